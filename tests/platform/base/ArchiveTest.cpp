@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/base/Archive.h"
+
+namespace {
+
+std::string Stored(const std::string& bytes)
+{
+    CMemFile f;
+    CArchive ar(&f, CArchive::store);
+    ar.WriteCountedBytes(bytes);
+    EXPECT_FALSE(ar.IsFailed());
+    return f.Data();
+}
+
+}  // namespace
+
+TEST(Archive, StringLengthFormsBothWays)
+{
+    struct Case {
+        size_t length;
+        std::string prefix;
+    } cases[] = {
+        {0, std::string("\x00", 1)},
+        {18, "\x12"},
+        {254, "\xFE"},
+        {255, std::string("\xFF\xFF\x00", 3)},
+        {0xFFFD, "\xFF\xFD\xFF"},
+        {0xFFFE, std::string("\xFF\xFF\xFF\xFE\xFF\x00\x00", 7)},
+        {70000, std::string("\xFF\xFF\xFF\x70\x11\x01\x00", 7)},
+    };
+    for (const auto& c : cases) {
+        const std::string text(c.length, 'x');
+        const std::string bytes = Stored(text);
+        ASSERT_EQ(bytes.substr(0, c.prefix.size()), c.prefix) << c.length;
+        ASSERT_EQ(bytes.size(), c.prefix.size() + c.length);
+
+        CMemFile f(bytes);
+        CArchive ar(&f, CArchive::load);
+        std::string back;
+        EXPECT_TRUE(ar.ReadCountedBytes(back)) << c.length;
+        EXPECT_EQ(back, text);
+        EXPECT_FALSE(ar.IsFailed());
+    }
+}
+
+TEST(Archive, SignatureStringIsGbkWithShortPrefix)
+{
+    CMemFile f;
+    {
+        CArchive ar(&f, CArchive::store);
+        ar << CString("KTV-QE305_File_1.0") << CString("中") << static_cast<WORD>(0x1234);
+    }
+    EXPECT_EQ(f.Data(), std::string("\x12KTV-QE305_File_1.0\x02\xD6\xD0\x34\x12"));
+
+    f.SeekToBegin();
+    CArchive ar(&f, CArchive::load);
+    CString sig, cn;
+    WORD w = 0;
+    ar >> sig >> cn >> w;
+    EXPECT_FALSE(ar.IsFailed());
+    EXPECT_EQ(sig, "KTV-QE305_File_1.0");
+    EXPECT_EQ(cn, "中");
+    EXPECT_EQ(w, 0x1234);
+}
+
+TEST(Archive, LengthsBeyondTheFileAreRefused)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"short form past end", std::string("\x05" "abc", 4)},
+        {"16-bit form past end", std::string("\xFF\x00\x10" "abc", 6)},
+        {"32-bit form huge", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F" "abc", 10)},
+        {"wide-string marker", std::string("\xFF\xFE\xFF\x01" "a", 5)},
+        {"prefix cut short", std::string("\xFF\x01", 2)},
+        {"empty file", std::string()},
+    };
+    for (const auto& c : cases) {
+        CMemFile f(c.bytes);
+        CArchive ar(&f, CArchive::load);
+        std::string out;
+        EXPECT_FALSE(ar.ReadCountedBytes(out)) << c.name;
+        EXPECT_TRUE(ar.IsFailed()) << c.name;
+        EXPECT_TRUE(out.empty()) << c.name;
+        BYTE after = 0x5A;
+        ar >> after;  // a failed archive reads nothing more
+        EXPECT_EQ(after, 0x5A) << c.name;
+    }
+    // A cap refuses a length the file could hold.
+    CMemFile f(Stored(std::string(100, 'a')));
+    CArchive ar(&f, CArchive::load);
+    std::string out;
+    EXPECT_FALSE(ar.ReadCountedBytes(out, 64));
+}
+
+TEST(Archive, ShortRawReadFails)
+{
+    CMemFile f(std::string("abc"));
+    CArchive ar(&f, CArchive::load);
+    char buf[8] = {};
+    EXPECT_EQ(ar.Read(buf, 8), 3u);
+    EXPECT_TRUE(ar.IsFailed());
+}
+
+TEST(File, AtomicWriteReplacesWholeOrNotAtAll)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("dsp-file-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "preset.bin").string();
+    {
+        std::ofstream(path) << "old";
+    }
+    {
+        CFile f;
+        ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::modeAtomic));
+        ASSERT_TRUE(f.Write("new-bytes", 9));
+        f.Abort();  // a failed save: the old file stays
+    }
+    std::string text;
+    std::getline(std::ifstream(path), text);
+    EXPECT_EQ(text, "old");
+    {
+        CFile f;
+        ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::modeAtomic));
+        CArchive ar(&f, CArchive::store);
+        ar << CString("sig");
+        ASSERT_FALSE(ar.IsFailed());
+        ASSERT_TRUE(f.Close());
+    }
+    CFile in;
+    ASSERT_TRUE(in.Open(path.c_str(), CFile::modeRead));
+    EXPECT_EQ(in.GetLength(), 4u);
+    char buf[4];
+    EXPECT_EQ(in.Read(buf, 4), 4u);
+    EXPECT_EQ(std::string(buf, 4), "\x03sig");
+    in.Close();
+    // No temporary left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(dir);
+}
