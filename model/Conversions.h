@@ -1,0 +1,65 @@
+#pragma once
+// Conversions and tables shared by the filter, channel, graph and edit
+// classes: the 241-point frequency grid, bandwidth to Q, default band
+// frequencies, dB/Hz to graph pixels, snapping, delay steps as distance and
+// the fixed-width text fields of the parameter image.
+#include "platform/base/String.h"
+#include "platform/base/Types.h"
+
+constexpr int kFreqPoints = 241;
+constexpr int kQTableSize = 296;
+
+// Response-curve frequencies, 1/24 octave apart, 19.7 Hz .. 20 kHz.
+extern const double g_freqTable[kFreqPoints];
+// Q of a bandwidth of 0.05 + 0.01 * i octaves, three decimals; falls with i.
+extern const double g_qTable[kQTableSize];
+// Default band frequencies in Hz.
+extern const int g_eqFreqTableA[31];
+extern const int g_eqFreqTableB[15];
+extern const int g_effectEqFreqTable[3];
+// Milliseconds per delay step (48 steps per millisecond).
+extern const double g_msPerDelayStep;
+
+// Graph mapping: +12 dB at the top, -12 dB at the bottom of a plot h pixels
+// high; three decades from 20 Hz across a plot w pixels wide (w >= 3).
+int GainToY(double dB, int h);
+double GainToYF(double dB, int h);
+int FreqToX(double hz, int w);
+double FreqToXF(double hz, int w);
+// Gain in dB at pixel row y, rounded to the 0.1 dB the bands store.
+double YToGain(int y, int h);
+// Whole Hz at pixel column x, held to 20..20000.
+int XToFreq(int x, int w);
+
+// Index of the nearest grid frequency; a tie goes to the upper entry.
+int FindFreqIndex(double hz);
+// First Q-table index whose Q is at or below q (295 when none).
+int FindQIndex(double q);
+// Compressor ratio code snapped to the steps the drag allows, at most 191.
+int SnapRatioStep(int code);
+
+// Next delay step (direction +1 or -1) whose distance differs by at least one
+// whole centimetre / inch from the distance of step; 0..ModelProfile().maxDelayStep.
+int StepDelayByCentimetre(int step, int direction);
+int StepDelayByInch(int step, int direction);
+
+// Text of a NUL-terminated field of size bytes (at most size - 1 of them),
+// trimmed. The field holds GBK bytes.
+CString FieldToText(const BYTE* field, int size);
+// Text of exactly count bytes (all may be non-zero), trimmed.
+CString CharsToText(const BYTE* chars, int count);
+// Writes text into a field of size bytes, zero-filled, the last byte 0.
+// FALSE, leaving the field as it was, when the text needs size GBK bytes or
+// more (or cannot be written in GBK); the caller then shows
+// CharLenErrorText() on the user-interface thread.
+BOOL TextToField(BYTE* field, int size, const CString& text);
+// The same test and fill with the output name packer's argument order.
+BOOL TextToField(BYTE* field, const CString& text, int size);
+// "Char len error!" / "字符长度错误!" by the language flag.
+CString CharLenErrorText();
+
+// TRUE when the first n bytes of name equal those of a stored preset's name
+// other than preset index except (0..5). Only stored presets are compared.
+BOOL IsPresetNameUsed(int except, const BYTE* name, BOOL byStoredPreset, int n);
+// TRUE when the text is empty after trimming.
+BOOL IsBlankText(const CString& text);

@@ -1,0 +1,7 @@
+#include "model/ModelProfile.h"
+
+SModelProfile& ModelProfile()
+{
+    static SModelProfile profile;
+    return profile;
+}

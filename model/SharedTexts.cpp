@@ -1,0 +1,83 @@
+#include "model/SharedTexts.h"
+
+#include "model/LinkState.h"
+
+std::atomic<int> g_chineseUi{0};
+int g_lineSet = 1;
+
+const CString g_msgUsbConnectFailCn = "连接失败  请检查USB线缆是否插好或\n该设备已经连接上了另一软件!";
+const CString g_msgUsbConnectFailEn = "Connection failure!";
+const CString g_msgWifiConnectFailCn = "连接失败  请检查WIFI是否已连接到设备或\n该设备已经连接上了另一软件!";
+const CString g_msgWifiConnectFailEn = "Connection failure!";
+const CString g_msgRestoreAllEqCn = "是否恢复所有均衡?";
+const CString g_msgRestoreAllEqEn = "Whether Restore All EQ?";
+const CString g_msgBypassAllEqCn = "是否直通所有均衡?";
+const CString g_msgBypassAllEqEn = "Whether ByPass All EQ?";
+const CString g_msgResetAllEqCn = "是否重置所有均衡?";
+const CString g_msgResetAllEqEn = "Whether the reset All EQ?";
+const CString g_msgPeqToGeqCn = "是否把参量均衡模式转换为图示均衡模式?";
+const CString g_msgPeqToGeqEn = "Whether the PEQ Mode convert to GEQ Mode?";
+const CString g_msgGeqToPeqCn = "是否把图示均衡模式转换为参量均衡模式?";
+const CString g_msgGeqToPeqEn = "Whether the GEQ Mode convert to PEQ Mode?";
+const CString g_msgNotConnectedCn = "未连接设备";
+const CString g_msgNotConnectedEn = "Not connected devices";
+const CString g_msgConnectedCn = "已连接设备";
+const CString g_msgConnectedEn = "Connected device";
+const CString g_titlePromptCn = "提示";
+const CString g_titlePromptEn = "Prompting";
+const CString g_titleWarningCn = "警告";
+const CString g_titleWarningEn = "Warning";
+const CString g_msgWifiResetOkCn = "恢复WIFI出厂设置成功";
+const CString g_msgWifiResetOkEn = "Load WIFI factory default success";
+const CString g_msgWifiResetFailCn = "恢复WIFI出厂设置失败";
+const CString g_msgWifiResetFailEn = "Load WIFI factory default failure";
+
+CString g_presetFileExt = "pfds";
+CString g_presetFileFilter = "Data1 Files (*.pfds)|*.pfds|Data2 File (*.pfds)|*.pfds||";
+CString g_presetFileExtCheck[2] = {"pfds", "pfds"};
+CString g_allPresetsFileExt = "pfda";
+CString g_allPresetsFileFilter = "Data1 Files (*.pfda)|*.pfda|Data2 File (*.pfda)|*.pfda||";
+CString g_mapFileDefExt = "";
+CString g_mapFileFilter = "Data1 Files (*.pfdc)|*.pfdc|Data2 File (*.pfdc)|*.pfdc||";
+CString g_mapFileExtCheck[2] = {"pfdc", "pfdc"};
+CString g_firmwareFileExt = "bin";
+CString g_firmwareFileFilter = ".bin|*.bin||";
+
+CString g_defaultDeviceIpAddress = "192.168.1.200";
+CString g_deviceIpAddress = g_defaultDeviceIpAddress;
+CString g_wifiMenuText = "WIFI";
+CString g_usbDevicePath;
+CString g_allPresetsFilePath;
+CString g_firmwareFilePath;
+std::vector<CString> g_usbDevicePaths;
+std::vector<CString> g_deviceChoicePaths;
+
+const SArgbColor g_colorEffect = {220, 255, 0, 0};
+const SArgbColor g_colorMic1 = {255, 255, 128, 51};
+const SArgbColor g_colorMusic[6] = {
+    {255, 0, 255, 255}, {255, 223, 18, 123}, {255, 2, 123, 192},
+    {255, 255, 255, 0}, {255, 255, 102, 102}, {255, 153, 0, 153},
+};
+const SArgbColor g_colorOutput[8] = {
+    {255, 255, 0, 0}, {255, 0, 192, 0}, {255, 128, 128, 192}, {255, 255, 64, 255},
+    {255, 0, 192, 192}, {255, 192, 168, 0}, {255, 125, 128, 0}, {255, 0, 0, 255},
+};
+const SArgbColor g_colorDynCurve = {255, 255, 127, 39};
+const SArgbColor g_colorDynGrid = {255, 100, 100, 100};
+
+CString FormatElapsedSeconds(const LONGLONG* counterDifference)
+{
+    const LONGLONG frequency = g_perfFrequency;
+    double seconds = 0.0;
+    if (counterDifference && frequency != 0)
+        seconds = static_cast<double>(*counterDifference) / static_cast<double>(frequency);
+    CString text;
+    text.Format("延时(秒)=%f ", seconds);
+    return text;
+}
+
+void ResetSerialRxFlags()
+{
+    for (auto& flag : g_serialRxFlags)
+        flag = 0;
+}

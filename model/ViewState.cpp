@@ -1,0 +1,6 @@
+#include "model/ViewState.h"
+
+int g_currentPage = 1;
+int g_selectedOutput = 0;
+int g_selectedMusicInput = 0;
+int g_inputMode = 0;

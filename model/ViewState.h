@@ -1,0 +1,12 @@
+#pragma once
+// View selections that the parameter defaults set; the main view and the
+// pages own them (user-interface thread only).
+
+// Page the main view shows: 0 music input, 1 output, 2 level.
+extern int g_currentPage;
+// Output shown by the output page, 0..7.
+extern int g_selectedOutput;
+// Music input 0..5 chosen on the music input page.
+extern int g_selectedMusicInput;
+// Input mode 0..2.
+extern int g_inputMode;
