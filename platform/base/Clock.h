@@ -1,0 +1,35 @@
+#pragma once
+// The monotonic clock every runtime timeout, sleep and timer reads. The
+// system clock is the default; tests install a CFakeClock and move time by
+// hand, so rules measured in seconds run without waiting for them.
+#include "platform/base/Types.h"
+
+union LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    };
+    LONGLONG QuadPart;
+};
+
+class IClock {
+public:
+    virtual ~IClock() = default;
+    // Nanoseconds on a monotonic scale with an arbitrary origin.
+    virtual LONGLONG NowNs() const = 0;
+    // TRUE when time moves only when told to; waits then sleep until the
+    // clock is advanced instead of until a real deadline.
+    virtual BOOL IsManual() const = 0;
+};
+
+// Installs a clock for the whole process (null: back to the system clock).
+// Returns the clock that was in use. Threads waiting at the time re-read it.
+IClock* SetRuntimeClock(IClock* clock);
+IClock* GetRuntimeClock();
+LONGLONG RuntimeNowNs();
+
+// The performance counter runs in nanoseconds.
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+DWORD GetTickCount();
+ULONGLONG GetTickCount64();

@@ -1,0 +1,130 @@
+#include "platform/base/HandleTable.h"
+
+#include "platform/base/MessageQueue.h"
+
+CHandleTable& CHandleTable::Instance()
+{
+    // Never destroyed: threads may still post while the process ends.
+    static CHandleTable* table = new CHandleTable;
+    return *table;
+}
+
+HWND CHandleTable::AddWindow(IMessageTarget* target, std::shared_ptr<CMessageQueue> owner)
+{
+    if (!owner)
+        return nullptr;
+    std::unique_lock lock(m_mutex);
+    // Handles are never reused, so a stale handle can never reach a new window.
+    m_nextWindow += 4;
+    m_windows[m_nextWindow] = Entry{target, std::move(owner)};
+    return reinterpret_cast<HWND>(m_nextWindow);
+}
+
+BOOL CHandleTable::RemoveWindow(HWND hwnd)
+{
+    std::unique_lock lock(m_mutex);
+    const auto it = m_windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (it == m_windows.end())
+        return FALSE;
+    const std::shared_ptr<CMessageQueue> owner = it->second.owner;
+    m_windows.erase(it);
+    owner->RemoveWindow(hwnd);
+    return TRUE;
+}
+
+BOOL CHandleTable::Lookup(HWND hwnd, Entry& entry)
+{
+    std::shared_lock lock(m_mutex);
+    const auto it = m_windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (it == m_windows.end())
+        return FALSE;
+    entry = it->second;
+    return TRUE;
+}
+
+BOOL CHandleTable::SetTarget(HWND hwnd, IMessageTarget* target)
+{
+    std::unique_lock lock(m_mutex);
+    const auto it = m_windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    if (it == m_windows.end())
+        return FALSE;
+    it->second.target = target;
+    return TRUE;
+}
+
+BOOL CHandleTable::PostToWindow(const MSG& msg, bool input)
+{
+    std::shared_lock lock(m_mutex);
+    const auto it = m_windows.find(reinterpret_cast<std::uintptr_t>(msg.hwnd));
+    if (it == m_windows.end())
+        return FALSE;
+    return input ? it->second.owner->PostInput(msg) : it->second.owner->Post(msg);
+}
+
+DWORD CHandleTable::NewThreadId()
+{
+    std::lock_guard lock(m_threadsMutex);
+    return ++m_nextThreadId;
+}
+
+void CHandleTable::RegisterThread(const std::shared_ptr<CMessageQueue>& queue)
+{
+    std::lock_guard lock(m_threadsMutex);
+    m_threads[queue->ThreadId()] = queue;
+}
+
+void CHandleTable::UnregisterThread(DWORD threadId)
+{
+    std::shared_ptr<CMessageQueue> dropped;  // released outside the lock
+    std::lock_guard lock(m_threadsMutex);
+    const auto it = m_threads.find(threadId);
+    if (it != m_threads.end()) {
+        dropped = std::move(it->second);
+        m_threads.erase(it);
+    }
+}
+
+std::shared_ptr<CMessageQueue> CHandleTable::FindThread(DWORD threadId)
+{
+    std::lock_guard lock(m_threadsMutex);
+    const auto it = m_threads.find(threadId);
+    return it == m_threads.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<CMessageQueue>> CHandleTable::AllThreads()
+{
+    std::lock_guard lock(m_threadsMutex);
+    std::vector<std::shared_ptr<CMessageQueue>> all;
+    all.reserve(m_threads.size());
+    for (const auto& [id, queue] : m_threads)
+        all.push_back(queue);
+    return all;
+}
+
+UINT_PTR CHandleTable::NewTimerId()
+{
+    std::lock_guard lock(m_timersMutex);
+    do {
+        ++m_nextTimerId;
+    } while (m_nextTimerId == 0 || m_timerOwners.count(m_nextTimerId));
+    return m_nextTimerId;
+}
+
+void CHandleTable::SetTimerOwner(UINT_PTR id, const std::shared_ptr<CMessageQueue>& owner)
+{
+    std::lock_guard lock(m_timersMutex);
+    m_timerOwners[id] = owner;
+}
+
+void CHandleTable::RemoveTimerOwner(UINT_PTR id)
+{
+    std::lock_guard lock(m_timersMutex);
+    m_timerOwners.erase(id);
+}
+
+std::shared_ptr<CMessageQueue> CHandleTable::TimerOwner(UINT_PTR id)
+{
+    std::lock_guard lock(m_timersMutex);
+    const auto it = m_timerOwners.find(id);
+    return it == m_timerOwners.end() ? nullptr : it->second.lock();
+}

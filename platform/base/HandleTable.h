@@ -1,0 +1,59 @@
+#pragma once
+// The process-wide tables behind the handles: windows (handle -> target and
+// owning thread's queue), live threads (id -> queue) and thread timers
+// (id -> owning queue). Lock order: this table, then a queue; the thread and
+// timer maps are leaves.
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/Messages.h"
+
+class CMessageQueue;
+class IMessageTarget;
+
+class CHandleTable {
+public:
+    struct Entry {
+        IMessageTarget* target = nullptr;
+        std::shared_ptr<CMessageQueue> owner;
+    };
+
+    static CHandleTable& Instance();
+
+    HWND AddWindow(IMessageTarget* target, std::shared_ptr<CMessageQueue> owner);
+    BOOL RemoveWindow(HWND hwnd);
+    BOOL Lookup(HWND hwnd, Entry& entry);
+    BOOL SetTarget(HWND hwnd, IMessageTarget* target);
+    // Queues on the owner under the table lock, so a window destroyed
+    // meanwhile never receives it. FALSE when the window or thread is gone.
+    BOOL PostToWindow(const MSG& msg, bool input);
+
+    DWORD NewThreadId();
+    void RegisterThread(const std::shared_ptr<CMessageQueue>& queue);
+    void UnregisterThread(DWORD threadId);
+    std::shared_ptr<CMessageQueue> FindThread(DWORD threadId);
+    std::vector<std::shared_ptr<CMessageQueue>> AllThreads();
+
+    UINT_PTR NewTimerId();
+    void SetTimerOwner(UINT_PTR id, const std::shared_ptr<CMessageQueue>& owner);
+    void RemoveTimerOwner(UINT_PTR id);
+    std::shared_ptr<CMessageQueue> TimerOwner(UINT_PTR id);
+
+private:
+    CHandleTable() = default;
+
+    std::shared_mutex m_mutex;
+    std::unordered_map<std::uintptr_t, Entry> m_windows;
+    std::uintptr_t m_nextWindow = 0x10000;
+
+    std::mutex m_threadsMutex;
+    std::unordered_map<DWORD, std::shared_ptr<CMessageQueue>> m_threads;
+    DWORD m_nextThreadId = 1000;
+
+    std::mutex m_timersMutex;
+    std::unordered_map<UINT_PTR, std::weak_ptr<CMessageQueue>> m_timerOwners;
+    UINT_PTR m_nextTimerId = 0x7F00;
+};

@@ -1,0 +1,639 @@
+#include "platform/base/MessageQueue.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/base/Clock.h"
+#include "platform/base/HandleTable.h"
+#include "platform/base/MessageTarget.h"
+
+namespace {
+
+// Timers shorter than this fire at this pace, as on the original platform.
+constexpr LONGLONG kMinTimerNs = 10LL * 1000000LL;
+
+struct CurrentQueue {
+    std::shared_ptr<CMessageQueue> queue;
+    ~CurrentQueue()
+    {
+        if (queue) {
+            queue->Shutdown();
+            CHandleTable::Instance().UnregisterThread(queue->ThreadId());
+        }
+    }
+};
+thread_local CurrentQueue t_current;
+
+bool IsThreadFilter(HWND hwndFilter)
+{
+    return hwndFilter == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
+}
+
+bool HwndMatches(HWND hwnd, HWND hwndFilter)
+{
+    if (!hwndFilter)
+        return true;
+    if (IsThreadFilter(hwndFilter))
+        return hwnd == nullptr;
+    return hwnd == hwndFilter;
+}
+
+bool RangeMatches(UINT message, UINT filterMin, UINT filterMax)
+{
+    if (filterMin == 0 && filterMax == 0)
+        return true;
+    return message >= filterMin && message <= filterMax;
+}
+
+}  // namespace
+
+CMessageQueue::CMessageQueue(DWORD threadId) : m_threadId(threadId) {}
+
+CMessageQueue::~CMessageQueue() = default;
+
+std::shared_ptr<CMessageQueue> CMessageQueue::Current()
+{
+    if (!t_current.queue) {
+        auto queue = std::make_shared<CMessageQueue>(CHandleTable::Instance().NewThreadId());
+        CHandleTable::Instance().RegisterThread(queue);
+        t_current.queue = std::move(queue);
+    }
+    return t_current.queue;
+}
+
+std::shared_ptr<CMessageQueue> CMessageQueue::Find(DWORD threadId)
+{
+    return CHandleTable::Instance().FindThread(threadId);
+}
+
+void CMessageQueue::AttachCurrent(std::shared_ptr<CMessageQueue> queue)
+{
+    t_current.queue = std::move(queue);
+}
+
+void CMessageQueue::DetachCurrent()
+{
+    if (t_current.queue) {
+        t_current.queue->Shutdown();
+        CHandleTable::Instance().UnregisterThread(t_current.queue->ThreadId());
+        t_current.queue.reset();
+    }
+}
+
+void CMessageQueue::SetHook(IQueueHook* hook)
+{
+    m_hook.store(hook);
+    m_doorbell.store(false);
+}
+
+void CMessageQueue::Ring()
+{
+    IQueueHook* hook = m_hook.load();
+    if (hook && !m_doorbell.exchange(true))
+        hook->Ring();
+}
+
+bool CMessageQueue::WakeLocked()
+{
+    ++m_seq;
+    const bool notify = m_waiting;
+    m_waiting = false;
+    return notify;
+}
+
+void CMessageQueue::Notify(bool notify)
+{
+    if (notify)
+        m_cv.notify_all();
+    Ring();
+}
+
+void CMessageQueue::Poke()
+{
+    bool notify;
+    {
+        std::lock_guard lock(m_mutex);
+        notify = WakeLocked();
+    }
+    Notify(notify);
+}
+
+std::uint64_t CMessageQueue::Seq()
+{
+    std::lock_guard lock(m_mutex);
+    return m_seq;
+}
+
+void CMessageQueue::BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs)
+{
+    std::unique_lock lock(m_mutex);
+    const auto woken = [&] { return m_seq != seen || !m_sent.empty(); };
+    if (woken())
+        return;
+    IClock* clock = GetRuntimeClock();
+    if (deadlineNs >= 0 && clock->NowNs() >= deadlineNs)
+        return;
+    m_waiting = true;
+    if (deadlineNs < 0 || clock->IsManual()) {
+        // A manual clock pokes every queue when it moves.
+        m_cv.wait(lock, woken);
+    } else {
+        const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(deadlineNs)};
+        m_cv.wait_until(lock, until, woken);
+    }
+    m_waiting = false;
+}
+
+BOOL CMessageQueue::IsBlocked()
+{
+    std::lock_guard lock(m_mutex);
+    return m_waiting && m_sent.empty();
+}
+
+BOOL CMessageQueue::Post(const MSG& msg)
+{
+    bool notify;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_dead)
+            return FALSE;
+        m_posted.push_back(msg);
+        notify = WakeLocked();
+    }
+    Notify(notify);
+    return TRUE;
+}
+
+BOOL CMessageQueue::PostInput(const MSG& msg)
+{
+    bool notify;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_dead)
+            return FALSE;
+        // A move that was not yet retrieved is only history: keep the newest.
+        if (msg.message == WM_MOUSEMOVE && !m_input.empty() && m_input.back().message == WM_MOUSEMOVE &&
+            m_input.back().hwnd == msg.hwnd && m_input.back().wParam == msg.wParam)
+            m_input.back() = msg;
+        else
+            m_input.push_back(msg);
+        notify = WakeLocked();
+    }
+    Notify(notify);
+    return TRUE;
+}
+
+void CMessageQueue::PostQuit(int exitCode)
+{
+    bool notify;
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+        m_quitCode = exitCode;
+        notify = WakeLocked();
+    }
+    Notify(notify);
+}
+
+BOOL CMessageQueue::QueueSend(SentRecord* record)
+{
+    bool notify;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_dead)
+            return FALSE;
+        m_sent.push_back(record);
+        notify = WakeLocked();
+    }
+    Notify(notify);
+    return TRUE;
+}
+
+void CMessageQueue::CompleteSend(SentRecord* record, LRESULT result)
+{
+    // The record lives on the sender's stack: once done is set it may vanish.
+    const std::shared_ptr<CMessageQueue> sender = record->sender;
+    bool notify;
+    {
+        std::lock_guard lock(sender->m_mutex);
+        record->result = result;
+        record->done = true;
+        notify = sender->WakeLocked();
+    }
+    if (notify)
+        sender->m_cv.notify_all();
+}
+
+bool CMessageQueue::IsSendDone(const SentRecord* record)
+{
+    std::lock_guard lock(m_mutex);
+    return record->done;
+}
+
+void CMessageQueue::ServeSentMessages()
+{
+    for (;;) {
+        SentRecord* record;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_sent.empty())
+                return;
+            record = m_sent.front();
+            m_sent.pop_front();
+        }
+        LRESULT result = 0;
+        CHandleTable::Entry entry;
+        if (CHandleTable::Instance().Lookup(record->hwnd, entry) && entry.owner.get() == this && entry.target)
+            result = entry.target->OnMessage(record->hwnd, record->message, record->wParam, record->lParam);
+        CompleteSend(record, result);
+    }
+}
+
+void CMessageQueue::RemoveWindow(HWND hwnd)
+{
+    std::lock_guard lock(m_mutex);
+    m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+                   m_posted.end());
+    m_input.erase(std::remove_if(m_input.begin(), m_input.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
+                  m_input.end());
+    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+                   m_timers.end());
+}
+
+BOOL CMessageQueue::MatchesLocked(const MSG& msg, HWND hwndFilter, UINT filterMin, UINT filterMax) const
+{
+    return HwndMatches(msg.hwnd, hwndFilter) && RangeMatches(msg.message, filterMin, filterMax);
+}
+
+void CMessageQueue::ClearRunningTick()
+{
+    std::vector<std::shared_ptr<CMessageQueue>> waiters;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_tickRunning)
+            return;
+        m_tickRunning = false;
+        waiters.swap(m_tickWaiters);
+    }
+    for (const auto& waiter : waiters)
+        waiter->Poke();
+}
+
+void CMessageQueue::EndTick()
+{
+    ClearRunningTick();
+}
+
+BOOL CMessageQueue::PeekTimerLocked(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove,
+                                    LONGLONG now)
+{
+    if (!RangeMatches(WM_TIMER, filterMin, filterMax))
+        return FALSE;
+    Timer* best = nullptr;
+    for (Timer& t : m_timers) {
+        if (t.dueNs <= now && HwndMatches(t.hwnd, hwndFilter) && (!best || t.dueNs < best->dueNs))
+            best = &t;
+    }
+    if (!best)
+        return FALSE;
+    *msg = MSG{};
+    msg->hwnd = best->hwnd;
+    msg->message = WM_TIMER;
+    msg->wParam = best->id;
+    msg->lParam = reinterpret_cast<LPARAM>(best->proc);
+    msg->time = static_cast<DWORD>(now / 1000000LL);
+    if (remove) {
+        // Ticks missed while the thread was busy collapse into this one; the
+        // next keeps the timer's phase.
+        best->dueNs += best->elapseNs * ((now - best->dueNs) / best->elapseNs + 1);
+        m_tickRunning = true;
+        m_tickHwnd = best->hwnd;
+        m_tickId = best->id;
+    }
+    return TRUE;
+}
+
+LONGLONG CMessageQueue::NextDueLocked(HWND hwndFilter, UINT filterMin, UINT filterMax) const
+{
+    if (!RangeMatches(WM_TIMER, filterMin, filterMax))
+        return -1;
+    LONGLONG due = -1;
+    for (const Timer& t : m_timers) {
+        if (HwndMatches(t.hwnd, hwndFilter) && (due < 0 || t.dueNs < due))
+            due = t.dueNs;
+    }
+    return due;
+}
+
+LONGLONG CMessageQueue::NextTimerDueNs()
+{
+    std::lock_guard lock(m_mutex);
+    return NextDueLocked(nullptr, 0, 0);
+}
+
+BOOL CMessageQueue::HasWork()
+{
+    const LONGLONG now = RuntimeNowNs();
+    std::lock_guard lock(m_mutex);
+    if (!m_sent.empty() || !m_posted.empty() || !m_input.empty() || m_quit)
+        return TRUE;
+    const LONGLONG due = NextDueLocked(nullptr, 0, 0);
+    return due >= 0 && due <= now;
+}
+
+BOOL CMessageQueue::Peek(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, UINT removeFlags)
+{
+    if (!msg)
+        return FALSE;
+    ServeSentMessages();
+    HonourSuspend();
+    ClearRunningTick();
+    const BOOL remove = (removeFlags & PM_REMOVE) ? TRUE : FALSE;
+    IQueueHook* hook = Hook();
+
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
+            if (MatchesLocked(*it, hwndFilter, filterMin, filterMax)) {
+                *msg = *it;
+                if (remove)
+                    m_posted.erase(it);
+                return TRUE;
+            }
+        }
+    }
+
+    // Input is resolved outside the lock: the resolver consults the window
+    // tree. Only this thread removes input, so positions from the front hold.
+    for (size_t i = 0;; ++i) {
+        MSG candidate;
+        {
+            std::lock_guard lock(m_mutex);
+            if (i >= m_input.size())
+                break;
+            candidate = m_input[i];
+            if (remove)
+                m_input.erase(m_input.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        MSG resolved = candidate;
+        if (hook && !hook->ResolveInput(resolved, remove)) {
+            if (!remove) {
+                std::lock_guard lock(m_mutex);
+                m_input.erase(m_input.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            --i;
+            continue;
+        }
+        if (MatchesLocked(resolved, hwndFilter, filterMin, filterMax)) {
+            *msg = resolved;
+            return TRUE;
+        }
+        if (remove) {
+            std::lock_guard lock(m_mutex);
+            m_input.insert(m_input.begin() + static_cast<std::ptrdiff_t>(i), candidate);
+        }
+    }
+
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_quit) {
+            // WM_QUIT comes whatever the filter.
+            *msg = MSG{};
+            msg->message = WM_QUIT;
+            msg->wParam = static_cast<WPARAM>(m_quitCode);
+            if (remove)
+                m_quit = false;
+            return TRUE;
+        }
+    }
+
+    if (hook && hook->PeekGenerated(*msg, hwndFilter, filterMin, filterMax, remove))
+        return TRUE;
+
+    const LONGLONG now = RuntimeNowNs();
+    std::lock_guard lock(m_mutex);
+    return PeekTimerLocked(msg, hwndFilter, filterMin, filterMax, remove, now);
+}
+
+BOOL CMessageQueue::Get(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax)
+{
+    if (!msg)
+        return FALSE;
+    for (;;) {
+        const std::uint64_t seen = Seq();
+        IQueueHook* hook = Hook();
+        if (hook)
+            ClearDoorbell();
+        if (Peek(msg, hwndFilter, filterMin, filterMax, PM_REMOVE))
+            return msg->message != WM_QUIT;
+        LONGLONG due;
+        {
+            std::lock_guard lock(m_mutex);
+            due = NextDueLocked(hwndFilter, filterMin, filterMax);
+        }
+        if (hook && hook->WaitForWork(due))
+            continue;
+        BlockUntilPoked(seen, due);
+    }
+}
+
+void CMessageQueue::WaitForMessage()
+{
+    ServeSentMessages();
+    const std::uint64_t seen = Seq();
+    if (HasWork())
+        return;
+    IQueueHook* hook = Hook();
+    const LONGLONG due = NextTimerDueNs();
+    if (hook && hook->WaitForWork(due))
+        return;
+    BlockUntilPoked(seen, due);
+}
+
+UINT_PTR CMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, DWORD elapseMs, TIMERPROC proc)
+{
+    const LONGLONG elapse = std::max<LONGLONG>(kMinTimerNs, static_cast<LONGLONG>(elapseMs) * 1000000LL);
+    const LONGLONG now = RuntimeNowNs();
+    bool notify;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_dead)
+            return 0;
+        Timer* timer = nullptr;
+        if (hwnd || id) {
+            for (Timer& t : m_timers) {
+                if (t.hwnd == hwnd && t.id == id)
+                    timer = &t;
+            }
+        }
+        if (!timer) {
+            if (!hwnd) {
+                // Thread timers get process-wide identifiers, so a callback
+                // can look the timer up in a map of its own.
+                id = CHandleTable::Instance().NewTimerId();
+                CHandleTable::Instance().SetTimerOwner(id, shared_from_this());
+            }
+            m_timers.push_back(Timer{hwnd, id, elapse, now + elapse, proc});
+        } else {
+            timer->elapseNs = elapse;
+            timer->dueNs = now + elapse;
+            timer->proc = proc;
+        }
+        notify = WakeLocked();
+    }
+    Notify(notify);
+    return hwnd && id == 0 ? 1 : id;
+}
+
+BOOL CMessageQueue::KillTimer(HWND hwnd, UINT_PTR id)
+{
+    bool found = false;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                                     [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+        if (it != m_timers.end()) {
+            m_timers.erase(it);
+            found = true;
+        }
+    }
+    if (!hwnd)
+        CHandleTable::Instance().RemoveTimerOwner(id);
+    if (!found)
+        return FALSE;
+
+    const std::shared_ptr<CMessageQueue> me = Current();
+    if (me.get() == this)
+        return TRUE;  // killed from its own tick handler: nothing to wait for
+    // Another thread: a tick already handed out must finish first, so the
+    // caller may free what the tick uses once this returns.
+    for (;;) {
+        me->ServeSentMessages();
+        const std::uint64_t seen = me->Seq();
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_dead || !m_tickRunning || m_tickHwnd != hwnd || m_tickId != id)
+                break;
+            m_tickWaiters.push_back(me);
+        }
+        me->BlockUntilPoked(seen, -1);
+    }
+    return TRUE;
+}
+
+BOOL CMessageQueue::IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc)
+{
+    std::lock_guard lock(m_mutex);
+    for (const Timer& t : m_timers) {
+        if (t.hwnd == hwnd && t.id == id)
+            return t.proc == proc && proc != nullptr;
+    }
+    // A tick handed out just before its timer was killed still runs its proc.
+    return m_tickRunning && m_tickHwnd == hwnd && m_tickId == id && proc != nullptr;
+}
+
+void CMessageQueue::AddSuspend()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_suspendCount;
+}
+
+DWORD CMessageQueue::Resume()
+{
+    bool notify;
+    DWORD previous;
+    {
+        std::lock_guard lock(m_mutex);
+        previous = static_cast<DWORD>(m_suspendCount);
+        if (m_suspendCount > 0)
+            --m_suspendCount;
+        else
+            m_resumePending = true;  // the thread is about to suspend itself: don't lose this
+        notify = WakeLocked();
+    }
+    if (notify)
+        m_cv.notify_all();
+    return previous;
+}
+
+DWORD CMessageQueue::SuspendSelf()
+{
+    std::unique_lock lock(m_mutex);
+    if (m_resumePending) {
+        m_resumePending = false;
+        return 0;
+    }
+    const DWORD previous = static_cast<DWORD>(m_suspendCount++);
+    while (m_suspendCount > 0) {
+        m_waiting = true;
+        m_cv.wait(lock);
+    }
+    m_waiting = false;
+    return previous;
+}
+
+void CMessageQueue::HonourSuspend()
+{
+    std::unique_lock lock(m_mutex);
+    while (m_suspendCount > 0) {
+        m_waiting = true;
+        m_cv.wait(lock);
+    }
+    m_waiting = false;
+}
+
+DWORD CMessageQueue::SuspendCount()
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<DWORD>(m_suspendCount);
+}
+
+void CMessageQueue::RequestStop()
+{
+    bool notify;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopRequested = true;
+        notify = WakeLocked();
+    }
+    Notify(notify);
+}
+
+BOOL CMessageQueue::StopRequested()
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopRequested;
+}
+
+void CMessageQueue::Shutdown()
+{
+    std::deque<SentRecord*> sent;
+    std::vector<UINT_PTR> threadTimers;
+    std::vector<std::shared_ptr<CMessageQueue>> waiters;
+    {
+        std::lock_guard lock(m_mutex);
+        m_dead = true;
+        sent.swap(m_sent);
+        for (const Timer& t : m_timers) {
+            if (!t.hwnd)
+                threadTimers.push_back(t.id);
+        }
+        m_timers.clear();
+        m_posted.clear();
+        m_input.clear();
+        m_tickRunning = false;
+        waiters.swap(m_tickWaiters);
+    }
+    for (SentRecord* record : sent)
+        CompleteSend(record, 0);
+    for (UINT_PTR id : threadTimers)
+        CHandleTable::Instance().RemoveTimerOwner(id);
+    for (const auto& waiter : waiters)
+        waiter->Poke();
+}
+
+BOOL CMessageQueue::IsDead()
+{
+    std::lock_guard lock(m_mutex);
+    return m_dead;
+}

@@ -1,0 +1,144 @@
+#pragma once
+// One thread's message queue: posted messages, raw input and messages sent
+// from other threads, the quit flag, the thread's timers and the doorbell an
+// outside event loop listens to. Every runtime wait of a thread blocks on its
+// own queue, so anything that may end a wait (a post, a send, a reply, an
+// event, a clock step) wakes the thread by poking its queue.
+//
+// The window layer uses the public part: Current(), SetHook(), ClearDoorbell(),
+// HasWork(), NextTimerDueNs(), ServeSentMessages(). The rest is the runtime's.
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/Messages.h"
+#include "platform/base/QueueHook.h"
+
+class CMessageQueue : public std::enable_shared_from_this<CMessageQueue> {
+public:
+    explicit CMessageQueue(DWORD threadId);
+    ~CMessageQueue();
+    CMessageQueue(const CMessageQueue&) = delete;
+    CMessageQueue& operator=(const CMessageQueue&) = delete;
+
+    // The calling thread's queue, made on first use.
+    static std::shared_ptr<CMessageQueue> Current();
+    // The queue of a live thread, or null.
+    static std::shared_ptr<CMessageQueue> Find(DWORD threadId);
+    // A thread made by the runtime takes the queue prepared for it; at its
+    // end the queue is shut down before the thread counts as ended.
+    static void AttachCurrent(std::shared_ptr<CMessageQueue> queue);
+    static void DetachCurrent();
+
+    DWORD ThreadId() const { return m_threadId; }
+
+    // Outside event loop (owner thread). Null removes it.
+    void SetHook(IQueueHook* hook);
+    IQueueHook* Hook() const { return m_hook.load(); }
+    void ClearDoorbell() { m_doorbell.store(false); }
+    // Rings the hook if the doorbell flag was clear.
+    void Ring();
+
+    // TRUE when a retrieval would find something now: a sent or posted
+    // message, input, the quit flag or a due timer.
+    BOOL HasWork();
+    // Earliest timer due time on the runtime clock, -1 when no timer runs.
+    LONGLONG NextTimerDueNs();
+    // Runs the messages other threads have sent to this thread (owner thread).
+    void ServeSentMessages();
+
+    // ---- runtime internals ----
+    struct SentRecord {
+        HWND hwnd = nullptr;
+        UINT message = 0;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+        LRESULT result = 0;
+        bool done = false;  // guarded by the sender's queue mutex
+        std::shared_ptr<CMessageQueue> sender;
+    };
+    struct Timer {
+        HWND hwnd = nullptr;
+        UINT_PTR id = 0;
+        LONGLONG elapseNs = 0;
+        LONGLONG dueNs = 0;
+        TIMERPROC proc = nullptr;
+    };
+
+    // Wakes the owner from any runtime wait and rings the doorbell.
+    void Poke();
+    // Counter a waiter reads before checking its condition; a poke changes it.
+    std::uint64_t Seq();
+    // Blocks the owner until poked, a sent message arrives or deadlineNs
+    // passes on the runtime clock (-1: no deadline).
+    void BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs);
+    // TRUE while the owner is blocked with no wake-up pending.
+    BOOL IsBlocked();
+
+    BOOL Post(const MSG& msg);       // posted list; FALSE once the thread has ended
+    BOOL PostInput(const MSG& msg);  // raw input list (mouse moves coalesce)
+    void PostQuit(int exitCode);
+    // Queues a send record; FALSE once the thread has ended.
+    BOOL QueueSend(SentRecord* record);
+    static void CompleteSend(SentRecord* record, LRESULT result);
+    bool IsSendDone(const SentRecord* record);  // record sent by this queue's thread
+    void RemoveWindow(HWND hwnd);  // drops its posted messages and timers
+
+    // Retrieval (owner thread).
+    BOOL Peek(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, UINT removeFlags);
+    BOOL Get(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax);
+    void WaitForMessage();
+
+    // Timers. SetTimer returns the id used; KillTimer waits while the timer's
+    // tick runs on the owner when called from another thread.
+    UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, DWORD elapseMs, TIMERPROC proc);
+    BOOL KillTimer(HWND hwnd, UINT_PTR id);
+    BOOL IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc);
+    void EndTick();  // the tick handed out by the last retrieval has been handled
+
+    // Suspension and stop requests.
+    void AddSuspend();                 // another thread asks this one to stop at its next runtime call
+    DWORD Resume();                     // previous count; a resume of a running thread is kept for its next self-suspend
+    DWORD SuspendSelf();                // owner only
+    void HonourSuspend();               // owner: parks while suspended
+    DWORD SuspendCount();
+    void RequestStop();
+    BOOL StopRequested();
+
+    // The thread has ended: sends to it complete with 0, posts fail.
+    void Shutdown();
+    BOOL IsDead();
+
+private:
+    BOOL MatchesLocked(const MSG& msg, HWND hwndFilter, UINT filterMin, UINT filterMax) const;
+    BOOL PeekTimerLocked(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove, LONGLONG now);
+    LONGLONG NextDueLocked(HWND hwndFilter, UINT filterMin, UINT filterMax) const;
+    bool WakeLocked();  // bumps the counter; TRUE when the owner must be notified
+    void Notify(bool notify);
+    void ClearRunningTick();
+
+    const DWORD m_threadId;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::uint64_t m_seq = 0;
+    bool m_waiting = false;
+    bool m_dead = false;
+    std::deque<MSG> m_posted;
+    std::deque<MSG> m_input;
+    std::deque<SentRecord*> m_sent;
+    bool m_quit = false;
+    int m_quitCode = 0;
+    std::vector<Timer> m_timers;
+    bool m_tickRunning = false;
+    HWND m_tickHwnd = nullptr;
+    UINT_PTR m_tickId = 0;
+    std::vector<std::shared_ptr<CMessageQueue>> m_tickWaiters;
+    int m_suspendCount = 0;
+    bool m_resumePending = false;
+    bool m_stopRequested = false;
+    std::atomic<bool> m_doorbell{false};
+    std::atomic<IQueueHook*> m_hook{nullptr};
+};

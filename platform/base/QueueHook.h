@@ -1,0 +1,49 @@
+#pragma once
+// How an event loop other than the runtime's own (Qt's, on the user-interface
+// thread) joins a thread's message queue. All of it is optional except Ring.
+#include "platform/base/Messages.h"
+
+class IQueueHook {
+public:
+    virtual ~IQueueHook() = default;
+
+    // The doorbell: the queue got work (a post, a send, input, a quit, a timer
+    // change, a clock step) while its doorbell flag was clear. Called from any
+    // thread with no runtime lock held; it must only schedule a drain (post
+    // one event to the pump), never run one. The pump calls ClearDoorbell()
+    // before it drains, so the next arrival rings again.
+    virtual void Ring() = 0;
+
+    // GetMessage/WaitMessage on the hooked thread found nothing due: wait in
+    // the host loop until woken (a ring) or until deadlineNs on the runtime
+    // clock (-1: none). Return FALSE to let the runtime block the thread
+    // itself instead.
+    virtual BOOL WaitForWork(LONGLONG deadlineNs)
+    {
+        (void)deadlineNs;
+        return FALSE;
+    }
+
+    // Raw input is resolved when it is retrieved (capture, hit test, focus):
+    // rewrite msg.hwnd and the coordinates as needed. FALSE drops the message.
+    // remove is FALSE for a peek that leaves the message queued.
+    virtual BOOL ResolveInput(MSG& msg, BOOL remove)
+    {
+        (void)msg;
+        (void)remove;
+        return TRUE;
+    }
+
+    // Messages the window layer makes on demand (WM_PAINT), asked for after
+    // posted messages, input and WM_QUIT, before timers. Fill msg and return
+    // TRUE when one matches the filter; remove says whether it is taken.
+    virtual BOOL PeekGenerated(MSG& msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove)
+    {
+        (void)msg;
+        (void)hwndFilter;
+        (void)filterMin;
+        (void)filterMax;
+        (void)remove;
+        return FALSE;
+    }
+};
