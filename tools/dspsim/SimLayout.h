@@ -1,0 +1,157 @@
+#pragma once
+// Where everything lives in the simulated line-A processor's memory and how
+// big every frame's payload is. Written out here on purpose rather than taken
+// from the editor's model: the simulator is a second, independent reading of
+// the layout, so a test that runs the editor against it cross-checks both.
+#include <cstddef>
+
+#include "platform/base/Types.h"
+
+namespace dspsim {
+
+// Wire format (both directions): 6E 6E 6E EE, command, address, preset, block,
+// channel/item, group, link flag, 0, length lo, length hi, payload, XOR, AA.
+constexpr int kPreambleSize = 4;
+constexpr BYTE kSyncByte = 0x6E;
+constexpr BYTE kStartByte = 0xEE;
+constexpr BYTE kTrailerByte = 0xAA;
+constexpr int kHeaderSize = 14;      // preamble through the length word
+constexpr int kFrameOverhead = 16;   // header + checksum + trailer
+constexpr int kOffCommand = 4;
+constexpr int kOffAddress = 5;
+constexpr int kOffPreset = 6;
+constexpr int kOffBlock = 7;
+constexpr int kOffItem = 8;          // channel for blocks, item for block 9
+constexpr int kOffGroup = 9;
+constexpr int kOffLink = 10;
+constexpr int kOffZero = 11;
+constexpr int kOffLength = 12;
+constexpr int kOffPayload = 14;
+// The checksum covers the command byte through the last payload byte.
+constexpr int kChecksumFirst = kOffCommand;
+
+constexpr BYTE kCmdWrite = 0xA1;
+constexpr BYTE kCmdRead = 0xA2;
+constexpr BYTE kReplyAccepted = 0x51;
+constexpr BYTE kReplyRefused = 0x52;
+constexpr BYTE kReplyData = 0x53;
+
+// The processor's receive buffer: a frame that declares more than fits is
+// refused without waiting for the bytes it announces.
+constexpr int kMaxFrameSize = 400;
+constexpr int kMaxPayload = kMaxFrameSize - kFrameOverhead;
+
+// USB HID: 65-byte reports, report id 0 then 64 data bytes.
+constexpr int kUsbReportSize = 65;
+constexpr int kUsbDataSize = 64;
+
+// Group numbers with a special meaning.
+constexpr BYTE kGroupWholeBlock = 0x77;   // read request for a whole block
+constexpr int kGroupSize = 8;
+
+// Preset image, 4,392 bytes; preset 0 is live, 1..6 are the stored presets.
+constexpr int kPresetCount = 7;
+constexpr int kStoredPresets = 6;
+constexpr int kPresetSize = 4392;
+constexpr int kNameOffset = 0;
+constexpr int kNameSize = 16;
+constexpr int kEffectOffset = 32;
+constexpr int kEffectSize = 152;
+constexpr int kMicOffset = 184;
+constexpr int kMicSize = 112;
+constexpr int kMusicOffset = 296;
+constexpr int kMusicSize = 288;
+constexpr int kMusicChannels = 6;
+constexpr int kOutputOffset = 2024;
+constexpr int kOutputSize = 296;
+constexpr int kOutputChannels = 8;
+static_assert(kEffectOffset + kEffectSize == kMicOffset);
+static_assert(kMicOffset + kMicSize == kMusicOffset);
+static_assert(kMusicOffset + kMusicChannels * kMusicSize == kOutputOffset);
+static_assert(kOutputOffset + kOutputChannels * kOutputSize == kPresetSize);
+
+enum EBlockType : BYTE {
+    kBlockMic = 1,
+    kBlockEffect = 2,
+    kBlockMusic = 3,
+    kBlockOutput = 4,
+    kBlockSystem = 9,
+};
+
+// One channel block of a preset. A whole-block frame carries wholeBytes from
+// the block's start: all of it, except the effect area whose frames carry its
+// first twelve groups only.
+struct SBlockLayout {
+    BYTE type;
+    int offset;
+    int size;
+    int channels;
+    int wholeBytes;
+    int groups() const { return size / kGroupSize; }
+    int ChannelOffset(int channel) const { return offset + channel * size; }
+};
+
+constexpr SBlockLayout kBlockLayouts[] = {
+    {kBlockMic, kMicOffset, kMicSize, 1, 112},
+    {kBlockEffect, kEffectOffset, kEffectSize, 1, 96},
+    {kBlockMusic, kMusicOffset, kMusicSize, kMusicChannels, 288},
+    {kBlockOutput, kOutputOffset, kOutputSize, kOutputChannels, 296},
+};
+
+// Null for a block type the processor does not have.
+constexpr const SBlockLayout* FindBlockLayout(int type)
+{
+    for (const SBlockLayout& b : kBlockLayouts)
+        if (b.type == type)
+            return &b;
+    return nullptr;
+}
+
+// System items (block type 9).
+enum ESystemItem : BYTE {
+    kItemPresetName = 0,
+    kItemInputBlock = 2,
+    kItemStatus = 3,
+    kItemVersion = 4,
+    kItemMaster = 5,
+    kItemOutputRoles = 6,
+    kItemCurrentPreset = 52,
+    kItemSlotTable = 64,
+    kItemFactoryDefault = 65,
+    kItemHandshake = 204,
+};
+
+// The 27 system setting bytes, laid out as the editor keeps them: byte 0 is
+// the editor's slot choice (never on the wire), then items 2, 5, 6 and 52.
+constexpr int kSystemSettingsSize = 27;
+constexpr int kSysItem2Offset = 2;
+constexpr int kSysItem5Offset = 10;
+constexpr int kSysItem6Offset = 18;
+constexpr int kSysItem52Offset = 26;
+constexpr int kSystemBlockSize = 8;
+
+constexpr int kSlotTableSize = 66;
+constexpr int kStatusSize = 16;
+constexpr int kVersionSize = 11;
+// Status bytes the processor fills from its own settings: the music input it
+// has selected and that input's source.
+constexpr int kStatusMusicInput = 14;
+constexpr int kStatusInputSource = 15;
+
+// Firmware upgrade steps, carried in the item byte of system frames.
+enum EFirmwareStep : BYTE {
+    kStepApply = 54,
+    kStepStart = 55,
+    kStepMcuData = 56,
+    kStepEnd = 57,
+    kStepDspRequest = 58,
+    kStepDspData = 59,
+    kStepDspEnd = 60,
+    kStepKeepAlive = 255,
+};
+constexpr int kDspImageSize = 262143;
+constexpr int kDspPieceSize = 44;
+constexpr int kMcuPieceSize = 48;
+constexpr int kMcuHeaderSize = 4;
+
+}  // namespace dspsim

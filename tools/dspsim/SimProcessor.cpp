@@ -1,0 +1,435 @@
+#include "tools/dspsim/SimProcessor.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "tools/dspsim/SimLayout.h"
+
+namespace dspsim {
+
+namespace {
+
+std::int64_t SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+BOOL IsFirmwareStep(BYTE item)
+{
+    return (item >= kStepApply && item <= kStepDspEnd) || item == kStepKeepAlive;
+}
+
+}  // namespace
+
+CSimProcessor::CSimProcessor(const SSimProfile& profile) : m_profile(profile), m_clock(SteadyMs)
+{
+    m_image.SetVersionText(m_profile.versionText);
+}
+
+void CSimProcessor::Reset()
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_image.ResetToDefaults();
+    m_image.SetVersionText(m_profile.versionText);
+    m_firmware.Reset();
+    m_assembler.Reset();
+    m_outbox.clear();
+    m_log.clear();
+    m_stats = SSimStats();
+    m_dropCount = 0;
+    m_corruptPending = FALSE;
+    m_delayPolls = 0;
+    m_delayMs = 0;
+    m_refuseCount = 0;
+    m_silent = FALSE;
+}
+
+// ---- input ----
+
+void CSimProcessor::Feed(const BYTE* data, std::size_t n)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    FeedLocked(data, n);
+}
+
+BOOL CSimProcessor::FeedUsbReport(const BYTE* report, std::size_t size)
+{
+    if (report == nullptr || size != static_cast<std::size_t>(kUsbReportSize) || report[0] != 0)
+        return FALSE;
+    std::lock_guard<std::mutex> hold(m_mutex);
+    FeedLocked(report + 1, kUsbDataSize);
+    return TRUE;
+}
+
+void CSimProcessor::FeedLocked(const BYTE* data, std::size_t n)
+{
+    std::vector<SAssembledFrame> frames;
+    m_assembler.Feed(data, n, frames);
+    for (const SAssembledFrame& f : frames)
+        HandleFrame(f);
+}
+
+void CSimProcessor::HandleFrame(const SAssembledFrame& assembled)
+{
+    ++m_stats.framesReceived;
+    const SSimFrame f = DecodeFrame(assembled.wire.data(), static_cast<int>(assembled.wire.size()));
+    if (m_silent) {
+        Record(f, assembled.verdict, EFrameFate::kIgnored);
+        return;
+    }
+    if (assembled.verdict != EFrameVerdict::kOk) {
+        // Which device it was for cannot be trusted; ask for it again.
+        ++m_stats.framesDamaged;
+        Record(f, assembled.verdict, EFrameFate::kRefused);
+        Reply(f, kReplyRefused, {});
+        return;
+    }
+    if (f.address != m_profile.deviceAddress) {
+        Record(f, assembled.verdict, EFrameFate::kIgnored);
+        return;
+    }
+    if (m_refuseCount > 0) {
+        --m_refuseCount;
+        Record(f, assembled.verdict, EFrameFate::kRefused);
+        Reply(f, kReplyRefused, {});
+        return;
+    }
+    std::vector<BYTE> payload;
+    const BYTE code = Execute(f, payload);
+    Record(f, assembled.verdict,
+           code == kReplyAccepted ? EFrameFate::kAccepted
+           : code == kReplyData   ? EFrameFate::kData
+                                  : EFrameFate::kRefused);
+    Reply(f, code, std::move(payload));
+}
+
+// ---- carrying out frames ----
+
+BYTE CSimProcessor::Execute(const SSimFrame& f, std::vector<BYTE>& payload)
+{
+    if (f.preset >= kPresetCount)
+        return kReplyRefused;
+    const BOOL system = f.block == kBlockSystem;
+    if (f.command == kCmdWrite)
+        return system ? ExecuteSystemWrite(f) : ExecuteBlockWrite(f);
+    if (f.command == kCmdRead)
+        return system ? ExecuteSystemRead(f, payload) : ExecuteBlockRead(f, payload);
+    return kReplyRefused;
+}
+
+BYTE CSimProcessor::ExecuteBlockWrite(const SSimFrame& f)
+{
+    const SBlockLayout* layout = FindBlockLayout(f.block);
+    std::span<BYTE> block = m_image.Block(f.preset, f.block, f.item);
+    if (layout == nullptr || block.empty())
+        return kReplyRefused;
+    const std::size_t n = f.payload.size();
+    if (n == static_cast<std::size_t>(kGroupSize)) {
+        if (f.group >= layout->groups())
+            return kReplyRefused;
+        std::copy(f.payload.begin(), f.payload.end(), block.begin() + f.group * kGroupSize);
+        return kReplyAccepted;
+    }
+    if (n == static_cast<std::size_t>(layout->wholeBytes) && f.group == 0) {
+        std::copy(f.payload.begin(), f.payload.end(), block.begin());
+        return kReplyAccepted;
+    }
+    return kReplyRefused;
+}
+
+BYTE CSimProcessor::ExecuteBlockRead(const SSimFrame& f, std::vector<BYTE>& payload)
+{
+    const SBlockLayout* layout = FindBlockLayout(f.block);
+    std::span<BYTE> block = m_image.Block(f.preset, f.block, f.item);
+    if (layout == nullptr || block.empty())
+        return kReplyRefused;
+    if (f.group == kGroupWholeBlock || f.group == 0) {
+        if (f.group == 0 && f.preset != 0) {
+            // Loading a stored preset: it becomes what the processor runs.
+            std::span<BYTE> live = m_image.Block(0, f.block, f.item);
+            std::copy(block.begin(), block.end(), live.begin());
+            m_image.SetCurrentPreset(f.preset);
+        }
+        payload.assign(block.begin(), block.begin() + layout->wholeBytes);
+        return kReplyData;
+    }
+    if (f.group < layout->groups()) {
+        payload.assign(block.begin() + f.group * kGroupSize, block.begin() + (f.group + 1) * kGroupSize);
+        return kReplyData;
+    }
+    return kReplyRefused;
+}
+
+BYTE CSimProcessor::ExecuteSystemWrite(const SSimFrame& f)
+{
+    const std::size_t n = f.payload.size();
+    switch (f.item) {
+    case kItemPresetName: {
+        if (n != static_cast<std::size_t>(kNameSize))
+            return kReplyRefused;
+        std::span<BYTE> name = m_image.Name(f.preset);
+        std::copy(f.payload.begin(), f.payload.end(), name.begin());
+        return kReplyAccepted;
+    }
+    case kItemInputBlock:
+    case kItemMaster:
+    case kItemOutputRoles: {
+        if (n != static_cast<std::size_t>(kSystemBlockSize))
+            return kReplyRefused;
+        std::span<BYTE> target = m_image.SystemBlock(f.item);
+        std::copy(f.payload.begin(), f.payload.end(), target.begin());
+        return kReplyAccepted;
+    }
+    case kItemCurrentPreset:
+        if (n != 1 || f.payload[0] >= kPresetCount)
+            return kReplyRefused;
+        m_image.SetCurrentPreset(f.payload[0]);
+        return kReplyAccepted;
+    case kItemSlotTable: {
+        if (n != static_cast<std::size_t>(kSlotTableSize))
+            return kReplyRefused;
+        std::span<BYTE> slots = m_image.SlotTable();
+        std::copy(f.payload.begin(), f.payload.end(), slots.begin());
+        return kReplyAccepted;
+    }
+    case kItemFactoryDefault:
+        // Resets the network module's own settings; the parameter memory stays.
+        if (n != static_cast<std::size_t>(kSystemBlockSize))
+            return kReplyRefused;
+        ++m_stats.factoryDefaults;
+        return kReplyAccepted;
+    default:
+        break;
+    }
+    if (IsFirmwareStep(f.item))
+        return m_firmware.Accept(f.item, f.payload) ? kReplyAccepted : kReplyRefused;
+    return kReplyRefused;
+}
+
+BYTE CSimProcessor::ExecuteSystemRead(const SSimFrame& f, std::vector<BYTE>& payload)
+{
+    switch (f.item) {
+    case kItemPresetName: {
+        std::span<BYTE> name = m_image.Name(f.preset);
+        payload.assign(name.begin(), name.end());
+        return kReplyData;
+    }
+    case kItemInputBlock:
+    case kItemMaster:
+    case kItemOutputRoles: {
+        std::span<BYTE> source = m_image.SystemBlock(f.item);
+        payload.assign(source.begin(), source.end());
+        return kReplyData;
+    }
+    case kItemStatus: {
+        const auto report = m_image.StatusReport();
+        payload.assign(report.begin(), report.end());
+        return kReplyData;
+    }
+    case kItemVersion: {
+        const auto text = m_image.VersionText();
+        payload.assign(text.begin(), text.end());
+        return kReplyData;
+    }
+    case kItemCurrentPreset:
+        payload.assign(1, m_image.CurrentPreset());
+        return kReplyData;
+    case kItemSlotTable: {
+        std::span<BYTE> slots = m_image.SlotTable();
+        payload.assign(slots.begin(), slots.end());
+        return kReplyData;
+    }
+    case kItemHandshake:
+        payload.assign(1, 0);   // ready
+        return kReplyData;
+    default:
+        return kReplyRefused;
+    }
+}
+
+// ---- replies ----
+
+void CSimProcessor::Reply(const SSimFrame& request, BYTE code, std::vector<BYTE> payload)
+{
+    ++m_stats.repliesMade;
+    if (m_dropCount > 0) {
+        --m_dropCount;
+        ++m_stats.repliesDropped;
+        return;
+    }
+    SSimFrame answer;
+    answer.command = code;
+    answer.address = m_profile.deviceAddress;
+    answer.preset = request.preset;
+    answer.block = request.block;
+    answer.item = request.item;
+    answer.group = request.group;
+    answer.link = 0;
+    answer.payload = std::move(payload);
+
+    SPendingReply pending;
+    pending.wire = BuildFrame(answer);
+    if (m_corruptPending) {
+        m_corruptPending = FALSE;
+        const int size = static_cast<int>(pending.wire.size());
+        const int at = (m_corruptIndex < 0 || m_corruptIndex >= size) ? size - 2 : m_corruptIndex;
+        pending.wire[static_cast<std::size_t>(at)] ^= m_corruptMask;
+    }
+    pending.pollsLeft = m_delayPolls;
+    pending.releaseAt = m_delayMs > 0 ? m_clock() + m_delayMs : 0;
+    m_outbox.push_back(std::move(pending));
+}
+
+std::size_t CSimProcessor::PollReleased()
+{
+    const std::int64_t now = m_outbox.empty() ? 0 : m_clock();
+    std::size_t released = 0;
+    BOOL blocked = FALSE;
+    for (SPendingReply& r : m_outbox) {
+        const BOOL ready = !blocked && (r.taken > 0 || (r.pollsLeft == 0 && now >= r.releaseAt));
+        if (ready) {
+            ++released;
+            continue;
+        }
+        blocked = TRUE;
+        if (r.pollsLeft > 0)
+            --r.pollsLeft;
+    }
+    return released;
+}
+
+std::vector<BYTE> CSimProcessor::TakeBytes()
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    std::vector<BYTE> out;
+    for (std::size_t n = PollReleased(); n > 0; --n) {
+        const SPendingReply& r = m_outbox.front();
+        out.insert(out.end(), r.wire.begin() + static_cast<std::ptrdiff_t>(r.taken), r.wire.end());
+        m_outbox.pop_front();
+    }
+    return out;
+}
+
+std::vector<BYTE> CSimProcessor::TakeReply()
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    std::vector<BYTE> out;
+    if (PollReleased() > 0) {
+        const SPendingReply& r = m_outbox.front();
+        out.assign(r.wire.begin() + static_cast<std::ptrdiff_t>(r.taken), r.wire.end());
+        m_outbox.pop_front();
+    }
+    return out;
+}
+
+BOOL CSimProcessor::TakeUsbReport(BYTE* report)
+{
+    if (report == nullptr)
+        return FALSE;
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (PollReleased() == 0)
+        return FALSE;
+    SPendingReply& r = m_outbox.front();
+    std::fill_n(report, kUsbReportSize, BYTE(0));
+    const std::size_t count = std::min<std::size_t>(kUsbDataSize, r.wire.size() - r.taken);
+    std::copy_n(r.wire.begin() + static_cast<std::ptrdiff_t>(r.taken), count, report + 1);
+    r.taken += count;
+    if (r.taken >= r.wire.size())
+        m_outbox.pop_front();
+    return TRUE;
+}
+
+std::size_t CSimProcessor::PendingReplies() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_outbox.size();
+}
+
+// ---- faults ----
+
+void CSimProcessor::DropNextReplies(int count)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_dropCount = std::max(0, count);
+}
+
+void CSimProcessor::CorruptNextReply(int index, BYTE mask)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_corruptPending = TRUE;
+    m_corruptIndex = index;
+    m_corruptMask = mask;
+}
+
+void CSimProcessor::SetReplyDelayPolls(int polls)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_delayPolls = std::max(0, polls);
+}
+
+void CSimProcessor::SetReplyDelayMs(std::int64_t ms)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_delayMs = std::max<std::int64_t>(0, ms);
+}
+
+void CSimProcessor::RefuseNextFrames(int count)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_refuseCount = std::max(0, count);
+}
+
+void CSimProcessor::SetSilent(BOOL silent)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_silent = silent ? TRUE : FALSE;
+    if (m_silent)
+        m_outbox.clear();
+}
+
+void CSimProcessor::ClearFaults()
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_dropCount = 0;
+    m_corruptPending = FALSE;
+    m_delayPolls = 0;
+    m_delayMs = 0;
+    m_refuseCount = 0;
+    m_silent = FALSE;
+}
+
+void CSimProcessor::SetClock(Clock clock)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_clock = clock ? std::move(clock) : Clock(SteadyMs);
+}
+
+// ---- log ----
+
+void CSimProcessor::Record(const SSimFrame& f, EFrameVerdict verdict, EFrameFate fate)
+{
+    if (m_log.size() >= kLogLimit)
+        m_log.pop_front();
+    m_log.push_back(SFrameRecord{f, verdict, fate});
+}
+
+std::vector<SFrameRecord> CSimProcessor::Log() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return std::vector<SFrameRecord>(m_log.begin(), m_log.end());
+}
+
+void CSimProcessor::ClearLog()
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_log.clear();
+}
+
+SSimStats CSimProcessor::Stats() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_stats;
+}
+
+}  // namespace dspsim
