@@ -14,7 +14,7 @@ extern BYTE g_usbWriteReport[kHidReportSize];
 class CSendData {
 public:
     CSendData() = default;
-    ~CSendData() = default;
+    virtual ~CSendData() = default;
     CSendData(const CSendData&) = delete;
     CSendData& operator=(const CSendData&) = delete;
 

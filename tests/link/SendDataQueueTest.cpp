@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "link/SendDataQueue.h"
+#include "model/FrameBuilders.h"
+
+namespace {
+
+// A frame whose bytes carry a sequence number; counts its deletions.
+std::atomic<int> g_liveFrames{0};
+
+class CCountedFrame : public CSendData {
+public:
+    explicit CCountedFrame(int seq) : m_seq(seq)
+    {
+        BYTE* data = new BYTE[24];
+        std::memset(data, 0, 24);
+        std::memcpy(data, &seq, sizeof seq);
+        SetData(data);
+        SetLength(24);
+        ++g_liveFrames;
+    }
+    ~CCountedFrame() { --g_liveFrames; }
+    int Seq() const { return m_seq; }
+
+private:
+    int m_seq;
+};
+
+int SeqOf(const CSendData* f)
+{
+    int seq = 0;
+    std::memcpy(&seq, f->GetData(), sizeof seq);
+    return seq;
+}
+
+} // namespace
+
+TEST(SendDataQueue, EveryOperationOnAnEmptyQueueChangesNothing)
+{
+    CSendDataQueue q;
+    EXPECT_EQ(q.GetCount(), 0);
+    EXPECT_EQ(q.GetHead(), nullptr);
+    EXPECT_FALSE(q.RewindHead());
+    EXPECT_FALSE(q.MarkHeadResend());
+    EXPECT_FALSE(q.PopHead());
+    q.Clear();
+    q.Enqueue(nullptr);
+    EXPECT_EQ(q.GetCount(), 0);
+}
+
+TEST(SendDataQueue, FirstInFirstOutAndOwnership)
+{
+    {
+        CSendDataQueue q;
+        for (int i = 0; i < 3; ++i)
+            q.Enqueue(new CCountedFrame(i));
+        EXPECT_EQ(q.GetCount(), 3);
+        EXPECT_EQ(g_liveFrames, 3);
+        EXPECT_EQ(SeqOf(q.GetHead()), 0);
+        EXPECT_TRUE(q.PopHead());
+        EXPECT_EQ(g_liveFrames, 2);
+        EXPECT_EQ(SeqOf(q.GetHead()), 1);
+
+        EXPECT_TRUE(q.MarkHeadResend());
+        EXPECT_EQ(q.GetHead()->GetResendFlag(), 1);
+
+        q.Clear();
+        EXPECT_EQ(q.GetCount(), 0);
+        EXPECT_EQ(g_liveFrames, 0);
+
+        q.Enqueue(new CCountedFrame(9));
+    }
+    // Frames still queued go with the queue.
+    EXPECT_EQ(g_liveFrames, 0);
+}
+
+TEST(SendDataQueue, RewindRestartsAPartlyWrittenHead)
+{
+    CSendDataQueue q;
+    q.Enqueue(BuildBlockFrame(0, 4, 0, TRUE, FALSE));
+    CSendData* head = q.GetHead();
+    ASSERT_NE(head, nullptr);
+    BYTE report[kHidReportSize];
+    ASSERT_TRUE(head->FillNextHidReport(report));
+    ASSERT_TRUE(head->FillNextHidReport(report));
+    EXPECT_EQ(head->GetWritePos(), 128);
+    EXPECT_TRUE(q.RewindHead());
+    EXPECT_EQ(head->GetWritePos(), 0);
+    ASSERT_TRUE(head->FillNextHidReport(report));
+    EXPECT_EQ(report[1], 0x6E);
+    EXPECT_EQ(report[4], 0xEE);
+}
+
+TEST(SendDataQueue, TwoThreadsLoseAndTearNothing)
+{
+    // The user-interface side appends transfers of several frames under the
+    // lock; the worker pops one by one. Every frame arrives once, in order,
+    // and no transfer is interleaved with another.
+    constexpr int kTransfers = 400;
+    constexpr int kFramesPerTransfer = 7;
+    CSendDataQueue q;
+    std::atomic<bool> producerDone{false};
+
+    std::thread producer([&] {
+        for (int t = 0; t < kTransfers; ++t) {
+            CSingleLock lock(&g_sendQueueLock, TRUE);
+            for (int k = 0; k < kFramesPerTransfer; ++k)
+                q.Enqueue(new CCountedFrame(t * kFramesPerTransfer + k));
+        }
+        producerDone = true;
+    });
+
+    std::vector<int> received;
+    std::thread worker([&] {
+        for (;;) {
+            CSingleLock lock(&g_sendQueueLock, TRUE);
+            CSendData* head = q.GetHead();
+            if (!head) {
+                lock.Unlock();
+                if (producerDone && q.GetCount() == 0)
+                    break;
+                std::this_thread::yield();
+                continue;
+            }
+            received.push_back(static_cast<CCountedFrame*>(head)->Seq());
+            q.RewindHead();
+            q.PopHead();
+        }
+    });
+
+    producer.join();
+    worker.join();
+    ASSERT_EQ(static_cast<int>(received.size()), kTransfers * kFramesPerTransfer);
+    for (int i = 0; i < static_cast<int>(received.size()); ++i)
+        ASSERT_EQ(received[i], i);
+    EXPECT_EQ(g_liveFrames, 0);
+}
+
+TEST(SendDataQueue, ClearFromAnotherThreadWhileTheWorkerPops)
+{
+    CSendDataQueue q;
+    std::atomic<bool> stop{false};
+    std::thread clearer([&] {
+        for (int i = 0; i < 2000; ++i) {
+            CSingleLock lock(&g_sendQueueLock, TRUE);
+            q.Enqueue(new CCountedFrame(i));
+            q.Enqueue(new CCountedFrame(i));
+            if (i % 3 == 0)
+                q.Clear();
+        }
+        stop = true;
+    });
+    while (!stop) {
+        CSingleLock lock(&g_sendQueueLock, TRUE);
+        if (CSendData* head = q.GetHead()) {
+            EXPECT_EQ(head->GetLength(), 24);
+            q.PopHead();
+        }
+    }
+    clearer.join();
+    q.Clear();
+    EXPECT_EQ(g_liveFrames, 0);
+}
