@@ -1,11 +1,123 @@
-// dspsim: the simulated line-A processor as a program.
+// dspsim: a simulated line-A processor on a TCP port, for trying an editor
+// without hardware.
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <string>
+
+#include "tools/dspsim/SimProcessor.h"
+#include "tools/dspsim/SimTcpServer.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+void Usage(std::FILE* to)
+{
+    std::fprintf(to,
+                 "usage: dspsim [--tcp PORT] [--bind ADDRESS] [--version-text TEXT] [--delay-ms MS] [--verbose]\n"
+                 "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d).\n"
+                 "  --version-text  identity answered to the version request (default MPKA-DV1.00)\n"
+                 "  --delay-ms      hold every reply this long\n"
+                 "  --verbose       print every frame received\n",
+                 dspsim::CSimTcpServer::kDefaultPort);
+}
+
+const char* FateText(dspsim::EFrameFate fate)
+{
+    switch (fate) {
+    case dspsim::EFrameFate::kAccepted: return "accepted";
+    case dspsim::EFrameFate::kRefused: return "refused";
+    case dspsim::EFrameFate::kData: return "data";
+    case dspsim::EFrameFate::kIgnored: return "ignored";
+    }
+    return "";
+}
+
+BOOL ParseInt(const char* text, long low, long high, long& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < low || v > high)
+        return FALSE;
+    out = v;
+    return TRUE;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::printf("not yet\n");
+    long port = dspsim::CSimTcpServer::kDefaultPort;
+    long delayMs = 0;
+    std::string bind = "127.0.0.1";
+    dspsim::SSimProfile profile;
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            Usage(stdout);
+            return 0;
+        } else if (arg == "--tcp" && hasValue) {
+            if (!ParseInt(argv[++i], 0, 65535, port)) {
+                std::fprintf(stderr, "dspsim: bad port '%s'\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--bind" && hasValue) {
+            bind = argv[++i];
+        } else if (arg == "--version-text" && hasValue) {
+            profile.versionText = argv[++i];
+        } else if (arg == "--delay-ms" && hasValue) {
+            if (!ParseInt(argv[++i], 0, 600000, delayMs)) {
+                std::fprintf(stderr, "dspsim: bad delay '%s'\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--verbose") {
+            verbose = true;
+        } else {
+            Usage(stderr);
+            return 2;
+        }
+    }
+
+    dspsim::CSimProcessor processor(profile);
+    processor.SetReplyDelayMs(delayMs);
+    dspsim::CSimTcpServer server(processor);
+    if (!server.Open(static_cast<int>(port), bind)) {
+        std::fprintf(stderr, "dspsim: cannot serve on %s:%ld: %s\n", bind.c_str(), port, server.LastError().c_str());
+        return 1;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::printf("dspsim: serving on %s:%d\n", bind.c_str(), server.Port());
+    std::fflush(stdout);
+
+    bool hadClient = false;
+    while (!g_stop) {
+        server.RunOnce(200);
+        if (server.HasClient() != hadClient) {
+            hadClient = server.HasClient();
+            std::printf("dspsim: %s\n", hadClient ? "editor connected" : "editor gone");
+            std::fflush(stdout);
+        }
+        if (verbose) {
+            for (const dspsim::SFrameRecord& r : processor.Log())
+                std::printf("frame %02X preset %u block %u item %u group %u, %zu bytes: %s\n", r.frame.command,
+                            r.frame.preset, r.frame.block, r.frame.item, r.frame.group, r.frame.payload.size(),
+                            FateText(r.fate));
+            processor.ClearLog();
+            std::fflush(stdout);
+        }
+    }
+    server.Close();
     return 0;
 }

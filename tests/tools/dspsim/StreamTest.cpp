@@ -157,3 +157,58 @@ TEST(DspSimStream, TheLogTellsWhatBecameOfEachFrame)
 }
 
 }  // namespace
+
+namespace {
+
+// Random streams of good, damaged and garbage frames: every answer the
+// processor gives is a well-formed frame, and every good frame is answered.
+TEST(DspSimStream, RandomStreamsOnlyEverGetWellFormedAnswers)
+{
+    unsigned state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7FFF;
+    };
+    CSimProcessor sim;
+    int goodFrames = 0;
+    std::vector<BYTE> stream;
+    for (int i = 0; i < 400; ++i) {
+        const unsigned kind = next() % 4;
+        if (kind == 0) {
+            for (unsigned n = next() % 40; n > 0; --n)
+                stream.push_back(static_cast<BYTE>((next() % 3 == 0) ? 0x6E : next()));
+        } else {
+            const BYTE blocks[] = {1, 2, 3, 4, 9};
+            std::vector<BYTE> f = Frame(next() % 2 ? 0xA1 : 0xA2, static_cast<BYTE>(next() % 8),
+                                        blocks[next() % 5], static_cast<BYTE>(next() % 10),
+                                        static_cast<BYTE>(next() % 40), Pattern(next() % 2 ? 8 : next() % 300, 3));
+            if (kind == 3)
+                f[next() % f.size()] ^= static_cast<BYTE>(1 + next() % 255);
+            else
+                ++goodFrames;
+            stream.insert(stream.end(), f.begin(), f.end());
+        }
+    }
+    // Fed in random slices.
+    for (std::size_t at = 0; at < stream.size();) {
+        const std::size_t n = std::min<std::size_t>(1 + next() % 70, stream.size() - at);
+        sim.Feed(stream.data() + at, n);
+        at += n;
+    }
+    int answers = 0;
+    for (std::vector<BYTE> r = sim.TakeReply(); !r.empty(); r = sim.TakeReply()) {
+        ++answers;
+        ASSERT_GE(r.size(), 16u);
+        const std::size_t n = r[12] | (r[13] << 8);
+        ASSERT_EQ(r.size(), n + 16);
+        BYTE x = 0;
+        for (std::size_t i = 4; i < r.size() - 2; ++i)
+            x ^= r[i];
+        EXPECT_EQ(r[r.size() - 2], x);
+        EXPECT_EQ(r.back(), 0xAA);
+        EXPECT_TRUE(r[4] == kReplyAccepted || r[4] == kReplyRefused || r[4] == kReplyData);
+    }
+    EXPECT_GE(answers, goodFrames);
+}
+
+}  // namespace
