@@ -315,6 +315,7 @@ struct SMutualArgs {
     HWND other = nullptr;
     CEvent* ready = nullptr;
     CEvent* go = nullptr;
+    CEvent* finish = nullptr;
     LRESULT answer = 0;
     int value = 0;
 };
@@ -334,10 +335,9 @@ UINT MutualProc(LPVOID p)
     a->ready->SetEvent();
     a->go->Lock();
     a->answer = SendMessage(a->other, WM_USER, 0, 0);
-    // Stay until the other side has its answer too.
-    Sleep(0);
+    // Stay (and keep serving) until the other side has its answer too.
     a->ready->SetEvent();
-    a->go->Lock();
+    a->finish->Lock();
     DestroyWindowHandle(a->own);
     return 0;
 }
@@ -347,8 +347,9 @@ UINT MutualProc(LPVOID p)
 TEST(RuntimeTest, TwoThreadsSendingToEachOtherBothComplete)
 {
     CWatchdog dog("mutual sends");
-    CEvent readyA, readyB, go(FALSE, TRUE);
+    CEvent readyA, readyB, go(FALSE, TRUE), finish(FALSE, TRUE);
     SMutualArgs a, b;
+    a.finish = b.finish = &finish;
     a.ready = &readyA;
     b.ready = &readyB;
     a.go = b.go = &go;
@@ -367,6 +368,7 @@ TEST(RuntimeTest, TwoThreadsSendingToEachOtherBothComplete)
     ASSERT_TRUE(readyB.Lock());
     EXPECT_EQ(a.answer, 2);
     EXPECT_EQ(b.answer, 1);
+    finish.SetEvent();
     ta.Join();
     tb.Join();
 }

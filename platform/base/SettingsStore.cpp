@@ -1,0 +1,694 @@
+#include "platform/base/SettingsStore.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr const char* kHeader = "dsp-settings 1";
+constexpr const char* kFolder = "dsp-editors";
+
+std::mutex g_nameMutex;
+CString g_editorName;
+
+std::string Lower(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool SameName(const CString& a, const char* b)
+{
+    return Lower(a.Str()) == Lower(b ? b : "");
+}
+
+// "\a\\b\" -> "a\b": no empty components, no leading or trailing separator.
+std::string NormalizeKey(const char* key)
+{
+    std::string out;
+    const char* p = key ? key : "";
+    while (*p) {
+        while (*p == '\\')
+            ++p;
+        const char* start = p;
+        while (*p && *p != '\\')
+            ++p;
+        if (p > start) {
+            if (!out.empty())
+                out += '\\';
+            out.append(start, p);
+        }
+    }
+    return out;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    const size_t slash = path.rfind('\\');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string Quote(const std::string& s)
+{
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '"': out += "\\\""; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20 || c == 0x7F) {
+                char buf[5];
+                std::snprintf(buf, sizeof buf, "\\x%02X", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads one token at p: a quoted string (escapes undone) or a bare word.
+bool NextToken(const std::string& line, size_t& p, std::string& out, bool& quoted)
+{
+    while (p < line.size() && line[p] == ' ')
+        ++p;
+    if (p >= line.size())
+        return false;
+    out.clear();
+    quoted = line[p] == '"';
+    if (!quoted) {
+        while (p < line.size() && line[p] != ' ')
+            out += line[p++];
+        return true;
+    }
+    ++p;
+    while (p < line.size()) {
+        const char c = line[p++];
+        if (c == '"')
+            return true;
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (p >= line.size())
+            return false;
+        const char e = line[p++];
+        switch (e) {
+        case '\\': out += '\\'; break;
+        case '"': out += '"'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'x': {
+            if (p + 2 > line.size())
+                return false;
+            const int hi = HexDigit(line[p]);
+            const int lo = HexDigit(line[p + 1]);
+            if (hi < 0 || lo < 0)
+                return false;
+            out += static_cast<char>(hi * 16 + lo);
+            p += 2;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return false;  // no closing quote
+}
+
+std::string ToHex(const std::string& bytes)
+{
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+bool FromHex(const std::string& hex, std::string& bytes)
+{
+    if (hex.size() % 2)
+        return false;
+    bytes.clear();
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = HexDigit(hex[i]);
+        const int lo = HexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0)
+            return false;
+        bytes += static_cast<char>(hi * 16 + lo);
+    }
+    return true;
+}
+
+bool ParseNumber(const std::string& s, unsigned long long limit, unsigned long long& value)
+{
+    if (s.empty() || s.size() > 20)
+        return false;
+    value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+        if (value > limit)
+            return false;
+    }
+    return true;
+}
+
+std::string NumberBytes(DWORD v)
+{
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+}
+
+DWORD BytesNumber(const std::string& b)
+{
+    DWORD v = 0;
+    for (size_t i = 0; i < 4 && i < b.size(); ++i)
+        v |= static_cast<DWORD>(static_cast<unsigned char>(b[i])) << (8 * i);
+    return v;
+}
+
+bool MakeDirs(const std::string& dir)
+{
+    for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+        const std::string part = slash == std::string::npos ? dir : dir.substr(0, slash);
+        if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+std::string DirOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+// ---- naming ----
+
+CSettingsStore& CSettingsStore::Default()
+{
+    static CSettingsStore* store = new CSettingsStore;
+    return *store;
+}
+
+void CSettingsStore::SetEditorName(const char* name)
+{
+    std::lock_guard lock(g_nameMutex);
+    g_editorName = name ? name : "";
+}
+
+CString CSettingsStore::GetEditorName()
+{
+    std::lock_guard lock(g_nameMutex);
+    if (!g_editorName.IsEmpty())
+        return g_editorName;
+    return CString(program_invocation_short_name);
+}
+
+void CSettingsStore::SetFilePath(const char* path)
+{
+    std::lock_guard lock(m_mutex);
+    m_filePath = path ? path : "";
+}
+
+CString CSettingsStore::GetFilePath() const
+{
+    std::lock_guard lock(m_mutex);
+    return ResolvedPath();
+}
+
+CString CSettingsStore::ResolvedPath() const
+{
+    if (!m_filePath.IsEmpty())
+        return m_filePath;
+    std::string base;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg == '/') {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home && *home ? home : "/tmp") + "/.config";
+    }
+    std::string name = GetEditorName().Str();
+    for (char& c : name) {
+        if (c == '/')
+            c = '_';
+    }
+    if (name.empty() || name == "." || name == "..")
+        name = "editor";
+    return CString(base + "/" + kFolder + "/" + name + ".conf");
+}
+
+CString CSettingsStore::LastDamagedFile() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lastDamaged;
+}
+
+// ---- file ----
+
+bool CSettingsStore::Load(SData& data, LONG& error)
+{
+    data.keys.clear();
+    error = resultOk;
+    const std::string path = ResolvedPath().Str();
+    std::string text;
+    bool readable = true;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        readable = false;
+    } else {
+        char buf[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                readable = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            text.append(buf, static_cast<size_t>(n));
+            if (text.size() > (64u << 20)) {  // nothing of ours is that large
+                readable = false;
+                break;
+            }
+        }
+        ::close(fd);
+    }
+
+    bool ok = readable;
+    if (ok) {
+        bool sawHeader = false, sawEnd = false;
+        SKey* current = nullptr;
+        size_t pos = 0;
+        while (ok && pos < text.size()) {
+            size_t eol = text.find('\n', pos);
+            if (eol == std::string::npos)
+                eol = text.size();
+            const std::string line = text.substr(pos, eol - pos);
+            pos = eol + 1;
+            if (line.empty() || line[0] == '#')
+                continue;
+            if (sawEnd) {
+                ok = false;
+                break;
+            }
+            if (!sawHeader) {
+                ok = line == kHeader;
+                sawHeader = true;
+                continue;
+            }
+            size_t p = 0;
+            std::string word, a, b, c;
+            bool q0, q1, q2, q3;
+            if (!NextToken(line, p, word, q0) || q0) {
+                ok = false;
+                break;
+            }
+            if (word == "end") {
+                sawEnd = !NextToken(line, p, a, q1);
+                ok = sawEnd;
+            } else if (word == "key") {
+                ok = NextToken(line, p, a, q1) && q1 && !NextToken(line, p, b, q2) && NormalizeKey(a.c_str()) == a;
+                for (const SKey& k : data.keys)
+                    ok = ok && !SameName(k.path, a.c_str());
+                if (ok) {
+                    data.keys.push_back(SKey{CString(a), {}});
+                    current = &data.keys.back();
+                }
+            } else if (word == "val" && current) {
+                SValue v;
+                ok = NextToken(line, p, a, q1) && q1 && NextToken(line, p, b, q2) && !q2;
+                for (const SValue& other : current->values)
+                    ok = ok && !SameName(other.name, a.c_str());
+                v.name = CString(a);
+                if (ok && b == "sz") {
+                    v.type = typeString;
+                    ok = NextToken(line, p, c, q3) && q3;
+                    v.data = c;
+                } else if (ok && b == "num") {
+                    unsigned long long n = 0;
+                    ok = NextToken(line, p, c, q3) && !q3 && ParseNumber(c, 0xFFFFFFFFull, n);
+                    v.type = typeNumber;
+                    v.data = NumberBytes(static_cast<DWORD>(n));
+                } else if (ok && b == "bin") {
+                    unsigned long long t = 0;
+                    std::string hex;
+                    bool qh;
+                    ok = NextToken(line, p, c, q3) && !q3 && ParseNumber(c, 0xFFFFFFFFull, t) &&
+                         NextToken(line, p, hex, qh) && qh && FromHex(hex, v.data);
+                    v.type = static_cast<DWORD>(t);
+                } else {
+                    ok = false;
+                }
+                std::string extra;
+                bool qe;
+                ok = ok && !NextToken(line, p, extra, qe);
+                if (ok)
+                    current->values.push_back(std::move(v));
+            } else {
+                ok = false;
+            }
+        }
+        // A file cut short loses its end marker: that is damage too.
+        ok = ok && sawHeader && sawEnd;
+        if (!ok && !sawHeader && text.find_first_not_of(" \t\r\n") == std::string::npos)
+            ok = true;  // an empty file is just no settings yet
+    }
+    if (ok)
+        return true;
+
+    data.keys.clear();
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d", static_cast<long long>(std::time(nullptr)),
+                  static_cast<int>(::getpid()));
+    const std::string aside = path + suffix;
+    if (::rename(path.c_str(), aside.c_str()) == 0) {
+        m_lastDamaged = aside;
+        std::fprintf(stderr, "settings: %s could not be read; kept as %s, using defaults\n", path.c_str(),
+                     aside.c_str());
+        return true;
+    }
+    // It could not be moved: keep it untouched and refuse to write over it.
+    error = readable ? resultCannotWrite : resultCannotRead;
+    return false;
+}
+
+bool CSettingsStore::Save(const SData& data)
+{
+    std::string text = std::string(kHeader) + "\n";
+    for (const SKey& k : data.keys) {
+        text += "key " + Quote(k.path.Str()) + "\n";
+        for (const SValue& v : k.values) {
+            text += "val " + Quote(v.name.Str());
+            if (v.type == typeString)
+                text += " sz " + Quote(v.data);
+            else if (v.type == typeNumber && v.data.size() == 4)
+                text += " num " + std::to_string(BytesNumber(v.data));
+            else
+                text += " bin " + std::to_string(v.type) + " " + Quote(ToHex(v.data));
+            text += "\n";
+        }
+    }
+    text += "end\n";
+
+    const std::string path = ResolvedPath().Str();
+    std::string tmpl = path + ".tmpXXXXXX";
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0600);
+    size_t done = 0;
+    bool ok = true;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(tmpl.c_str());
+    return ok;
+}
+
+template <class Op>
+LONG CSettingsStore::Transact(bool write, Op op)
+{
+    std::lock_guard lock(m_mutex);
+    const std::string path = ResolvedPath().Str();
+    MakeDirs(DirOf(path));
+    const std::string lockPath = path + ".lock";
+    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFd >= 0) {
+        while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    SData data;
+    LONG loadError = resultOk;
+    const bool loaded = Load(data, loadError);
+    bool changed = false;
+    LONG result = op(data, changed);
+    if (changed) {
+        if (!write || !loaded || lockFd < 0)
+            result = loaded ? resultCannotWrite : loadError;
+        else if (!Save(data))
+            result = resultCannotWrite;
+    }
+    if (lockFd >= 0)
+        ::close(lockFd);  // releases the lock
+    return result;
+}
+
+// ---- keys and values ----
+
+namespace {
+
+template <class Keys>
+auto FindKey(Keys& keys, const std::string& path) -> decltype(&keys[0])
+{
+    for (auto& k : keys) {
+        if (SameName(k.path, path.c_str()))
+            return &k;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+BOOL CSettingsStore::KeyExists(const char* key)
+{
+    const std::string path = NormalizeKey(key);
+    if (path.empty())
+        return TRUE;
+    return Transact(false, [&](SData& d, bool&) { return FindKey(d.keys, path) ? resultOk : resultNotFound; }) ==
+                   resultOk
+               ? TRUE
+               : FALSE;
+}
+
+LONG CSettingsStore::CreateKey(const char* key, BOOL* created)
+{
+    const std::string path = NormalizeKey(key);
+    if (created)
+        *created = FALSE;
+    if (path.empty())
+        return resultOk;
+    return Transact(true, [&](SData& d, bool& changed) {
+        // Parents first, so that the file lists a tree top-down.
+        std::vector<std::string> chain;
+        for (std::string p = path; !p.empty(); p = ParentOf(p))
+            chain.insert(chain.begin(), p);
+        for (const std::string& p : chain) {
+            if (!FindKey(d.keys, p)) {
+                d.keys.push_back(SKey{CString(p), {}});
+                changed = true;
+                if (p == path && created)
+                    *created = TRUE;
+            }
+        }
+        return resultOk;
+    });
+}
+
+LONG CSettingsStore::DeleteKey(const char* key, BOOL withSubkeys)
+{
+    const std::string path = NormalizeKey(key);
+    if (path.empty())
+        return resultAccessDenied;
+    const std::string prefix = Lower(path) + "\\";
+    return Transact(true, [&](SData& d, bool& changed) {
+        if (!FindKey(d.keys, path))
+            return resultNotFound;
+        std::vector<SKey> kept;
+        bool hasSubkeys = false;
+        for (SKey& k : d.keys) {
+            const std::string lower = Lower(k.path.Str());
+            if (lower.compare(0, prefix.size(), prefix) == 0)
+                hasSubkeys = true;
+        }
+        if (hasSubkeys && !withSubkeys)
+            return resultAccessDenied;
+        for (SKey& k : d.keys) {
+            const std::string lower = Lower(k.path.Str());
+            if (lower == Lower(path) || lower.compare(0, prefix.size(), prefix) == 0)
+                continue;
+            kept.push_back(std::move(k));
+        }
+        d.keys.swap(kept);
+        changed = true;
+        return resultOk;
+    });
+}
+
+LONG CSettingsStore::SetValue(const char* key, const char* name, DWORD type, const std::string& data)
+{
+    const std::string path = NormalizeKey(key);
+    const std::string valueName = name ? name : "";
+    if (path.empty())
+        return resultAccessDenied;  // nothing lives at the top
+    return Transact(true, [&](SData& d, bool& changed) {
+        SKey* k = FindKey(d.keys, path);
+        if (!k)
+            return resultKeyDeleted;
+        for (SValue& v : k->values) {
+            if (SameName(v.name, valueName.c_str())) {
+                if (v.type != type || v.data != data) {
+                    v.type = type;
+                    v.data = data;
+                    changed = true;
+                }
+                return resultOk;
+            }
+        }
+        k->values.push_back(SValue{CString(valueName), type, data});
+        changed = true;
+        return resultOk;
+    });
+}
+
+LONG CSettingsStore::QueryValue(const char* key, const char* name, SValue& value)
+{
+    const std::string path = NormalizeKey(key);
+    return Transact(false, [&](SData& d, bool&) {
+        const SKey* k = FindKey(d.keys, path);
+        if (!k)
+            return path.empty() ? resultNotFound : resultKeyDeleted;
+        for (const SValue& v : k->values) {
+            if (SameName(v.name, name)) {
+                value = v;
+                return resultOk;
+            }
+        }
+        return resultNotFound;
+    });
+}
+
+LONG CSettingsStore::DeleteValue(const char* key, const char* name)
+{
+    const std::string path = NormalizeKey(key);
+    return Transact(true, [&](SData& d, bool& changed) {
+        SKey* k = FindKey(d.keys, path);
+        if (!k)
+            return path.empty() ? resultNotFound : resultKeyDeleted;
+        for (auto it = k->values.begin(); it != k->values.end(); ++it) {
+            if (SameName(it->name, name)) {
+                k->values.erase(it);
+                changed = true;
+                return resultOk;
+            }
+        }
+        return resultNotFound;
+    });
+}
+
+LONG CSettingsStore::EnumValues(const char* key, std::vector<SValue>& values)
+{
+    const std::string path = NormalizeKey(key);
+    values.clear();
+    return Transact(false, [&](SData& d, bool&) {
+        const SKey* k = FindKey(d.keys, path);
+        if (!k)
+            return path.empty() ? resultOk : resultKeyDeleted;
+        values = k->values;
+        return resultOk;
+    });
+}
+
+LONG CSettingsStore::EnumSubkeys(const char* key, std::vector<CString>& names)
+{
+    const std::string path = NormalizeKey(key);
+    names.clear();
+    return Transact(false, [&](SData& d, bool&) {
+        if (!path.empty() && !FindKey(d.keys, path))
+            return resultKeyDeleted;
+        for (const SKey& k : d.keys) {
+            const std::string parent = ParentOf(k.path.Str());
+            if (Lower(parent) == Lower(path)) {
+                const std::string& full = k.path.Str();
+                names.push_back(CString(path.empty() ? full : full.substr(path.size() + 1)));
+            }
+        }
+        return resultOk;
+    });
+}
+
+BOOL CSettingsStore::SetString(const char* key, const char* name, const char* value)
+{
+    if (CreateKey(key) != resultOk)
+        return FALSE;
+    return SetValue(key, name, typeString, value ? value : "") == resultOk;
+}
+
+BOOL CSettingsStore::SetNumber(const char* key, const char* name, DWORD value)
+{
+    if (CreateKey(key) != resultOk)
+        return FALSE;
+    return SetValue(key, name, typeNumber, NumberBytes(value)) == resultOk;
+}
+
+BOOL CSettingsStore::GetString(const char* key, const char* name, CString& value)
+{
+    SValue v;
+    if (QueryValue(key, name, v) != resultOk || (v.type != typeString && v.type != typeExpandString))
+        return FALSE;
+    value = CString(v.data);
+    return TRUE;
+}
+
+BOOL CSettingsStore::GetNumber(const char* key, const char* name, DWORD& value)
+{
+    SValue v;
+    if (QueryValue(key, name, v) != resultOk || v.type != typeNumber || v.data.size() != 4)
+        return FALSE;
+    value = BytesNumber(v.data);
+    return TRUE;
+}

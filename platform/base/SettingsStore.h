@@ -1,0 +1,98 @@
+#pragma once
+// The per-user settings that stand in for the registry: a tree of keys named
+// by backslash paths ("Software\DSP QE305.exe\PC_File"), each holding named
+// string, number or byte values. Names compare without regard to ASCII case
+// and keep the case they were created with.
+//
+// One text file per editor, $XDG_CONFIG_HOME/dsp-editors/<editor>.conf
+// (~/.config when the variable is unset). Several editors may run at once:
+// every operation holds an exclusive lock on "<file>.lock", reads the file,
+// and a change rewrites it whole through a temporary file and a rename, so a
+// reader never sees half a file and no writer loses another's value. A file
+// that cannot be parsed is renamed aside ("<file>.damaged-<time>-<pid>") and
+// the settings start from their defaults.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/base/String.h"
+
+class CSettingsStore {
+public:
+    // Value kinds, numbered as the registry numbers them.
+    enum : DWORD { typeNone = 0, typeString = 1, typeExpandString = 2, typeBinary = 3, typeNumber = 4 };
+
+    struct SValue {
+        CString name;
+        DWORD type = typeString;
+        std::string data;  // strings: the text without terminator; numbers: 4 bytes little-endian
+    };
+
+    // Results, numbered as the registry's error codes.
+    enum : LONG {
+        resultOk = 0,
+        resultNotFound = 2,
+        resultAccessDenied = 5,
+        resultInvalidParameter = 87,
+        resultKeyDeleted = 1018,
+        resultCannotWrite = 1013,
+        resultCannotRead = 1016,
+    };
+
+    CSettingsStore() = default;
+    explicit CSettingsStore(const char* filePath) : m_filePath(filePath ? filePath : "") {}
+    CSettingsStore(const CSettingsStore&) = delete;
+    CSettingsStore& operator=(const CSettingsStore&) = delete;
+
+    // The store the registry calls use; its file follows the editor name.
+    static CSettingsStore& Default();
+    // Program title of the running editor ("DSP QE305"); the file is named
+    // after it. Defaults to the executable's name.
+    static void SetEditorName(const char* name);
+    static CString GetEditorName();
+
+    // An explicit file (tests); empty: the editor's file under the config folder.
+    void SetFilePath(const char* path);
+    CString GetFilePath() const;
+
+    BOOL KeyExists(const char* key);
+    // Creates the key and its missing parents; created tells whether it was new.
+    LONG CreateKey(const char* key, BOOL* created = nullptr);
+    // Deletes the key with its values; with subkeys only when withSubkeys.
+    LONG DeleteKey(const char* key, BOOL withSubkeys);
+
+    LONG SetValue(const char* key, const char* name, DWORD type, const std::string& data);
+    LONG QueryValue(const char* key, const char* name, SValue& value);
+    LONG DeleteValue(const char* key, const char* name);
+    LONG EnumValues(const char* key, std::vector<SValue>& values);
+    LONG EnumSubkeys(const char* key, std::vector<CString>& names);
+
+    // Conveniences. Set* create the key when missing; Get* leave out as it was
+    // and return FALSE when the value is missing or of another kind.
+    BOOL SetString(const char* key, const char* name, const char* value);
+    BOOL SetNumber(const char* key, const char* name, DWORD value);
+    BOOL GetString(const char* key, const char* name, CString& value);
+    BOOL GetNumber(const char* key, const char* name, DWORD& value);
+
+    // Path of the last damaged file that was moved aside (empty when none).
+    CString LastDamagedFile() const;
+
+private:
+    struct SKey {
+        CString path;  // full path as created
+        std::vector<SValue> values;
+    };
+    struct SData {
+        std::vector<SKey> keys;
+    };
+
+    template <class Op>
+    LONG Transact(bool write, Op op);
+    bool Load(SData& data, LONG& error);
+    bool Save(const SData& data);
+    CString ResolvedPath() const;
+
+    mutable std::mutex m_mutex;
+    CString m_filePath;
+    CString m_lastDamaged;
+};
