@@ -65,9 +65,26 @@ const int g_eqFreqTableB[15] = {20, 32, 53, 87, 143, 235, 386, 632, 1035, 1696, 
 const int g_effectEqFreqTable[3] = {100, 1000, 10000};
 const double g_msPerDelayStep = 1.0 / 48.0;
 
+namespace {
+
+// Integer part toward zero, held to the int range (NaN gives 0), so that a
+// degenerate plot size never yields an undefined conversion.
+int ToInt(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+} // namespace
+
 int GainToY(double dB, int h)
 {
-    return static_cast<int>(GainToYF(dB, h) + 0.5);
+    return ToInt(GainToYF(dB, h) + 0.5);
 }
 
 double GainToYF(double dB, int h)
@@ -77,16 +94,20 @@ double GainToYF(double dB, int h)
 
 int FreqToX(double hz, int w)
 {
-    return static_cast<int>(FreqToXF(hz, w));
+    return ToInt(FreqToXF(hz, w));
 }
 
 double FreqToXF(double hz, int w)
 {
+    if (hz <= 0.0)
+        hz = 1e-9;
     return std::log10(hz / 20.0) * static_cast<double>(w / 3);
 }
 
 double YToGain(int y, int h)
 {
+    if (h <= 0)
+        return 0.0;
     const double gain = 12.0 - 24.0 * static_cast<double>(y) / static_cast<double>(h);
     // Tenths of a dB, half away from zero: the resolution the bands keep.
     return std::round(gain * 10.0) / 10.0;
@@ -94,7 +115,10 @@ double YToGain(int y, int h)
 
 int XToFreq(int x, int w)
 {
-    double hz = 20.0 * std::pow(10.0, static_cast<double>(x) / static_cast<double>(w / 3));
+    const int decade = w / 3;
+    if (decade <= 0)
+        return x > 0 ? 20000 : 20;
+    double hz = 20.0 * std::pow(10.0, static_cast<double>(x) / static_cast<double>(decade));
     if (hz > 20000.0)
         hz = 20000.0;
     if (hz < 20.0)
@@ -183,6 +207,9 @@ int WalkToNextUnit(int step, int direction, long (*distance)(int))
 
 int StepDelayByCentimetre(int step, int direction)
 {
+    step = ClampStep(step);
+    if (direction == 0)
+        return step;
     if (step <= 0 && direction < 0)
         return 0;
     direction = direction < 0 ? -1 : 1;
@@ -191,6 +218,9 @@ int StepDelayByCentimetre(int step, int direction)
 
 int StepDelayByInch(int step, int direction)
 {
+    step = ClampStep(step);
+    if (direction == 0)
+        return step;
     if (step <= 0 && direction < 0)
         return 0;
     direction = direction < 0 ? -1 : 1;

@@ -182,3 +182,15 @@ TEST(Conversions, PresetNameUsedComparesOtherStoredPresets)
     EXPECT_FALSE(IsPresetNameUsed(0, name, FALSE, 13));
     std::memcpy(g_machinePresets, saved, sizeof saved);
 }
+
+TEST(Conversions, DegenerateArgumentsStayDefined)
+{
+    EXPECT_EQ(XToFreq(10, 2), 20000); // plot narrower than three pixels
+    EXPECT_EQ(XToFreq(-10, 0), 20);
+    EXPECT_EQ(FreqToX(100, 2), 0);
+    EXPECT_LT(FreqToX(0, 300), -1000); // far left, not undefined
+    EXPECT_DOUBLE_EQ(YToGain(5, 0), 0.0);
+    EXPECT_EQ(StepDelayByCentimetre(100000, +1), 259);
+    EXPECT_EQ(StepDelayByInch(-5, +1), 4);
+    EXPECT_EQ(StepDelayByCentimetre(10, 0), 10);
+}
