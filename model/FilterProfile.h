@@ -73,6 +73,10 @@ struct SFilterProfile {
     const SCrossoverTables* crossoverTables = &DefaultCrossoverTables();
 };
 
+// Level to pixel row and back on the profile's scale. The shared mapping is
+// drawn for +-12 dB; another scale stretches the level into it.
+inline double ProfileLevelScale(const SFilterProfile& p) { return 12.0 / p.graphTopDb; }
+
 // The profile new filters and equalisers take. Set once at start-up by an
 // editor that differs (before any model object is built); tests may pass a
 // profile to the objects directly instead.

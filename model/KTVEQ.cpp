@@ -1,0 +1,272 @@
+#include "model/KTVEQ.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "model/Conversions.h"
+
+CKTVEQ::CKTVEQ() : CKTVEQ(GetFilterProfile()) {}
+
+CKTVEQ::CKTVEQ(const SFilterProfile& profile) : m_pProfile(&profile) {}
+
+CKTVEQ::~CKTVEQ()
+{
+    DeleteAll();
+}
+
+CKTVEQ* CKTVEQ::CreateObject()
+{
+    return new CKTVEQ();
+}
+
+void CKTVEQ::DeleteAll()
+{
+    for (CFilter* f : m_filters)
+        delete f;
+    m_filters.clear();
+}
+
+// --- Builders ----------------------------------------------------------------
+// The builders use the by-the-user setters, so a set built while connected
+// starts dirty and one built while disconnected starts clean.
+
+CFilter* CKTVEQ::AddBand(int i, int hz)
+{
+    auto* f = new CFilter(*m_pProfile);
+    f->SetFreq(hz, TRUE);
+    f->SetGroupIndex(i);
+    m_filters.push_back(f);
+    return f;
+}
+
+void CKTVEQ::BuildMicEq(int n, int group, int lowPassHz)
+{
+    DeleteAll();
+    n = std::min(n, 14);
+    for (int i = 0; i <= n; ++i) {
+        CFilter* f = AddBand(i, g_eqFreqTableB[i]);
+        // The outer bands are shelves at their table frequencies.
+        if (i == 0) {
+            f->SetSlope(0, TRUE);
+            f->SetKind(CFilter::kindLowShelf);
+        }
+        if (i == n) {
+            f->SetSlope(0, TRUE);
+            f->SetKind(CFilter::kindHighShelf);
+        }
+    }
+    for (int kind : {CFilter::kindHighPass, CFilter::kindLowPass}) {
+        auto* f = new CFilter(*m_pProfile);
+        f->SetKind(kind);
+        f->SetSlope(0, TRUE);
+        f->SetDesign(CFilter::designButterworth, TRUE);
+        f->SetEqBand(0);
+        f->SetFreq(kind == CFilter::kindHighPass ? 20 : lowPassHz, TRUE);
+        f->SetGroupIndex(group);
+        f->SetSlopeSet(1);
+        m_filters.push_back(f);
+    }
+}
+
+void CKTVEQ::BuildMusicEq(int n, int group, int lowPassHz)
+{
+    DeleteAll();
+    n = std::min(n, 30);
+    for (int i = 0; i <= n; ++i)
+        AddBand(i, i <= 14 ? g_eqFreqTableB[i] : g_eqFreqTableA[i]);
+    for (int kind : {CFilter::kindHighPass, CFilter::kindLowPass}) {
+        auto* f = new CFilter(*m_pProfile);
+        f->SetKind(kind);
+        f->SetSlope(0, TRUE);
+        f->SetDesign(CFilter::designButterworth, TRUE);
+        f->SetEqBand(0);
+        f->SetFreq(kind == CFilter::kindHighPass ? 20 : lowPassHz, TRUE);
+        f->SetGroupIndex(group);
+        f->SetSlopeSet(1);
+        m_filters.push_back(f);
+    }
+}
+
+void CKTVEQ::BuildEffectEq(int n, int group, int lowPassHz)
+{
+    DeleteAll();
+    n = std::min(n, 2);
+    for (int i = 0; i <= n; ++i)
+        AddBand(i, g_effectEqFreqTable[i]);
+    for (int kind : {CFilter::kindHighPass, CFilter::kindLowPass}) {
+        auto* f = new CFilter(*m_pProfile);
+        f->SetKind(kind);
+        f->SetEqBand(0);
+        f->SetDesign(CFilter::designButterworth, TRUE);
+        f->SetFreq(kind == CFilter::kindHighPass ? 20 : lowPassHz, TRUE);
+        f->SetGroupIndex(group);
+        f->SetSlopeSet(1);
+        f->SetDragRule(8);
+        m_filters.push_back(f);
+    }
+}
+
+void CKTVEQ::BuildOutputEq(int n, int group, int highPassDragRule, int highPassHz, int lowPassHz)
+{
+    DeleteAll();
+    n = std::min(n, 30);
+    for (int i = 0; i <= n; ++i)
+        AddBand(i, g_eqFreqTableA[i]);
+    // The output sets its crossover from the speaker role afterwards.
+    for (int kind : {CFilter::kindHighPass, CFilter::kindLowPass}) {
+        auto* f = new CFilter(*m_pProfile);
+        f->SetKind(kind);
+        f->SetEqBand(0);
+        f->SetFreq(kind == CFilter::kindHighPass ? highPassHz : lowPassHz, FALSE);
+        f->SetGroupIndex(group);
+        f->SetDragRule(kind == CFilter::kindHighPass ? highPassDragRule : 12);
+        m_filters.push_back(f);
+    }
+}
+
+// --- Band records ------------------------------------------------------------
+
+namespace {
+void PutShort(BYTE* p, int v)
+{
+    const auto w = static_cast<WORD>(static_cast<SHORT>(v));
+    p[0] = LOBYTE(w);
+    p[1] = HIBYTE(w);
+}
+int GetShort(const BYTE* p)
+{
+    return static_cast<SHORT>(MAKEWORD(p[0], p[1]));
+}
+} // namespace
+
+const BYTE* CKTVEQ::PackBand(int i)
+{
+    const CFilter* f = GetAt(i);
+    if (!f)
+        return nullptr;
+    PutShort(m_bandRecord + 0, f->GetDeviceFreq());
+    // A bypassed band carries no gain: 600 is position 200, 0 dB.
+    PutShort(m_bandRecord + 2, f->IsBypassed() ? 600 : f->GetGainPos() + 400);
+    PutShort(m_bandRecord + 4, f->GetBandwidthIndex());
+    m_bandRecord[6] = f->GetSlopeByte();
+    m_bandRecord[7] = f->GetKindByte();
+    return m_bandRecord;
+}
+
+BOOL CKTVEQ::UnpackBand(const BYTE* record, int i)
+{
+    CFilter* f = GetAt(i);
+    if (!f || !record)
+        return FALSE;
+    f->SetGainPos(GetShort(record + 2) - 400);
+    f->SetBandwidthIndex(GetShort(record + 4));
+    f->SetSlope(record[6], TRUE);
+    f->SetKind(record[7]);
+    f->SetFreq(GetShort(record + 0), FALSE);
+    // Both frequencies now agree, so this leaves the band clean.
+    f->AdvanceDeviceFreq(0);
+    return TRUE;
+}
+
+// --- Curves ------------------------------------------------------------------
+
+void CKTVEQ::SetGraphRect(const CRect& rect)
+{
+    m_graphHeight = rect.Height();
+    m_graphWidth = rect.Width();
+    const int ox = m_pProfile->plotOffsetX;
+    for (int i = 0; i < kCurvePoints; ++i)
+        m_curve[i] = CPoint(FreqToX(g_freqTable[i], m_graphWidth) + ox, m_graphHeight / 2);
+    for (CFilter* f : m_filters)
+        f->SetGraphRect(rect);
+}
+
+// The filters form a cascade: their decibels add.
+void CKTVEQ::SumResponses(double* sum) const
+{
+    std::fill(sum, sum + kCurvePoints, 0.0);
+    for (const CFilter* f : m_filters) {
+        const double* r = f->GetResponse();
+        for (int i = 0; i < kCurvePoints; ++i)
+            sum[i] += r[i];
+    }
+}
+
+void CKTVEQ::UpdateSumCurves()
+{
+    double sum[kCurvePoints];
+    SumResponses(sum);
+    const double scale = ProfileLevelScale(*m_pProfile);
+    const int oy = m_pProfile->plotOffsetY;
+    for (int i = 0; i < kCurvePoints; ++i) {
+        m_curve[i].y = GainToY(sum[i] * scale, m_graphHeight) + oy;
+        m_fineCurve[i].Y = static_cast<float>(GainToYF(sum[i] * scale, m_graphHeight) + oy);
+    }
+}
+
+void CKTVEQ::UpdateSumFineCurve()
+{
+    double sum[kCurvePoints];
+    SumResponses(sum);
+    const double scale = ProfileLevelScale(*m_pProfile);
+    const int oy = m_pProfile->plotOffsetY;
+    for (int i = 0; i < kCurvePoints; ++i)
+        m_fineCurve[i].Y = static_cast<float>(GainToYF(sum[i] * scale, m_graphHeight) + oy);
+}
+
+void CKTVEQ::UpdateSumCurve()
+{
+    double sum[kCurvePoints];
+    SumResponses(sum);
+    const double scale = ProfileLevelScale(*m_pProfile);
+    const int oy = m_pProfile->plotOffsetY;
+    for (int i = 0; i < kCurvePoints; ++i)
+        m_curve[i].y = GainToY(sum[i] * scale, m_graphHeight) + oy;
+}
+
+void CKTVEQ::UpdateFilterCurve(int i)
+{
+    const CFilter* f = GetAt(i);
+    if (!f)
+        return;
+    const double* r = f->GetResponse();
+    const double scale = ProfileLevelScale(*m_pProfile);
+    const int oy = m_pProfile->plotOffsetY;
+    for (int k = 0; k < kCurvePoints; ++k)
+        m_curve[k].y = GainToY(r[k] * scale, m_graphHeight) + oy;
+}
+
+// --- Copy and serialisation --------------------------------------------------
+
+void CKTVEQ::CopyFrom(const CKTVEQ& other)
+{
+    const int n = std::min(GetSize(), other.GetSize());
+    for (int i = 0; i < n; ++i)
+        m_filters[static_cast<size_t>(i)]->CopyFrom(*other.m_filters[static_cast<size_t>(i)]);
+}
+
+void CKTVEQ::Serialize(CArchive& ar)
+{
+    for (CFilter* f : m_filters)
+        f->Serialize(ar);
+}
+
+CFilter* CKTVEQ::GetHighPass() const
+{
+    CFilter* f = GetAt(GetSize() - 2);
+    assert(!f || f->GetKind() == CFilter::kindHighPass);
+    return f;
+}
+
+CFilter* CKTVEQ::GetLowPass() const
+{
+    CFilter* f = GetAt(GetSize() - 1);
+    assert(!f || f->GetKind() == CFilter::kindLowPass);
+    return f;
+}
+
+BYTE CKTVEQ::GetBandGroupByte(int i) const
+{
+    const CFilter* f = GetAt(i);
+    return f ? f->GetGroupByte() : 0;
+}
