@@ -43,6 +43,8 @@ void CSimProcessor::Reset()
     m_delayMs = 0;
     m_refuseCount = 0;
     m_silent = FALSE;
+    m_handshakeByte = 0;
+    m_emptyData = FALSE;
 }
 
 // ---- input ----
@@ -97,6 +99,8 @@ void CSimProcessor::HandleFrame(const SAssembledFrame& assembled)
     }
     std::vector<BYTE> payload;
     const BYTE code = Execute(f, payload);
+    if (code == kReplyData && m_emptyData)
+        payload.clear();
     Record(f, assembled.verdict,
            code == kReplyAccepted ? EFrameFate::kAccepted
            : code == kReplyData   ? EFrameFate::kData
@@ -241,7 +245,7 @@ BYTE CSimProcessor::ExecuteSystemRead(const SSimFrame& f, std::vector<BYTE>& pay
         return kReplyData;
     }
     case kItemHandshake:
-        payload.assign(1, 0);   // ready
+        payload.assign(1, m_handshakeByte);
         return kReplyData;
     default:
         return kReplyRefused;
@@ -388,9 +392,23 @@ void CSimProcessor::SetSilent(BOOL silent)
         m_outbox.clear();
 }
 
+void CSimProcessor::SetHandshakeByte(BYTE value)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_handshakeByte = value;
+}
+
+void CSimProcessor::SetEmptyDataReplies(BOOL empty)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_emptyData = empty ? TRUE : FALSE;
+}
+
 void CSimProcessor::ClearFaults()
 {
     std::lock_guard<std::mutex> hold(m_mutex);
+    m_handshakeByte = 0;
+    m_emptyData = FALSE;
     m_dropCount = 0;
     m_corruptPending = FALSE;
     m_delayPolls = 0;

@@ -106,7 +106,12 @@ public:
     // A silent processor ignores everything it receives and drops the
     // replies still waiting.
     void SetSilent(BOOL silent);
-    // All faults off (delays 0, nothing to drop, corrupt or refuse, not silent).
+    // The handshake answer (item 204): 0 ready, anything else busy.
+    void SetHandshakeByte(BYTE value);
+    // Firmware too old for the editor: data answers come with no payload.
+    void SetEmptyDataReplies(BOOL empty);
+    // All faults off (delays 0, nothing to drop, corrupt or refuse, not silent,
+    // handshake ready, data answers whole).
     void ClearFaults();
     void SetClock(Clock clock);
 
@@ -163,6 +168,8 @@ private:
     std::int64_t m_delayMs = 0;
     int m_refuseCount = 0;
     BOOL m_silent = FALSE;
+    BYTE m_handshakeByte = 0;
+    BOOL m_emptyData = FALSE;
 
     mutable std::mutex m_mutex;
 };

@@ -128,3 +128,24 @@ TEST(DspSimFaults, ClearFaultsRestoresPromptAnswers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DspSimFaults, ABusyHandshakeAndAnOldFirmwareAnswer)
+{
+    CSimProcessor sim;
+    sim.SetHandshakeByte(1);
+    sim.Feed(Frame(0xA2, 0, kBlockSystem, kItemHandshake, 0, Zeros(8)));
+    EXPECT_EQ(ToHex(sim.TakeBytes()), "6E 6E 6E EE 53 01 00 09 CC 00 00 00 01 00 01 97 AA");
+    sim.SetEmptyDataReplies(TRUE);
+    sim.Feed(Frame(0xA2, 0, kBlockMusic, 0, 0x77, Zeros(8)));
+    EXPECT_EQ(ToHex(sim.TakeBytes()), "6E 6E 6E EE 53 01 00 03 00 77 00 00 00 00 26 AA");
+    // Writes are still accepted.
+    sim.Feed(GroupWrite(1));
+    EXPECT_EQ(ToHex(sim.TakeBytes()), kAccepted);
+    sim.ClearFaults();
+    sim.Feed(Frame(0xA2, 0, kBlockSystem, kItemHandshake, 0, Zeros(8)));
+    EXPECT_EQ(ToHex(sim.TakeBytes()), "6E 6E 6E EE 53 01 00 09 CC 00 00 00 01 00 00 96 AA");
+}
+
+}  // namespace
