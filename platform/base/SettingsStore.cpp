@@ -401,10 +401,16 @@ bool CSettingsStore::Load(SData& data, LONG& error)
         return true;
 
     data.keys.clear();
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d", static_cast<long long>(std::time(nullptr)),
-                  static_cast<int>(::getpid()));
-    const std::string aside = path + suffix;
+    // A name no earlier damaged file has: none of them is ever overwritten.
+    std::string aside;
+    for (int n = 0; n < 1000; ++n) {
+        char suffix[80];
+        std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d", static_cast<long long>(std::time(nullptr)),
+                      static_cast<int>(::getpid()));
+        aside = path + suffix + (n ? "-" + std::to_string(n) : std::string());
+        if (::access(aside.c_str(), F_OK) != 0)
+            break;
+    }
     if (::rename(path.c_str(), aside.c_str()) == 0) {
         m_lastDamaged = aside;
         std::fprintf(stderr, "settings: %s could not be read; kept as %s, using defaults\n", path.c_str(),

@@ -1,0 +1,335 @@
+// The settings store behind the registry calls: values, keys, the file on
+// disk, several processes at once, damaged files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/base/Registry.h"
+#include "platform/base/SettingsStore.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// A private folder per test, and the default store pointed into it.
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/settings_test_XXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        m_dir = tmpl;
+        m_file = m_dir + "/editor.conf";
+        CSettingsStore::Default().SetFilePath(m_file.c_str());
+    }
+    void TearDown() override
+    {
+        CSettingsStore::Default().SetFilePath(nullptr);
+        const std::string cmd = "rm -rf '" + m_dir + "'";
+        [[maybe_unused]] const int rc = std::system(cmd.c_str());
+    }
+    std::vector<std::string> FilesInDir()
+    {
+        std::vector<std::string> names;
+        const std::string cmd = "ls -1 '" + m_dir + "'";
+        FILE* p = popen(cmd.c_str(), "r");
+        char line[512];
+        while (p && fgets(line, sizeof line, p)) {
+            std::string s(line);
+            if (!s.empty() && s.back() == '\n')
+                s.pop_back();
+            names.push_back(s);
+        }
+        if (p)
+            pclose(p);
+        return names;
+    }
+
+    std::string m_dir;
+    std::string m_file;
+};
+
+std::string QueryString(HKEY key, const char* name, LONG* result = nullptr)
+{
+    char buf[300] = {};
+    DWORD size = sizeof buf;
+    DWORD type = 0;
+    const LONG r = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buf), &size);
+    if (result)
+        *result = r;
+    return r == ERROR_SUCCESS && type == REG_SZ ? std::string(buf) : std::string("<none>");
+}
+
+LONG SetString(HKEY key, const char* name, const std::string& value)
+{
+    return RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>(value.size() + 1));
+}
+
+}  // namespace
+
+TEST_F(SettingsStoreTest, KeysAreCreatedWhenMissingAndValuesRoundTrip)
+{
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\DSP QE305.exe\\PC_File", 0, KEY_ALL_ACCESS, &key),
+              ERROR_FILE_NOT_FOUND);
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\DSP QE305.exe\\PC_File", 0, nullptr, 0, KEY_ALL_ACCESS,
+                             nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+
+    const std::vector<std::pair<const char*, std::string>> values = {
+        {"File_Path", "/home/user/Documents"},
+        {"AllFile_Path", "/home/user/预设 \"all\"\\x"},
+        {"Map_Path", "line one\nline two\ttab\x01\x7f"},
+        {"Hex", ""},
+    };
+    for (const auto& [name, text] : values)
+        ASSERT_EQ(SetString(key, name, text), ERROR_SUCCESS);
+    const DWORD number = 0xFFFFFFFE;
+    ASSERT_EQ(RegSetValueEx(key, "Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+    // Opened again (names and keys ignore case): everything reads back.
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "software\\dsp qe305.EXE\\pc_file", 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    for (const auto& [name, text] : values)
+        EXPECT_EQ(QueryString(key, name), text) << name;
+    EXPECT_EQ(QueryString(key, "file_path"), "/home/user/Documents");
+    DWORD got = 0, size = 4, type = 0;
+    ASSERT_EQ(RegQueryValueEx(key, "Count", nullptr, &type, reinterpret_cast<BYTE*>(&got), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    EXPECT_EQ(got, number);
+
+    // Sizes: a string counts its terminator; a short buffer is refused.
+    size = 0;
+    EXPECT_EQ(RegQueryValueEx(key, "File_Path", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(size, std::string("/home/user/Documents").size() + 1);
+    char small[4];
+    size = sizeof small;
+    EXPECT_EQ(RegQueryValueEx(key, "File_Path", nullptr, nullptr, reinterpret_cast<BYTE*>(small), &size),
+              ERROR_MORE_DATA);
+    LONG r;
+    EXPECT_EQ(QueryString(key, "Missing", &r), "<none>");
+    EXPECT_EQ(r, ERROR_FILE_NOT_FOUND);
+
+    // Enumeration keeps creation order; a value set again keeps its place.
+    ASSERT_EQ(SetString(key, "FILE_PATH", "/elsewhere"), ERROR_SUCCESS);
+    std::vector<std::string> names;
+    for (DWORD i = 0;; ++i) {
+        char name[64];
+        DWORD len = sizeof name;
+        const LONG e = RegEnumValue(key, i, name, &len, nullptr, nullptr, nullptr, nullptr);
+        if (e == ERROR_NO_MORE_ITEMS)
+            break;
+        ASSERT_EQ(e, ERROR_SUCCESS);
+        EXPECT_EQ(len, std::strlen(name));
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"File_Path", "AllFile_Path", "Map_Path", "Hex", "Count"}));
+    EXPECT_EQ(QueryString(key, "File_Path"), "/elsewhere");
+
+    EXPECT_EQ(RegDeleteValue(key, "hex"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValue(key, "Hex"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(QueryString(key, "Hex"), "<none>");
+    RegCloseKey(key);
+
+    // The other hives hold nothing.
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Enum", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(SettingsStoreTest, DeletingAKeyDropsItsClaimsAndOpenHandlesSeeIt)
+{
+    // The USB claims key: deleted with all its values and made again empty.
+    HKEY usb = nullptr;
+    ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\DSP QE305.exe\\USB", &usb), ERROR_SUCCESS);
+    ASSERT_EQ(SetString(usb, "/dev/hidraw3", "0"), ERROR_SUCCESS);
+    ASSERT_EQ(SetString(usb, "/dev/hidraw4", "0"), ERROR_SUCCESS);
+
+    HKEY exe = nullptr;
+    ASSERT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\DSP QE305.exe", &exe), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\DSP QE305.exe"), ERROR_ACCESS_DENIED)
+        << "a key with subkeys is not deleted";
+    char name[64];
+    DWORD len = sizeof name;
+    ASSERT_EQ(RegEnumKeyEx(exe, 0, name, &len, nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    EXPECT_STREQ(name, "USB");
+
+    ASSERT_EQ(RegDeleteKey(exe, "USB"), ERROR_SUCCESS);
+    EXPECT_EQ(SetString(usb, "/dev/hidraw5", "0"), ERROR_KEY_DELETED);
+    EXPECT_EQ(QueryString(usb, "/dev/hidraw3"), "<none>");
+    RegCloseKey(usb);
+    ASSERT_EQ(RegCreateKey(exe, "USB", &usb), ERROR_SUCCESS);
+    len = sizeof name;
+    EXPECT_EQ(RegEnumValue(usb, 0, name, &len, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+    RegCloseKey(usb);
+
+    EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, "Software\\DSP QE305.exe"), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKey(HKEY_CURRENT_USER, "Software\\DSP QE305.exe\\USB", &usb), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(exe);
+    EXPECT_EQ(RegCloseKey(exe), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(SettingsStoreTest, TheFileIsTheEditorsOwnUnderTheConfigFolder)
+{
+    CSettingsStore store;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", m_dir.c_str(), 1);
+    CSettingsStore::SetEditorName("DSP QE305");
+    EXPECT_EQ(std::string(store.GetFilePath()), m_dir + "/dsp-editors/DSP QE305.conf");
+    EXPECT_TRUE(store.SetString("Software\\DSP QE305.exe\\Line_Set", "Line_Set", "1"));
+    CString text;
+    EXPECT_TRUE(store.GetString("Software\\DSP QE305.exe\\Line_Set", "Line_Set", text));
+    EXPECT_EQ(text, "1");
+    const std::string onDisk = ReadAll(m_dir + "/dsp-editors/DSP QE305.conf");
+    EXPECT_NE(onDisk.find("Line_Set"), std::string::npos);
+    CSettingsStore::SetEditorName(nullptr);
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNoValue)
+{
+    constexpr int kProcesses = 3;
+    constexpr int kValues = 60;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // A store of its own: nothing shared with the parent but the file.
+            CSettingsStore store(m_file.c_str());
+            bool ok = true;
+            for (int i = 0; i < kValues; ++i) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/dev/hidraw-%d-%d", p, i);
+                ok = ok && store.SetString("Software\\DSP QE305.exe\\USB", name, "0");
+                // A claim taken and given back in between.
+                ok = ok && store.SetString("Software\\DSP QE305.exe\\USB", "transient", "0");
+                store.DeleteValue("Software\\DSP QE305.exe\\USB", "transient");
+                DWORD n = 0;
+                store.GetNumber("Software\\DSP QE305.exe\\Counts", "dummy", n);
+            }
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    CSettingsStore store(m_file.c_str());
+    std::vector<CSettingsStore::SValue> values;
+    ASSERT_EQ(store.EnumValues("Software\\DSP QE305.exe\\USB", values), CSettingsStore::resultOk);
+    std::vector<std::string> names;
+    for (const auto& v : values)
+        names.push_back(v.name.Str());
+    EXPECT_EQ(values.size(), static_cast<size_t>(kProcesses * kValues));
+    for (int p = 0; p < kProcesses; ++p) {
+        for (int i = 0; i < kValues; ++i) {
+            CString data;
+            char name[64];
+            std::snprintf(name, sizeof name, "/dev/hidraw-%d-%d", p, i);
+            EXPECT_TRUE(store.GetString("Software\\DSP QE305.exe\\USB", name, data)) << name;
+        }
+    }
+    // No temporary file is left behind.
+    for (const std::string& f : FilesInDir())
+        EXPECT_TRUE(f == "editor.conf" || f == "editor.conf.lock") << f;
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileGivesDefaultsAndIsKeptAside)
+{
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"garbage", "this is not a settings file\n"},
+        {"cut short", "dsp-settings 1\nkey \"Software\\\\A.exe\\\\PC_File\"\nval \"File_Path\" sz \"/x\"\n"},
+        {"unclosed quote", "dsp-settings 1\nkey \"Software\nend\n"},
+        {"bad escape", "dsp-settings 1\nkey \"Software\\q\"\nend\n"},
+        {"value before a key", "dsp-settings 1\nval \"a\" sz \"b\"\nend\n"},
+        {"number too big", "dsp-settings 1\nkey \"S\"\nval \"a\" num 4294967296\nend\n"},
+        {"odd hex", "dsp-settings 1\nkey \"S\"\nval \"a\" bin 3 \"abc\"\nend\n"},
+        {"key twice", "dsp-settings 1\nkey \"S\"\nkey \"s\"\nend\n"},
+        {"text after end", "dsp-settings 1\nend\nkey \"S\"\n"},
+        {"binary junk", std::string("\x00\xff\xfe\x01garbage\x00", 12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(m_file, c.text);
+        CSettingsStore store(m_file.c_str());
+        CString value = "untouched";
+        EXPECT_FALSE(store.GetString("Software\\A.exe\\PC_File", "File_Path", value));
+        EXPECT_EQ(value, "untouched");
+        const std::string aside = store.LastDamagedFile().Str();
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(ReadAll(aside), c.text) << "the damaged file is kept as it was";
+        EXPECT_FALSE(access(m_file.c_str(), F_OK) == 0);
+        // The store works on from the defaults.
+        EXPECT_TRUE(store.SetString("Software\\A.exe\\PC_File", "File_Path", "/y"));
+        EXPECT_TRUE(store.GetString("Software\\A.exe\\PC_File", "File_Path", value));
+        EXPECT_EQ(value, "/y");
+        unlink(aside.c_str());
+        unlink(m_file.c_str());
+    }
+
+    // An empty file is simply no settings yet: nothing is set aside.
+    WriteAll(m_file, "");
+    CSettingsStore store(m_file.c_str());
+    EXPECT_FALSE(store.KeyExists("Software"));
+    EXPECT_TRUE(store.LastDamagedFile().IsEmpty());
+}
+
+TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBackByAFreshStore)
+{
+    {
+        CSettingsStore a(m_file.c_str());
+        EXPECT_TRUE(a.SetNumber("Software\\W740_2.exe\\Line_Set", "Lines", 3));
+        EXPECT_TRUE(a.SetString("Software\\W740.exe\\USB", "\\\\?\\hid#vid_0483&pid_5750#7&1a", "0"));
+        const std::string bin("\x00\x01\xfe", 3);
+        EXPECT_EQ(a.SetValue("Software\\W740.exe\\USB", "blob", CSettingsStore::typeBinary, bin),
+                  CSettingsStore::resultOk);
+    }
+    CSettingsStore b(m_file.c_str());
+    DWORD n = 0;
+    EXPECT_TRUE(b.GetNumber("Software\\W740_2.exe\\Line_Set", "Lines", n));
+    EXPECT_EQ(n, 3u);
+    CString s;
+    EXPECT_TRUE(b.GetString("Software\\W740.exe\\USB", "\\\\?\\HID#VID_0483&PID_5750#7&1A", s));
+    EXPECT_EQ(s, "0");
+    CSettingsStore::SValue v;
+    ASSERT_EQ(b.QueryValue("Software\\W740.exe\\USB", "blob", v), CSettingsStore::resultOk);
+    EXPECT_EQ(v.type, CSettingsStore::typeBinary);
+    EXPECT_EQ(v.data, std::string("\x00\x01\xfe", 3));
+    EXPECT_FALSE(b.GetString("Software\\W740_2.exe\\Line_Set", "Lines", s)) << "a number is not a string";
+    std::vector<CString> subkeys;
+    ASSERT_EQ(b.EnumSubkeys("Software", subkeys), CSettingsStore::resultOk);
+    EXPECT_EQ(subkeys, (std::vector<CString>{"W740_2.exe", "W740.exe"}));
+}
