@@ -54,11 +54,18 @@ BOOL CHandleTable::SetTarget(HWND hwnd, IMessageTarget* target)
 
 BOOL CHandleTable::PostToWindow(const MSG& msg, bool input)
 {
-    std::shared_lock lock(m_mutex);
-    const auto it = m_windows.find(reinterpret_cast<std::uintptr_t>(msg.hwnd));
-    if (it == m_windows.end())
-        return FALSE;
-    return input ? it->second.owner->PostInput(msg) : it->second.owner->Post(msg);
+    std::shared_ptr<CMessageQueue> owner;
+    {
+        std::shared_lock lock(m_mutex);
+        const auto it = m_windows.find(reinterpret_cast<std::uintptr_t>(msg.hwnd));
+        if (it == m_windows.end())
+            return FALSE;
+        owner = it->second.owner;
+        if (!(input ? owner->PostInput(msg, false) : owner->Post(msg, false)))
+            return FALSE;
+    }
+    owner->Ring();  // the hook runs outside the table lock
+    return TRUE;
 }
 
 DWORD CHandleTable::NewThreadId()

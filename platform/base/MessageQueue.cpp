@@ -150,7 +150,7 @@ BOOL CMessageQueue::IsBlocked()
     return m_waiting && m_sent.empty();
 }
 
-BOOL CMessageQueue::Post(const MSG& msg)
+BOOL CMessageQueue::Post(const MSG& msg, bool ring)
 {
     bool notify;
     {
@@ -160,11 +160,14 @@ BOOL CMessageQueue::Post(const MSG& msg)
         m_posted.push_back(msg);
         notify = WakeLocked();
     }
-    Notify(notify);
+    if (notify)
+        m_cv.notify_all();
+    if (ring)
+        Ring();
     return TRUE;
 }
 
-BOOL CMessageQueue::PostInput(const MSG& msg)
+BOOL CMessageQueue::PostInput(const MSG& msg, bool ring)
 {
     bool notify;
     {
@@ -179,7 +182,10 @@ BOOL CMessageQueue::PostInput(const MSG& msg)
             m_input.push_back(msg);
         notify = WakeLocked();
     }
-    Notify(notify);
+    if (notify)
+        m_cv.notify_all();
+    if (ring)
+        Ring();
     return TRUE;
 }
 

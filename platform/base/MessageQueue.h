@@ -78,8 +78,11 @@ public:
     // TRUE while the owner is blocked with no wake-up pending.
     BOOL IsBlocked();
 
-    BOOL Post(const MSG& msg);       // posted list; FALSE once the thread has ended
-    BOOL PostInput(const MSG& msg);  // raw input list (mouse moves coalesce)
+    // Posted and raw-input lists (mouse moves coalesce); FALSE once the thread
+    // has ended. ring = false leaves the doorbell to the caller (who holds a
+    // lock the hook must not meet).
+    BOOL Post(const MSG& msg, bool ring = true);
+    BOOL PostInput(const MSG& msg, bool ring = true);
     void PostQuit(int exitCode);
     // Queues a send record; FALSE once the thread has ended.
     BOOL QueueSend(SentRecord* record);

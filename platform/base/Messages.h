@@ -31,6 +31,10 @@ struct MSG {
 };
 using LPMSG = MSG*;
 
+// Calling-convention words the editors' declarations carry; nothing here.
+#define CALLBACK
+#define WINAPI
+
 // Callback of a timer set with a procedure: (window or null, WM_TIMER, id, tick time).
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 

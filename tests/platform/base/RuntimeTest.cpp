@@ -582,7 +582,7 @@ namespace {
 // callback finds the worker thread in a map and posts the tick to it.
 std::atomic<DWORD> g_tickTarget{0};
 
-void CALLBACKTickProc(HWND, UINT, UINT_PTR id, DWORD time)
+void CALLBACK TickProc(HWND, UINT, UINT_PTR id, DWORD time)
 {
     PostThreadMessage(g_tickTarget, WM_TIMER, id, time);
 }
@@ -595,7 +595,7 @@ TEST(RuntimeTest, TimerProcRunsOnTheSettingThreadThroughDispatch)
     CFakeClockScope clock;
     DrainQueue();
     g_tickTarget = GetCurrentThreadId();  // post back to ourselves
-    const UINT_PTR id = SetTimer(nullptr, 0, 500, CALLBACKTickProc);
+    const UINT_PTR id = SetTimer(nullptr, 0, 500, TickProc);
     ASSERT_NE(id, 0u);
     MSG msg;
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
