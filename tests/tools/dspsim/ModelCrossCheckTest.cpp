@@ -1,0 +1,95 @@
+// The editor's model and the simulated processor read the layout
+// independently; here they must agree: the same power-on image, and every
+// frame the model builds is taken by the processor and lands where the model
+// keeps the same bytes.
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "model/FrameBuilders.h"
+#include "model/ImageDefaults.h"
+#include "model/PresetImage.h"
+#include "tools/dspsim/SimLayout.h"
+#include "tools/dspsim/SimProcessor.h"
+
+namespace ds = dspsim;
+
+namespace {
+
+BYTE* LiveBytes() { return reinterpret_cast<BYTE*>(&g_currentPreset); }
+
+// Sends a model-built frame; returns the reply code (0: none) and its payload.
+BYTE Send(ds::CSimProcessor& sim, CSendData* frame, std::vector<BYTE>* payload = nullptr)
+{
+    std::unique_ptr<CSendData> own(frame);
+    if (frame == nullptr)
+        return 0;
+    sim.Feed(frame->GetData(), static_cast<std::size_t>(frame->GetLength()));
+    const std::vector<BYTE> r = sim.TakeReply();
+    if (r.size() < 16)
+        return 0;
+    if (payload != nullptr)
+        payload->assign(r.begin() + 14, r.end() - 2);
+    return r[4];
+}
+
+TEST(DspSimModelCrossCheck, PowerOnImagesAgree)
+{
+    ResetParameterImage();
+    ds::CSimProcessor sim;
+    EXPECT_EQ(std::memcmp(LiveBytes(), sim.Image().Preset(0).data(), ds::kPresetSize), 0);
+    EXPECT_EQ(std::memcmp(g_systemSettings, sim.Image().SystemSettings().data(), ds::kSystemSettingsSize), 0);
+    EXPECT_EQ(std::memcmp(g_slotTable, sim.Image().SlotTable().data(), ds::kSlotTableSize), 0);
+    for (int p = 1; p <= ds::kStoredPresets; ++p)
+        EXPECT_EQ(std::memcmp(&g_machinePresets[p - 1], sim.Image().Preset(p).data(), ds::kNameSize), 0) << p;
+}
+
+TEST(DspSimModelCrossCheck, EveryModelFrameLandsWhereTheModelKeepsIt)
+{
+    ResetParameterImage();
+    ds::CSimProcessor sim;
+    BYTE* live = LiveBytes();
+    for (int i = 0; i < ds::kPresetSize; ++i)
+        live[i] = static_cast<BYTE>(i * 13 + 5);
+
+    for (const ds::SBlockLayout& b : ds::kBlockLayouts)
+        for (int c = 0; c < b.channels; ++c)
+            for (int g = 0; g < b.groups(); ++g)
+                ASSERT_EQ(Send(sim, BuildGroupFrame(b.type, c, g)), ds::kReplyAccepted) << int(b.type) << "/" << c << "/" << g;
+    EXPECT_EQ(std::memcmp(live + ds::kEffectOffset, sim.Image().Preset(0).data() + ds::kEffectOffset,
+                          ds::kPresetSize - ds::kEffectOffset),
+              0);
+
+    for (int c = 0; c < ds::kMusicChannels; ++c)
+        EXPECT_EQ(Send(sim, BuildBlockFrame(3, ds::kBlockMusic, c, TRUE, FALSE)), ds::kReplyAccepted);
+    for (int c = 0; c < ds::kOutputChannels; ++c)
+        EXPECT_EQ(Send(sim, BuildBlockFrame(3, ds::kBlockOutput, c, TRUE, FALSE)), ds::kReplyAccepted);
+    EXPECT_EQ(std::memcmp(live + ds::kMusicOffset, sim.Image().Preset(3).data() + ds::kMusicOffset,
+                          ds::kPresetSize - ds::kMusicOffset),
+              0);
+
+    std::vector<BYTE> payload;
+    EXPECT_EQ(Send(sim, BuildBlockRequestFrame(3, ds::kBlockOutput, 7, FALSE), &payload), ds::kReplyData);
+    ASSERT_EQ(payload.size(), 296u);
+    EXPECT_EQ(std::memcmp(payload.data(), live + ds::kOutputOffset + 7 * ds::kOutputSize, 296), 0);
+    EXPECT_EQ(Send(sim, BuildGroupFrame(7, 0, 0), &payload), ds::kReplyData);
+    EXPECT_EQ(payload.size(), 16u);
+
+    g_systemSettings[ds::kSysItem2Offset + 3] = 1;
+    g_systemSettings[ds::kSysItem5Offset + 0] = 77;
+    g_systemSettings[ds::kSysItem6Offset + 7] = 9;
+    g_systemSettings[ds::kSysItem52Offset] = 4;
+    for (int i = 0; i < ds::kSlotTableSize; ++i)
+        g_slotTable[i] = static_cast<BYTE>(i + 1);
+    for (int item : {0, 2, 5, 6, 52, 64, 65})
+        EXPECT_EQ(Send(sim, BuildSystemFrame(item, 0)), ds::kReplyAccepted) << item;
+    EXPECT_EQ(std::memcmp(g_systemSettings + 2, sim.Image().SystemSettings().data() + 2, ds::kSystemSettingsSize - 2), 0);
+    EXPECT_EQ(std::memcmp(g_slotTable, sim.Image().SlotTable().data(), ds::kSlotTableSize), 0);
+
+    for (int item : {0, 2, 3, 4, 5, 6, 52, 64, 204})
+        EXPECT_EQ(Send(sim, BuildSystemRequestFrame(item, 0)), ds::kReplyData) << item;
+    ResetParameterImage();
+}
+
+}  // namespace
