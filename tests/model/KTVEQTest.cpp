@@ -1,5 +1,6 @@
 // The equaliser set: builders, band records, the summed curve and the
 // serialised form.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -323,6 +324,43 @@ TEST_F(EqSet, CopyFromCopiesEveryFilterByIndex)
     EXPECT_EQ(b[3]->GetKind(), CFilter::kindHighPass);
     EXPECT_EQ(b[5]->GetFreq(), 1000);
     EXPECT_EQ(b[5]->GetKind(), CFilter::kindPeaking);
+}
+
+} // namespace
+
+namespace {
+
+// Records from a damaged file or a garbled reply: every field at its extremes.
+TEST_F(EqSet, DamagedBandRecordsStayDrawable)
+{
+    const int shorts[] = {-32768, -1, 0, 1, 20, 20000, 32767};
+    const BYTE bytes[] = {0, 1, 3, 4, 7, 8, 9, 255};
+    CKTVEQ eq;
+    eq.BuildMusicEq(30, 32, 20000);
+    eq.SetGraphRect(CRect(40, 10, 640, 250));
+    int n = 0;
+    for (int freq : shorts)
+        for (int gain : shorts)
+            for (int bw : shorts)
+                for (BYTE b : bytes) {
+                    const BYTE rec[8] = {LOBYTE(freq), HIBYTE(freq), LOBYTE(gain), HIBYTE(gain),
+                                         LOBYTE(bw),   HIBYTE(bw),   b,           bytes[n % 8]};
+                    const int i = n++ % 31;
+                    ASSERT_TRUE(eq.UnpackBand(rec, i));
+                    CFilter* f = eq[i];
+                    f->FormatLabel();
+                    f->FormatQText();
+                    f->BeginPointDrag(f->GetHandleRect().CenterPoint());
+                    f->DragBandPoint(CPoint(300, 100));
+                    f->m_rightEdgeDragOn = 1;
+                    f->DragBandwidthEdge(CPoint(500, 100));
+                    f->m_rightEdgeDragOn = 0;
+                    for (int s = 0; s < 20 && f->IsDirty(); ++s)
+                        f->AdvanceDeviceFreq(0);
+                }
+    eq.UpdateSumCurves();
+    for (int i = 0; i < CKTVEQ::kCurvePoints; ++i)
+        ASSERT_TRUE(std::isfinite(eq.GetFineCurve()[i].Y)) << i;
 }
 
 } // namespace
