@@ -1,0 +1,171 @@
+#include "platform/gdi/Bitmap.h"
+
+#include <atomic>
+
+#include <QByteArray>
+
+#include "platform/gdi/GdiHandles.h"
+
+namespace {
+// Larger requests fail instead of exhausting memory.
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+constexpr int kMaxSide = 32767;
+
+std::atomic<CBitmap::ResourceLoader> g_loader{nullptr};
+} // namespace
+
+HBITMAP CBitmap::CreateHandle(int width, int height, bool mono)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        static_cast<long long>(width) * height > kMaxPixels)
+        return nullptr;
+    auto* b = new SBitmapObj;
+    b->surface = std::make_unique<CSurface>(width, height);
+    if (b->surface->Width() != width || b->surface->Height() != height) {
+        delete b;
+        return nullptr;
+    }
+    b->surface->SetMonochrome(mono);
+    return b;
+}
+
+BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits)
+{
+    const bool mono = nPlanes * nBitcount == 1;
+    HBITMAP h = CreateHandle(nWidth, nHeight, mono);
+    if (!h)
+        return FALSE;
+    if (lpBits) {
+        QImage& img = h->surface->Image();
+        const auto* bytes = static_cast<const unsigned char*>(lpBits);
+        const int bpp = static_cast<int>(nPlanes * nBitcount);
+        if (bpp == 1) {
+            const int stride = ((nWidth + 15) / 16) * 2;
+            for (int y = 0; y < nHeight; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < nWidth; ++x) {
+                    const bool set = bytes[y * stride + x / 8] & (0x80 >> (x % 8));
+                    line[x] = set ? 0xFFFFFFFFu : 0xFF000000u;
+                }
+            }
+        } else if (bpp == 32 || bpp == 24) {
+            const int bytesPerPixel = bpp / 8;
+            const int stride = bpp == 32 ? nWidth * 4 : ((nWidth * 3 + 1) / 2) * 2;
+            for (int y = 0; y < nHeight; ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                const unsigned char* src = bytes + static_cast<size_t>(y) * stride;
+                for (int x = 0; x < nWidth; ++x) {
+                    const unsigned char* p = src + x * bytesPerPixel;
+                    line[x] = qRgb(p[2], p[1], p[0]);
+                }
+            }
+        }
+    }
+    return Attach(h);
+}
+
+BOOL CBitmap::CreateBitmapIndirect(const BITMAP* lpBitmap)
+{
+    if (!lpBitmap)
+        return FALSE;
+    return CreateBitmap(lpBitmap->bmWidth, lpBitmap->bmHeight, lpBitmap->bmPlanes, lpBitmap->bmBitsPixel,
+                        lpBitmap->bmBits);
+}
+
+BOOL CBitmap::CreateCompatibleBitmap(CDC*, int nWidth, int nHeight)
+{
+    HBITMAP h = CreateHandle(nWidth, nHeight, false);
+    return h ? Attach(h) : FALSE;
+}
+
+BOOL CBitmap::CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight)
+{
+    return CreateCompatibleBitmap(pDC, nWidth, nHeight);
+}
+
+BOOL CBitmap::CreateFromImage(const QImage& image)
+{
+    if (image.isNull())
+        return FALSE;
+    HBITMAP h = CreateHandle(image.width(), image.height(), false);
+    if (!h)
+        return FALSE;
+    QImage& dst = h->surface->Image();
+    if (image.hasAlphaChannel()) {
+        // A bitmap has no alpha: keep the colours as they are, opaque.
+        const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < src.height(); ++y) {
+            const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+            auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
+            for (int x = 0; x < src.width(); ++x)
+                d[x] = s[x] | 0xFF000000u;
+        }
+    } else {
+        const QImage src = image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < src.height(); ++y)
+            std::memcpy(dst.scanLine(y), src.constScanLine(y), static_cast<size_t>(src.width()) * 4);
+    }
+    return Attach(h);
+}
+
+BOOL CBitmap::LoadFromBytes(const void* data, std::size_t size)
+{
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX))
+        return FALSE;
+    const QImage img = QImage::fromData(static_cast<const uchar*>(data), static_cast<int>(size));
+    return CreateFromImage(img);
+}
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource)
+{
+    ResourceLoader loader = g_loader.load();
+    if (!loader)
+        return FALSE;
+    QImage img;
+    if (!loader(nIDResource, img))
+        return FALSE;
+    return CreateFromImage(img);
+}
+
+void CBitmap::SetResourceLoader(ResourceLoader loader)
+{
+    g_loader = loader;
+}
+
+int CBitmap::GetBitmap(BITMAP* pBitMap) const
+{
+    HBITMAP h = GetHandle();
+    if (!h || !pBitMap || !h->surface)
+        return 0;
+    const bool mono = h->surface->IsMonochrome();
+    pBitMap->bmType = 0;
+    pBitMap->bmWidth = h->surface->Width();
+    pBitMap->bmHeight = h->surface->Height();
+    pBitMap->bmWidthBytes = mono ? ((pBitMap->bmWidth + 15) / 16) * 2 : pBitMap->bmWidth * 4;
+    pBitMap->bmPlanes = 1;
+    pBitMap->bmBitsPixel = mono ? 1 : 32;
+    pBitMap->bmBits = nullptr;
+    return static_cast<int>(sizeof(BITMAP));
+}
+
+CSize CBitmap::GetSize() const
+{
+    CSurface* s = GetSurface();
+    return s ? CSize(s->Width(), s->Height()) : CSize();
+}
+
+CSurface* CBitmap::GetSurface() const
+{
+    HBITMAP h = GetHandle();
+    return h ? h->surface.get() : nullptr;
+}
+
+CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
+{
+    return dynamic_cast<CBitmap*>(CGdiObject::FromHandle(hBitmap));
+}
+
+HBITMAP CBitmap::GetHandle() const
+{
+    return static_cast<HBITMAP>(m_hObject);
+}

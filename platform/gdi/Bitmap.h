@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+
+#include <QImage>
+
+#include "platform/gdi/GdiObject.h"
+
+class CDC;
+class CSurface;
+
+// A bitmap: its pixels are a surface of their own, which a memory device
+// context draws on while the bitmap is selected into it.
+class CBitmap : public CGdiObject {
+public:
+    CBitmap() = default;
+
+    // Colour bitmaps (32 bits) and monochrome ones (1 bit); pBits, when
+    // given, holds rows of 32-bit 0x00RRGGBB pixels or of 1-bit pixels padded
+    // to 16 bits, as the system lays them out.
+    BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
+    BOOL CreateBitmapIndirect(const BITMAP* lpBitmap);
+    // A colour bitmap of the size given, black. Zero sizes fail.
+    BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
+    BOOL CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight);
+    // From PNG or BMP file bytes.
+    BOOL LoadFromBytes(const void* data, std::size_t size);
+    BOOL CreateFromImage(const QImage& image);
+    // Bitmap resources: asks the loader the resource layer installed.
+    BOOL LoadBitmap(UINT nIDResource);
+    using ResourceLoader = bool (*)(UINT id, QImage& out);
+    static void SetResourceLoader(ResourceLoader loader);
+
+    int GetBitmap(BITMAP* pBitMap) const;
+    CSize GetSize() const;
+    // The pixels, for the layers above (null when there is no bitmap).
+    CSurface* GetSurface() const;
+
+    HBITMAP GetHandle() const;
+    operator HBITMAP() const { return GetHandle(); }
+    static CBitmap* FromHandle(HBITMAP hBitmap);
+    // Records of bitmaps made outside a CBitmap (the caller frees them with
+    // DeleteObject or by attaching them).
+    static HBITMAP CreateHandle(int width, int height, bool mono);
+};

@@ -1,0 +1,373 @@
+// Text output and measuring of the device context.
+#include <cstring>
+#include <vector>
+
+#include "platform/gdi/DC.h"
+#include "platform/gdi/DCInternals.h"
+
+using namespace gdi_detail;
+
+namespace {
+
+bool IsCjk(QChar ch)
+{
+    const ushort u = ch.unicode();
+    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF) ||
+           (u >= 0xAC00 && u <= 0xD7AF);
+}
+
+// Draws one line of text with its cell's top-left at device (x, y).
+void DrawLine(SDCObj* h, QPainter& p, const SFontFace& face, int x, int y, const QString& s, int width)
+{
+    if (h->st.bkMode == OPAQUE && width > 0) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p.fillRect(ToSurface(h, QRect(x, y, width, face.tm.tmHeight)), Col(h, h->st.bkColor));
+    }
+    if (s.isEmpty())
+        return;
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setFont(face.font);
+    p.setPen(Col(h, h->st.textColor));
+    p.drawText(ToSurface(h, x, y + face.tm.tmAscent), s);
+    p.setPen(Qt::NoPen);
+    Dirty(h, QRect(x - 2, y, width + 4 + face.tm.tmHeight / 4, face.tm.tmHeight));
+}
+
+struct SLine {
+    QString text;
+    int underline = -1; // index of the character marked by '&', or -1
+};
+
+// Strips '&' marks: "&&" is one '&', "&x" underlines x.
+SLine StripPrefix(const QString& s, bool keepMark)
+{
+    SLine out;
+    out.text.reserve(s.size());
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('&') && i + 1 < s.size()) {
+            ++i;
+            if (s[i] != QLatin1Char('&') && keepMark)
+                out.underline = static_cast<int>(out.text.size());
+        } else if (s[i] == QLatin1Char('&')) {
+            continue; // a lone '&' at the end shows nothing
+        }
+        out.text += s[i];
+    }
+    return out;
+}
+
+QString ExpandTabs(const QString& s)
+{
+    if (!s.contains(QLatin1Char('\t')))
+        return s;
+    QString out;
+    for (QChar ch : s) {
+        if (ch == QLatin1Char('\t')) {
+            const int n = 8 - static_cast<int>(out.size() % 8);
+            out += QString(n, QLatin1Char(' '));
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+// Greedy word wrap: breaks after blanks and between CJK characters; a word
+// wider than the line keeps a line of its own.
+void Wrap(const SFontFace& face, const SLine& para, int maxWidth, std::vector<SLine>& out)
+{
+    const QString& s = para.text;
+    if (s.isEmpty()) {
+        out.push_back(SLine{});
+        return;
+    }
+    std::vector<std::pair<int, int>> tokens; // start, length
+    for (int i = 0; i < s.size();) {
+        int j = i;
+        if (s[i] == QLatin1Char(' ')) {
+            while (j < s.size() && s[j] == QLatin1Char(' '))
+                ++j;
+        } else if (IsCjk(s[i])) {
+            j = i + 1;
+        } else {
+            while (j < s.size() && s[j] != QLatin1Char(' ') && !IsCjk(s[j]))
+                ++j;
+        }
+        tokens.emplace_back(i, j - i);
+        i = j;
+    }
+    int lineStart = 0, lineEnd = 0; // the line holds s[lineStart, lineEnd)
+    bool hasWord = false;
+    auto pushLine = [&](int start, int end) {
+        SLine l;
+        l.text = s.mid(start, end - start);
+        if (para.underline >= start && para.underline < end)
+            l.underline = para.underline - start;
+        out.push_back(l);
+    };
+    for (const auto& [start, len] : tokens) {
+        if (s[start] == QLatin1Char(' ')) {
+            if (!hasWord)
+                lineEnd = start + len; // leading blanks stay
+            continue;
+        }
+        const int candidateEnd = start + len;
+        if (hasWord && CFontMap::TextWidth(face, s.mid(lineStart, candidateEnd - lineStart)) > maxWidth) {
+            pushLine(lineStart, lineEnd);
+            lineStart = start;
+        }
+        lineEnd = candidateEnd;
+        hasWord = true;
+    }
+    pushLine(lineStart, hasWord ? lineEnd : static_cast<int>(s.size()));
+}
+
+// Cuts the end of a line and adds "..." so that it fits the width.
+void EndEllipsis(const SFontFace& face, SLine& line, int maxWidth)
+{
+    if (CFontMap::TextWidth(face, line.text) <= maxWidth)
+        return;
+    const QString dots = QStringLiteral("...");
+    QString t = line.text;
+    while (!t.isEmpty() && CFontMap::TextWidth(face, t + dots) > maxWidth)
+        t.chop(1);
+    line.text = t + dots;
+    if (line.underline >= t.size())
+        line.underline = -1;
+}
+
+} // namespace
+
+BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
+{
+    return ExtTextOut(x, y, 0, nullptr, lpszString, nCount < 0 ? 0 : static_cast<UINT>(nCount), nullptr);
+}
+
+BOOL CDC::TextOut(int x, int y, const CString& str)
+{
+    return TextOut(x, y, str.GetString(), str.GetLength());
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszString, UINT nCount, LPINT lpDxWidths)
+{
+    if (!m_hDC)
+        return FALSE;
+    SDCObj* h = m_hDC;
+    const SFontFace* face = Face(h);
+    const QString s = FromUtf8(lpszString, lpszString ? static_cast<int>(nCount) : 0);
+    const bool updateCp = h->st.textAlign & TA_UPDATECP;
+    int lx = updateCp ? h->st.pos.x : x;
+    const int ly = updateCp ? h->st.pos.y : y;
+
+    int width = 0;
+    if (lpDxWidths) {
+        for (int i = 0; i < s.size(); ++i)
+            width += std::abs(LenLtoDX(h->st, lpDxWidths[i]));
+    } else {
+        width = CFontMap::TextWidth(*face, s);
+    }
+    int dx = LtoDX(h->st, lx), dy = LtoDY(h->st, ly);
+    const UINT halign = h->st.textAlign & TA_CENTER;
+    if (halign == TA_RIGHT)
+        dx -= width;
+    else if (halign == TA_CENTER)
+        dx -= width / 2;
+    const UINT valign = h->st.textAlign & TA_BASELINE;
+    if (valign == TA_BASELINE)
+        dy -= face->tm.tmAscent;
+    else if (valign == TA_BOTTOM)
+        dy -= face->tm.tmHeight;
+    if (updateCp)
+        h->st.pos.x = lx + LenDtoLX(h->st, width);
+
+    QPainter* p = Begin(h);
+    if (!p)
+        return TRUE;
+    if ((nOptions & ETO_OPAQUE) && lpRect) {
+        const QRect r = LtoDRect(h->st, *lpRect);
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->fillRect(ToSurface(h, r), Col(h, h->st.bkColor));
+        Dirty(h, r);
+    }
+    if (s.isEmpty())
+        return TRUE;
+    const bool clipped = (nOptions & ETO_CLIPPED) && lpRect;
+    if (clipped) {
+        const QRect r = LtoDRect(h->st, *lpRect);
+        p->setClipRegion(EffectiveClip(h).rgn.intersected(r).translated(h->origin.x, h->origin.y));
+    }
+    const int savedMode = h->st.bkMode;
+    if (nOptions & ETO_OPAQUE)
+        h->st.bkMode = TRANSPARENT; // the rectangle was the background
+    if (!lpDxWidths) {
+        DrawLine(h, *p, *face, dx, dy, s, width);
+    } else {
+        int cx = dx;
+        for (int i = 0; i < s.size(); ++i) {
+            const int adv = std::abs(LenLtoDX(h->st, lpDxWidths[i]));
+            DrawLine(h, *p, *face, cx, dy, QString(s[i]), adv);
+            cx += adv;
+        }
+    }
+    h->st.bkMode = savedMode;
+    if (clipped)
+        h->surface->ForgetPainterState();
+    return TRUE;
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, LPINT lpDxWidths)
+{
+    return ExtTextOut(x, y, nOptions, lpRect, str.GetString(), static_cast<UINT>(str.GetLength()), lpDxWidths);
+}
+
+int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
+{
+    return DrawText(str.GetString(), str.GetLength(), lpRect, nFormat);
+}
+
+int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
+{
+    if (!m_hDC || !lpRect || !lpszString)
+        return 0;
+    SDCObj* h = m_hDC;
+    const SFontFace* face = Face(h);
+    QString text = FromUtf8(lpszString, nCount);
+    if (text.isEmpty()) {
+        if (nFormat & DT_CALCRECT) {
+            lpRect->right = lpRect->left;
+            lpRect->bottom = lpRect->top;
+        }
+        return 0;
+    }
+    if (nFormat & DT_EXPANDTABS)
+        text = ExpandTabs(text);
+    const bool prefix = !(nFormat & DT_NOPREFIX);
+    const bool showMark = prefix && !(nFormat & DT_HIDEPREFIX);
+    const QRect box = LtoDRect(h->st, *lpRect);
+    const int lineHeight = face->tm.tmHeight + ((nFormat & DT_EXTERNALLEADING) ? face->tm.tmExternalLeading : 0);
+
+    std::vector<SLine> lines;
+    if (nFormat & DT_SINGLELINE) {
+        QString one = text;
+        one.remove(QLatin1Char('\r'));
+        one.remove(QLatin1Char('\n'));
+        lines.push_back(prefix ? StripPrefix(one, showMark) : SLine{one, -1});
+    } else {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        for (const QString& para : t.split(QLatin1Char('\n'))) {
+            SLine l = prefix ? StripPrefix(para, showMark) : SLine{para, -1};
+            if (nFormat & DT_WORDBREAK)
+                Wrap(*face, l, box.width(), lines);
+            else
+                lines.push_back(l);
+        }
+    }
+    if ((nFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && !(nFormat & DT_CALCRECT)) {
+        for (auto& l : lines)
+            EndEllipsis(*face, l, box.width());
+    }
+
+    std::vector<int> widths;
+    widths.reserve(lines.size());
+    int maxWidth = 0;
+    for (const auto& l : lines) {
+        widths.push_back(CFontMap::TextWidth(*face, l.text));
+        maxWidth = std::max(maxWidth, widths.back());
+    }
+    const int total = lineHeight * static_cast<int>(lines.size());
+
+    if (nFormat & DT_CALCRECT) {
+        // The rectangle keeps its top-left corner and takes the text's size.
+        const int right = box.x() + maxWidth;
+        const int bottom = box.y() + total;
+        const int lr = DtoLX(h->st, right), lb = DtoLY(h->st, bottom);
+        const int ll = DtoLX(h->st, box.x()), lt = DtoLY(h->st, box.y());
+        lpRect->left = std::min(ll, lr);
+        lpRect->right = std::max(ll, lr);
+        lpRect->top = std::min(lt, lb);
+        lpRect->bottom = std::max(lt, lb);
+        return std::abs(LenDtoLY(h->st, total));
+    }
+
+    int y = box.y();
+    const bool single = nFormat & DT_SINGLELINE;
+    if (single && (nFormat & DT_VCENTER))
+        y = box.y() + (box.height() - lineHeight) / 2;
+    else if (single && (nFormat & DT_BOTTOM))
+        y = box.y() + box.height() - lineHeight;
+
+    QPainter* p = Begin(h);
+    if (p) {
+        const bool clip = !(nFormat & DT_NOCLIP);
+        if (clip)
+            p->setClipRegion(EffectiveClip(h).rgn.intersected(box).translated(h->origin.x, h->origin.y));
+        int ly = y;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const SLine& l = lines[i];
+            int x = box.x();
+            if (nFormat & DT_CENTER)
+                x = box.x() + (box.width() - widths[i]) / 2;
+            else if (nFormat & DT_RIGHT)
+                x = box.x() + box.width() - widths[i];
+            DrawLine(h, *p, *face, x, ly, l.text, widths[i]);
+            if (l.underline >= 0 && l.underline < l.text.size()) {
+                const int ux = x + CFontMap::TextWidth(*face, l.text.left(l.underline));
+                const int uw = CFontMap::TextWidth(*face, l.text.mid(l.underline, 1));
+                p->fillRect(ToSurface(h, QRect(ux, ly + face->tm.tmAscent + 1, uw, 1)), Col(h, h->st.textColor));
+            }
+            ly += lineHeight;
+        }
+        if (clip)
+            h->surface->ForgetPainterState();
+    }
+    if (single && (nFormat & (DT_VCENTER | DT_BOTTOM)))
+        return std::abs(LenDtoLY(h->st, y - box.y() + lineHeight));
+    return std::abs(LenDtoLY(h->st, total));
+}
+
+CSize CDC::GetTextExtent(LPCTSTR lpszString, int nCount) const
+{
+    if (!m_hDC)
+        return CSize();
+    const SFontFace* face = Face(m_hDC);
+    const int w = CFontMap::TextWidth(*face, FromUtf8(lpszString, lpszString ? nCount : 0));
+    return CSize(std::abs(LenDtoLX(m_hDC->st, w)), std::abs(LenDtoLY(m_hDC->st, face->tm.tmHeight)));
+}
+
+CSize CDC::GetTextExtent(const CString& str) const
+{
+    return GetTextExtent(str.GetString(), str.GetLength());
+}
+
+BOOL CDC::GetTextMetrics(LPTEXTMETRIC lpMetrics) const
+{
+    if (!m_hDC || !lpMetrics)
+        return FALSE;
+    *lpMetrics = Face(m_hDC)->tm;
+    const SDCState& st = m_hDC->st;
+    if (st.mapMode != MM_TEXT) {
+        auto y = [&st](LONG v) { return static_cast<LONG>(std::abs(LenDtoLY(st, v))); };
+        auto x = [&st](LONG v) { return static_cast<LONG>(std::abs(LenDtoLX(st, v))); };
+        lpMetrics->tmHeight = y(lpMetrics->tmHeight);
+        lpMetrics->tmAscent = y(lpMetrics->tmAscent);
+        lpMetrics->tmDescent = y(lpMetrics->tmDescent);
+        lpMetrics->tmInternalLeading = y(lpMetrics->tmInternalLeading);
+        lpMetrics->tmExternalLeading = y(lpMetrics->tmExternalLeading);
+        lpMetrics->tmAveCharWidth = x(lpMetrics->tmAveCharWidth);
+        lpMetrics->tmMaxCharWidth = x(lpMetrics->tmMaxCharWidth);
+    }
+    return TRUE;
+}
+
+int CDC::GetTextFace(CString& rString) const
+{
+    if (!m_hDC || !m_hDC->st.font)
+        return 0;
+    char face[LF_FACESIZE + 1];
+    std::memcpy(face, m_hDC->st.font->lf.lfFaceName, LF_FACESIZE);
+    face[LF_FACESIZE] = '\0';
+    rString = face;
+    return rString.GetLength();
+}

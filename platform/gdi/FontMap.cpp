@@ -1,0 +1,341 @@
+#include "platform/gdi/FontMap.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <strings.h>
+#include <tuple>
+
+#include <QByteArray>
+#include <QRawFont>
+
+namespace {
+
+const char* const kSans = "Liberation Sans";
+const char* const kSerif = "Liberation Serif";
+const char* const kMono = "Liberation Mono";
+const char* const kCjk = "WenQuanYi Micro Hei";
+
+struct SFaceEntry {
+    const char* face;
+    const char* family;
+};
+
+const SFaceEntry kFaces[] = {
+    {"Arial", kSans},
+    {"MS Sans Serif", kSans},
+    {"Microsoft Sans Serif", kSans},
+    {"MS Shell Dlg", kSans},
+    {"MS Shell Dlg 2", kSans},
+    {"System", kSans},
+    {"Tahoma", kSans},
+    {"Verdana", kSans},
+    {"Helvetica", kSans},
+    {"Times New Roman", kSerif},
+    {"Times", kSerif},
+    {"MS Serif", kSerif},
+    {"Courier New", kMono},
+    {"Courier", kMono},
+    {"Fixedsys", kMono},
+    {"Terminal", kMono},
+    {"Lucida Console", kMono},
+    {"SimSun", kCjk},
+    {"NSimSun", kCjk},
+    {"SimHei", kCjk},
+    {"Microsoft YaHei", kCjk},
+    {"KaiTi", kCjk},
+    {"KaiTi_GB2312", kCjk},
+    {"FangSong", kCjk},
+    {"FangSong_GB2312", kCjk},
+    {"MingLiU", kCjk},
+    {"PMingLiU", kCjk},
+    {"Microsoft JhengHei", kCjk},
+};
+
+bool HasNonAscii(const char* s)
+{
+    for (; *s; ++s) {
+        if (static_cast<unsigned char>(*s) >= 0x80)
+            return true;
+    }
+    return false;
+}
+
+bool IsSystemFace(const char* face)
+{
+    return face && strcasecmp(face, "System") == 0;
+}
+
+int Be16(const QByteArray& t, int off, bool isSigned)
+{
+    if (off + 2 > t.size())
+        return 0;
+    const unsigned v = (static_cast<unsigned char>(t[off]) << 8) | static_cast<unsigned char>(t[off + 1]);
+    return isSigned ? static_cast<int>(static_cast<std::int16_t>(v)) : static_cast<int>(v);
+}
+
+// Font-unit metrics read from the font's own tables.
+struct SUnitMetrics {
+    int upem = 2048;
+    int winAscent = 1854;
+    int winDescent = 434;
+    int avgWidth = 0;
+    int maxWidth = 0;
+    int externalGap = 0; // hhea line height beyond winAscent + winDescent
+    bool fromTables = false;
+};
+
+SUnitMetrics ReadUnitMetrics(const QFont& font)
+{
+    SUnitMetrics m;
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return m;
+    const int upem = static_cast<int>(std::lround(raw.unitsPerEm()));
+    const QByteArray os2 = raw.fontTable("OS/2");
+    if (upem <= 0 || os2.size() < 78)
+        return m;
+    m.upem = upem;
+    m.avgWidth = Be16(os2, 2, true);
+    m.winAscent = Be16(os2, 74, false);
+    m.winDescent = Be16(os2, 76, false);
+    const QByteArray head = raw.fontTable("head");
+    if (head.size() >= 44)
+        m.maxWidth = Be16(head, 40, true) - Be16(head, 36, true);
+    const QByteArray hhea = raw.fontTable("hhea");
+    if (hhea.size() >= 10) {
+        const int line = Be16(hhea, 4, true) - Be16(hhea, 6, true) + Be16(hhea, 8, true);
+        m.externalGap = std::max(0, line - (m.winAscent + m.winDescent));
+    }
+    m.fromTables = m.winAscent + m.winDescent > 0;
+    return m;
+}
+
+int CeilScale(int units, int ppem, int upem)
+{
+    return static_cast<int>((static_cast<long long>(units) * ppem + upem - 1) / upem);
+}
+
+int RoundScale(int units, int ppem, int upem)
+{
+    return static_cast<int>(std::lround(static_cast<double>(units) * ppem / upem));
+}
+
+using FaceKey = std::tuple<QString, int, int, bool, bool, bool, bool>;
+
+std::mutex& CacheMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<FaceKey, std::unique_ptr<SFontFace>>& Cache()
+{
+    static std::map<FaceKey, std::unique_ptr<SFontFace>> c;
+    return c;
+}
+
+QFont MakeQFont(const QString& family, int ppem, int weight, bool italic, bool underline, bool strike, bool aa)
+{
+    QFont f;
+    QStringList families{family};
+    if (family != QLatin1String(kCjk))
+        families << QString::fromLatin1(kCjk); // CJK glyphs in Latin faces
+    f.setFamilies(families);
+    f.setPixelSize(std::max(ppem, 1));
+    f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
+    f.setItalic(italic);
+    f.setUnderline(underline);
+    f.setStrikeOut(strike);
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    QFont::StyleStrategy strategy = QFont::PreferMatch;
+    if (!aa)
+        strategy = static_cast<QFont::StyleStrategy>(strategy | QFont::NoAntialias);
+    f.setStyleStrategy(strategy);
+    return f;
+}
+
+} // namespace
+
+QString CFontMap::MapFace(const char* faceName)
+{
+    if (!faceName || !*faceName)
+        return QString::fromLatin1(kSans);
+    for (const auto& e : kFaces) {
+        if (strcasecmp(e.face, faceName) == 0)
+            return QString::fromLatin1(e.family);
+    }
+    // Chinese face names (宋体, 黑体, 微软雅黑 ...) all draw with the CJK font.
+    if (HasNonAscii(faceName))
+        return QString::fromLatin1(kCjk);
+    return QString::fromLatin1(kSans);
+}
+
+bool CFontMap::IsCjkFace(const char* faceName)
+{
+    return MapFace(faceName) == QLatin1String(kCjk);
+}
+
+const SFontFace* CFontMap::Resolve(const LOGFONT& lf, int deviceHeight)
+{
+    char face[LF_FACESIZE + 1];
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    face[LF_FACESIZE] = '\0';
+    const QString family = MapFace(face);
+    int weight = lf.lfWeight > 0 ? static_cast<int>(lf.lfWeight) : FW_NORMAL;
+    const bool italic = lf.lfItalic != 0;
+    const bool underline = lf.lfUnderline != 0;
+    const bool strike = lf.lfStrikeOut != 0;
+    const bool aa = lf.lfQuality != NONANTIALIASED_QUALITY;
+    // The system face has one size only.
+    if (IsSystemFace(face))
+        deviceHeight = 16;
+    if (deviceHeight == 0)
+        deviceHeight = 16;
+
+    const FaceKey key{family, deviceHeight, weight, italic, underline, strike, aa};
+    std::lock_guard<std::mutex> lock(CacheMutex());
+    auto& cache = Cache();
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second.get();
+
+    // Read the design metrics at a reference size, then scale them.
+    const QFont probe = MakeQFont(family, 64, weight, italic, false, false, true);
+    const SUnitMetrics um = ReadUnitMetrics(probe);
+    const int cellUnits = std::max(um.winAscent + um.winDescent, 1);
+
+    TEXTMETRIC tm{};
+    int ppem;
+    if (deviceHeight < 0) {
+        ppem = -deviceHeight;
+        tm.tmAscent = CeilScale(um.winAscent, ppem, um.upem);
+        tm.tmDescent = CeilScale(um.winDescent, ppem, um.upem);
+        tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    } else {
+        // A cell height: the em is the part of it the design gives the em.
+        ppem = std::max(1, static_cast<int>(std::lround(static_cast<double>(deviceHeight) * um.upem / cellUnits)));
+        tm.tmHeight = deviceHeight;
+        tm.tmAscent = static_cast<LONG>(std::lround(static_cast<double>(um.winAscent) * deviceHeight / cellUnits));
+        tm.tmDescent = tm.tmHeight - tm.tmAscent;
+    }
+    const QFont font = MakeQFont(family, ppem, weight, italic, underline, strike, aa);
+    if (!um.fromTables) {
+        const QFontMetrics fm(font);
+        tm.tmAscent = fm.ascent();
+        tm.tmDescent = fm.descent();
+        tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    }
+    tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - ppem);
+    tm.tmExternalLeading = RoundScale(um.externalGap, ppem, um.upem);
+    tm.tmAveCharWidth = um.avgWidth > 0 ? RoundScale(um.avgWidth, ppem, um.upem) : QFontMetrics(font).averageCharWidth();
+    tm.tmMaxCharWidth = um.maxWidth > 0 ? RoundScale(um.maxWidth, ppem, um.upem) : QFontMetrics(font).maxWidth();
+    tm.tmWeight = weight;
+    tm.tmOverhang = 0;
+    tm.tmDigitizedAspectX = 96;
+    tm.tmDigitizedAspectY = 96;
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFF;
+    tm.tmDefaultChar = '?';
+    tm.tmBreakChar = ' ';
+    tm.tmItalic = italic ? 1 : 0;
+    tm.tmUnderlined = underline ? 1 : 0;
+    tm.tmStruckOut = strike ? 1 : 0;
+    const bool fixed = family == QLatin1String(kMono);
+    // The system's odd rule: the bit is set for variable pitch.
+    tm.tmPitchAndFamily = static_cast<BYTE>((fixed ? 0 : TMPF_FIXED_PITCH) | TMPF_VECTOR | TMPF_TRUETYPE |
+                                            (family == QLatin1String(kSerif) ? FF_ROMAN
+                                             : fixed                         ? FF_MODERN
+                                                                             : FF_SWISS));
+    tm.tmCharSet = lf.lfCharSet;
+
+    auto made = std::make_unique<SFontFace>(font, tm);
+    const SFontFace* result = made.get();
+    cache.emplace(key, std::move(made));
+    return result;
+}
+
+int CFontMap::TextWidth(const SFontFace& face, const QString& text)
+{
+    if (text.isEmpty())
+        return 0;
+    return face.metrics.horizontalAdvance(text);
+}
+
+LOGFONT CFontMap::StockLogFont(int index)
+{
+    LOGFONT lf{};
+    auto setFace = [&lf](const char* f) { std::strncpy(lf.lfFaceName, f, LF_FACESIZE - 1); };
+    switch (index) {
+    case DEFAULT_GUI_FONT:
+        lf.lfHeight = -11;
+        lf.lfWeight = FW_NORMAL;
+        setFace("MS Shell Dlg");
+        break;
+    case ANSI_VAR_FONT:
+        lf.lfHeight = 12;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+        setFace("MS Sans Serif");
+        break;
+    case ANSI_FIXED_FONT:
+    case OEM_FIXED_FONT:
+    case SYSTEM_FIXED_FONT:
+        lf.lfHeight = 15;
+        lf.lfWeight = FW_NORMAL;
+        lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
+        setFace("Fixedsys");
+        break;
+    case SYSTEM_FONT:
+    case DEVICE_DEFAULT_FONT:
+    default:
+        lf.lfHeight = 16;
+        lf.lfWeight = FW_BOLD;
+        lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+        setFace("System");
+        break;
+    }
+    return lf;
+}
+
+CSize CFontMap::DialogBaseUnits(const char* faceName, int pointSize)
+{
+    // Pinned: computing these at run time gave a unit off for some sizes.
+    struct SPinned {
+        const char* face;
+        int points;
+        int x;
+        int y;
+    };
+    static const SPinned kPinned[] = {
+        {"Arial", 7, 5, 11},         {"Arial", 8, 6, 13},  {"Arial", 9, 7, 14},
+        {"Arial", 10, 8, 15},        {"MS Sans Serif", 8, 6, 13},
+    };
+    if (!faceName || IsSystemFace(faceName))
+        return CSize(8, 16);
+    for (const auto& p : kPinned) {
+        if (strcasecmp(p.face, faceName) == 0 && p.points == pointSize)
+            return CSize(p.x, p.y);
+    }
+    LOGFONT lf{};
+    lf.lfHeight = -MulDiv(pointSize, 96, 72);
+    lf.lfWeight = FW_NORMAL;
+    std::strncpy(lf.lfFaceName, faceName, LF_FACESIZE - 1);
+    const SFontFace* face = Resolve(lf);
+    const int cx = TextWidth(*face, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return CSize((cx / 26 + 1) / 2, face->tm.tmHeight);
+}
+
+CRect CFontMap::MapDialogRect(const CRect& units, CSize baseUnits)
+{
+    return CRect(MulDiv(units.left, baseUnits.cx, 4), MulDiv(units.top, baseUnits.cy, 8),
+                 MulDiv(units.right, baseUnits.cx, 4), MulDiv(units.bottom, baseUnits.cy, 8));
+}
+
+LONG GetDialogBaseUnits()
+{
+    return MAKELONG(8, 16);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Windows face names to the installed fonts, text metrics as the system gives
+// them, and the pinned dialog base units of the template fonts.
+#include <QFont>
+#include <QFontMetrics>
+#include <QString>
+
+#include "platform/gdi/GdiDefs.h"
+
+// One font at one device size: what drawing and measuring use. Lives for the
+// rest of the process once made (the cache never shrinks; the program uses a
+// handful of fonts).
+struct SFontFace {
+    QFont font;
+    QFontMetrics metrics;
+    TEXTMETRIC tm;
+    SFontFace(const QFont& f, const TEXTMETRIC& t) : font(f), metrics(f), tm(t) {}
+};
+
+class CFontMap {
+public:
+    // The installed family a face name draws with.
+    static QString MapFace(const char* faceName);
+    static bool IsCjkFace(const char* faceName);
+    // The font for a description at a device height (the description's height
+    // already scaled to device pixels, its sign kept). Never null.
+    static const SFontFace* Resolve(const LOGFONT& lf, int deviceHeight);
+    static const SFontFace* Resolve(const LOGFONT& lf) { return Resolve(lf, lf.lfHeight); }
+    // Width of a text in device pixels, measured as it is drawn.
+    static int TextWidth(const SFontFace& face, const QString& text);
+
+    // The description of a stock font (SYSTEM_FONT and so on).
+    static LOGFONT StockLogFont(int index);
+
+    // Dialog base units (x, y) of a template font given by face and point
+    // size: the pinned table first, else worked out from the font.
+    static CSize DialogBaseUnits(const char* faceName, int pointSize);
+    // Dialog units to pixels with those base units.
+    static CRect MapDialogRect(const CRect& units, CSize baseUnits);
+};
+
+// Base units of the system font, packed as the system does (x low word).
+LONG GetDialogBaseUnits();

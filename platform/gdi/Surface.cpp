@@ -1,0 +1,104 @@
+#include "platform/gdi/Surface.h"
+
+#include <algorithm>
+
+namespace {
+// 96 dpi in dots per metre, so that Qt and the layer agree on the image.
+constexpr int kDotsPerMetre96 = 3780;
+}
+
+CSurface::CSurface(int width, int height)
+{
+    InitImage(width, height);
+}
+
+CSurface::CSurface(const QImage& image)
+{
+    m_image = image.convertToFormat(QImage::Format_RGB32);
+    if (m_image.isNull())
+        InitImage(1, 1);
+    m_image.setDotsPerMeterX(kDotsPerMetre96);
+    m_image.setDotsPerMeterY(kDotsPerMetre96);
+    m_width = m_image.width();
+    m_height = m_image.height();
+}
+
+CSurface::CSurface(QPaintDevice* device, int width, int height, int dpiX, int dpiY)
+    : m_device(device), m_width(std::max(width, 0)), m_height(std::max(height, 0)),
+      m_dpiX(dpiX > 0 ? dpiX : 96), m_dpiY(dpiY > 0 ? dpiY : 96)
+{
+}
+
+CSurface::~CSurface()
+{
+    EndPainting();
+}
+
+void CSurface::InitImage(int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    m_image = QImage(width, height, QImage::Format_RGB32);
+    if (m_image.isNull()) {
+        // Out of memory: a one-pixel image keeps every caller safe.
+        m_image = QImage(1, 1, QImage::Format_RGB32);
+    }
+    m_image.fill(0xFF000000u);
+    m_image.setDotsPerMeterX(kDotsPerMetre96);
+    m_image.setDotsPerMeterY(kDotsPerMetre96);
+    m_width = m_image.width();
+    m_height = m_image.height();
+}
+
+QPainter& CSurface::Painter()
+{
+    if (!m_painter)
+        m_painter = std::make_unique<QPainter>();
+    if (!m_painter->isActive()) {
+        if (m_device)
+            m_painter->begin(m_device);
+        else
+            m_painter->begin(&m_image);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        m_stateOwner = nullptr;
+    }
+    return *m_painter;
+}
+
+void CSurface::EndPainting()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_stateOwner = nullptr;
+}
+
+void CSurface::Resize(int width, int height)
+{
+    if (m_device) {
+        m_width = std::max(width, 0);
+        m_height = std::max(height, 0);
+        return;
+    }
+    EndPainting();
+    QImage old = m_image;
+    InitImage(width, height);
+    QPainter p(&m_image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, old);
+}
+
+void CSurface::AddDirty(const CRect& r)
+{
+    CRect c = r & Bounds();
+    if (c.IsRectEmpty())
+        return;
+    m_dirty |= c;
+}
+
+CRect CSurface::TakeDirty()
+{
+    CRect d = m_dirty;
+    m_dirty.SetRectEmpty();
+    return d;
+}

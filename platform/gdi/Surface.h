@@ -1,0 +1,83 @@
+#pragma once
+// The pixels device contexts draw on: an RGB32 image with its one painter,
+// or, for printing, an outside paint device. Qt refuses a second painter on an
+// image, so every device context over a surface borrows this painter and
+// re-applies its own origin, clip and objects when it takes its turn.
+#include <memory>
+
+#include <QImage>
+#include <QPainter>
+
+#include "platform/base/Rect.h"
+
+class CSurface {
+public:
+    // A 96-dpi RGB32 image of the given size, black.
+    CSurface(int width, int height);
+    explicit CSurface(const QImage& image);
+    // An outside device (printer, PDF writer) that lives longer than the
+    // surface; it has no pixels to read back.
+    CSurface(QPaintDevice* device, int width, int height, int dpiX, int dpiY);
+    ~CSurface();
+    CSurface(const CSurface&) = delete;
+    CSurface& operator=(const CSurface&) = delete;
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    CRect Bounds() const { return CRect(0, 0, m_width, m_height); }
+    int DpiX() const { return m_dpiX; }
+    int DpiY() const { return m_dpiY; }
+
+    // Pixels; only an image surface has them.
+    bool HasImage() const { return m_device == nullptr; }
+    QImage& Image() { return m_image; }
+    const QImage& Image() const { return m_image; }
+
+    // One-bit-per-pixel bitmaps keep black and white only.
+    bool IsMonochrome() const { return m_mono; }
+    void SetMonochrome(bool mono) { m_mono = mono; }
+    // A printer surface (device capabilities and printing DCs).
+    bool IsPrinter() const { return m_printer; }
+    void SetPrinter(bool printer) { m_printer = printer; }
+
+    // The surface's painter, begun on first use, aliased with no transform.
+    QPainter& Painter();
+    bool IsPainting() const { return m_painter && m_painter->isActive(); }
+    // Ends the painter, for example before the image is copied, scaled or
+    // handed elsewhere; the next drawing begins it again.
+    void EndPainting();
+    // New size; keeps the pixels that still fit, the rest black.
+    void Resize(int width, int height);
+
+    // The device context whose state the painter holds. Someone else who
+    // changes the painter (the anti-aliased layer) calls ForgetPainterState.
+    const void* StateOwner() const { return m_stateOwner; }
+    unsigned long long StateVersion() const { return m_stateVersion; }
+    void SetStateOwner(const void* owner, unsigned long long version)
+    {
+        m_stateOwner = owner;
+        m_stateVersion = version;
+    }
+    void ForgetPainterState() { m_stateOwner = nullptr; }
+
+    // Bounding rectangle of everything drawn since the last TakeDirty.
+    void AddDirty(const CRect& r);
+    CRect Dirty() const { return m_dirty; }
+    CRect TakeDirty();
+
+private:
+    void InitImage(int width, int height);
+
+    QImage m_image;
+    QPaintDevice* m_device = nullptr;
+    std::unique_ptr<QPainter> m_painter;
+    int m_width = 0;
+    int m_height = 0;
+    int m_dpiX = 96;
+    int m_dpiY = 96;
+    bool m_mono = false;
+    bool m_printer = false;
+    const void* m_stateOwner = nullptr;
+    unsigned long long m_stateVersion = 0;
+    CRect m_dirty;
+};

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "GdiTestUtil.h"
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/Pen.h"
+#include "platform/gdi/Rgn.h"
+
+namespace {
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+} // namespace
+
+TEST(Clip, RegionLimitsDrawingAndClipBox)
+{
+    CSurface s(50, 50);
+    FillSurface(s, kWhite);
+    CDC dc(s);
+    CRgn rgn;
+    rgn.CreateEllipticRgn(10, 10, 40, 30);
+    EXPECT_EQ(dc.SelectClipRgn(&rgn), COMPLEXREGION);
+    CRect box;
+    EXPECT_EQ(dc.GetClipBox(&box), COMPLEXREGION);
+    EXPECT_GE(box.left, 10);
+    EXPECT_GE(box.top, 10);
+    EXPECT_LE(box.right, 40);
+    EXPECT_LE(box.bottom, 30);
+    EXPECT_GT(box.Width(), 26);
+    EXPECT_GT(box.Height(), 16);
+    dc.FillSolidRect(0, 0, 50, 50, kRed);
+    EXPECT_EQ(Px(s, 25, 20), kRed);
+    EXPECT_EQ(Px(s, 10, 10), kWhite); // corner of the box, outside the ellipse
+    EXPECT_EQ(Px(s, 5, 20), kWhite);
+    const SInk ink = InkBox(s, kWhite);
+    EXPECT_GE(ink.left, 10);
+    EXPECT_LE(ink.right, 39);
+    EXPECT_GE(ink.top, 10);
+    EXPECT_LE(ink.bottom, 29);
+
+    // Without a region the whole surface is open again.
+    EXPECT_EQ(dc.SelectClipRgn(nullptr), SIMPLEREGION);
+    dc.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 50, 50));
+}
+
+TEST(Clip, IntersectAndExcludeRectangles)
+{
+    CSurface s(40, 40);
+    FillSurface(s, kWhite);
+    CDC dc(s);
+    EXPECT_EQ(dc.IntersectClipRect(5, 5, 30, 30), SIMPLEREGION);
+    EXPECT_EQ(dc.ExcludeClipRect(10, 10, 20, 20), COMPLEXREGION);
+    dc.FillSolidRect(0, 0, 40, 40, kRed);
+    EXPECT_EQ(Px(s, 5, 5), kRed);
+    EXPECT_EQ(Px(s, 29, 29), kRed);
+    EXPECT_EQ(Px(s, 30, 30), kWhite);
+    EXPECT_EQ(Px(s, 15, 15), kWhite);
+    EXPECT_EQ(Px(s, 4, 4), kWhite);
+    EXPECT_FALSE(dc.PtVisible(15, 15));
+    EXPECT_TRUE(dc.PtVisible(6, 6));
+    EXPECT_EQ(dc.IntersectClipRect(50, 50, 60, 60), NULLREGION);
+    CRect box;
+    EXPECT_EQ(dc.GetClipBox(&box), NULLREGION);
+    EXPECT_TRUE(box.IsRectEmpty());
+}
+
+TEST(Clip, SaveAndRestoreBringBackClipObjectsAndColours)
+{
+    CSurface s(40, 40);
+    FillSurface(s, kWhite);
+    CDC dc(s);
+    CPen red(PS_SOLID, 1, kRed);
+    CPen* stock = dc.SelectObject(&red);
+    dc.SetTextColor(kBlue);
+    const int saved = dc.SaveDC();
+    EXPECT_EQ(saved, 1);
+    CPen blue(PS_SOLID, 1, kBlue);
+    dc.SelectObject(&blue);
+    dc.SetTextColor(kRed);
+    dc.IntersectClipRect(0, 0, 5, 5);
+    dc.SaveDC();
+    dc.SetWindowOrg(3, 3);
+    EXPECT_TRUE(dc.RestoreDC(saved)); // both levels at once
+    EXPECT_EQ(dc.GetCurrentPen(), &red);
+    EXPECT_EQ(dc.GetTextColor(), kBlue);
+    EXPECT_EQ(dc.GetWindowOrg(), CPoint(0, 0));
+    CRect box;
+    dc.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 40, 40));
+    EXPECT_FALSE(dc.RestoreDC(-1)); // nothing saved any more
+    dc.SelectObject(stock);
+}
+
+TEST(Clip, SurfaceContextsHaveOriginAndVisibleAreaAndTakeTurns)
+{
+    CSurface s(60, 60);
+    FillSurface(s, kWhite);
+    // Two child windows' contexts on one surface.
+    const QRegion visA(QRect(0, 0, 20, 20));
+    const QRegion visB(QRect(0, 0, 10, 30));
+    CDC a(s, CPoint(5, 5), &visA);
+    CDC b(s, CPoint(30, 10), &visB);
+    CRect box;
+    a.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 20, 20));
+    for (int i = 0; i < 3; ++i) {
+        a.FillSolidRect(0, 0, 100, 100, kRed);
+        b.FillSolidRect(-10, -10, 100, 100, kBlue);
+    }
+    EXPECT_EQ(Px(s, 5, 5), kRed);
+    EXPECT_EQ(Px(s, 24, 24), kRed);
+    EXPECT_EQ(Px(s, 25, 25), kWhite);
+    EXPECT_EQ(Px(s, 4, 4), kWhite);
+    EXPECT_EQ(Px(s, 30, 10), kBlue);
+    EXPECT_EQ(Px(s, 39, 39), kBlue);
+    EXPECT_EQ(Px(s, 40, 10), kWhite);
+    EXPECT_EQ(Px(s, 30, 40), kWhite);
+    EXPECT_EQ(a.GetPixel(0, 0), kRed);
+    EXPECT_EQ(a.GetPixel(25, 0), CLR_INVALID); // outside its visible area
+
+    // The window layer moves a context.
+    const QRegion visC(QRect(0, 0, 5, 5));
+    a.SetDeviceArea(CPoint(50, 50), &visC);
+    a.FillSolidRect(0, 0, 100, 100, RGB(0, 255, 0));
+    EXPECT_EQ(Px(s, 54, 54), RGB(0, 255, 0));
+    EXPECT_EQ(Px(s, 55, 55), kWhite);
+    EXPECT_EQ(Px(s, 24, 24), kRed);
+}
+
+TEST(Clip, TextIsClippedToTheDrawTextRectangle)
+{
+    CSurface s(100, 30);
+    FillSurface(s, kWhite);
+    CDC dc(s);
+    dc.SetBkMode(TRANSPARENT);
+    CRect r(0, 0, 20, 30);
+    dc.DrawText(CString("WWWWWWWW"), &r, DT_LEFT | DT_SINGLELINE);
+    EXPECT_LE(InkBox(s, kWhite).right, 19);
+    FillSurface(s, kWhite);
+    dc.DrawText(CString("WWWWWWWW"), &r, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
+    EXPECT_GT(InkBox(s, kWhite).right, 40);
+}

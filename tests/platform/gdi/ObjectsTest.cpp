@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include "GdiTestUtil.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/ClientDC.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/PaintDC.h"
+#include "platform/gdi/Pen.h"
+#include "platform/gdi/Rgn.h"
+#include "platform/gdi/SysColors.h"
+#include "platform/gdi/WindowDCHost.h"
+
+TEST(Objects, SelectReturnsThePreviousObject)
+{
+    CSurface s(10, 10);
+    CDC dc(s);
+    CPen a(PS_SOLID, 1, RGB(1, 1, 1)), b(PS_DASH, 1, RGB(2, 2, 2));
+    CPen* stock = dc.SelectObject(&a);
+    ASSERT_NE(stock, nullptr);
+    LOGPEN lp{};
+    stock->GetLogPen(&lp);
+    EXPECT_EQ(lp.lopnColor, RGB(0, 0, 0)); // the default black pen
+    EXPECT_EQ(dc.SelectObject(&b), &a);
+    EXPECT_EQ(dc.SelectObject(stock), &b);
+    EXPECT_EQ(dc.GetCurrentPen(), stock);
+    EXPECT_NE(dc.SelectStockObject(NULL_BRUSH), nullptr);
+}
+
+TEST(Objects, AnObjectDeletedWhileSelectedStaysUsableUntilDeselected)
+{
+    CSurface s(10, 10);
+    FillSurface(s, RGB(255, 255, 255));
+    CDC dc(s);
+    CPen* stock = nullptr;
+    {
+        CBrush red(RGB(255, 0, 0));
+        dc.SelectObject(&red);
+        CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
+        stock = dc.SelectObject(&blue);
+        // Both wrappers die here with their objects still selected.
+    }
+    dc.Rectangle(0, 0, 5, 5);
+    EXPECT_EQ(Px(s, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(Px(s, 2, 2), RGB(255, 0, 0));
+    // Deselecting frees the pen; a deleted object is not handed back.
+    EXPECT_EQ(dc.SelectObject(stock), nullptr);
+    EXPECT_EQ(dc.GetCurrentPen(), stock);
+    EXPECT_EQ(dc.SelectStockObject(WHITE_BRUSH), nullptr);
+}
+
+TEST(Objects, BitmapSitsInOneMemoryContextAtATime)
+{
+    CSurface s(10, 10);
+    CDC screen(s);
+    CDC m1, m2;
+    m1.CreateCompatibleDC(&screen);
+    m2.CreateCompatibleDC(&screen);
+    EXPECT_EQ(m1.GetCurrentBitmap()->GetSize(), CSize(1, 1)); // the default bitmap
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.CreateCompatibleBitmap(&screen, 7, 5));
+    CBitmap* old = m1.SelectObject(&bmp);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(m2.SelectObject(&bmp), nullptr);
+    EXPECT_EQ(screen.SelectObject(&bmp), nullptr); // not a memory context
+    m1.SelectObject(old);
+    EXPECT_NE(m2.SelectObject(&bmp), nullptr);
+    BITMAP info{};
+    ASSERT_GT(bmp.GetBitmap(&info), 0);
+    EXPECT_EQ(info.bmWidth, 7);
+    EXPECT_EQ(info.bmHeight, 5);
+    EXPECT_EQ(info.bmBitsPixel, 32);
+    CRect box;
+    m2.GetClipBox(&box);
+    EXPECT_EQ(box, CRect(0, 0, 7, 5));
+}
+
+TEST(Objects, BitmapsFromFileBytes)
+{
+    QImage img(3, 2, QImage::Format_RGB32);
+    img.fill(qRgb(10, 20, 30));
+    img.setPixel(2, 1, qRgb(200, 100, 50));
+    for (const char* format : {"PNG", "BMP"}) {
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(img.save(&buf, format));
+        CBitmap bmp;
+        ASSERT_TRUE(bmp.LoadFromBytes(bytes.constData(), static_cast<size_t>(bytes.size()))) << format;
+        EXPECT_EQ(bmp.GetSize(), CSize(3, 2)) << format;
+        CSurface s(3, 2);
+        CDC screen(s);
+        CDC mem;
+        mem.CreateCompatibleDC(&screen);
+        mem.SelectObject(&bmp);
+        EXPECT_EQ(mem.GetPixel(2, 1), RGB(200, 100, 50)) << format;
+        EXPECT_EQ(mem.GetPixel(0, 0), RGB(10, 20, 30)) << format;
+    }
+    CBitmap bad;
+    const char junk[] = "not an image at all";
+    EXPECT_FALSE(bad.LoadFromBytes(junk, sizeof(junk)));
+    EXPECT_FALSE(bad.LoadFromBytes(nullptr, 0));
+    EXPECT_FALSE(bad.CreateCompatibleBitmap(nullptr, 0, 10));
+    EXPECT_FALSE(bad.CreateCompatibleBitmap(nullptr, 100000, 100000));
+    EXPECT_FALSE(bad.LoadBitmap(123)); // no resource loader installed
+    EXPECT_EQ(bad.GetSafeHandle(), nullptr);
+}
+
+TEST(Objects, RegionsCombine)
+{
+    CRgn a, b, c;
+    a.CreateRectRgn(0, 0, 10, 10);
+    b.CreateRectRgn(5, 5, 15, 15);
+    EXPECT_EQ(c.CombineRgn(&a, &b, RGN_AND), SIMPLEREGION);
+    CRect box;
+    c.GetRgnBox(&box);
+    EXPECT_EQ(box, CRect(5, 5, 10, 10));
+    EXPECT_EQ(c.CombineRgn(&a, &b, RGN_OR), COMPLEXREGION);
+    EXPECT_TRUE(c.PtInRegion(12, 12));
+    EXPECT_FALSE(c.PtInRegion(12, 2));
+    EXPECT_EQ(c.CombineRgn(&a, &b, RGN_DIFF), COMPLEXREGION);
+    EXPECT_FALSE(c.PtInRegion(7, 7));
+    EXPECT_EQ(c.CombineRgn(&a, &a, RGN_XOR), NULLREGION);
+    CRgn round, poly;
+    round.CreateRoundRectRgn(0, 0, 20, 20, 10, 10);
+    EXPECT_FALSE(round.PtInRegion(0, 0));
+    EXPECT_TRUE(round.PtInRegion(10, 10));
+    const POINT tri[] = {{0, 0}, {20, 0}, {0, 20}};
+    poly.CreatePolygonRgn(tri, 3, ALTERNATE);
+    EXPECT_TRUE(poly.PtInRegion(3, 3));
+    EXPECT_FALSE(poly.PtInRegion(15, 15));
+}
+
+TEST(Objects, SystemColoursAndMetricsAreTheClassicOnes)
+{
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
+    EXPECT_EQ(GetSysColor(COLOR_3DSHADOW), RGB(128, 128, 128));
+    EXPECT_EQ(GetSysColor(COLOR_3DHILIGHT), RGB(255, 255, 255));
+    EXPECT_EQ(GetSysColor(COLOR_3DDKSHADOW), RGB(64, 64, 64));
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), RGB(10, 36, 106));
+    EXPECT_EQ(GetSysColor(COLOR_GRAYTEXT), RGB(128, 128, 128));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+    EXPECT_EQ(GetSystemMetrics(SM_CXEDGE), 2);
+    EXPECT_EQ(GetSystemMetrics(SM_CYBORDER), 1);
+    EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
+    EXPECT_NE(GetSysColorBrush(COLOR_BTNFACE), nullptr);
+    EXPECT_FALSE(DeleteObject(nullptr));
+    EXPECT_TRUE(DeleteObject(GetSysColorBrush(COLOR_BTNFACE))); // system brushes stay
+    CSurface s(4, 4);
+    CDC dc(s);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 96);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 96);
+}
+
+namespace {
+// A window layer stand-in: every window is a 20x20 area at (5, 5).
+class FakeHost : public CWindowDCHost {
+public:
+    explicit FakeHost(CSurface& s) : m_surface(s) {}
+    BOOL Acquire(CWnd*, EWindowDCKind kind, CDC& dc, PAINTSTRUCT* ps) override
+    {
+        ++acquired;
+        const QRegion vis(QRect(0, 0, 20, 20));
+        dc.CreateSurfaceDC(m_surface, CPoint(5, 5), &vis);
+        if (kind == EWindowDCKind::Paint && ps) {
+            ps->rcPaint = RECT{0, 0, 20, 20};
+            ps->fErase = TRUE;
+        }
+        return TRUE;
+    }
+    void Release(CWnd*, EWindowDCKind, CDC&, PAINTSTRUCT*) override { ++released; }
+    int acquired = 0;
+    int released = 0;
+
+private:
+    CSurface& m_surface;
+};
+} // namespace
+
+TEST(Objects, WindowContextsComeFromTheInstalledHost)
+{
+    CSurface s(40, 40);
+    FillSurface(s, RGB(255, 255, 255));
+    {
+        CClientDC none(nullptr); // no host: an empty context that draws nothing
+        EXPECT_EQ(none.m_hDC, nullptr);
+        none.FillSolidRect(0, 0, 10, 10, RGB(255, 0, 0));
+    }
+    FakeHost host(s);
+    SetWindowDCHost(&host);
+    {
+        CClientDC dc(nullptr);
+        dc.FillSolidRect(0, 0, 100, 100, RGB(255, 0, 0));
+    }
+    {
+        CPaintDC dc(nullptr);
+        EXPECT_EQ(dc.m_ps.hdc, dc.m_hDC);
+        EXPECT_EQ(CRect(dc.m_ps.rcPaint), CRect(0, 0, 20, 20));
+    }
+    SetWindowDCHost(nullptr);
+    EXPECT_EQ(host.acquired, 2);
+    EXPECT_EQ(host.released, 2);
+    EXPECT_EQ(Px(s, 5, 5), RGB(255, 0, 0));
+    EXPECT_EQ(Px(s, 24, 24), RGB(255, 0, 0));
+    EXPECT_EQ(Px(s, 25, 25), RGB(255, 255, 255));
+    EXPECT_EQ(Px(s, 4, 4), RGB(255, 255, 255));
+}
+
+TEST(Objects, FromHandleGivesTheOwnerOrALastingStandIn)
+{
+    CSurface s(4, 4);
+    CDC dc(s);
+    EXPECT_EQ(CDC::FromHandle(dc.GetSafeHdc()), &dc);
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    HDC h = mem.Detach();
+    CDC* standIn = CDC::FromHandle(h);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->GetSafeHdc(), h);
+    EXPECT_EQ(CDC::FromHandle(h), standIn);
+    CDC owner;
+    owner.Attach(h); // frees the handle when it goes
+    EXPECT_EQ(CDC::FromHandle(h), &owner);
+}
