@@ -69,6 +69,55 @@ QPen WidePen(const SPenObj* pen, const QColor& c, int w)
     qp.setJoinStyle(join);
     return qp;
 }
+// One-pixel solid lines straight into the image when the clip is one
+// rectangle: a fill call per run costs far more than the pixels themselves.
+// The raster painter keeps nothing of the image cached, so writing beside it
+// is safe; constBits avoids a detach that would leave the painter on a copy.
+bool DirectLine(SDCObj* h, int x0, int y0, int x1, int y1, const QColor& c)
+{
+    const int rop = h->st.rop2;
+    if (rop != R2_COPYPEN && rop != R2_XORPEN && rop != R2_NOT && rop != R2_NOTXORPEN && rop != R2_MASKPEN &&
+        rop != R2_MERGEPEN && rop != R2_BLACK && rop != R2_WHITE)
+        return false;
+    CSurface* s = h->surface;
+    if (!s || !s->HasImage())
+        return false;
+    const auto& clip = EffectiveClip(h);
+    if (clip.empty)
+        return true;
+    if (!clip.none && clip.rgn.rectCount() != 1)
+        return false;
+    QImage& img = s->Image();
+    if (img.format() != QImage::Format_RGB32)
+        return false;
+    auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(img.constBits()));
+    const qsizetype stride = img.bytesPerLine() / 4;
+    const QRect cr = clip.bounds;
+    const int cl = cr.left(), ct = cr.top(), crr = cr.left() + cr.width(), cb = cr.top() + cr.height();
+    const QRgb pen = c.rgb() & 0xFFFFFF;
+    const int ox = h->origin.x, oy = h->origin.y;
+    CLineRasterizer::Pixels(x0, y0, x1, y1, [&](int x, int y) {
+        if (x < cl || x >= crr || y < ct || y >= cb)
+            return;
+        QRgb& d = bits[static_cast<qsizetype>(y + oy) * stride + (x + ox)];
+        const QRgb v = d & 0xFFFFFF;
+        QRgb r;
+        switch (rop) {
+        case R2_XORPEN: r = v ^ pen; break;
+        case R2_NOT: r = ~v; break;
+        case R2_NOTXORPEN: r = ~(v ^ pen); break;
+        case R2_MASKPEN: r = v & pen; break;
+        case R2_MERGEPEN: r = v | pen; break;
+        case R2_BLACK: r = 0; break;
+        case R2_WHITE: r = 0xFFFFFF; break;
+        default: r = pen; break;
+        }
+        d = 0xFF000000u | (r & 0xFFFFFF);
+    });
+    Dirty(h, QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1))));
+    return true;
+}
+
 } // namespace
 
 void PenLine(SDCObj* h, QPainter& p, int x0, int y0, int x1, int y1)
@@ -81,6 +130,8 @@ void PenLine(SDCObj* h, QPainter& p, int x0, int y0, int x1, int y1)
         return;
     const int w = PenDeviceWidth(h, pen);
     const int ox = h->origin.x, oy = h->origin.y;
+    if (w <= 1 && !Styled(pen->LineStyle()) && DirectLine(h, x0, y0, x1, y1, c))
+        return;
     if (w <= 1) {
         if (!Styled(pen->LineStyle())) {
             CLineRasterizer::Walk(x0, y0, x1, y1, [&](int x, int y, int len, bool horizontal) {

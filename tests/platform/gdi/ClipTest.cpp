@@ -142,3 +142,25 @@ TEST(Clip, TextIsClippedToTheDrawTextRectangle)
     dc.DrawText(CString("WWWWWWWW"), &r, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
     EXPECT_GT(InkBox(s, kWhite).right, 40);
 }
+
+TEST(Clip, LinesRespectSimpleAndComplexClips)
+{
+    CSurface s(40, 10);
+    CDC dc(s);
+    for (int pass = 0; pass < 2; ++pass) {
+        FillSurface(s, kWhite);
+        dc.SelectClipRgn(nullptr);
+        if (pass == 0) {
+            dc.IntersectClipRect(10, 0, 20, 10); // one rectangle
+        } else {
+            dc.IntersectClipRect(10, 0, 30, 10);
+            dc.ExcludeClipRect(20, 0, 25, 10); // two rectangles
+        }
+        dc.MoveTo(0, 5);
+        dc.LineTo(40, 5);
+        for (int x = 0; x < 40; ++x) {
+            const bool visible = pass == 0 ? (x >= 10 && x < 20) : ((x >= 10 && x < 20) || (x >= 25 && x < 30));
+            EXPECT_EQ(Px(s, x, 5), visible ? RGB(0, 0, 0) : kWhite) << "pass " << pass << " x " << x;
+        }
+    }
+}
