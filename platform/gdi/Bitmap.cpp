@@ -1,6 +1,8 @@
 #include "platform/gdi/Bitmap.h"
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 #include <QByteArray>
 
@@ -134,18 +136,7 @@ void CBitmap::SetResourceLoader(ResourceLoader loader)
 
 int CBitmap::GetBitmap(BITMAP* pBitMap) const
 {
-    HBITMAP h = GetHandle();
-    if (!h || !pBitMap || !h->surface)
-        return 0;
-    const bool mono = h->surface->IsMonochrome();
-    pBitMap->bmType = 0;
-    pBitMap->bmWidth = h->surface->Width();
-    pBitMap->bmHeight = h->surface->Height();
-    pBitMap->bmWidthBytes = mono ? ((pBitMap->bmWidth + 15) / 16) * 2 : pBitMap->bmWidth * 4;
-    pBitMap->bmPlanes = 1;
-    pBitMap->bmBitsPixel = mono ? 1 : 32;
-    pBitMap->bmBits = nullptr;
-    return static_cast<int>(sizeof(BITMAP));
+    return ::GetObject(m_hObject, static_cast<int>(sizeof(BITMAP)), pBitMap);
 }
 
 CSize CBitmap::GetSize() const

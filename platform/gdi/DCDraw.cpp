@@ -793,7 +793,16 @@ BOOL Transfer(SDCObj* dst, QRect dr, bool flipX, bool flipY, SDCObj* src, QRect 
         return TRUE;
     }
 
-    QImage piece = simg.copy(ssr);
+    QRect from = ssr;
+    if (!stretch) {
+        // Only the part of the source that exists is copied.
+        const QRect avail = ssr & simg.rect();
+        if (avail.isEmpty())
+            return TRUE;
+        dr = QRect(dr.topLeft() + (avail.topLeft() - ssr.topLeft()), avail.size());
+        from = avail;
+    }
+    QImage piece = simg.copy(from);
     if (monoToColour || colourToMono || rop == MERGECOPY) {
         const QRgb fg = Col(dst, dst->st.textColor).rgb();
         const QRgb bg = Col(dst, dst->st.bkColor).rgb();

@@ -1,6 +1,8 @@
 #include "platform/gdi/GdiObject.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Brush.h"
@@ -147,6 +149,47 @@ BOOL CGdiObject::CreateStockObject(int index)
 {
     HGDIOBJ h = GetStockObject(index);
     return h ? Attach(h) : FALSE;
+}
+
+int GetObject(HGDIOBJ hObject, int nCount, LPVOID lpObject)
+{
+    if (!hObject || !lpObject || nCount <= 0)
+        return 0;
+    auto copy = [&](const auto& value) {
+        const int n = std::min(nCount, static_cast<int>(sizeof(value)));
+        std::memcpy(lpObject, &value, static_cast<size_t>(n));
+        return n;
+    };
+    switch (hObject->type) {
+    case OBJ_BITMAP: {
+        auto* b = static_cast<SBitmapObj*>(hObject);
+        if (!b->surface)
+            return 0;
+        const bool mono = b->surface->IsMonochrome();
+        BITMAP bm{};
+        bm.bmWidth = b->surface->Width();
+        bm.bmHeight = b->surface->Height();
+        bm.bmWidthBytes = mono ? ((bm.bmWidth + 15) / 16) * 2 : bm.bmWidth * 4;
+        bm.bmPlanes = 1;
+        bm.bmBitsPixel = mono ? 1 : 32;
+        return copy(bm);
+    }
+    case OBJ_PEN: {
+        auto* p = static_cast<SPenObj*>(hObject);
+        return copy(LOGPEN{p->style, POINT{p->width, 0}, p->color});
+    }
+    case OBJ_BRUSH: {
+        auto* b = static_cast<SBrushObj*>(hObject);
+        return copy(LOGBRUSH{b->style, b->color, static_cast<std::uintptr_t>(b->hatch)});
+    }
+    case OBJ_FONT: return copy(static_cast<SFontObj*>(hObject)->lf);
+    default: return 0;
+    }
+}
+
+int CGdiObject::GetObject(int nCount, LPVOID lpObject) const
+{
+    return ::GetObject(m_hObject, nCount, lpObject);
 }
 
 UINT CGdiObject::GetObjectType() const

@@ -21,6 +21,8 @@ public:
     BOOL DeleteObject();
     BOOL CreateStockObject(int index);
     UINT GetObjectType() const;
+    // The object's description: BITMAP, LOGPEN, LOGBRUSH or LOGFONT.
+    int GetObject(int nCount, LPVOID lpObject) const;
 
     // The wrapper of a handle: its owner, else a temporary one that lives as
     // long as the handle.
@@ -32,3 +34,5 @@ protected:
 
 HGDIOBJ GetStockObject(int index);
 BOOL DeleteObject(HGDIOBJ hObject);
+// Fills a BITMAP, LOGPEN, LOGBRUSH or LOGFONT; the size copied, 0 on failure.
+int GetObject(HGDIOBJ hObject, int nCount, LPVOID lpObject);

@@ -74,6 +74,14 @@ TEST(Objects, BitmapSitsInOneMemoryContextAtATime)
     EXPECT_EQ(info.bmWidth, 7);
     EXPECT_EQ(info.bmHeight, 5);
     EXPECT_EQ(info.bmBitsPixel, 32);
+    BITMAP viaHandle{};
+    EXPECT_EQ(GetObject(bmp.GetHandle(), sizeof(BITMAP), &viaHandle), static_cast<int>(sizeof(BITMAP)));
+    EXPECT_EQ(viaHandle.bmWidth, 7);
+    CBitmap mono;
+    ASSERT_TRUE(mono.CreateBitmap(9, 2, 1, 1, nullptr));
+    mono.GetBitmap(&info);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    EXPECT_EQ(info.bmWidthBytes, 2);
     CRect box;
     m2.GetClipBox(&box);
     EXPECT_EQ(box, CRect(0, 0, 7, 5));
