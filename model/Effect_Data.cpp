@@ -1,0 +1,374 @@
+#include "model/Effect_Data.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "model/Conversions.h"
+#include "model/PresetImage.h"
+
+CEffect_Data::CEffect_Data() : CEffect_Data(GetChannelProfile()) {}
+
+CEffect_Data::CEffect_Data(const SChannelProfile& profile) : m_pProfile(&profile)
+{
+    // Bands at 100, 1000 and 10000 Hz; the crossover in group 8.
+    m_eq.BuildEffectEq(2, 8, 20000);
+}
+
+CEffect_Data* CEffect_Data::CreateObject()
+{
+    return new CEffect_Data();
+}
+
+// --- Parameters --------------------------------------------------------------
+
+void CEffect_Data::SetParamA0(int v)
+{
+    m_paramA0 = v;
+    m_groupADirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetParamA1(int v)
+{
+    m_paramA1 = v;
+    m_groupADirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetParamA2(int v)
+{
+    m_paramA2 = v;
+    m_groupADirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetParamA3(int v)
+{
+    m_paramA3 = v;
+    m_groupADirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetParamA6(int v)
+{
+    m_paramA6 = v;
+    m_groupADirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetParamB0(int v)
+{
+    m_paramB0 = v;
+    m_groupBDirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetParamB1(int v)
+{
+    m_paramB1 = v;
+    m_groupBDirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetParamB2(int v)
+{
+    m_paramB2 = v;
+    m_groupBDirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetParamB3(int v)
+{
+    m_paramB3 = v;
+    m_groupBDirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetParamB4(int v)
+{
+    m_paramB4 = v;
+    m_groupBDirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetParamB7(int v)
+{
+    m_paramB7 = v;
+    m_groupBDirty = g_deviceConnected;
+}
+
+void CEffect_Data::SetName(const CString& name)
+{
+    m_name = name;
+    m_nameDirty = g_deviceConnected;
+}
+
+// --- Dirty words -------------------------------------------------------------
+
+void CEffect_Data::SetDirty(int value)
+{
+    m_nameDirty = value;
+    m_groupADirty = value;
+    m_groupBDirty = value;
+    for (int i = 0; i < m_eq.GetSize(); ++i)
+        m_eq[i]->AdvanceDeviceFreq(value);
+}
+
+BOOL CEffect_Data::TakeCrossoverDirty()
+{
+    BOOL dirty = FALSE;
+    for (CFilter* f : {GetHighPass(), GetLowPass()}) {
+        if (f && f->IsDirty()) {
+            f->AdvanceDeviceFreq(0);
+            dirty = TRUE;
+        }
+    }
+    return dirty;
+}
+
+// --- Equaliser ---------------------------------------------------------------
+
+CFilter* CEffect_Data::GetFilter(int i) const
+{
+    assert(i >= 0 && i < m_eq.GetSize());
+    return m_eq.GetAt(i);
+}
+
+CFilter* CEffect_Data::GetHighPass() const
+{
+    CFilter* f = m_eq.GetAt(3);
+    assert(f && f->GetKind() == CFilter::kindHighPass);
+    return f;
+}
+
+CFilter* CEffect_Data::GetLowPass() const
+{
+    CFilter* f = m_eq.GetAt(4);
+    assert(f && f->GetKind() == CFilter::kindLowPass);
+    return f;
+}
+
+void CEffect_Data::SetAllBypass(int on)
+{
+    for (int i = 0; i < m_eq.GetSize(); ++i)
+        m_eq[i]->SetAllBypass(on);
+}
+
+BOOL CEffect_Data::UpdateAllBypassed()
+{
+    BOOL all = m_eq.GetSize() > 0;
+    for (int i = 0; i < m_eq.GetSize() && all; ++i)
+        all = m_eq[i]->IsBypassed() ? TRUE : FALSE;
+    m_allBypassed = all;
+    return all;
+}
+
+// --- Image -------------------------------------------------------------------
+
+BOOL CEffect_Data::LoadFromImage(const BYTE* area)
+{
+    if (!area)
+        return FALSE;
+    m_name = FieldToText(area + kAreaName, kNameFieldBytes);
+    m_paramA0 = area[kAreaA0];
+    m_paramA1 = area[kAreaA1];
+    m_paramA2 = area[kAreaA2];
+    m_paramA3 = area[kAreaA3];
+    m_paramA6 = area[kAreaA6];
+    m_paramB0 = area[kAreaB0];
+    m_paramB1 = area[kAreaB1];
+    m_paramB2 = area[kAreaB2];
+    m_paramB3 = area[kAreaB3];
+    m_paramB4 = area[kAreaB4];
+    m_paramB7 = area[kAreaB7];
+    LoadCrossoverFromImage(area + kAreaCrossover);
+    const int bands = m_eq.GetSize() - 2;
+    for (int i = 0; i < bands && (i + 1) * kGroupSize <= kAreaCrossover; ++i)
+        m_eq.UnpackBand(area + kGroupSize * i, i);
+    return TRUE;
+}
+
+void CEffect_Data::LoadCrossoverFromImage(const BYTE* group)
+{
+    if (!group)
+        return;
+    CFilter* filters[2] = {m_eq.GetAt(3), m_eq.GetAt(4)};
+    for (int k = 0; k < 2; ++k) {
+        CFilter* f = filters[k];
+        if (!f)
+            continue;
+        const BYTE* p = group + 4 * k;
+        f->SetFreq(ReadImageWord(p), FALSE);
+        f->SetDesign(p[2], FALSE);
+        f->SetSlope(p[3], FALSE);
+        f->AdvanceDeviceFreq(0);
+    }
+}
+
+BOOL CEffect_Data::StoreToImage()
+{
+    const SChannelImageAccess& image = *m_pProfile->image;
+    BYTE* area = image.liveBlock(kBlockEffect, 0);
+    if (!area || image.blockSize(kBlockEffect) < kEffectAreaSize)
+        return FALSE;
+    const BOOL nameFits = TextToField(area + kAreaName, kNameFieldBytes, m_name);
+    area[kAreaA0] = static_cast<BYTE>(m_paramA0);
+    area[kAreaA1] = static_cast<BYTE>(m_paramA1);
+    area[kAreaA2] = static_cast<BYTE>(m_paramA2);
+    area[kAreaA3] = static_cast<BYTE>(m_paramA3);
+    area[kAreaA6] = static_cast<BYTE>(m_paramA6);
+    area[kAreaB0] = static_cast<BYTE>(m_paramB0);
+    area[kAreaB1] = static_cast<BYTE>(m_paramB1);
+    area[kAreaB2] = static_cast<BYTE>(m_paramB2);
+    area[kAreaB3] = static_cast<BYTE>(m_paramB3);
+    area[kAreaB4] = static_cast<BYTE>(m_paramB4);
+    area[kAreaB7] = static_cast<BYTE>(m_paramB7);
+    const int bands = m_eq.GetSize() - 2;
+    for (int i = 0; i < bands && (i + 1) * kGroupSize <= kAreaCrossover; ++i) {
+        if (const BYTE* record = m_eq.PackBand(i))
+            std::memcpy(area + kGroupSize * i, record, kGroupSize);
+    }
+    const CFilter* filters[2] = {m_eq.GetAt(3), m_eq.GetAt(4)};
+    for (int k = 0; k < 2; ++k) {
+        const CFilter* f = filters[k];
+        if (!f)
+            continue;
+        BYTE* p = area + kAreaCrossover + 4 * k;
+        WriteImageWord(p, f->GetDeviceFreq());
+        p[2] = f->GetDesignByte();
+        p[3] = f->GetSlopeByte();
+    }
+    return nameFits;
+}
+
+// --- Curve and serialisation -------------------------------------------------
+
+void CEffect_Data::SetGraphRect(const CRect& rect)
+{
+    m_graphHeight = rect.Height();
+    m_graphWidth = rect.Width();
+    const int ox = m_eq.GetProfile().plotOffsetX;
+    for (int i = 0; i < kCurvePoints; ++i) {
+        m_curve[i] = CPoint(FreqToX(g_freqTable[i], m_graphWidth) + ox, m_graphHeight / 2);
+        m_fineCurve[i].X = static_cast<float>(FreqToXF(g_freqTable[i], m_graphWidth) + ox);
+    }
+    m_eq.SetGraphRect(rect);
+    UpdateCurve();
+}
+
+void CEffect_Data::UpdateCurve()
+{
+    m_eq.UpdateSumCurves();
+    const CPoint* curve = m_eq.GetCurve();
+    const SCurvePointF* fine = m_eq.GetFineCurve();
+    for (int i = 0; i < kCurvePoints; ++i) {
+        m_curve[i].y = curve[i].y;
+        m_fineCurve[i].Y = fine[i].Y;
+    }
+}
+
+void CEffect_Data::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_name;
+        for (int v : {m_paramA0, m_paramA1, m_paramA2, m_paramA3, m_paramA6, m_paramB0, m_paramB1, m_paramB2,
+                      m_paramB3, m_paramB7})
+            ar << static_cast<LONG>(v);
+        ar << static_cast<LONG>(m_allBypassed);
+        m_eq.Serialize(ar);
+        return;
+    }
+    // B4 has no place in the record: it keeps its value.
+    CString name;
+    LONG v[10] = {};
+    LONG allBypassed = 0;
+    ar >> name;
+    for (LONG& x : v)
+        ar >> x;
+    ar >> allBypassed;
+    if (ar.IsFailed())
+        return;
+    m_name = name;
+    int* targets[10] = {&m_paramA0, &m_paramA1, &m_paramA2, &m_paramA3, &m_paramA6,
+                        &m_paramB0, &m_paramB1, &m_paramB2, &m_paramB3, &m_paramB7};
+    for (int i = 0; i < 10; ++i)
+        *targets[i] = v[i];
+    m_allBypassed = allBypassed;
+    m_eq.Serialize(ar);
+}
+
+// --- Texts -------------------------------------------------------------------
+
+namespace {
+CString Percent(int v)
+{
+    CString text;
+    text.Format("%d%%", v);
+    return text;
+}
+CString Plain(int v)
+{
+    CString text;
+    text.Format("%d", v);
+    return text;
+}
+} // namespace
+
+// Below 100 the share of the right side, 100 off, above it the left side.
+CString CEffect_Data::FormatParamA0Text() const
+{
+    CString text;
+    if (m_paramA0 <= 99)
+        text.Format("R_%d%%", 100 - m_paramA0);
+    else if (m_paramA0 == 100)
+        text = "OFF";
+    else if (m_paramA0 <= 195)
+        text.Format("L_%d%%", m_paramA0 - 100);
+    return text;
+}
+
+CString CEffect_Data::FormatParamA1Text() const
+{
+    CString text;
+    text.Format("%dms", m_paramA1 * 2);
+    return text;
+}
+
+CString CEffect_Data::FormatParamA2Text() const
+{
+    return Percent(m_paramA2);
+}
+
+CString CEffect_Data::FormatParamA3Text() const
+{
+    return Percent(m_paramA3);
+}
+
+CString CEffect_Data::FormatParamA6Text() const
+{
+    return Plain(m_paramA6);
+}
+
+CString CEffect_Data::FormatParamB0Text() const
+{
+    CString text;
+    text.Format("%0.1fs", m_paramB0 * 0.1);
+    return text;
+}
+
+CString CEffect_Data::FormatParamB1Text() const
+{
+    return Percent(m_paramB1);
+}
+
+CString CEffect_Data::FormatParamB2Text() const
+{
+    return Plain(m_paramB2);
+}
+
+CString CEffect_Data::FormatParamB3Text() const
+{
+    return Percent(m_paramB3);
+}
+
+CString CEffect_Data::FormatParamB4Text() const
+{
+    return Percent(m_paramB4);
+}
+
+CString CEffect_Data::FormatParamB7Text() const
+{
+    CString text;
+    text.Format("%dms", m_paramB7);
+    return text;
+}

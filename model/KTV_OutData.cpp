@@ -1,0 +1,649 @@
+#include "model/KTV_OutData.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "model/Conversions.h"
+#include "model/OutputLinks.h"
+#include "model/PresetImage.h"
+
+namespace {
+
+BOOL IsTweeterRole(int role)
+{
+    return role == 1 || role == 7 || role == 13 || role == 16 || role == 19;
+}
+
+} // namespace
+
+CKTV_OutData::CKTV_OutData() : CKTV_OutData(GetChannelProfile()) {}
+
+CKTV_OutData::CKTV_OutData(const SChannelProfile& profile) : m_pProfile(&profile)
+{
+    const SOutputProfile& p = profile.output;
+    m_on = static_cast<BYTE>(p.defaultOn);
+    m_gain = static_cast<SHORT>(p.defaultGain);
+    m_mutedByGain = FALSE;
+    m_delay = static_cast<SHORT>(p.defaultDelay);
+    m_geqMode = static_cast<BYTE>(p.defaultGeqMode);
+    m_limiterThreshold = static_cast<SHORT>(p.defaultLimiterThreshold);
+    m_limiterAttack = static_cast<SHORT>(p.defaultLimiterAttack);
+    m_limiterRelease = static_cast<SHORT>(p.defaultLimiterRelease);
+    std::memcpy(m_compressor, p.defaultCompressor, sizeof m_compressor);
+    m_inputLeftLevel = static_cast<BYTE>(p.defaultInputLeftLevel);
+    m_inputRightLevel = static_cast<BYTE>(p.defaultInputRightLevel);
+    m_mixLevel5 = static_cast<BYTE>(p.defaultMixLevel5);
+    m_mixLevel4 = static_cast<BYTE>(p.defaultMixLevel4);
+    m_mixLevel3 = static_cast<BYTE>(p.defaultMixLevel3);
+    m_balance = static_cast<BYTE>(p.defaultBalance);
+    m_switchBits = static_cast<BYTE>(p.defaultSwitchBits);
+    m_inputLeftOff = p.defaultInputLeftOff;
+    m_inputRightOff = p.defaultInputRightOff;
+}
+
+CKTV_OutData* CKTV_OutData::CreateObject()
+{
+    return new CKTV_OutData();
+}
+
+// --- Set-up ------------------------------------------------------------------
+
+void CKTV_OutData::BuildEq(int bandCount, int group, int highPassDragRule, int highPassHz, int lowPassHz)
+{
+    m_eq.BuildOutputEq(bandCount, group, highPassDragRule, highPassHz, lowPassHz);
+}
+
+void CKTV_OutData::SetChannelIndex(int index)
+{
+    m_channelIndex = static_cast<BYTE>(index);
+    if (!m_pProfile->output.channelIndexOpensInput)
+        return;
+    // The first six outputs start with their own side of the stereo input.
+    switch (index) {
+    case 0:
+    case 2:
+    case 4:
+        m_inputLeftOff = FALSE;
+        m_inputLeftLevel = 1;
+        break;
+    case 1:
+    case 3:
+    case 5:
+        m_inputRightOff = FALSE;
+        m_inputRightLevel = 1;
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Setters -----------------------------------------------------------------
+
+void CKTV_OutData::SetName(const CString& name)
+{
+    m_name = name;
+    m_nameDirty = g_deviceConnected;
+}
+
+void CKTV_OutData::SetGain(int code)
+{
+    m_gain = static_cast<SHORT>(code);
+    m_mutedByGain = m_gain == 0;
+    m_levelDirty = g_deviceConnected;
+    Propagate(Link::level);
+}
+
+void CKTV_OutData::SetMutedByGain(int muted)
+{
+    m_mutedByGain = muted;
+    m_levelDirty = g_deviceConnected;
+}
+
+void CKTV_OutData::SetDelay(int code)
+{
+    m_delay = static_cast<SHORT>(code);
+    m_levelDirty = g_deviceConnected;
+}
+
+void CKTV_OutData::SetChannelOn(int on)
+{
+    m_on = static_cast<BYTE>(on);
+    m_levelDirty = g_deviceConnected;
+}
+
+void CKTV_OutData::SetPolarity(int polarity)
+{
+    m_polarity = static_cast<BYTE>(polarity);
+    m_levelDirty = g_deviceConnected;
+    Propagate(Link::level);
+}
+
+void CKTV_OutData::SetGeqMode(int mode)
+{
+    m_geqMode = static_cast<BYTE>(mode);
+    ApplyGeqModeToBands();
+    m_levelDirty = g_deviceConnected;
+    Propagate(Link::level);
+}
+
+void CKTV_OutData::SetSpeakerRole(int role)
+{
+    m_speakerRole = static_cast<BYTE>(role);
+    PresetCrossoverForRole(role);
+}
+
+void CKTV_OutData::SetSpeakerRoleAndCrossover(int role, const BYTE* record)
+{
+    m_speakerRole = static_cast<BYTE>(role);
+    if (!record)
+        return;
+    CFilter* filters[2] = {GetHighPass(), GetLowPass()};
+    for (int k = 0; k < 2; ++k) {
+        CFilter* f = filters[k];
+        if (!f)
+            continue;
+        const BYTE* p = record + 4 * k;
+        f->SetFreq(ReadImageWord(p), TRUE);
+        f->SetDesign(p[2], TRUE);
+        f->SetSlope(p[3], TRUE);
+    }
+}
+
+void CKTV_OutData::SetRoleAndDragRule(int role)
+{
+    m_speakerRole = static_cast<BYTE>(role);
+    if (CFilter* hp = GetHighPass())
+        hp->SetDragRule(IsTweeterRole(role) ? 11 : 12);
+}
+
+void CKTV_OutData::SetRoleAndMarkLevel(int role)
+{
+    m_speakerRole = static_cast<BYTE>(role);
+    // The role goes out with the level group even before the image is in
+    // step with the device.
+    m_levelDirty = 1;
+}
+
+void CKTV_OutData::PresetCrossoverForRole(int role)
+{
+    if (role < 0 || role >= kRoleCrossoverCount)
+        return;
+    CFilter* hp = GetHighPass();
+    CFilter* lp = GetLowPass();
+    if (!hp || !lp)
+        return;
+    const SRoleCrossover& row = m_pProfile->output.roleCrossover[role];
+    hp->SetDragRule(12);
+    hp->SetDragRule(row.highPassDragRule);
+    hp->SetFreq(row.highPassHz, TRUE);
+    hp->SetDesign(row.highPassDesign, TRUE);
+    hp->SetSlope(row.highPassSlope, TRUE);
+    lp->SetFreq(row.lowPassHz, TRUE);
+    lp->SetDesign(row.lowPassDesign, TRUE);
+    lp->SetSlope(row.lowPassSlope, TRUE);
+}
+
+void CKTV_OutData::SetCompressorWord(int offset, int value)
+{
+    WriteImageWord(m_compressor + offset, value);
+}
+
+void CKTV_OutData::SetCompressorThreshold(int value)
+{
+    if (static_cast<SHORT>(value) == GetCompressorThreshold())
+        return;
+    SetCompressorWord(0, value);
+    m_compressorDirty = g_deviceConnected;
+    Propagate(Link::compressor);
+}
+
+void CKTV_OutData::SetCompressorAttack(int value)
+{
+    SetCompressorWord(2, value);
+    m_compressorDirty = g_deviceConnected;
+    Propagate(Link::compressor);
+}
+
+void CKTV_OutData::SetCompressorRelease(int value)
+{
+    SetCompressorWord(4, value);
+    m_compressorDirty = g_deviceConnected;
+    Propagate(Link::compressor);
+}
+
+void CKTV_OutData::SetCompressorRatio(int value)
+{
+    m_compressor[6] = static_cast<BYTE>(value);
+    m_compressorDirty = g_deviceConnected;
+    Propagate(Link::compressor);
+}
+
+void CKTV_OutData::SetLimiterThreshold(int value)
+{
+    if (static_cast<SHORT>(value) == m_limiterThreshold)
+        return;
+    m_limiterThreshold = static_cast<SHORT>(value);
+    m_limiterDirty = g_deviceConnected;
+    Propagate(Link::limiter);
+}
+
+void CKTV_OutData::SetLimiterAttack(int value)
+{
+    if (static_cast<SHORT>(value) == m_limiterAttack)
+        return;
+    m_limiterAttack = static_cast<SHORT>(value);
+    m_limiterDirty = g_deviceConnected;
+    Propagate(Link::limiter);
+}
+
+void CKTV_OutData::SetLimiterRelease(int value)
+{
+    if (static_cast<SHORT>(value) == m_limiterRelease)
+        return;
+    m_limiterRelease = static_cast<SHORT>(value);
+    m_limiterDirty = g_deviceConnected;
+    Propagate(Link::limiter);
+}
+
+void CKTV_OutData::SetInputLeftLevel(int level)
+{
+    m_inputLeftLevel = static_cast<BYTE>(level);
+    m_mixDirty = g_deviceConnected;
+    Propagate(Link::mix);
+}
+
+void CKTV_OutData::SetInputRightLevel(int level)
+{
+    m_inputRightLevel = static_cast<BYTE>(level);
+    m_mixDirty = g_deviceConnected;
+    Propagate(Link::mix);
+}
+
+void CKTV_OutData::SetMixLevel3(int level)
+{
+    m_mixLevel3 = static_cast<BYTE>(level);
+    m_mixDirty = g_deviceConnected;
+    Propagate(Link::mix);
+}
+
+void CKTV_OutData::SetMixLevel4(int level)
+{
+    m_mixLevel4 = static_cast<BYTE>(level);
+    m_mixLevel4Off = level == 0;
+    m_mixDirty = g_deviceConnected;
+    Propagate(Link::mix);
+}
+
+void CKTV_OutData::SetMixLevel5(int level)
+{
+    m_mixLevel5 = static_cast<BYTE>(level);
+    m_mixLevel5Off = level == 0;
+    m_mixDirty = g_deviceConnected;
+    Propagate(Link::mix);
+}
+
+void CKTV_OutData::SetBalance(int balance)
+{
+    m_balance = static_cast<BYTE>(balance);
+    m_mixDirty = g_deviceConnected;
+}
+
+void CKTV_OutData::SetSwitchBits(int bits)
+{
+    m_switchBits = static_cast<BYTE>(bits);
+    m_mixDirty = g_deviceConnected;
+}
+
+void CKTV_OutData::SetInputLeftOff(int off)
+{
+    m_inputLeftOff = off;
+    m_inputLeftLevel = off ? 0 : 1;
+    m_mixDirty = g_deviceConnected;
+    Propagate(Link::mixSwitches);
+}
+
+void CKTV_OutData::SetInputRightOff(int off)
+{
+    m_inputRightOff = off;
+    m_inputRightLevel = off ? 0 : 1;
+    m_mixDirty = g_deviceConnected;
+    Propagate(Link::mixSwitches);
+}
+
+void CKTV_OutData::SetMixLevel3Off(int off)
+{
+    m_mixLevel3Off = off;
+    m_mixDirty = g_deviceConnected;
+    Propagate(Link::mixSwitches);
+}
+
+void CKTV_OutData::SetMixLevel4Off(int off)
+{
+    m_mixLevel4Off = off;
+    m_mixDirty = g_deviceConnected;
+}
+
+void CKTV_OutData::SetMixLevel5Off(int off)
+{
+    m_mixLevel5Off = off;
+    m_mixDirty = g_deviceConnected;
+}
+
+// --- Links -------------------------------------------------------------------
+
+// Equal link group ids alone decide (the link-on switch is not consulted).
+void CKTV_OutData::Propagate(Link what)
+{
+    if (what == Link::mix && !m_pProfile->output.linkMixLevels)
+        return;
+    const int self = m_channelIndex;
+    if (self >= kOutputChannelCount)
+        return;
+    const int group = g_outputLinkGroup[self];
+    for (int j = 0; j < kOutputChannelCount; ++j) {
+        CKTV_OutData* other = g_outputChannels[j];
+        if (j == self || !other || other == this || g_outputLinkGroup[j] != group)
+            continue;
+        switch (what) {
+        case Link::level:
+            other->ApplyLinkedLevel(m_on, m_polarity, m_gain, m_delay, m_geqMode, m_speakerRole);
+            break;
+        case Link::compressor:
+            other->ApplyLinkedCompressor(m_compressor);
+            break;
+        case Link::limiter:
+            other->ApplyLinkedLimiter(m_limiterThreshold, m_limiterAttack, m_limiterRelease);
+            break;
+        case Link::mix:
+            other->ApplyLinkedMix(m_inputLeftLevel, m_inputRightLevel, m_mixLevel3);
+            break;
+        case Link::mixSwitches:
+            other->ApplyLinkedMixSwitches(m_inputLeftOff, m_inputRightOff, m_mixLevel3Off);
+            break;
+        }
+    }
+}
+
+void CKTV_OutData::ApplyLinkedLevel(int /*on*/, int polarity, int gain, int /*delay*/, int geqMode, int role)
+{
+    m_gain = static_cast<SHORT>(gain);
+    m_mutedByGain = m_gain == 0;
+    if (m_geqMode != static_cast<BYTE>(geqMode)) {
+        m_geqMode = static_cast<BYTE>(geqMode);
+        ApplyGeqModeToBands();
+    }
+    if (m_pProfile->output.linkLevelCopiesPolarityAndRole) {
+        m_polarity = static_cast<BYTE>(polarity);
+        m_speakerRole = static_cast<BYTE>(role);
+    }
+    m_levelDirty = g_deviceConnected;
+}
+
+void CKTV_OutData::ApplyLinkedCompressor(const BYTE* record)
+{
+    if (!record)
+        return;
+    std::memcpy(m_compressor, record, sizeof m_compressor);
+    m_compressorDirty = g_deviceConnected;
+}
+
+void CKTV_OutData::ApplyLinkedLimiter(int threshold, int attack, int release)
+{
+    m_limiterThreshold = static_cast<SHORT>(threshold);
+    m_limiterAttack = static_cast<SHORT>(attack);
+    m_limiterRelease = static_cast<SHORT>(release);
+    m_limiterDirty = g_deviceConnected;
+}
+
+void CKTV_OutData::ApplyLinkedMix(int inputLeft, int inputRight, int mixLevel3)
+{
+    m_inputLeftLevel = static_cast<BYTE>(inputLeft);
+    m_inputRightLevel = static_cast<BYTE>(inputRight);
+    m_mixLevel3 = static_cast<BYTE>(mixLevel3);
+    m_mixDirty = g_deviceConnected;
+}
+
+// The input switches stay each output's own.
+void CKTV_OutData::ApplyLinkedMixSwitches(int, int, int) {}
+
+// --- Dirty words -------------------------------------------------------------
+
+void CKTV_OutData::SetAllDirty(int value)
+{
+    m_mixDirty = value;
+    m_levelDirty = value;
+    m_limiterDirty = value;
+    m_compressorDirty = value;
+    for (int i = 0; i < m_eq.GetSize(); ++i)
+        m_eq[i]->AdvanceDeviceFreq(value);
+}
+
+BOOL CKTV_OutData::TakeCrossoverDirty()
+{
+    BOOL dirty = FALSE;
+    for (CFilter* f : {GetHighPass(), GetLowPass()}) {
+        if (f && f->IsDirty()) {
+            f->AdvanceDeviceFreq(0);
+            dirty = TRUE;
+        }
+    }
+    return dirty;
+}
+
+// --- Getters -----------------------------------------------------------------
+
+void CKTV_OutData::GetLimiter(SHORT* out3) const
+{
+    if (!out3)
+        return;
+    out3[0] = m_limiterThreshold;
+    out3[1] = m_limiterAttack;
+    out3[2] = m_limiterRelease;
+}
+
+int CKTV_OutData::GetCompressorThreshold() const
+{
+    return ReadImageWord(m_compressor + 0);
+}
+
+int CKTV_OutData::GetCompressorAttack() const
+{
+    return ReadImageWord(m_compressor + 2);
+}
+
+int CKTV_OutData::GetCompressorRelease() const
+{
+    return ReadImageWord(m_compressor + 4);
+}
+
+void CKTV_OutData::GetCompressor(BYTE* out8) const
+{
+    if (out8)
+        std::memcpy(out8, m_compressor, sizeof m_compressor);
+}
+
+// --- Equaliser ---------------------------------------------------------------
+
+CFilter* CKTV_OutData::GetBand(int i) const
+{
+    assert(i >= 0 && i < m_eq.GetSize());
+    return m_eq.GetAt(i);
+}
+
+int CKTV_OutData::GetBandCount() const
+{
+    const int edited = m_pProfile->output.editedBandCount;
+    return edited > 0 ? edited : m_eq.GetSize();
+}
+
+int CKTV_OutData::BandFilterCount() const
+{
+    return m_eq.GetSize() >= 2 ? m_eq.GetSize() - 2 : 0;
+}
+
+CFilter* CKTV_OutData::GetHighPass() const
+{
+    CFilter* f = m_eq.GetAt(GetHighPassIndex());
+    assert(!f || f->GetKind() == CFilter::kindHighPass);
+    return f;
+}
+
+CFilter* CKTV_OutData::GetLowPass() const
+{
+    CFilter* f = m_eq.GetAt(GetLowPassIndex());
+    assert(!f || f->GetKind() == CFilter::kindLowPass);
+    return f;
+}
+
+int CKTV_OutData::GetHighPassIndex() const
+{
+    return m_eq.GetSize() - 2;
+}
+
+int CKTV_OutData::GetLowPassIndex() const
+{
+    return m_eq.GetSize() - 1;
+}
+
+BYTE CKTV_OutData::GetCrossoverGroup() const
+{
+    const CFilter* hp = GetHighPass();
+    return hp ? hp->GetGroupByte() : 0;
+}
+
+void CKTV_OutData::ApplyGeqModeToBands()
+{
+    const int n = BandFilterCount();
+    for (int i = 0; i < n; ++i)
+        m_eq[i]->SetGeqMode(m_geqMode);
+}
+
+void CKTV_OutData::BypassBands(int on)
+{
+    const int n = std::min(GetBandCount(), m_eq.GetSize());
+    for (int i = 0; i < n; ++i)
+        m_eq[i]->SetAllBypass(on);
+}
+
+BOOL CKTV_OutData::UpdateAllBandsBypassed()
+{
+    const int n = std::min(GetBandCount(), m_eq.GetSize());
+    BOOL all = n > 0;
+    for (int i = 0; i < n && all; ++i)
+        all = m_eq[i]->IsBypassed() ? TRUE : FALSE;
+    m_allBypassed = all;
+    return all;
+}
+
+// --- Copies ------------------------------------------------------------------
+
+void CKTV_OutData::CopyLinkedSettingsFrom(const CKTV_OutData& other)
+{
+    if (&other == this)
+        return;
+    m_eq.CopyFrom(other.m_eq);
+    m_gain = other.m_gain;
+    m_mutedByGain = m_gain == 0;
+    m_geqMode = other.m_geqMode;
+    ApplyGeqModeToBands();
+    std::memcpy(m_compressor, other.m_compressor, sizeof m_compressor);
+    m_limiterThreshold = other.m_limiterThreshold;
+    m_limiterAttack = other.m_limiterAttack;
+    m_limiterRelease = other.m_limiterRelease;
+    RecalcResponseCurve();
+}
+
+void CKTV_OutData::CopyFrom(const CKTV_OutData& other)
+{
+    if (&other == this)
+        return;
+    m_name = other.m_name;
+    m_on = other.m_on;
+    m_polarity = other.m_polarity;
+    m_gain = other.m_gain;
+    m_mutedByGain = other.m_mutedByGain;
+    m_delay = other.m_delay;
+    m_speakerRole = other.m_speakerRole;
+    m_limiterThreshold = other.m_limiterThreshold;
+    m_limiterAttack = other.m_limiterAttack;
+    m_limiterRelease = other.m_limiterRelease;
+    m_inputLeftLevel = other.m_inputLeftLevel;
+    m_inputLeftOff = other.m_inputLeftOff;
+    m_inputRightLevel = other.m_inputRightLevel;
+    m_inputRightOff = other.m_inputRightOff;
+    m_mixLevel3 = other.m_mixLevel3;
+    m_mixLevel3Off = other.m_mixLevel3Off;
+    m_balance = other.m_balance;
+    m_eq.CopyFrom(other.m_eq);
+}
+
+// --- Serialisation -----------------------------------------------------------
+
+void CKTV_OutData::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_name;
+        ar << m_on << m_polarity << m_gain << m_delay << m_speakerRole;
+        ar << m_inputLeftLevel << m_inputRightLevel << m_mixLevel3 << m_balance;
+        ar << m_limiterAttack << m_limiterThreshold << m_limiterRelease;
+        ar << static_cast<LONG>(m_allBypassed);
+        m_eq.Serialize(ar);
+        return;
+    }
+    CString name;
+    BYTE on = 0, polarity = 0, role = 0, left = 0, right = 0, mix3 = 0, balance = 0;
+    SHORT gain = 0, delay = 0, attack = 0, threshold = 0, release = 0;
+    LONG allBypassed = 0;
+    ar >> name;
+    ar >> on >> polarity >> gain >> delay >> role;
+    ar >> left >> right >> mix3 >> balance;
+    ar >> attack >> threshold >> release;
+    ar >> allBypassed;
+    if (ar.IsFailed())
+        return;
+    m_name = name;
+    m_on = on;
+    m_polarity = polarity;
+    m_gain = gain;
+    m_delay = delay;
+    m_speakerRole = role;
+    m_inputLeftLevel = left;
+    m_inputRightLevel = right;
+    m_mixLevel3 = mix3;
+    m_balance = balance;
+    m_limiterAttack = attack;
+    m_limiterThreshold = threshold;
+    m_limiterRelease = release;
+    m_allBypassed = allBypassed;
+    m_mutedByGain = m_gain == 0;
+    m_inputLeftOff = m_inputLeftLevel == 0;
+    m_inputRightOff = m_inputRightLevel == 0;
+    m_mixLevel3Off = m_mixLevel3 == 0;
+    m_eq.Serialize(ar);
+}
+
+// --- Curve -------------------------------------------------------------------
+
+void CKTV_OutData::SetGraphRect(const CRect& rect)
+{
+    m_graphHeight = rect.Height();
+    m_graphWidth = rect.Width();
+    const int ox = m_eq.GetProfile().plotOffsetX;
+    for (int i = 0; i < kCurvePoints; ++i) {
+        m_curve[i] = CPoint(FreqToX(g_freqTable[i], m_graphWidth) + ox, m_graphHeight / 2);
+        m_fineCurve[i].X = static_cast<float>(FreqToXF(g_freqTable[i], m_graphWidth) + ox);
+    }
+    m_eq.SetGraphRect(rect);
+    RecalcResponseCurve();
+}
+
+// The curve is the equaliser's sum alone: the output gain does not move it.
+void CKTV_OutData::RecalcResponseCurve()
+{
+    m_curveOffset = GainToY(0.0, m_graphHeight) + m_eq.GetProfile().plotOffsetY;
+    m_eq.UpdateSumFineCurve();
+    const SCurvePointF* sum = m_eq.GetFineCurve();
+    for (int i = 0; i < kCurvePoints; ++i)
+        m_fineCurve[i].Y = sum[i].Y;
+}
