@@ -28,6 +28,7 @@ public:
     CDC() = default;
     // A context on a surface: device (0,0) lies at origin on the surface,
     // and the context draws only inside visible (device units) when given.
+    // The surface must outlive the context.
     explicit CDC(CSurface& surface, CPoint origin = CPoint(), const QRegion* visible = nullptr);
     virtual ~CDC();
     CDC(const CDC&) = delete;

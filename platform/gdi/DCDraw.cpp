@@ -806,7 +806,8 @@ BOOL Transfer(SDCObj* dst, QRect dr, bool flipX, bool flipY, SDCObj* src, QRect 
     if (monoToColour || colourToMono || rop == MERGECOPY) {
         const QRgb fg = Col(dst, dst->st.textColor).rgb();
         const QRgb bg = Col(dst, dst->st.bkColor).rgb();
-        const QRgb key = QColor(GetRValue(src->st.bkColor), GetGValue(src->st.bkColor), GetBValue(src->st.bkColor)).rgb();
+        const COLORREF srcBk = src->st.bkColor;
+        const QRgb key = qRgb(GetRValue(srcBk), GetGValue(srcBk), GetBValue(srcBk));
         const SBrushObj* brush = dst->st.brush.Get();
         const QRgb pat = brush && brush->style != BS_NULL ? Col(dst, brush->color).rgb() : 0xFFFFFFFFu;
         for (int y = 0; y < piece.height(); ++y) {

@@ -136,6 +136,26 @@ void EndEllipsis(const SFontFace& face, SLine& line, int maxWidth)
         line.underline = -1;
 }
 
+// Keeps the last part of a path and cuts the middle: "C:\\...\\name.txt".
+void PathEllipsis(const SFontFace& face, SLine& line, int maxWidth)
+{
+    if (CFontMap::TextWidth(face, line.text) <= maxWidth)
+        return;
+    const int sep = static_cast<int>(
+        std::max(line.text.lastIndexOf(QLatin1Char('\\')), line.text.lastIndexOf(QLatin1Char('/'))));
+    if (sep <= 0) {
+        EndEllipsis(face, line, maxWidth);
+        return;
+    }
+    const QString dots = QStringLiteral("...");
+    const QString tail = line.text.mid(sep);
+    QString head = line.text.left(sep);
+    while (!head.isEmpty() && CFontMap::TextWidth(face, head + dots + tail) > maxWidth)
+        head.chop(1);
+    line.text = head + dots + tail;
+    line.underline = -1;
+}
+
 } // namespace
 
 BOOL CDC::TextOut(int x, int y, LPCTSTR lpszString, int nCount)
@@ -265,8 +285,12 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
         }
     }
     if ((nFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && !(nFormat & DT_CALCRECT)) {
-        for (auto& l : lines)
-            EndEllipsis(*face, l, box.width());
+        for (auto& l : lines) {
+            if (nFormat & DT_PATH_ELLIPSIS)
+                PathEllipsis(*face, l, box.width());
+            else
+                EndEllipsis(*face, l, box.width());
+        }
     }
 
     std::vector<int> widths;

@@ -1,5 +1,6 @@
 #include "platform/gdi/FontMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -231,7 +232,8 @@ const SFontFace* CFontMap::Resolve(const LOGFONT& lf, int deviceHeight)
     }
     tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - ppem);
     tm.tmExternalLeading = RoundScale(um.externalGap, ppem, um.upem);
-    tm.tmAveCharWidth = um.avgWidth > 0 ? RoundScale(um.avgWidth, ppem, um.upem) : QFontMetrics(font).averageCharWidth();
+    tm.tmAveCharWidth =
+        um.avgWidth > 0 ? RoundScale(um.avgWidth, ppem, um.upem) : QFontMetrics(font).averageCharWidth();
     tm.tmMaxCharWidth = um.maxWidth > 0 ? RoundScale(um.maxWidth, ppem, um.upem) : QFontMetrics(font).maxWidth();
     tm.tmWeight = weight;
     tm.tmOverhang = 0;

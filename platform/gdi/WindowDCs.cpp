@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "platform/gdi/ClientDC.h"
+#include "platform/gdi/GdiHandles.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/gdi/WindowDC.h"
 #include "platform/gdi/WindowDCHost.h"
@@ -21,8 +22,13 @@ void ReleaseFor(CWnd* pWnd, EWindowDCKind kind, CDC& dc, PAINTSTRUCT* ps)
         return;
     if (CWindowDCHost* host = g_host.load())
         host->Release(pWnd, kind, dc, ps);
-    if (dc.m_hDC)
-        dc.DeleteDC();
+    // Whatever the host left: free a context of our own, let go of a borrowed one.
+    if (dc.m_hDC) {
+        if (dc.m_hDC->wrapper == &dc)
+            dc.DeleteDC();
+        else
+            dc.Detach();
+    }
 }
 } // namespace
 

@@ -81,14 +81,21 @@ TEST(RasterOps, BinaryOperationsOfThePen)
     CDC dc(s);
     CPen pen(PS_SOLID, 1, kSrc);
     dc.SelectObject(&pen);
-    for (const Case& c : cases) {
-        FillSurface(s, kDst);
-        dc.SetROP2(c.rop2);
-        dc.MoveTo(1, 1);
-        dc.LineTo(4, 1);
-        EXPECT_EQ(Px(s, 2, 1), Op(kSrc, kDst, c.f)) << c.rop2;
-        EXPECT_EQ(Px(s, 4, 1), kDst) << c.rop2;
+    // Once on the open surface, once under a clip of two rectangles (lines
+    // take another way there).
+    for (int complexClip = 0; complexClip < 2; ++complexClip) {
+        if (complexClip)
+            dc.ExcludeClipRect(6, 6, 8, 8);
+        for (const Case& c : cases) {
+            FillSurface(s, kDst);
+            dc.SetROP2(c.rop2);
+            dc.MoveTo(1, 1);
+            dc.LineTo(4, 1);
+            EXPECT_EQ(Px(s, 2, 1), Op(kSrc, kDst, c.f)) << c.rop2 << " clip " << complexClip;
+            EXPECT_EQ(Px(s, 4, 1), kDst) << c.rop2;
+        }
     }
+    dc.SelectClipRgn(nullptr);
     // A rectangle with the XOR pen twice leaves nothing behind.
     FillSurface(s, kDst);
     const QImage before = s.Image().copy();

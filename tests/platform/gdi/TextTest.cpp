@@ -202,6 +202,12 @@ TEST_F(TextFixture, CalcRectWordBreakEllipsisAndPrefix)
     CRect box(0, 0, 60, 30);
     dc.DrawText(text, &box, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
     EXPECT_LE(InkBox(surf, kWhite).right, 60);
+    FillSurface(surf, kWhite);
+    CRect path(0, 0, 90, 30);
+    dc.DrawText(CString("C:\\presets\\long folder name\\file.pfds"), &path,
+                DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOCLIP);
+    EXPECT_LE(InkBox(surf, kWhite).right, 90);
+    EXPECT_GT(InkBox(surf, kWhite).right, 45);
 
     // '&' marks: "&&" is one ampersand, "&F" is just F (underlined).
     CRect a(0, 0, 0, 0), b(0, 0, 0, 0), c(0, 0, 0, 0);
