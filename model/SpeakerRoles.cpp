@@ -62,7 +62,7 @@ void SyncSide(int toBase, int fromBase, int count)
         if (Taken(toBase + k))
             continue;
         const BYTE from = State(fromBase + k);
-        State(toBase + k) = from == kRoleTaken ? kRoleFree : from;
+        State(toBase + k) = from == kRoleTaken ? static_cast<BYTE>(kRoleFree) : from;
     }
 }
 
