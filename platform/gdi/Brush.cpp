@@ -14,6 +14,11 @@ CBrush::CBrush(int nIndex, COLORREF crColor)
     CreateHatchBrush(nIndex, crColor);
 }
 
+CBrush::CBrush(CBitmap* pBitmap)
+{
+    CreatePatternBrush(pBitmap);
+}
+
 BOOL CBrush::CreateSolidBrush(COLORREF crColor)
 {
     auto* b = new SBrushObj;

@@ -591,6 +591,17 @@ CBitmap* CDC::SelectObject(CBitmap* pBitmap)
     return CBitmap::FromHandle(static_cast<HBITMAP>(SelectHandle(pBitmap->m_hObject)));
 }
 
+CGdiObject* CDC::SelectObject(CGdiObject* pObject)
+{
+    if (!pObject || !pObject->m_hObject)
+        return nullptr;
+    if (pObject->m_hObject->type == OBJ_REGION) {
+        SelectClipRgn(CRgn::FromHandle(static_cast<HRGN>(pObject->m_hObject)));
+        return nullptr;
+    }
+    return CGdiObject::FromHandle(SelectHandle(pObject->m_hObject));
+}
+
 int CDC::SelectObject(CRgn* pRgn)
 {
     return SelectClipRgn(pRgn);

@@ -67,6 +67,8 @@ public:
     CFont* SelectObject(CFont* pFont);
     CBitmap* SelectObject(CBitmap* pBitmap);
     int SelectObject(CRgn* pRgn);
+    // Any object; a region is selected as the clip and gives back null.
+    CGdiObject* SelectObject(CGdiObject* pObject);
     HGDIOBJ SelectObject(HGDIOBJ hObject);
     CGdiObject* SelectStockObject(int nIndex);
     CPen* GetCurrentPen() const;

@@ -28,7 +28,29 @@ TEST(Objects, SelectReturnsThePreviousObject)
     EXPECT_EQ(dc.SelectObject(&b), &a);
     EXPECT_EQ(dc.SelectObject(stock), &b);
     EXPECT_EQ(dc.GetCurrentPen(), stock);
-    EXPECT_NE(dc.SelectStockObject(NULL_BRUSH), nullptr);
+    CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
+    ASSERT_NE(oldBrush, nullptr);
+    EXPECT_EQ(dc.SelectObject(oldBrush), CGdiObject::FromHandle(GetStockObject(NULL_BRUSH)));
+    EXPECT_EQ(dc.GetCurrentBrush(), oldBrush);
+}
+
+TEST(Objects, PatternBrushTilesABitmap)
+{
+    CBitmap tile;
+    const BYTE bits[] = {0x80, 0, 0x40, 0}; // 2x2 monochrome: set on the diagonal
+    ASSERT_TRUE(tile.CreateBitmap(2, 2, 1, 1, bits));
+    CBrush pattern(&tile);
+    CSurface s(4, 4);
+    CDC dc(s);
+    dc.SetTextColor(RGB(255, 0, 0)); // black pixels of the pattern
+    dc.SetBkColor(RGB(0, 0, 255));   // white pixels
+    CRect r(0, 0, 4, 4);
+    dc.FillRect(&r, &pattern);
+    EXPECT_EQ(Px(s, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(Px(s, 1, 0), RGB(255, 0, 0));
+    EXPECT_EQ(Px(s, 1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(Px(s, 2, 2), RGB(0, 0, 255));
+    EXPECT_EQ(Px(s, 3, 2), RGB(255, 0, 0));
 }
 
 TEST(Objects, AnObjectDeletedWhileSelectedStaysUsableUntilDeselected)
