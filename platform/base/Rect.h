@@ -13,6 +13,10 @@ public:
     constexpr CRect(const POINT& topLeft, const POINT& bottomRight)
         : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
 
+    // Callers pass a rectangle where a pointer to one is expected.
+    operator LPRECT() { return this; }
+    operator LPCRECT() const { return this; }
+
     constexpr int Width() const { return right - left; }
     constexpr int Height() const { return bottom - top; }
     constexpr CSize Size() const { return {Width(), Height()}; }

@@ -82,3 +82,8 @@ struct RECT {
     LONG right;
     LONG bottom;
 };
+
+using LPPOINT = POINT*;
+using LPSIZE = SIZE*;
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
