@@ -8,15 +8,6 @@
 #include "model/OutputLinks.h"
 #include "model/PresetImage.h"
 
-namespace {
-
-BOOL IsTweeterRole(int role)
-{
-    return role == 1 || role == 7 || role == 13 || role == 16 || role == 19;
-}
-
-} // namespace
-
 CKTV_OutData::CKTV_OutData() : CKTV_OutData(GetChannelProfile()) {}
 
 CKTV_OutData::CKTV_OutData(const SChannelProfile& profile) : m_pProfile(&profile)
@@ -150,11 +141,16 @@ void CKTV_OutData::SetSpeakerRoleAndCrossover(int role, const BYTE* record)
     }
 }
 
+// The drag rule of the role's crossover preset (11 for the tweeter roles),
+// without the preset itself.
 void CKTV_OutData::SetRoleAndDragRule(int role)
 {
     m_speakerRole = static_cast<BYTE>(role);
-    if (CFilter* hp = GetHighPass())
-        hp->SetDragRule(IsTweeterRole(role) ? 11 : 12);
+    CFilter* hp = GetHighPass();
+    if (!hp)
+        return;
+    const bool known = role >= 0 && role < kRoleCrossoverCount;
+    hp->SetDragRule(known ? m_pProfile->output.roleCrossover[role].highPassDragRule : 12);
 }
 
 void CKTV_OutData::SetRoleAndMarkLevel(int role)

@@ -270,7 +270,7 @@ TEST_F(OutputImage, BlockFrameAndRoundTrip)
     a.SetLimiterAttack(60);
     a.GetBand(20)->SetGainPos(235); // +3.5 dB
     a.GetBand(20)->SetBandwidth(1.0);
-    a.PackCrossoverGroupAtTarget();
+    OwnedFrame(a.PackCrossoverGroupAtTarget());
     BOOL fits = FALSE;
     OwnedFrame f(a.BuildBlockFrame(3, &fits));
     EXPECT_TRUE(fits);
