@@ -122,13 +122,16 @@ int CKTVCommand::OnNetworkData(BYTE* recvBuffer, int n)
         return 0;
     n = std::min(n, kStagingSize);
     int result;
+    SEffect effects[kMaxEffects];
+    int count;
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
         std::memcpy(m_byStaging, recvBuffer, static_cast<size_t>(n));
         std::memset(recvBuffer, 0, static_cast<size_t>(n));
         result = FeedLocked(n);
+        count = TakeEffectsLocked(effects);
     }
-    RunEffects();
+    RunEffects(effects, count);
     return result;
 }
 
@@ -145,36 +148,45 @@ int CKTVCommand::OnUsbReport(BYTE* report, int length)
     if (count <= 0)
         return 0;
     int result;
+    SEffect effects[kMaxEffects];
+    int taken;
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
         std::memcpy(m_byStaging, report + 1, static_cast<size_t>(count));
         std::memset(report + 1, 0, static_cast<size_t>(count));
         result = FeedLocked(count);
+        taken = TakeEffectsLocked(effects);
     }
-    RunEffects();
+    RunEffects(effects, taken);
     return result;
 }
 
 int CKTVCommand::OnSerialByte(BYTE byte)
 {
     int result;
+    SEffect effects[kMaxEffects];
+    int count;
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
         m_byStaging[0] = byte;
         result = FeedLocked(1);
+        count = TakeEffectsLocked(effects);
     }
-    RunEffects();
+    RunEffects(effects, count);
     return result;
 }
 
 int CKTVCommand::ParseReceived(int count)
 {
     int result;
+    SEffect effects[kMaxEffects];
+    int taken;
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
         result = FeedLocked(std::min(count, kStagingSize));
+        taken = TakeEffectsLocked(effects);
     }
-    RunEffects();
+    RunEffects(effects, taken);
     return result;
 }
 
@@ -247,11 +259,14 @@ int CKTVCommand::ParseLocked(int count, BOOL* complete)
 int CKTVCommand::CmdCallback()
 {
     int result;
+    SEffect effects[kMaxEffects];
+    int count;
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
         result = DispatchLocked();
+        count = TakeEffectsLocked(effects);
     }
-    RunEffects();
+    RunEffects(effects, count);
     return result;
 }
 
@@ -290,7 +305,7 @@ int CKTVCommand::DispatchLocked()
     case kReplyAccepted:
         HuntAgainLocked();
         UpDataPGRange(head);
-        NotifyHeadDone(1);
+        NotifyHeadDoneLocked(1);
         PopHead();
         return 1;
     case kReplyRefused:
@@ -298,7 +313,7 @@ int CKTVCommand::DispatchLocked()
         // dropped instead, and then nothing else is marked.
         ResetReceiveLocked();
         RewindHead();
-        if (!NotifyHeadDone(0))
+        if (!NotifyHeadDoneLocked(0))
             MarkHeadResend();
         return 0;
     case kReplyData:
@@ -327,14 +342,27 @@ void CKTVCommand::ResetReceiveLocked()
 
 int CKTVCommand::NotifyHeadDone(int ok)
 {
-    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    int result;
+    SEffect effects[kMaxEffects];
+    int count;
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        result = NotifyHeadDoneLocked(ok);
+        count = TakeEffectsLocked(effects);
+    }
+    RunEffects(effects, count);
+    return result;
+}
+
+int CKTVCommand::NotifyHeadDoneLocked(int ok)
+{
     const CSendData* head = m_queue.GetHead();
     if (!head || !head->IsLongCommand())
         return 0;
     // A refused factory default is not repeated.
     if (!ok)
         PopHead();
-    SEffect e;
+    SEffect e{};
     e.kind = SEffect::kPost;
     e.hwnd = g_pMainViewWnd.load();
     e.message = WM_WIFI_DEFAULT_DONE;
@@ -354,7 +382,7 @@ void CKTVCommand::UpDataPGRange(const CSendData* head)
     }
     if (head->GetProgressPos() == 0)
         return;
-    SEffect e;
+    SEffect e{};
     if (head->GetIapStep() == 0) {
         e.kind = SEffect::kTransferProgress;
         e.value = head->GetProgressPos();
@@ -496,7 +524,7 @@ void CKTVCommand::OnSystemReply()
         g_systemSettings[kSysOutputRoles + 6] = 0;
         g_systemSettings[kSysOutputRoles + 7] = 0;
         // Sent: the view applies the roles before the link goes on.
-        SEffect e;
+        SEffect e{};
         e.kind = SEffect::kSend;
         e.hwnd = m_hNotifyWnd.load();
         e.message = WM_OUTPUT_MAP_RECEIVED;
@@ -538,7 +566,7 @@ void CKTVCommand::OnStatusReply()
     m_nLatestStatusCount = n;
     if (m_bStatusPending.exchange(true))
         return;
-    SEffect e;
+    SEffect e{};
     e.kind = SEffect::kStatusPost;
     e.hwnd = m_hNotifyWnd.load();
     e.message = WM_STATUS_REPORT;
@@ -577,7 +605,7 @@ void CKTVCommand::AddEffect(const SEffect& effect)
 
 void CKTVCommand::PostToNotify(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    SEffect e;
+    SEffect e{};
     e.kind = SEffect::kPost;
     e.hwnd = m_hNotifyWnd.load();
     e.message = message;
@@ -586,16 +614,16 @@ void CKTVCommand::PostToNotify(UINT message, WPARAM wParam, LPARAM lParam)
     AddEffect(e);
 }
 
-void CKTVCommand::RunEffects()
+int CKTVCommand::TakeEffectsLocked(SEffect* out)
 {
-    SEffect effects[kMaxEffects];
-    int count;
-    {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        count = m_nEffects;
-        std::copy(m_effects, m_effects + count, effects);
-        m_nEffects = 0;
-    }
+    const int count = m_nEffects;
+    std::copy(m_effects, m_effects + count, out);
+    m_nEffects = 0;
+    return count;
+}
+
+void CKTVCommand::RunEffects(const SEffect* effects, int count)
+{
     for (int i = 0; i < count; ++i) {
         const SEffect& e = effects[i];
         switch (e.kind) {

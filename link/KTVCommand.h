@@ -102,13 +102,14 @@ public:
 
 private:
     // Something to do once g_sendQueueLock is released, in order.
+    // Plain data, made with SEffect{} (arrays of it stay uninitialised).
     struct SEffect {
-        enum EKind { kPost, kSend, kStatusPost, kTransferProgress, kFirmwareStep } kind = kPost;
-        HWND hwnd = nullptr;
-        UINT message = 0;
-        WPARAM wParam = 0;
-        LPARAM lParam = 0;
-        int value = 0;
+        enum EKind { kPost, kSend, kStatusPost, kTransferProgress, kFirmwareStep } kind;
+        HWND hwnd;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        int value;
     };
     static constexpr int kMaxEffects = 8;
 
@@ -116,6 +117,7 @@ private:
     int ParseLocked(int count, BOOL* complete);
     int DispatchLocked();
     void ResetReceiveLocked();
+    int NotifyHeadDoneLocked(int ok);
     void HuntAgainLocked() { m_nCollected = 0; m_bSynchronised = 0; }
     void UpDataPGRange(const CSendData* head);
     void OnDataReply(const CSendData* head);
@@ -128,7 +130,9 @@ private:
 
     void AddEffect(const SEffect& effect);
     void PostToNotify(UINT message, WPARAM wParam, LPARAM lParam);
-    void RunEffects();
+    // Moves the collected effects out (under the lock) and runs them (after it).
+    int TakeEffectsLocked(SEffect* out);
+    void RunEffects(const SEffect* effects, int count);
     void RunFirmwareStep(int step);
     static void SetUpgradeText(const char* chinese, const char* english, BOOL evenWhenCancelling);
 
