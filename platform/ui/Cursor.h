@@ -1,0 +1,27 @@
+#pragma once
+// Mouse cursors: the standard shapes by id, and pictures with a hot spot
+// (cursor resources). Handles belong to the layer and are never freed.
+#include <QImage>
+
+#include "platform/ui/UiDefs.h"
+
+struct SCursorObj {
+    int shape = 0;     // Qt::CursorShape, or -1 for a picture
+    QImage image;      // a picture cursor
+    POINT hotSpot{0, 0};
+    UINT id = 0;       // standard id (IDC_*) or resource id
+};
+
+// Standard ids with a null instance; other ids go to the loader the
+// resources install (null when there is none or it has no such cursor).
+HCURSOR LoadCursor(HINSTANCE hInstance, LPCTSTR lpCursorName);
+HCURSOR LoadCursor(HINSTANCE hInstance, UINT nIDResource);
+using CursorLoader = HCURSOR (*)(UINT id);
+void SetCursorLoader(CursorLoader loader);
+HCURSOR CreateCursorFromImage(const QImage& image, int hotX, int hotY, UINT id = 0);
+BOOL DestroyCursor(HCURSOR hCursor);
+
+// The cursor shown while the pointer is over this thread's windows.
+HCURSOR SetCursor(HCURSOR hCursor);
+HCURSOR GetCursor();
+BOOL GetCursorPos(LPPOINT lpPoint);

@@ -1,0 +1,85 @@
+#pragma once
+// The window layer's free functions in the platform's shape, and the entry
+// points through which a host (or a test) feeds raw input.
+#include "platform/ui/Cursor.h"
+#include "platform/ui/UiDefs.h"
+
+class CWnd;
+class CWinThread;
+
+// ---- the message loop's steps ----
+// PreTranslateMessage: the filter thread's (the application's) first, then
+// the message's window and its parents (owners, for top-level windows).
+BOOL UiPreTranslateMessage(MSG* pMsg);
+void SetUiMessageFilter(CWinThread* thread);
+// Posts the WM_CHAR of a key-down that carries text.
+BOOL TranslateMessage(const MSG* pMsg);
+// One message: retrieve (waiting), pre-translate, translate, dispatch.
+// FALSE on WM_QUIT, which stays queued for the program's own loop.
+BOOL AfxPumpMessage();
+
+// ---- focus, capture, keys ----
+HWND SetFocus(HWND hWnd);
+HWND GetFocus();
+HWND SetCapture(HWND hWnd);
+HWND GetCapture();
+BOOL ReleaseCapture();
+HWND GetActiveWindow();
+HWND SetActiveWindow(HWND hWnd);
+// High bit: down; low bit: toggled. Kept as input is retrieved, like the platform.
+SHORT GetKeyState(int nVirtKey);
+SHORT GetAsyncKeyState(int vKey);
+UINT GetDoubleClickTime();
+// WM_MOUSELEAVE when the pointer leaves the window, WM_MOUSEHOVER when it
+// rests on it for the hover time; both once per request.
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
+inline BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) { return TrackMouseEvent(lpEventTrack); }
+
+// ---- windows by handle ----
+HWND GetParent(HWND hWnd);
+BOOL IsWindowVisible(HWND hWnd);
+BOOL IsWindowEnabled(HWND hWnd);
+BOOL EnableWindow(HWND hWnd, BOOL bEnable);
+BOOL ShowWindow(HWND hWnd, int nCmdShow);
+BOOL InvalidateRect(HWND hWnd, LPCRECT lpRect, BOOL bErase);
+BOOL UpdateWindow(HWND hWnd);
+BOOL DestroyWindow(HWND hWnd);
+HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
+int GetDlgCtrlID(HWND hWnd);
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect);
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
+BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
+BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
+
+// ---- caret (position only: the input method places its window there) ----
+BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+BOOL SetCaretPos(int x, int y);
+BOOL GetCaretPos(LPPOINT lpPoint);
+BOOL DestroyCaret();
+
+// ---- raw input, as a host feeds it (user-interface thread or any other) ----
+// Points are screen coordinates; top is the top-level window under them.
+// Mouse messages: WM_MOUSEMOVE, WM_[LRM]BUTTONDOWN/UP (double clicks are
+// made here, from the runtime clock), flags MK_*.
+BOOL UiPostMouse(HWND top, UINT message, WPARAM flags, POINT screen);
+BOOL UiPostWheel(HWND top, int delta, WPARAM flags, POINT screen);
+// WM_KEYDOWN/WM_KEYUP/WM_SYSKEYDOWN/WM_SYSKEYUP with a virtual key; text is
+// the character the key types (0: none), delivered as WM_CHAR by
+// TranslateMessage unless a PreTranslateMessage takes the key.
+BOOL UiPostKey(HWND top, UINT message, UINT vk, char32_t text = 0, UINT repeat = 1);
+// Committed input-method text: one WM_CHAR per character, to the focus.
+BOOL UiPostText(HWND top, const char* utf8);
+// The pointer left the top-level window.
+BOOL UiPostPointerLeft(HWND top);
+// The platform activated or deactivated, moved, or asked to close the window.
+BOOL UiPostHostActivated(HWND top, BOOL active);
+BOOL UiPostHostMoved(HWND top, POINT screen);
+BOOL UiPostHostClose(HWND top);
+
+// What the host's input method asks about the focus window.
+BOOL UiFocusTakesText();
+BOOL UiCaretRect(LPRECT lpRect);  // screen coordinates
+
+// Runs what is due on this thread's queue without waiting; the number of
+// messages dispatched. Tells the hosts what to show afterwards.
+int UiDrainQueue(int maxMessages = 100000);

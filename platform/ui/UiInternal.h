@@ -1,0 +1,19 @@
+#pragma once
+// Message numbers the layer uses between its own parts (below WM_USER,
+// where no editor message lies). Internal to the layer.
+#include <functional>
+
+#include "platform/base/Messages.h"
+
+namespace ui_detail {
+constexpr UINT kUiInvalidate = 0x03E0;       // wParam (left, top), lParam (right, bottom), no erase
+constexpr UINT kUiInvalidateErase = 0x03E1;  // the same, with erase
+constexpr UINT kUiInvalidateAll = 0x03E2;    // wParam: erase
+constexpr UINT kUiCall = 0x03E3;             // lParam: std::function<LRESULT()>* run on the window's thread
+constexpr UINT kUiHostActivate = 0x03E4;     // the host window got (wParam 1) or lost (0) the focus
+constexpr UINT kUiHostMoved = 0x03E5;        // the platform moved the host window to (wParam, lParam)
+constexpr UINT kUiHostClose = 0x03E6;        // the platform asks the window to close
+
+// Runs fn on the window's thread (directly when already there).
+LRESULT CallOnWindowThread(HWND hwnd, DWORD ownerThread, const std::function<LRESULT()>& fn);
+}  // namespace ui_detail

@@ -1,0 +1,94 @@
+#pragma once
+// The window layer's part of one thread (in practice the user-interface
+// thread): its top-level windows, focus, capture, activation, input routing
+// and painting order, joined to the thread's message queue as its hook.
+// Internal to the layer.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/base/QueueHook.h"
+#include "platform/base/Rect.h"
+#include "platform/ui/UiDefs.h"
+
+class CWnd;
+class CMessageQueue;
+class IHost;
+
+class CUiThread : public IQueueHook {
+public:
+    // The calling thread's part, made (and hooked to its queue) on first use.
+    static CUiThread& Current();
+    // Null when the thread never had a window.
+    static CUiThread* Find();
+    ~CUiThread() override;
+
+    // IQueueHook
+    void Ring() override;
+    BOOL WaitForWork(LONGLONG deadlineNs) override;
+    BOOL ResolveInput(MSG& msg, BOOL remove) override;
+    BOOL PeekGenerated(MSG& msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove) override;
+
+    IHost* host = nullptr;
+    std::vector<CWnd*> topLevels;  // bottom to top
+    HWND focus = nullptr;
+    HWND capture = nullptr;
+    HWND active = nullptr;
+    // A drain of the host's event loop stands aside while GetMessage waits.
+    int waitDepth = 0;
+    // Set when some window may need painting; cleared by a search that finds none.
+    bool paintMaybe = false;
+
+    // Input state.
+    std::array<BYTE, 256> keys{};      // 0x80 down, 0x01 toggled
+    HWND lastMouseWnd = nullptr;       // window under the pointer (no capture)
+    POINT lastMouseScreen{0, 0};
+    WPARAM lastMouseFlags = 0;
+    struct {
+        HWND hwnd = nullptr;
+        UINT message = 0;
+        DWORD time = 0;
+        POINT pt{0, 0};
+        bool valid = false;
+    } lastClick;
+    struct {
+        HWND hwnd = nullptr;
+        DWORD flags = 0;
+        DWORD hoverMs = 400;
+        POINT start{0, 0};
+        UINT_PTR timer = 0;
+    } track;
+    struct {
+        HWND hwnd = nullptr;        // top-level being moved by us
+        POINT grab{0, 0};           // pointer offset from the window's top-left
+        bool active = false;
+    } drag;
+    HCURSOR cursor = nullptr;
+    HWND caretWnd = nullptr;
+    RECT caret{0, 0, 0, 0};  // client coordinates of caretWnd
+
+    // Tells the hosts what changed on their surfaces; shows hosts whose first
+    // paint is done.
+    void FlushToHosts();
+    // Dispatches what is due now without waiting (sent, posted, input, paint,
+    // timers); returns the number of messages dispatched, at most max.
+    int DrainQueue(int max, bool* quit = nullptr, int* quitCode = nullptr);
+
+    // Window bookkeeping.
+    void AddTopLevel(CWnd* w);
+    void RemoveTopLevel(CWnd* w);
+    void WindowDestroying(CWnd* w);  // drop focus, capture, tracking inside w
+
+    // The next window needing WM_PAINT (parent first, siblings bottom to top).
+    CWnd* FindPaint(HWND hwndFilter);
+
+    void HoverTick();
+    void PointerLeft();
+    void UpdateTracking(HWND under, bool client, POINT screen);
+    void UpdateKeyState(UINT message, UINT vk);
+
+private:
+    CUiThread();
+    std::shared_ptr<CMessageQueue> m_queue;
+};
+

@@ -1,0 +1,363 @@
+// Default processing of the standard messages, and the handlers' defaults.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/Runtime.h"
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/UiApi.h"
+#include "platform/ui/UiThread.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/WndGeometry.h"
+#include "platform/ui/WndState.h"
+
+using namespace ui_detail;
+
+namespace {
+
+// A class background may be a system colour index plus one.
+HBRUSH BackgroundBrush(HBRUSH b)
+{
+    const auto v = reinterpret_cast<std::uintptr_t>(b);
+    if (v > 0 && v <= 31)
+        return GetSysColorBrush(static_cast<int>(v) - 1);
+    return b;
+}
+
+void DrawNonClient(CWnd* w)
+{
+    const CRect in = NcInsets(w);
+    if (in.IsRectNull())
+        return;
+    CDC* dc = w->GetWindowDC();
+    if (!dc)
+        return;
+    const SWndState& st = w->State();
+    const CSize s = WindowSize(w);
+    CRect r(0, 0, s.cx, s.cy);
+    if (st.style & WS_THICKFRAME) {
+        dc->DrawEdge(&r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        dc->FillSolidRect(r.left, r.top, r.Width(), 2, GetSysColor(COLOR_BTNFACE));
+        r.DeflateRect(GetSystemMetrics(SM_CXFRAME) - 2, GetSystemMetrics(SM_CYFRAME) - 2);
+    } else if ((st.style & WS_DLGFRAME) || (st.exStyle & WS_EX_DLGMODALFRAME)) {
+        dc->DrawEdge(&r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        dc->FrameRect(&r, CBrush::FromHandle(GetSysColorBrush(COLOR_BTNFACE)));
+        r.DeflateRect(1, 1);
+    } else if (st.style & WS_BORDER) {
+        dc->FrameRect(&r, CBrush::FromHandle(GetSysColorBrush(COLOR_WINDOWFRAME)));
+        r.DeflateRect(1, 1);
+    }
+    if ((st.style & WS_CAPTION) == WS_CAPTION) {
+        const int h = (st.exStyle & WS_EX_TOOLWINDOW) ? 15 : GetSystemMetrics(SM_CYCAPTION);
+        const bool active = CUiThread::Current().active == w->GetTopLevelParent()->m_hWnd;
+        CRect cap(r.left, r.top, r.right, r.top + h - 1);
+        dc->FillSolidRect(&cap, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        dc->FillSolidRect(cap.left, cap.bottom, cap.Width(), 1, GetSysColor(COLOR_BTNFACE));
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+        CRect text = cap;
+        text.left += 4;
+        dc->DrawText(st.text, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+        r.top += h;
+    }
+    if (st.exStyle & WS_EX_CLIENTEDGE)
+        dc->DrawEdge(&r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    if (st.exStyle & WS_EX_STATICEDGE)
+        dc->DrawEdge(&r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    // Scroll bar areas; the scroll bars themselves draw over them.
+    const CRect client = ClientRectInWindow(w);
+    if (st.style & WS_VSCROLL)
+        dc->FillSolidRect(client.right, client.top, GetSystemMetrics(SM_CXVSCROLL), client.Height(), GetSysColor(COLOR_SCROLLBAR));
+    if (st.style & WS_HSCROLL)
+        dc->FillSolidRect(client.left, client.bottom, client.Width() + ((st.style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0),
+                          GetSystemMetrics(SM_CYHSCROLL), GetSysColor(COLOR_SCROLLBAR));
+    w->ReleaseDC(dc);
+}
+
+LRESULT HitTestDefault(CWnd* w, LPARAM lParam)
+{
+    const CPoint screen(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const CPoint o = ScreenOrigin(w);
+    const CPoint p = screen - o;
+    const CSize s = WindowSize(w);
+    if (!CRect(0, 0, s.cx, s.cy).PtInRect(p))
+        return HTNOWHERE;
+    const SWndState& st = w->State();
+    if (st.region && !st.region->contains(QPoint(p.x, p.y)))
+        return HTNOWHERE;
+    const CRect client = ClientRectInWindow(w);
+    if (client.PtInRect(p))
+        return HTCLIENT;
+    if ((st.style & WS_VSCROLL) && p.x >= client.right && p.y >= client.top && p.y < client.bottom)
+        return HTVSCROLL;
+    if ((st.style & WS_HSCROLL) && p.y >= client.bottom && p.x >= client.left && p.x < client.right)
+        return HTHSCROLL;
+    if ((st.style & WS_CAPTION) == WS_CAPTION) {
+        const CRect in = NcInsets(st.style & ~(WS_VSCROLL | WS_HSCROLL), st.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE),
+                                  st.parent == nullptr);
+        if (p.y < in.top && p.y >= in.top - GetSystemMetrics(SM_CYCAPTION))
+            return HTCAPTION;
+    }
+    return HTBORDER;
+}
+
+}  // namespace
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_hWnd)
+        return 0;
+    SWndState& st = State();
+    switch (message) {
+    case WM_NCCREATE:
+        return TRUE;
+    case WM_PAINT: {
+        PAINTSTRUCT ps{};
+        BeginPaint(&ps);
+        EndPaint(&ps);
+        return 0;
+    }
+    case WM_NCPAINT:
+        DrawNonClient(this);
+        return 0;
+    case WM_ERASEBKGND: {
+        const HBRUSH brush = BackgroundBrush(st.classBackground);
+        CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+        if (!brush || !dc)
+            return 0;
+        CRect rc;
+        GetClientRect(&rc);
+        dc->FillRect(&rc, CBrush::FromHandle(brush));
+        return 1;
+    }
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_SETTEXT: {
+        st.text = lParam ? CString(reinterpret_cast<LPCTSTR>(lParam)) : CString();
+        if (st.top && st.top->host)
+            st.top->host->SetTitle(st.text);
+        if ((st.style & WS_CAPTION) == WS_CAPTION && (st.style & WS_VISIBLE)) {
+            st.ncPaintPending = true;
+            CUiThread::Current().paintMaybe = true;
+        }
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        auto* buf = reinterpret_cast<char*>(lParam);
+        const int max = static_cast<int>(wParam);
+        if (!buf || max <= 0)
+            return 0;
+        int n = std::min(st.text.GetLength(), max - 1);
+        // Never cut a character in two.
+        while (n > 0 && n < st.text.GetLength() && (static_cast<unsigned char>(st.text.GetString()[n]) & 0xC0) == 0x80)
+            --n;
+        std::memcpy(buf, st.text.GetString(), static_cast<size_t>(n));
+        buf[n] = '\0';
+        return n;
+    }
+    case WM_GETTEXTLENGTH:
+        return st.text.GetLength();
+    case WM_SETFONT:
+        st.font = reinterpret_cast<HFONT>(wParam);
+        if (lParam)
+            Invalidate();
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(st.font);
+    case WM_SETREDRAW:
+        st.redrawOff = wParam == 0;
+        return 0;
+    case WM_NCHITTEST:
+        return HitTestDefault(this, lParam);
+    case WM_SETCURSOR: {
+        if (st.parent && ::SendMessage(st.parent->m_hWnd, WM_SETCURSOR, wParam, lParam))
+            return TRUE;
+        const int hit = static_cast<SHORT>(LOWORD(static_cast<WPARAM>(lParam)));
+        if (hit == HTCLIENT && st.classCursor) {
+            ::SetCursor(st.classCursor);
+            return TRUE;
+        }
+        if (hit != HTCLIENT || !st.parent) {
+            ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_MOUSEWHEEL:
+        // Passed up until someone takes it.
+        if (st.parent)
+            return ::SendMessage(st.parent->m_hWnd, WM_MOUSEWHEEL, wParam, lParam);
+        return 0;
+    case WM_MOUSEACTIVATE:
+        if (st.parent) {
+            const LRESULT r = ::SendMessage(st.parent->m_hWnd, WM_MOUSEACTIVATE, wParam, lParam);
+            if (r)
+                return r;
+        }
+        return MA_ACTIVATE;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !st.parent) {
+            CWnd* focus = GetFocus();
+            if (!focus || (focus != this && !IsChild(focus)))
+                SetFocus();
+        }
+        return 0;
+    case WM_NCACTIVATE:
+        if ((st.style & WS_CAPTION) == WS_CAPTION && (st.style & WS_VISIBLE)) {
+            st.ncPaintPending = true;
+            CUiThread::Current().paintMaybe = true;
+        }
+        return TRUE;
+    case WM_WINDOWPOSCHANGED: {
+        const auto* wp = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!wp)
+            return 0;
+        const HWND self = m_hWnd;
+        if (!(wp->flags & SWP_NOMOVE))
+            ::SendMessage(self, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(st.rect.left), static_cast<WORD>(st.rect.top)));
+        if (!(wp->flags & SWP_NOSIZE) && IsWindow(self)) {
+            const CSize cs = ClientSize(this);
+            ::SendMessage(self, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(cs.cx), static_cast<WORD>(cs.cy)));
+        }
+        return 0;
+    }
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE:
+            ::SendMessage(m_hWnd, WM_CLOSE, 0, 0);
+            break;
+        case SC_MOVE:
+            BeginWindowDrag();
+            break;
+        case SC_MINIMIZE:
+            ShowWindow(SW_MINIMIZE);
+            break;
+        case SC_RESTORE:
+            ShowWindow(SW_RESTORE);
+            break;
+        default:
+            break;
+        }
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION && !st.parent) {
+            SetActiveWindow();
+            BeginWindowDrag();
+        }
+        return 0;
+    case WM_SYSKEYDOWN:
+        if ((wParam & 0xFFFF) == VK_F4 && !st.parent)
+            ::PostMessage(m_hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_CANCELMODE:
+        if (CUiThread::Current().capture == m_hWnd)
+            ReleaseCapture();
+        return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+        CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+        const bool window = message == WM_CTLCOLOREDIT || message == WM_CTLCOLORLISTBOX;
+        if (dc) {
+            dc->SetTextColor(GetSysColor(COLOR_WINDOWTEXT));
+            dc->SetBkColor(GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE));
+        }
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(window ? COLOR_WINDOW : COLOR_BTNFACE));
+    }
+    case WM_DRAWITEM:
+        return FALSE;
+    default:
+        return 0;
+    }
+}
+
+// ---------------------------------------------------------------- handler defaults
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnNcDestroy() { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnNcPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return static_cast<BOOL>(Default()); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnEnable(BOOL) { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnActivateApp(BOOL, DWORD) { Default(); }
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return static_cast<int>(Default()); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return static_cast<BOOL>(Default()); }
+void CWnd::OnMouseHover(UINT, CPoint) { Default(); }
+void CWnd::OnMouseLeave() { Default(); }
+LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
+void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return static_cast<BOOL>(Default()); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
+UINT CWnd::OnGetDlgCode() { return static_cast<UINT>(Default()); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+void CWnd::OnCancelMode() { Default(); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
+void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+BOOL CWnd::OnDeviceChange(UINT, DWORD_PTR) { return static_cast<BOOL>(Default()); }
+void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
+void CWnd::OnSettingChange(UINT, LPCTSTR) { Default(); }
+
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT)
+{
+    // The control may answer for itself (a see-through static, for one).
+    LRESULT result = 0;
+    if (pWnd && ReflectLastMsg(pWnd->m_hWnd, &result))
+        return reinterpret_cast<HBRUSH>(result);
+    return reinterpret_cast<HBRUSH>(Default());
+}
+
+void CWnd::OnHScroll(UINT, UINT, CScrollBar* pScrollBar)
+{
+    auto* w = reinterpret_cast<CWnd*>(pScrollBar);
+    if (w && ReflectLastMsg(w->m_hWnd))
+        return;
+    Default();
+}
+
+void CWnd::OnVScroll(UINT, UINT, CScrollBar* pScrollBar)
+{
+    auto* w = reinterpret_cast<CWnd*>(pScrollBar);
+    if (w && ReflectLastMsg(w->m_hWnd))
+        return;
+    Default();
+}
+
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT lpDrawItemStruct)
+{
+    if (lpDrawItemStruct && lpDrawItemStruct->hwndItem && ReflectLastMsg(lpDrawItemStruct->hwndItem))
+        return;
+    Default();
+}

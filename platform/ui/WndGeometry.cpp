@@ -1,0 +1,308 @@
+#include "platform/ui/WndGeometry.h"
+
+#include <algorithm>
+
+#include "platform/base/Runtime.h"
+#include "platform/ui/UiThread.h"
+#include "platform/ui/Wnd.h"
+#include "platform/ui/WndState.h"
+
+namespace ui_detail {
+
+namespace {
+QRect ToQ(const CRect& r)
+{
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+}  // namespace
+
+CRect NcInsets(DWORD style, DWORD exStyle, bool topLevel)
+{
+    int l = 0, t = 0, r = 0, b = 0;
+    auto all = [&](int n) {
+        l += n;
+        t += n;
+        r += n;
+        b += n;
+    };
+    if (style & WS_THICKFRAME)
+        all(GetSystemMetrics(SM_CXFRAME));
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        all(GetSystemMetrics(SM_CXDLGFRAME));
+    else if (style & WS_BORDER)
+        all(GetSystemMetrics(SM_CXBORDER));
+    if (exStyle & WS_EX_CLIENTEDGE)
+        all(GetSystemMetrics(SM_CXEDGE));
+    if (exStyle & WS_EX_STATICEDGE)
+        all(1);
+    if ((style & WS_CAPTION) == WS_CAPTION && (topLevel || (style & WS_CHILD)))
+        t += (exStyle & WS_EX_TOOLWINDOW) ? 15 : GetSystemMetrics(SM_CYCAPTION);
+    if (style & WS_VSCROLL)
+        r += GetSystemMetrics(SM_CXVSCROLL);
+    if (style & WS_HSCROLL)
+        b += GetSystemMetrics(SM_CYHSCROLL);
+    return CRect(l, t, r, b);
+}
+
+CRect NcInsets(const CWnd* w)
+{
+    const SWndState& st = w->State();
+    return NcInsets(st.style, st.exStyle, st.parent == nullptr);
+}
+
+CSize WindowSize(const CWnd* w)
+{
+    return w->State().rect.Size();
+}
+
+CRect ClientRectInWindow(const CWnd* w)
+{
+    const CRect in = NcInsets(w);
+    const CSize s = WindowSize(w);
+    CRect r(in.left, in.top, s.cx - in.right, s.cy - in.bottom);
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+CSize ClientSize(const CWnd* w)
+{
+    return ClientRectInWindow(w).Size();
+}
+
+CPoint WindowOrigin(const CWnd* w)
+{
+    CPoint p(0, 0);
+    for (const CWnd* c = w; c->State().parent; c = c->State().parent) {
+        const CWnd* parent = c->State().parent;
+        p += c->State().rect.TopLeft();
+        p += ClientRectInWindow(parent).TopLeft();
+    }
+    return p;
+}
+
+CPoint ClientOrigin(const CWnd* w)
+{
+    return WindowOrigin(w) + ClientRectInWindow(w).TopLeft();
+}
+
+CSurface* SurfaceOf(const CWnd* w)
+{
+    const CWnd* top = w->GetTopLevelParent();
+    return top->State().top ? &top->State().top->surface : nullptr;
+}
+
+CPoint ScreenOrigin(const CWnd* w)
+{
+    return w->GetTopLevelParent()->State().rect.TopLeft() + WindowOrigin(w);
+}
+
+bool IsVisibleDeep(const CWnd* w)
+{
+    for (const CWnd* c = w; c; c = c->State().parent) {
+        if (!(c->State().style & WS_VISIBLE))
+            return false;
+    }
+    return true;
+}
+
+bool IsEnabledDeep(const CWnd* w)
+{
+    for (const CWnd* c = w; c; c = c->State().parent) {
+        if (c->State().style & WS_DISABLED)
+            return false;
+    }
+    return true;
+}
+
+QRegion Shape(const CWnd* w)
+{
+    const CPoint o = WindowOrigin(w);
+    const CSize s = WindowSize(w);
+    QRegion r(QRect(o.x, o.y, s.cx, s.cy));
+    if (w->State().region)
+        r &= w->State().region->translated(o.x, o.y);
+    return r;
+}
+
+QRegion VisibleRegion(const CWnd* w, bool client, bool clipChildren)
+{
+    if (!IsVisibleDeep(w))
+        return QRegion();
+    QRegion r;
+    if (client) {
+        CRect c = ClientRectInWindow(w);
+        c.OffsetRect(WindowOrigin(w));
+        r = QRegion(ToQ(c)) & Shape(w);
+    } else {
+        r = Shape(w);
+    }
+    for (const CWnd* c = w; c->State().parent && !r.isEmpty(); c = c->State().parent) {
+        const CWnd* parent = c->State().parent;
+        CRect pc = ClientRectInWindow(parent);
+        pc.OffsetRect(WindowOrigin(parent));
+        r &= QRegion(ToQ(pc)) & Shape(parent);
+        if (c->State().style & WS_CLIPSIBLINGS) {
+            const auto& sibs = parent->State().children;
+            auto it = std::find(sibs.begin(), sibs.end(), c);
+            if (it != sibs.end()) {
+                for (++it; it != sibs.end(); ++it) {
+                    if ((*it)->State().style & WS_VISIBLE)
+                        r -= Shape(*it);
+                }
+            }
+        }
+    }
+    if (clipChildren) {
+        for (const CWnd* ch : w->State().children) {
+            if ((ch->State().style & WS_VISIBLE) && !(ch->State().exStyle & WS_EX_TRANSPARENT))
+                r -= Shape(ch);
+        }
+    }
+    return r;
+}
+
+void InvalidateClient(CWnd* w, const QRegion& rgnIn, bool erase, int childMode, bool fromParent)
+{
+    SWndState& st = w->State();
+    if (!w->m_hWnd || !IsVisibleDeep(w) || st.redrawOff)
+        return;
+    const CSize cs = ClientSize(w);
+    const QRegion rgn = rgnIn & QRegion(0, 0, cs.cx, cs.cy);
+    if (!rgn.isEmpty()) {
+        st.update |= rgn;
+        if (erase)
+            st.erasePending = true;
+        CUiThread::Current().paintMaybe = true;
+    }
+    // A see-through child shows its parent: the parent paints that area
+    // first (it invalidates this child again in passing).
+    if (!fromParent && (st.exStyle & WS_EX_TRANSPARENT) && st.parent && !rgn.isEmpty()) {
+        const CPoint off = st.rect.TopLeft() + ClientRectInWindow(w).TopLeft();
+        InvalidateClient(st.parent, rgn.translated(off.x, off.y), true, kChildrenDefault, false);
+        return;
+    }
+    if (childMode == kChildrenNone || rgnIn.isEmpty())
+        return;
+    const bool all = childMode == kChildrenAll || !(st.style & WS_CLIPCHILDREN);
+    const CRect ncIn = ClientRectInWindow(w);
+    (void)ncIn;
+    for (CWnd* c : st.children) {
+        SWndState& cs2 = c->State();
+        if (!(cs2.style & WS_VISIBLE))
+            continue;
+        if (!all && !(cs2.exStyle & WS_EX_TRANSPARENT))
+            continue;
+        const CPoint off = cs2.rect.TopLeft() + ClientRectInWindow(c).TopLeft();
+        const QRegion part = rgn & QRegion(QRect(cs2.rect.left, cs2.rect.top, cs2.rect.Width(), cs2.rect.Height()));
+        if (part.isEmpty())
+            continue;
+        const CRect wr(cs2.rect);
+        // The frame of a child under the area is drawn again too.
+        if (!NcInsets(c).IsRectNull())
+            cs2.ncPaintPending = true;
+        (void)wr;
+        InvalidateClient(c, part.translated(-off.x, -off.y), erase, childMode == kChildrenAll ? kChildrenAll : kChildrenDefault,
+                         true);
+    }
+}
+
+void ValidateClient(CWnd* w, const QRegion& rgn, bool children)
+{
+    SWndState& st = w->State();
+    st.update -= rgn;
+    if (st.update.isEmpty())
+        st.erasePending = false;
+    if (!children)
+        return;
+    for (CWnd* c : st.children) {
+        const CPoint off = c->State().rect.TopLeft() + ClientRectInWindow(c).TopLeft();
+        ValidateClient(c, rgn.translated(-off.x, -off.y), true);
+    }
+}
+
+void InvalidateUnder(CWnd* w, const CRect& rectInParentClient)
+{
+    CWnd* parent = w->State().parent;
+    if (!parent)
+        return;
+    QRegion area(QRect(rectInParentClient.left, rectInParentClient.top, rectInParentClient.Width(),
+                       rectInParentClient.Height()));
+    if (w->State().region)
+        area &= w->State().region->translated(rectInParentClient.left, rectInParentClient.top);
+    InvalidateClient(parent, area, true, kChildrenNone);
+    // Siblings that the area uncovers or that lie under it paint again.
+    for (CWnd* s : parent->State().children) {
+        if (s == w || !(s->State().style & WS_VISIBLE))
+            continue;
+        const CRect& sr = s->State().rect;
+        const QRegion part = area & QRegion(QRect(sr.left, sr.top, sr.Width(), sr.Height()));
+        if (part.isEmpty())
+            continue;
+        const CPoint off = sr.TopLeft() + ClientRectInWindow(s).TopLeft();
+        if (!NcInsets(s).IsRectNull())
+            s->State().ncPaintPending = true;
+        InvalidateClient(s, part.translated(-off.x, -off.y), true, kChildrenAll, true);
+    }
+}
+
+void InvalidateAll(CWnd* w)
+{
+    if (!IsVisibleDeep(w))
+        return;
+    SWndState& st = w->State();
+    if (!NcInsets(w).IsRectNull())
+        st.ncPaintPending = true;
+    const CSize cs = ClientSize(w);
+    InvalidateClient(w, QRegion(0, 0, cs.cx, cs.cy), true, kChildrenAll, true);
+    if (st.ncPaintPending)
+        CUiThread::Current().paintMaybe = true;
+}
+
+CWnd* HitTest(CWnd* top, POINT surfacePt, int* hitCode)
+{
+    if (hitCode)
+        *hitCode = HTNOWHERE;
+    const QPoint qp(surfacePt.x, surfacePt.y);
+    if (!(top->State().style & WS_VISIBLE) || !Shape(top).contains(qp))
+        return nullptr;
+    CWnd* w = top;
+    const CPoint screen = top->State().rect.TopLeft() + CPoint(surfacePt.x, surfacePt.y);
+    const LPARAM lp = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+    for (;;) {
+        CWnd* next = nullptr;
+        CRect client = ClientRectInWindow(w);
+        client.OffsetRect(WindowOrigin(w));
+        if (client.PtInRect(surfacePt)) {
+            const auto& kids = w->State().children;
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+                CWnd* c = *it;
+                const SWndState& cs = c->State();
+                if (!(cs.style & WS_VISIBLE) || (cs.style & WS_DISABLED))
+                    continue;
+                if (!Shape(c).contains(qp))
+                    continue;
+                const LRESULT hit = ::SendMessage(c->m_hWnd, WM_NCHITTEST, 0, lp);
+                if (hit == HTTRANSPARENT)
+                    continue;
+                next = c;
+                if (hitCode)
+                    *hitCode = static_cast<int>(hit);
+                break;
+            }
+        }
+        if (!next)
+            break;
+        w = next;
+    }
+    if (w == top) {
+        const LRESULT hit = ::SendMessage(top->m_hWnd, WM_NCHITTEST, 0, lp);
+        if (hitCode)
+            *hitCode = static_cast<int>(hit);
+    }
+    return w;
+}
+
+}  // namespace ui_detail

@@ -1,0 +1,57 @@
+#pragma once
+// The state of one window, kept apart from its object so that subclassing
+// can hand the window to another object whole. Internal to the layer.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QRegion>
+
+#include "platform/base/Rect.h"
+#include "platform/base/String.h"
+#include "platform/gdi/Surface.h"
+#include "platform/ui/HostWindow.h"
+
+class CDC;
+class CWnd;
+
+// A top-level window's surface and the host window that shows it.
+struct STopLevel {
+    STopLevel(int width, int height) : surface(width, height) {}
+    CSurface surface;
+    std::unique_ptr<IHostWindow> host;
+    bool hostShown = false;       // what the host was last told
+    bool hostShowPending = false; // show once the first paint is done
+};
+
+struct SWndState {
+    DWORD ownerThread = 0;
+    CWnd* parent = nullptr;           // children only
+    CWnd* owner = nullptr;            // top-level windows only
+    std::vector<CWnd*> children;      // bottom to top
+    std::vector<CWnd*> owned;         // top-level windows this one owns
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    UINT id = 0;
+    CString text;
+    CRect rect;                       // parent's client coordinates (child) or screen
+    UINT classStyle = 0;
+    HCURSOR classCursor = nullptr;
+    HBRUSH classBackground = nullptr;
+    CString className;
+    std::optional<QRegion> region;    // window coordinates
+    QRegion update;                   // client coordinates
+    bool erasePending = false;
+    bool ncPaintPending = false;
+    bool redrawOff = false;           // WM_SETREDRAW FALSE
+    HFONT font = nullptr;
+    LONG_PTR userData = 0;
+    std::unique_ptr<STopLevel> top;
+    CDC* paintDC = nullptr;           // BeginPaint's context
+    bool painting = false;            // inside BeginPaint/EndPaint
+    bool destroying = false;
+    bool created = false;
+    bool modalRunning = false;
+    bool modalEnd = false;
+    int modalResult = -1;
+};

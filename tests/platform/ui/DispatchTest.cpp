@@ -1,0 +1,272 @@
+// Message maps, reflection, PreTranslateMessage, and posted messages
+// arriving in order across threads and inside nested modal loops.
+#include <atomic>
+#include <thread>
+
+#include <gmock/gmock.h>
+
+#include "platform/base/Runtime.h"
+#include "support/UiHarness.h"
+#include "TestWnd.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr UINT kUserMsg = WM_USER + 24;
+
+class CReflectingChild : public CTestWnd {
+public:
+    using CTestWnd::CTestWnd;
+    BOOL m_passOn = FALSE;
+
+protected:
+    void OnClickedSelf() { Note("reflected clicked"); }
+    BOOL OnChangeSelf()
+    {
+        Note("reflected change");
+        return m_passOn ? FALSE : TRUE;
+    }
+    void OnNotifySelf(NMHDR* hdr, LRESULT* result)
+    {
+        Note("reflected notify " + std::to_string(hdr->idFrom));
+        *result = 7;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CReflectingChild, CTestWnd)
+    ON_CONTROL_REFLECT(BN_CLICKED, &CReflectingChild::OnClickedSelf)
+    ON_CONTROL_REFLECT_EX(EN_CHANGE, &CReflectingChild::OnChangeSelf)
+    ON_NOTIFY_REFLECT(NM_RCLICK, &CReflectingChild::OnNotifySelf)
+END_MESSAGE_MAP()
+
+class CMapWnd : public CTestWnd {
+public:
+    using CTestWnd::CTestWnd;
+
+protected:
+    void OnButton() { Note("button"); }
+    void OnRange(UINT id) { Note("range " + std::to_string(id)); }
+    void OnChange() { Note("change"); }
+    void OnClickNotify(NMHDR* hdr, LRESULT* result)
+    {
+        Note("notify " + std::to_string(hdr->idFrom));
+        *result = 5;
+    }
+    LRESULT OnUser(WPARAM wParam, LPARAM lParam)
+    {
+        Note("user " + std::to_string(wParam) + " " + std::to_string(lParam));
+        return 42;
+    }
+    LRESULT OnRawLeave(WPARAM, LPARAM)
+    {
+        Note("raw leave");
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMapWnd, CTestWnd)
+    ON_BN_CLICKED(101, &CMapWnd::OnButton)
+    ON_COMMAND_RANGE(200, 205, &CMapWnd::OnRange)
+    ON_EN_CHANGE(103, &CMapWnd::OnChange)
+    ON_NOTIFY(NM_CLICK, 102, &CMapWnd::OnClickNotify)
+    ON_NOTIFY(NM_RCLICK, 103, &CMapWnd::OnClickNotify)
+    ON_MESSAGE(kUserMsg, &CMapWnd::OnUser)
+    ON_MESSAGE(WM_MOUSELEAVE, &CMapWnd::OnRawLeave)
+END_MESSAGE_MAP()
+
+class CUiDispatchTest : public ::testing::Test {
+protected:
+    CUiHarness ui;
+    Log log;
+};
+
+TEST_F(CUiDispatchTest, MessageMapRoutesCommandsNotificationsAndNumberedMessages)
+{
+    CMapWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 200, 100)));
+    CReflectingChild child("child", &log);
+    ASSERT_TRUE(child.CreateChild(&top, CRect(0, 0, 50, 20), 103));
+    const auto childHandle = reinterpret_cast<LPARAM>(child.m_hWnd);
+
+    struct Row {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        std::vector<std::string> expected;
+        LRESULT result;
+    };
+    NMHDR click{nullptr, 102, NM_CLICK};
+    NMHDR rclick{child.m_hWnd, 103, NM_RCLICK};
+    NMHDR unknown{nullptr, 999, NM_CLICK};
+    const std::vector<Row> rows = {
+        {WM_COMMAND, MAKEWPARAM(101, BN_CLICKED), 0, {"top:button"}, 1},
+        {WM_COMMAND, MAKEWPARAM(203, 0), 0, {"top:range 203"}, 1},
+        {WM_COMMAND, MAKEWPARAM(206, 0), 0, {}, 0},
+        // The control handles its own click; the parent never sees it.
+        {WM_COMMAND, MAKEWPARAM(103, BN_CLICKED), childHandle, {"child:reflected clicked"}, 1},
+        // An _EX reflection that declines passes it on to the parent.
+        {WM_COMMAND, MAKEWPARAM(103, EN_CHANGE), childHandle, {"child:reflected change", "top:change"}, 1},
+        {WM_NOTIFY, 102, reinterpret_cast<LPARAM>(&click), {"top:notify 102"}, 5},
+        {WM_NOTIFY, 103, reinterpret_cast<LPARAM>(&rclick), {"child:reflected notify 103"}, 7},
+        {WM_NOTIFY, 999, reinterpret_cast<LPARAM>(&unknown), {}, 0},
+        {kUserMsg, 3, 4, {"top:user 3 4"}, 42},
+        {WM_MOUSELEAVE, 0, 0, {"top:raw leave"}, 0},
+    };
+    child.m_passOn = TRUE;
+    for (const Row& row : rows) {
+        log.clear();
+        const LRESULT r = top.SendMessage(row.message, row.wParam, row.lParam);
+        EXPECT_EQ(log, row.expected) << "message " << row.message << " wParam " << row.wParam;
+        EXPECT_EQ(r, row.result) << "message " << row.message << " wParam " << row.wParam;
+    }
+    child.m_passOn = FALSE;
+    log.clear();
+    top.SendMessage(WM_COMMAND, MAKEWPARAM(103, EN_CHANGE), childHandle);
+    EXPECT_THAT(log, ElementsAre("child:reflected change"));
+}
+
+TEST_F(CUiDispatchTest, ParentPreTranslatesKeyBeforeTheFocusedChildAndMaySwallowIt)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 200, 100)));
+    CTestWnd child("child", &log);
+    ASSERT_TRUE(child.CreateChild(&top, CRect(10, 10, 60, 30), 1));
+    child.m_logPaint = top.m_logPaint = false;
+    ui.RunUntilIdle();
+    child.SetFocus();
+    log.clear();
+
+    ui.Key(&child, 'A', U'a');
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("child:pre-key 65", "top:pre-key 65", "child:keydown 65", "child:char 97"));
+
+    // The parent takes Return: no key-down and no character reach the child.
+    top.m_preTranslate = [](MSG* m) { return m->message == WM_KEYDOWN && m->wParam == VK_RETURN; };
+    log.clear();
+    ui.Key(&child, VK_RETURN, U'\r');
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("child:pre-key 13", "top:pre-key 13"));
+}
+
+// Posts from the test thread and from a worker, some while a nested modal
+// loop runs; the window must see every sequence number once, in order.
+class CSequenceWnd : public CTestWnd {
+public:
+    using CTestWnd::CTestWnd;
+    std::vector<WPARAM> seen;
+    int modalAt = -1;
+    int endAt = -1;
+    int depth = 0;
+    int maxDepth = 0;
+
+protected:
+    LRESULT OnSeq(WPARAM n, LPARAM)
+    {
+        seen.push_back(n);
+        if (static_cast<int>(n) == modalAt) {
+            ++depth;
+            maxDepth = std::max(maxDepth, depth);
+            RunModalLoop();
+            --depth;
+        }
+        if (static_cast<int>(n) == endAt)
+            EndModalLoop(1);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSequenceWnd, CTestWnd)
+    ON_MESSAGE(WM_APP + 1, &CSequenceWnd::OnSeq)
+END_MESSAGE_MAP()
+
+TEST_F(CUiDispatchTest, PostsFromAnotherThreadArriveInOrderAlsoInsideANestedModalLoop)
+{
+    CSequenceWnd w("seq", &log);
+    ASSERT_TRUE(w.CreateTop(CRect(0, 0, 50, 50)));
+    w.m_logPaint = false;
+    constexpr int kCount = 5000;
+    w.modalAt = 1000;
+    w.endAt = 4000;
+    const HWND h = w.m_hWnd;
+    std::thread worker([h] {
+        for (int i = 0; i < kCount; ++i)
+            ::PostMessage(h, WM_APP + 1, static_cast<WPARAM>(i), 0);
+        ::PostMessage(h, WM_NULL, 0, 0);
+    });
+    while (w.seen.size() < static_cast<size_t>(kCount))
+        ASSERT_TRUE(AfxPumpMessage());
+    worker.join();
+    EXPECT_EQ(w.maxDepth, 1);
+    ASSERT_EQ(w.seen.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(w.seen[static_cast<size_t>(i)], static_cast<WPARAM>(i));
+}
+
+TEST_F(CUiDispatchTest, CallsFromAnotherThreadRunOnTheWindowsThread)
+{
+    CTestWnd w("w", &log);
+    ASSERT_TRUE(w.CreateTop(CRect(0, 0, 80, 40)));
+    CTestWnd child("child", &log);
+    ASSERT_TRUE(child.CreateChild(&w, CRect(0, 0, 20, 20), 5));
+    child.m_logPaint = w.m_logPaint = false;
+    ui.RunUntilIdle();
+    const DWORD uiThread = GetCurrentThreadId();
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        child.SetWindowText("from worker");
+        child.ShowWindow(SW_HIDE);
+        child.InvalidateRect(nullptr, TRUE);  // a post: nothing waits for it
+        done = true;
+    });
+    while (!done)
+        ServeSentMessages();
+    worker.join();
+    EXPECT_NE(uiThread, 0u);
+    CString text;
+    child.GetWindowText(text);
+    EXPECT_EQ(text, CString("from worker"));
+    EXPECT_FALSE(child.IsWindowVisible());
+    ui.RunUntilIdle();
+}
+
+TEST_F(CUiDispatchTest, PostingToADestroyedWindowIsHarmlessAndItsQueuedMessagesGo)
+{
+    auto* w = new CSequenceWnd("gone", &log);
+    ASSERT_TRUE(w->CreateTop(CRect(0, 0, 20, 20)));
+    const HWND h = w->m_hWnd;
+    ::PostMessage(h, WM_APP + 1, 1, 0);
+    delete w;
+    EXPECT_FALSE(::PostMessage(h, WM_APP + 1, 2, 0));
+    EXPECT_EQ(ui.RunUntilIdle(), 0);
+    EXPECT_EQ(::SendMessage(h, WM_APP + 1, 3, 0), 0);
+}
+
+class CSelfDeleting : public CTestWnd {
+public:
+    using CTestWnd::CTestWnd;
+    bool* deleted = nullptr;
+    ~CSelfDeleting() override { *deleted = true; }
+    void PostNcDestroy() override { delete this; }
+};
+
+TEST_F(CUiDispatchTest, DestroyingSendsDestroyToParentThenChildrenAndMayDeleteTheObject)
+{
+    bool deleted = false;
+    auto* top = new CSelfDeleting("top", &log);
+    top->deleted = &deleted;
+    ASSERT_TRUE(top->CreateTop(CRect(0, 0, 50, 50)));
+    CTestWnd child("child", &log);
+    ASSERT_TRUE(child.CreateChild(top, CRect(0, 0, 10, 10), 1));
+    const HWND h = top->m_hWnd;
+    top->PostMessage(WM_CLOSE);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(child.m_hWnd, nullptr);
+}
+
+}  // namespace

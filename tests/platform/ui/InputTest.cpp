@@ -1,0 +1,232 @@
+// Input routing: focus, capture, hover and leave, wheel, double clicks,
+// key state, input-method text and timers on the fake clock.
+#include <gmock/gmock.h>
+
+#include "support/UiHarness.h"
+#include "TestWnd.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+class CUiInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(top.CreateTop(CRect(100, 50, 300, 150)));
+        ASSERT_TRUE(left.CreateChild(&top, CRect(10, 10, 60, 60), 1));
+        ASSERT_TRUE(right.CreateChild(&top, CRect(100, 10, 150, 60), 2));
+        for (CTestWnd* w : {&top, &left, &right})
+            w->m_logPaint = false;
+        ui.RunUntilIdle();
+        log.clear();
+    }
+
+    CUiHarness ui;
+    Log log;
+    CTestWnd top{"top", &log};
+    CTestWnd left{"left", &log};
+    CTestWnd right{"right", &log};
+};
+
+TEST_F(CUiInputTest, FocusChangeKillsTheOldBeforeSettingTheNew)
+{
+    left.SetFocus();
+    log.clear();
+    right.SetFocus();
+    EXPECT_THAT(log, ElementsAre("left:killfocus to right", "right:setfocus from left"));
+    EXPECT_EQ(CWnd::GetFocus(), &right);
+    log.clear();
+    right.SetFocus();
+    EXPECT_THAT(log, IsEmpty());
+    // A hidden or destroyed focus window gives the focus up.
+    right.ShowWindow(SW_HIDE);
+    EXPECT_EQ(CWnd::GetFocus(), nullptr);
+    EXPECT_THAT(log, ElementsAre("right:killfocus to none"));
+}
+
+TEST_F(CUiInputTest, MouseGoesToTheWindowUnderItInClientCoordinates)
+{
+    ui.Click(&left, CPoint(5, 6));
+    ui.MouseMove(&top, CPoint(80, 80));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("left:ldown 5,6", "left:lup 5,6", "top:move 80,80"));
+}
+
+TEST_F(CUiInputTest, CaptureDeliversMouseInputOutsideTheWindowAndAlreadyQueuedInputFollowsIt)
+{
+    class CCapturing : public CTestWnd {
+    public:
+        using CTestWnd::CTestWnd;
+        void OnLButtonDown(UINT f, CPoint p) override
+        {
+            CTestWnd::OnLButtonDown(f, p);
+            SetCapture();
+        }
+        void OnLButtonUp(UINT f, CPoint p) override
+        {
+            CTestWnd::OnLButtonUp(f, p);
+            ReleaseCapture();
+        }
+    };
+    CCapturing grabber("grabber", &log);
+    ASSERT_TRUE(grabber.CreateChild(&top, CRect(60, 70, 90, 90), 3));
+    grabber.m_logPaint = false;
+    ui.RunUntilIdle();
+    log.clear();
+    // All queued before the press is handled: the moves over 'right' and
+    // outside the top-level window still go to the capture.
+    ui.MouseDown(&grabber, CPoint(1, 1));
+    ui.MouseMove(&right, CPoint(5, 5), MK_LBUTTON);
+    ui.MouseUp(&top, CPoint(-30, -20));
+    ui.MouseMove(&right, CPoint(6, 6));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("grabber:ldown 1,1", "grabber:move 45,-55", "grabber:lup -90,-90",
+                                 "grabber:capturechanged", "right:move 6,6"));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+TEST_F(CUiInputTest, MouseMovesCoalesceWhileQueued)
+{
+    for (int x = 0; x < 20; ++x)
+        ui.MouseMove(&left, CPoint(x, 1));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("left:move 19,1"));
+}
+
+TEST_F(CUiInputTest, HoverAndLeaveAreReportedOncePerRequest)
+{
+    class CTracking : public CTestWnd {
+    public:
+        using CTestWnd::CTestWnd;
+        void OnMouseMove(UINT f, CPoint p) override
+        {
+            CTestWnd::OnMouseMove(f, p);
+            TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m_hWnd, 1};
+            TrackMouseEvent(&tme);
+        }
+    };
+    CTracking t("t", &log);
+    ASSERT_TRUE(t.CreateChild(&top, CRect(10, 70, 40, 95), 4));
+    t.m_logPaint = false;
+    t.m_logMouse = false;
+    ui.RunUntilIdle();
+    log.clear();
+    ui.MouseMove(&t, CPoint(3, 3));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, IsEmpty());
+    ui.Advance(20);
+    EXPECT_THAT(log, ElementsAre("t:hover"));
+    ui.Advance(50);
+    EXPECT_THAT(log, ElementsAre("t:hover"));
+    ui.MouseMove(&top, CPoint(100, 90));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("t:hover", "t:leave", "top:move 100,90"));
+
+    // Leaving the top-level window counts as leaving.
+    log.clear();
+    ui.MouseMove(&t, CPoint(4, 4));
+    ui.RunUntilIdle();
+    ui.PointerLeft(&top);
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("t:leave"));
+}
+
+TEST_F(CUiInputTest, TimersFireByIdOnTheFakeClock)
+{
+    left.SetTimer(7, 100, nullptr);
+    left.SetTimer(9, 250, nullptr);
+    ui.Advance(99);
+    EXPECT_THAT(left.m_timers, IsEmpty());
+    ui.Advance(1);
+    EXPECT_THAT(left.m_timers, ElementsAre(7u));
+    ui.Advance(150);
+    EXPECT_THAT(left.m_timers, ElementsAre(7u, 7u, 9u));
+    left.KillTimer(7);
+    ui.Advance(250);
+    EXPECT_THAT(left.m_timers, ElementsAre(7u, 7u, 9u, 9u));
+    left.KillTimer(9);
+    ui.Advance(1000);
+    EXPECT_EQ(left.m_timers.size(), 4u);
+}
+
+TEST_F(CUiInputTest, WheelGoesToTheFocusAndIsPassedToTheParentByDefault)
+{
+    left.SetFocus();
+    log.clear();
+    left.m_passWheel = true;
+    ui.Wheel(&left, CPoint(2, 2), -120);
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("left:wheel -120", "top:wheel -120"));
+    log.clear();
+    left.m_passWheel = false;
+    ui.Wheel(&left, CPoint(2, 2), 240);
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("left:wheel 240"));
+}
+
+TEST_F(CUiInputTest, DoubleClicksOnlyForClassesThatAskWithinTheClickTime)
+{
+    const CString cls = AfxRegisterWndClass(CS_DBLCLKS);
+    CTestWnd dbl("dbl", &log);
+    ASSERT_TRUE(dbl.CreateChild(&top, CRect(10, 70, 40, 95), 5, 0, 0, cls.GetString()));
+    dbl.m_logPaint = false;
+    ui.RunUntilIdle();
+    log.clear();
+    ui.Click(&dbl, CPoint(2, 2));
+    ui.RunUntilIdle();
+    ui.Advance(100);
+    ui.Click(&dbl, CPoint(3, 2));
+    ui.RunUntilIdle();
+    ui.Advance(100);
+    ui.Click(&left, CPoint(2, 2));
+    ui.RunUntilIdle();
+    ui.Advance(100);
+    ui.Click(&left, CPoint(2, 2));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("dbl:ldown 2,2", "dbl:lup 2,2", "dbl:ldbl 3,2", "dbl:lup 3,2", "left:ldown 2,2",
+                                 "left:lup 2,2", "left:ldown 2,2", "left:lup 2,2"));
+    log.clear();
+    ui.Click(&dbl, CPoint(2, 2));
+    ui.RunUntilIdle();
+    ui.Advance(600);  // too slow
+    ui.Click(&dbl, CPoint(2, 2));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("dbl:ldown 2,2", "dbl:lup 2,2", "dbl:ldown 2,2", "dbl:lup 2,2"));
+}
+
+TEST_F(CUiInputTest, KeysGoToTheFocusAndKeyStateFollowsRetrieval)
+{
+    right.SetFocus();
+    log.clear();
+    ui.KeyDown(&top, VK_SHIFT);
+    ui.Key(&top, 'B', U'B');
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);  // not retrieved yet
+    ui.RunUntilIdle();
+    EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    ui.KeyUp(&top, VK_SHIFT);
+    ui.RunUntilIdle();
+    EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+    EXPECT_THAT(log, ElementsAre("right:pre-key 16", "top:pre-key 16", "right:keydown 16", "right:pre-key 66",
+                                 "top:pre-key 66", "right:keydown 66", "right:char 66"));
+}
+
+TEST_F(CUiInputTest, InputMethodTextArrivesAsOneCharPerCodePoint)
+{
+    left.SetFocus();
+    log.clear();
+    ui.Type(&top, "中a");
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("left:char 20013", "left:char 97"));
+}
+
+TEST_F(CUiInputTest, DisabledWindowsGetNoMouseInputTheirParentDoes)
+{
+    left.EnableWindow(FALSE);
+    ui.Click(&left, CPoint(5, 5));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("top:ldown 15,15", "top:lup 15,15"));
+}
+
+}  // namespace

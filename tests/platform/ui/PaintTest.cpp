@@ -1,0 +1,214 @@
+// Update regions, paint order, GetDC drawing on the retained surface,
+// see-through children and pixels read back.
+#include <gmock/gmock.h>
+
+#include "platform/gdi/ClientDC.h"
+#include "support/UiHarness.h"
+#include "TestWnd.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+
+class CUiPaintTest : public ::testing::Test {
+protected:
+    CUiHarness ui;
+    Log log;
+};
+
+TEST_F(CUiPaintTest, PaintsParentBeforeChildrenSiblingsBottomToTopEraseBeforePaint)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(100, 100, 300, 200)));
+    CTestWnd a("a", &log), b("b", &log);
+    ASSERT_TRUE(a.CreateChild(&top, CRect(10, 10, 60, 60), 1));
+    ASSERT_TRUE(b.CreateChild(&top, CRect(40, 10, 90, 60), 2));
+    top.m_fill = kGrey;
+    a.m_fill = kRed;
+    b.m_fill = kGreen;
+    log.clear();  // creation's activation and focus
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("top:erase", "top:paint", "a:erase", "a:paint", "b:erase", "b:paint"));
+    // b lies above a where they overlap.
+    EXPECT_EQ(CUiHarness::Pixel(&top, 50, 30), kGreen);
+    EXPECT_EQ(CUiHarness::Pixel(&top, 20, 30), kRed);
+    EXPECT_EQ(CUiHarness::Pixel(&top, 150, 80), kGrey);
+
+    // Without WS_CLIPCHILDREN an invalid parent area repaints the children under it.
+    log.clear();
+    CRect r(0, 0, 20, 20);
+    top.InvalidateRect(&r, FALSE);
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("top:paint", "a:paint"));
+
+    // With it, the children are left alone and the parent cannot draw over them.
+    log.clear();
+    top.ModifyStyle(0, WS_CLIPCHILDREN);
+    top.m_fill = kBlue;
+    top.Invalidate(FALSE);
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("top:paint"));
+    EXPECT_EQ(CUiHarness::Pixel(&top, 20, 30), kRed);
+    EXPECT_EQ(CUiHarness::Pixel(&top, 150, 80), kBlue);
+}
+
+TEST_F(CUiPaintTest, GetDCDrawingStaysUntilThatAreaIsPaintedAgain)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 100, 100)));
+    top.m_fill = kGrey;
+    ui.RunUntilIdle();
+    {
+        CClientDC dc(&top);
+        dc.FillSolidRect(10, 10, 20, 20, kRed);
+        dc.FillSolidRect(60, 60, 20, 20, kGreen);
+    }
+    CDC* dc = top.GetDC();
+    ASSERT_NE(dc, nullptr);
+    dc->SetPixel(90, 5, kBlue);
+    top.ReleaseDC(dc);
+    ui.RunUntilIdle();  // nothing invalid: the drawing stays
+    EXPECT_EQ(CUiHarness::Pixel(&top, 15, 15), kRed);
+    EXPECT_EQ(CUiHarness::Pixel(&top, 65, 65), kGreen);
+    EXPECT_EQ(CUiHarness::Pixel(&top, 90, 5), kBlue);
+
+    CRect part(0, 0, 50, 50);
+    top.InvalidateRect(&part);
+    ui.RunUntilIdle();
+    EXPECT_EQ(CUiHarness::Pixel(&top, 15, 15), kGrey);   // painted over
+    EXPECT_EQ(CUiHarness::Pixel(&top, 65, 65), kGreen);  // outside the area
+}
+
+TEST_F(CUiPaintTest, SeeThroughChildRepaintsParentAreaFirstAndReadsItsPixels)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 120, 80), WS_CLIPCHILDREN));
+    CTestWnd label("label", &log);
+    ASSERT_TRUE(label.CreateChild(&top, CRect(20, 20, 60, 40), 7, 0, WS_EX_TRANSPARENT));
+    top.m_fill = kBlue;
+    COLORREF under = CLR_INVALID;
+    label.m_paintExtra = [&](CDC& dc) {
+        under = dc.GetPixel(5, 5);  // what the parent painted here
+        dc.FillSolidRect(0, 0, 10, 10, kRed);
+    };
+    ui.RunUntilIdle();
+    EXPECT_EQ(under, kBlue);
+    EXPECT_EQ(CUiHarness::Pixel(&label, 2, 2), kRed);
+    EXPECT_EQ(CUiHarness::Pixel(&label, 20, 15), kBlue);
+
+    // The label changes: the parent paints its area first, then the label.
+    log.clear();
+    top.m_fill = kGreen;
+    label.Invalidate();
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("top:erase", "top:paint", "label:erase", "label:paint"));
+    EXPECT_EQ(under, kGreen);
+    EXPECT_EQ(CUiHarness::Pixel(&label, 20, 15), kGreen);
+    // Only the label's area of the parent was painted again.
+    EXPECT_EQ(CUiHarness::Pixel(&top, 100, 70), kBlue);
+}
+
+TEST_F(CUiPaintTest, HandlerThatNeverBeginsPaintingIsValidatedAfterwards)
+{
+    class CLazy : public CTestWnd {
+    public:
+        using CTestWnd::CTestWnd;
+        int paints = 0;
+        void OnPaint() override { ++paints; }
+    };
+    CLazy w("lazy", &log);
+    ASSERT_TRUE(w.CreateTop(CRect(0, 0, 40, 40)));
+    EXPECT_LT(ui.RunUntilIdle(), 10);
+    EXPECT_EQ(w.paints, 1);
+}
+
+TEST_F(CUiPaintTest, UpdateWindowAndRedrawWindowPaintAtOnce)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 60, 60)));
+    CTestWnd child("child", &log);
+    ASSERT_TRUE(child.CreateChild(&top, CRect(5, 5, 25, 25), 1));
+    ui.RunUntilIdle();
+    log.clear();
+    top.Invalidate(FALSE);
+    top.UpdateWindow();
+    EXPECT_THAT(log, ElementsAre("top:paint"));
+    log.clear();
+    top.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+    EXPECT_THAT(log, ElementsAre("top:erase", "top:paint", "child:erase", "child:paint"));
+    log.clear();
+    ui.RunUntilIdle();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(CUiPaintTest, ResizingFromInsideAPaintHandlerSettles)
+{
+    class CGrowing : public CTestWnd {
+    public:
+        using CTestWnd::CTestWnd;
+        int paints = 0;
+        void OnPaint() override
+        {
+            CPaintDC dc(this);
+            ++paints;
+            SetWindowPos(nullptr, 0, 0, 30, 12, SWP_NOMOVE | SWP_NOZORDER);  // size to its picture
+            dc.FillSolidRect(0, 0, 30, 12, RGB(1, 2, 3));
+        }
+    };
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 100, 50)));
+    CGrowing g("g", &log);
+    ASSERT_TRUE(g.CreateChild(&top, CRect(10, 10, 20, 20), 3));
+    EXPECT_LT(ui.RunUntilIdle(), 20);
+    CRect r;
+    g.GetClientRect(&r);
+    EXPECT_EQ(r, CRect(0, 0, 30, 12));
+    EXPECT_LE(g.paints, 2);
+    EXPECT_EQ(CUiHarness::Pixel(&g, 25, 5), RGB(1, 2, 3));
+}
+
+TEST_F(CUiPaintTest, HidingAChildRepaintsWhatItCovered)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 80, 80)));
+    CTestWnd child("child", &log);
+    ASSERT_TRUE(child.CreateChild(&top, CRect(10, 10, 30, 30), 1));
+    top.m_fill = kGrey;
+    child.m_fill = kRed;
+    ui.RunUntilIdle();
+    EXPECT_EQ(CUiHarness::Pixel(&top, 15, 15), kRed);
+    child.ShowWindow(SW_HIDE);
+    ui.RunUntilIdle();
+    EXPECT_EQ(CUiHarness::Pixel(&top, 15, 15), kGrey);
+    child.MoveWindow(40, 40, 20, 20);
+    child.ShowWindow(SW_SHOW);
+    ui.RunUntilIdle();
+    EXPECT_EQ(CUiHarness::Pixel(&top, 45, 45), kRed);
+    EXPECT_EQ(CUiHarness::Pixel(&top, 15, 15), kGrey);
+}
+
+TEST_F(CUiPaintTest, BordersShrinkTheClientAreaAndAreDrawn)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 80, 80)));
+    CTestWnd framed("framed", &log);
+    ASSERT_TRUE(framed.CreateChild(&top, CRect(10, 10, 50, 40), 1, WS_BORDER, WS_EX_CLIENTEDGE));
+    framed.m_fill = kRed;
+    ui.RunUntilIdle();
+    CRect client;
+    framed.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 34, 24));
+    CPoint p(0, 0);
+    framed.ClientToScreen(&p);
+    EXPECT_EQ(p, CPoint(13, 13));
+    EXPECT_EQ(CUiHarness::Pixel(&top, 10, 10), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(CUiHarness::Pixel(&framed, 0, 0), kRed);
+    EXPECT_TRUE(CUiHarness::SavePng(&top, ::testing::TempDir().append("ui_paint_borders.png").c_str()));
+}
+
+}  // namespace

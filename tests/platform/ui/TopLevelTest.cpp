@@ -1,0 +1,146 @@
+// Frameless, owned and shaped top-level windows; moving them; modal loops.
+#include <gmock/gmock.h>
+
+#include "platform/base/Runtime.h"
+#include "platform/gdi/Rgn.h"
+#include "support/UiHarness.h"
+#include "TestWnd.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+class CUiTopLevelTest : public ::testing::Test {
+protected:
+    CUiHarness ui;
+    Log log;
+};
+
+TEST_F(CUiTopLevelTest, RegionClipsDrawingAndHitTesting)
+{
+    // Like the main frame: a 2-pixel margin hidden on every side.
+    CTestWnd frame("frame", &log);
+    ASSERT_TRUE(frame.CreateTop(CRect(0, 0, 124, 79)));
+    CRgn rgn;
+    ASSERT_TRUE(rgn.CreateRectRgn(2, 2, 122, 77));
+    frame.SetWindowRgn(rgn, TRUE);
+    frame.m_fill = RGB(10, 20, 30);
+    frame.m_logPaint = false;
+    ui.RunUntilIdle();
+    EXPECT_EQ(CUiHarness::Pixel(&frame, 2, 2), RGB(10, 20, 30));
+    EXPECT_EQ(CUiHarness::Pixel(&frame, 1, 1), RGB(0, 0, 0));   // outside: never drawn
+    EXPECT_EQ(CUiHarness::Pixel(&frame, 122, 40), RGB(0, 0, 0));
+
+    log.clear();
+    ui.Click(&frame, CPoint(1, 1));     // outside the region: nobody gets it
+    ui.Click(&frame, CPoint(121, 76));  // inside
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("frame:ldown 121,76", "frame:lup 121,76"));
+    EXPECT_EQ(CWnd::WindowFromPoint(CPoint(1, 1)), nullptr);
+    EXPECT_EQ(CWnd::WindowFromPoint(CPoint(3, 3)), &frame);
+
+    // An elliptic child: its corners belong to the parent.
+    CTestWnd round("round", &log);
+    ASSERT_TRUE(round.CreateChild(&frame, CRect(20, 20, 60, 60), 1));
+    CRgn ellipse;
+    ASSERT_TRUE(ellipse.CreateEllipticRgn(0, 0, 40, 40));
+    round.SetWindowRgn(ellipse, TRUE);
+    round.m_fill = RGB(200, 0, 0);
+    round.m_logPaint = false;
+    ui.RunUntilIdle();
+    log.clear();
+    ui.Click(&frame, CPoint(21, 21));
+    ui.Click(&frame, CPoint(40, 40));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("frame:ldown 21,21", "frame:lup 21,21", "round:ldown 20,20", "round:lup 20,20"));
+    EXPECT_EQ(CUiHarness::Pixel(&frame, 21, 21), RGB(10, 20, 30));
+    EXPECT_EQ(CUiHarness::Pixel(&frame, 40, 40), RGB(200, 0, 0));
+}
+
+TEST_F(CUiTopLevelTest, WindowMovedByDraggingTheView)
+{
+    // The view moves its frameless main window itself, as the editors do.
+    class CDragView : public CTestWnd {
+    public:
+        using CTestWnd::CTestWnd;
+        CPoint start;
+        bool dragging = false;
+        void OnLButtonDown(UINT, CPoint p) override
+        {
+            start = p;
+            dragging = true;
+            SetCapture();
+        }
+        void OnMouseMove(UINT, CPoint p) override
+        {
+            if (!dragging)
+                return;
+            ClientToScreen(&p);
+            GetTopLevelParent()->SetWindowPos(nullptr, p.x - start.x, p.y - start.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }
+        void OnLButtonUp(UINT, CPoint) override
+        {
+            dragging = false;
+            ReleaseCapture();
+        }
+    };
+    CTestWnd frame("frame", &log);
+    ASSERT_TRUE(frame.CreateTop(CRect(50, 40, 250, 140)));
+    CDragView view("view", &log);
+    ASSERT_TRUE(view.CreateChild(&frame, CRect(0, 0, 200, 100), 1));
+    ui.RunUntilIdle();
+    ui.MouseDown(&view, CPoint(10, 10));
+    ui.RunUntilIdle();
+    UiPostMouse(frame.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, POINT{90, 80});
+    ui.RunUntilIdle();
+    UiPostMouse(frame.m_hWnd, WM_LBUTTONUP, 0, POINT{90, 80});
+    ui.RunUntilIdle();
+    CRect r;
+    frame.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(80, 70, 280, 170));
+
+    // The platform's move, done by us where the platform has none.
+    ui.MouseDown(&frame, CPoint(5, 5));
+    ui.RunUntilIdle();
+    frame.SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+    UiPostMouse(frame.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, POINT{95, 85});
+    UiPostMouse(frame.m_hWnd, WM_LBUTTONUP, 0, POINT{95, 85});
+    ui.RunUntilIdle();
+    frame.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(90, 80, 290, 180));
+}
+
+TEST_F(CUiTopLevelTest, OwnedWindowsGoWithTheirOwnerAndModalLoopsEndWithAResult)
+{
+    CTestWnd owner("owner", &log);
+    ASSERT_TRUE(owner.CreateTop(CRect(0, 0, 300, 200)));
+    auto* popup = new CTestWnd("popup", &log);
+    ASSERT_TRUE(popup->CreateTop(CRect(50, 50, 150, 100), 0, WS_EX_TOPMOST, &owner));
+    EXPECT_EQ(popup->GetParent(), &owner);
+    EXPECT_EQ(popup->GetOwner(), &owner);
+    EXPECT_EQ(CWnd::GetActiveWindow(), popup);
+
+    // A modal loop on the popup, owner disabled, ended by a posted message.
+    owner.EnableWindow(FALSE);
+    ui.Click(&owner, CPoint(5, 5));  // a disabled owner gets no input
+    ::PostMessage(popup->m_hWnd, WM_APP + 7, 0, 0);
+    popup->m_preTranslate = [popup](MSG* m) {
+        if (m->message == WM_APP + 7) {
+            popup->EndModalLoop(1);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    log.clear();
+    EXPECT_EQ(popup->RunModalLoop(), 1);
+    for (const std::string& s : log)
+        EXPECT_EQ(s.find("owner:l"), std::string::npos) << s;
+    owner.EnableWindow(TRUE);
+
+    const HWND h = popup->m_hWnd;
+    owner.DestroyWindow();
+    EXPECT_FALSE(IsWindow(h));
+    delete popup;
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+// Drives the window layer headless: windows are created as usual, input is
+// posted the way the host posts it, the fake clock moves by hand, the queue
+// runs until nothing is due, and the pixels of a top-level surface can be
+// read or saved as a PNG for a look.
+#include "platform/base/FakeClock.h"
+#include "platform/ui/UiApi.h"
+#include "platform/ui/Wnd.h"
+
+class CUiHarness {
+public:
+    // Installs a fake clock for the harness's lifetime.
+    CUiHarness();
+    ~CUiHarness();
+    CUiHarness(const CUiHarness&) = delete;
+    CUiHarness& operator=(const CUiHarness&) = delete;
+
+    CFakeClock& Clock() { return m_clock.Clock(); }
+    // Moves the clock, then runs what became due.
+    int Advance(DWORD ms);
+    // Dispatches until nothing is due (posted, input, paint, due timers);
+    // returns the number of messages dispatched.
+    int RunUntilIdle(int maxMessages = 100000);
+
+    // Input at a point of w's client area, as the host would post it.
+    void MouseMove(CWnd* w, CPoint client, WPARAM flags = 0);
+    void MouseDown(CWnd* w, CPoint client, UINT message = WM_LBUTTONDOWN, WPARAM flags = MK_LBUTTON);
+    void MouseUp(CWnd* w, CPoint client, UINT message = WM_LBUTTONUP, WPARAM flags = 0);
+    void Click(CWnd* w, CPoint client);
+    void Wheel(CWnd* w, CPoint client, int delta, WPARAM flags = 0);
+    void PointerLeft(CWnd* w);
+    // Keys go to the focus window of w's top-level window.
+    void KeyDown(CWnd* w, UINT vk, char32_t text = 0);
+    void KeyUp(CWnd* w, UINT vk);
+    void Key(CWnd* w, UINT vk, char32_t text = 0);
+    void Type(CWnd* w, const char* utf8);
+
+    // A pixel of w's client area on its top-level surface.
+    static COLORREF Pixel(CWnd* w, int x, int y);
+    // The top-level surface of w as a PNG file.
+    static bool SavePng(CWnd* w, const char* path);
+
+private:
+    static HWND TopOf(CWnd* w);
+    static POINT ScreenPoint(CWnd* w, CPoint client);
+
+    CFakeClockScope m_clock;
+};
