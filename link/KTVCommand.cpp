@@ -116,23 +116,31 @@ void CKTVCommand::MarkHeadResend()
 
 // ---- input ----
 
-int CKTVCommand::OnNetworkData(BYTE* recvBuffer, int n)
+template <class Work>
+int CKTVCommand::Locked(Work&& work)
 {
-    if (!recvBuffer || n <= 0)
-        return 0;
-    n = std::min(n, kStagingSize);
     int result;
     SEffect effects[kMaxEffects];
     int count;
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        std::memcpy(m_byStaging, recvBuffer, static_cast<size_t>(n));
-        std::memset(recvBuffer, 0, static_cast<size_t>(n));
-        result = FeedLocked(n);
+        result = work();
         count = TakeEffectsLocked(effects);
     }
     RunEffects(effects, count);
     return result;
+}
+
+int CKTVCommand::OnNetworkData(BYTE* recvBuffer, int n)
+{
+    if (!recvBuffer || n <= 0)
+        return 0;
+    n = std::min(n, kStagingSize);
+    return Locked([&] {
+        std::memcpy(m_byStaging, recvBuffer, static_cast<size_t>(n));
+        std::memset(recvBuffer, 0, static_cast<size_t>(n));
+        return FeedLocked(n);
+    });
 }
 
 int CKTVCommand::OnUsbReport(int length)
@@ -147,47 +155,24 @@ int CKTVCommand::OnUsbReport(BYTE* report, int length)
     const int count = std::min(length, kHidReportSize) - 1;
     if (count <= 0)
         return 0;
-    int result;
-    SEffect effects[kMaxEffects];
-    int taken;
-    {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    return Locked([&] {
         std::memcpy(m_byStaging, report + 1, static_cast<size_t>(count));
         std::memset(report + 1, 0, static_cast<size_t>(count));
-        result = FeedLocked(count);
-        taken = TakeEffectsLocked(effects);
-    }
-    RunEffects(effects, taken);
-    return result;
+        return FeedLocked(count);
+    });
 }
 
 int CKTVCommand::OnSerialByte(BYTE byte)
 {
-    int result;
-    SEffect effects[kMaxEffects];
-    int count;
-    {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    return Locked([&] {
         m_byStaging[0] = byte;
-        result = FeedLocked(1);
-        count = TakeEffectsLocked(effects);
-    }
-    RunEffects(effects, count);
-    return result;
+        return FeedLocked(1);
+    });
 }
 
 int CKTVCommand::ParseReceived(int count)
 {
-    int result;
-    SEffect effects[kMaxEffects];
-    int taken;
-    {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        result = FeedLocked(std::min(count, kStagingSize));
-        taken = TakeEffectsLocked(effects);
-    }
-    RunEffects(effects, taken);
-    return result;
+    return Locked([&] { return FeedLocked(std::min(count, kStagingSize)); });
 }
 
 int CKTVCommand::FeedLocked(int count)
@@ -258,16 +243,7 @@ int CKTVCommand::ParseLocked(int count, BOOL* complete)
 
 int CKTVCommand::CmdCallback()
 {
-    int result;
-    SEffect effects[kMaxEffects];
-    int count;
-    {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        result = DispatchLocked();
-        count = TakeEffectsLocked(effects);
-    }
-    RunEffects(effects, count);
-    return result;
+    return Locked([&] { return DispatchLocked(); });
 }
 
 int CKTVCommand::DispatchLocked()
@@ -342,16 +318,7 @@ void CKTVCommand::ResetReceiveLocked()
 
 int CKTVCommand::NotifyHeadDone(int ok)
 {
-    int result;
-    SEffect effects[kMaxEffects];
-    int count;
-    {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        result = NotifyHeadDoneLocked(ok);
-        count = TakeEffectsLocked(effects);
-    }
-    RunEffects(effects, count);
-    return result;
+    return Locked([&] { return NotifyHeadDoneLocked(ok); });
 }
 
 int CKTVCommand::NotifyHeadDoneLocked(int ok)

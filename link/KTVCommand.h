@@ -113,6 +113,9 @@ private:
     };
     static constexpr int kMaxEffects = 8;
 
+    // Runs work under g_sendQueueLock, then the effects it collected.
+    template <class Work>
+    int Locked(Work&& work);
     int FeedLocked(int count);
     int ParseLocked(int count, BOOL* complete);
     int DispatchLocked();
