@@ -90,6 +90,12 @@ CUiThread* CUiThread::Find()
     return t_ui.get();
 }
 
+void CUiThread::MarkPaintPending()
+{
+    paintMaybe = true;
+    m_queue->Ring();
+}
+
 void CUiThread::Ring()
 {
     if (host)

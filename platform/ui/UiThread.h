@@ -83,6 +83,8 @@ public:
     CWnd* FindPaint(HWND hwndFilter);
 
     void HoverTick();
+    // Some window needs painting: the queue counts as having work.
+    void MarkPaintPending();
     void PointerLeft();
     void UpdateTracking(HWND under, bool client, POINT screen);
     void UpdateKeyState(UINT message, UINT vk);

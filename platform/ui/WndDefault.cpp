@@ -140,7 +140,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             st.top->host->SetTitle(st.text);
         if ((st.style & WS_CAPTION) == WS_CAPTION && (st.style & WS_VISIBLE)) {
             st.ncPaintPending = true;
-            CUiThread::Current().paintMaybe = true;
+            CUiThread::Current().MarkPaintPending();
         }
         return TRUE;
     }
@@ -207,7 +207,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCACTIVATE:
         if ((st.style & WS_CAPTION) == WS_CAPTION && (st.style & WS_VISIBLE)) {
             st.ncPaintPending = true;
-            CUiThread::Current().paintMaybe = true;
+            CUiThread::Current().MarkPaintPending();
         }
         return TRUE;
     case WM_WINDOWPOSCHANGED: {

@@ -175,7 +175,7 @@ void InvalidateClient(CWnd* w, const QRegion& rgnIn, bool erase, int childMode, 
         st.update |= rgn;
         if (erase)
             st.erasePending = true;
-        CUiThread::Current().paintMaybe = true;
+        CUiThread::Current().MarkPaintPending();
     }
     // A see-through child shows its parent: the parent paints that area
     // first (it invalidates this child again in passing).
@@ -258,7 +258,7 @@ void InvalidateAll(CWnd* w)
     const CSize cs = ClientSize(w);
     InvalidateClient(w, QRegion(0, 0, cs.cx, cs.cy), true, kChildrenAll, true);
     if (st.ncPaintPending)
-        CUiThread::Current().paintMaybe = true;
+        CUiThread::Current().MarkPaintPending();
 }
 
 CWnd* HitTest(CWnd* top, POINT surfacePt, int* hitCode)

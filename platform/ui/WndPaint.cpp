@@ -221,7 +221,7 @@ BOOL CWnd::RedrawWindow(LPCRECT lpRectUpdate, CRgn* prgnUpdate, UINT flags)
         if (flags & RDW_FRAME) {
             if (!NcInsets(this).IsRectNull()) {
                 m_pState->ncPaintPending = true;
-                CUiThread::Current().paintMaybe = true;
+                CUiThread::Current().MarkPaintPending();
             }
         }
         InvalidateClient(this, area, (flags & RDW_ERASE) != 0, childMode);

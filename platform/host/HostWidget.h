@@ -1,0 +1,59 @@
+#pragma once
+// The Qt window of one top-level window. It only blits the window's surface
+// and turns Qt's input into raw input on the window's queue; everything
+// else happens in the window layer, so the widget may go at any time.
+#include <QWidget>
+
+#include "platform/ui/HostWindow.h"
+
+class CSurface;
+
+class CHostWidget : public QWidget, public IHostWindow {
+public:
+    CHostWidget(HWND hwnd, CSurface& surface, QWidget* owner);
+    ~CHostWidget() override;
+
+    // IHostWindow
+    void SetGeometry(const CRect& screenRect) override;
+    void Show(bool show, bool activate) override;
+    void Update(const CRect& surfaceRect) override;
+    void SetMask(const QRegion* region) override;
+    void SetTopmost(bool topmost) override;
+    void SetTitle(const CString& title) override;
+    void SetCursor(HCURSOR cursor) override;
+    void GrabMouse(bool grab) override;
+    bool StartSystemMove() override;
+    void Minimize() override;
+    void Activate() override;
+    void InputMethodChanged() override;
+
+    // Qt's virtual-key mapping, for tests.
+    static UINT VirtualKey(int qtKey);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    POINT ScreenPoint(const QPointF& local) const;
+    void PostMouse(UINT message, QMouseEvent* e);
+    void PostKey(QKeyEvent* e, bool down);
+
+    HWND m_hwnd;
+    CSurface& m_surface;
+    QPoint m_placed;  // where we put the window last
+};

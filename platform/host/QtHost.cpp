@@ -1,0 +1,70 @@
+#include "platform/host/QtHost.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include "platform/host/HostWidget.h"
+#include "platform/host/UiPump.h"
+#include "platform/gdi/SysColors.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+CQtHost* g_instance = nullptr;
+}
+
+void CQtHost::PrepareApplication()
+{
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+}
+
+CQtHost::CQtHost() : m_pump(std::make_unique<CUiPump>()) {}
+
+CQtHost::~CQtHost() = default;
+
+CQtHost& CQtHost::Install()
+{
+    if (!g_instance) {
+        g_instance = new CQtHost;
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            SetSystemScreenSize(screen->geometry().width(), screen->geometry().height());
+        SetUiHost(g_instance);
+    }
+    return *g_instance;
+}
+
+void CQtHost::Uninstall()
+{
+    if (!g_instance)
+        return;
+    SetUiHost(nullptr);
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+CQtHost* CQtHost::Instance()
+{
+    return g_instance;
+}
+
+int CQtHost::Run()
+{
+    Ring();
+    const int code = QApplication::exec();
+    return m_pump->QuitSeen() ? m_pump->QuitCode() : code;
+}
+
+IHostWindow* CQtHost::CreateHostWindow(CWnd* pWnd, CSurface& surface, IHostWindow* ownerHost)
+{
+    auto* owner = dynamic_cast<CHostWidget*>(ownerHost);
+    return new CHostWidget(pWnd->m_hWnd, surface, owner);
+}
+
+void CQtHost::Ring()
+{
+    m_pump->Ring();
+}
+
+bool CQtHost::WaitForWork(LONGLONG deadlineNs)
+{
+    return m_pump->WaitForWork(deadlineNs);
+}

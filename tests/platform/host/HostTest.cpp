@@ -1,0 +1,201 @@
+// The window layer inside Qt's event loop: posted messages through the pump
+// (also in our modal loop and in Qt's nested loops), the blit, and input
+// from Qt events.
+#include <thread>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+#include "platform/base/MessageQueue.h"
+#include "platform/base/Runtime.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/PaintDC.h"
+#include "platform/gdi/Rgn.h"
+#include "platform/host/HostWidget.h"
+#include "platform/host/QtHost.h"
+#include "platform/ui/UiApi.h"
+#include "platform/ui/Wnd.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// Runs Qt's loop until nothing of ours is left to do.
+void PumpHost()
+{
+    for (int i = 0; i < 200; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!CMessageQueue::Current()->HasWork() && i > 3)
+            break;
+    }
+}
+
+QWidget* HostOf(CWnd* w)
+{
+    const HWND h = w->m_hWnd;
+    for (QWidget* q : QApplication::topLevelWidgets()) {
+        auto* hw = dynamic_cast<CHostWidget*>(q);
+        if (hw && hw->isVisible()) {
+            RECT r{};
+            ::GetWindowRect(h, &r);
+            if (q->geometry() == QRect(r.left, r.top, r.right - r.left, r.bottom - r.top))
+                return q;
+        }
+    }
+    return nullptr;
+}
+
+class CPaintedWnd : public CWnd {
+public:
+    COLORREF fill = RGB(0, 0, 0);
+    std::vector<std::string> log;
+
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        CRect rc;
+        GetClientRect(&rc);
+        dc.FillSolidRect(&rc, fill);
+    }
+    void OnLButtonDown(UINT, CPoint p) override { log.push_back("ldown " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+    void OnKeyDown(UINT c, UINT, UINT) override { log.push_back("key " + std::to_string(c)); }
+    void OnChar(UINT c, UINT, UINT) override { log.push_back("char " + std::to_string(c)); }
+    UINT OnGetDlgCode() override { return DLGC_WANTCHARS | DLGC_WANTTAB; }
+};
+
+class CSequenceWnd : public CWnd {
+public:
+    std::vector<WPARAM> seen;
+    int modalAt = -1;
+    int qtLoopAt = -1;
+    int qtLoopEnd = -1;
+    int endAt = -1;
+    int last = -1;
+    int maxDepth = 0;
+    int depth = 0;
+    QEventLoop* qtLoop = nullptr;
+
+protected:
+    LRESULT OnSeq(WPARAM n, LPARAM)
+    {
+        seen.push_back(n);
+        const int i = static_cast<int>(n);
+        if (i == modalAt) {
+            ++depth;
+            maxDepth = std::max(maxDepth, depth);
+            RunModalLoop();
+            --depth;
+        } else if (i == qtLoopAt) {
+            // A Qt nested loop (as a file dialog runs one) keeps our messages coming.
+            ++depth;
+            maxDepth = std::max(maxDepth, depth);
+            QEventLoop loop;
+            qtLoop = &loop;
+            loop.exec();
+            qtLoop = nullptr;
+            --depth;
+        }
+        if (i == qtLoopEnd && qtLoop)
+            qtLoop->quit();
+        if (i == endAt)
+            EndModalLoop(1);
+        if (i == last)
+            PostQuitMessage(3);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSequenceWnd, CWnd)
+    ON_MESSAGE(WM_APP + 1, &CSequenceWnd::OnSeq)
+END_MESSAGE_MAP()
+
+TEST(UiHostTest, WorkerPostsArriveInOrderThroughQtsLoopAndNestedLoops)
+{
+    CSequenceWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "seq", WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 40), nullptr, 0));
+    constexpr int kCount = 6000;
+    w.modalAt = 1000;
+    w.qtLoopAt = 2000;
+    w.qtLoopEnd = 3000;
+    w.endAt = 4000;
+    w.last = kCount - 1;
+    const HWND h = w.m_hWnd;
+    std::thread worker([h] {
+        for (int i = 0; i < kCount; ++i)
+            ::PostMessage(h, WM_APP + 1, static_cast<WPARAM>(i), 0);
+    });
+    // A safety net only: the loop ends by WM_QUIT long before.
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(99); });
+    const int code = CQtHost::Instance()->Run();
+    worker.join();
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(w.maxDepth, 2);
+    ASSERT_EQ(w.seen.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(w.seen[static_cast<size_t>(i)], static_cast<WPARAM>(i));
+    w.DestroyWindow();
+    PumpHost();
+}
+
+TEST(UiHostTest, SurfaceIsPaintedBeforeTheWindowShowsAndBlitsChanges)
+{
+    CPaintedWnd w;
+    w.fill = RGB(0, 128, 255);
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "blit", WS_POPUP | WS_VISIBLE, CRect(30, 20, 130, 80), nullptr, 0));
+    PumpHost();
+    QWidget* host = HostOf(&w);
+    ASSERT_NE(host, nullptr);
+    QImage shot = host->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(50, 30)), QColor(0, 128, 255));
+    w.fill = RGB(255, 255, 0);
+    w.Invalidate();
+    PumpHost();
+    shot = host->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(10, 10)), QColor(255, 255, 0));
+    w.DestroyWindow();
+    PumpHost();
+}
+
+TEST(UiHostTest, QtInputBecomesWindowMessages)
+{
+    CPaintedWnd top;
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_POPUP | WS_VISIBLE, CRect(10, 10, 210, 110), nullptr, 0));
+    CPaintedWnd child;
+    ASSERT_TRUE(child.CreateEx(0, nullptr, "child", WS_CHILD | WS_VISIBLE, CRect(50, 20, 100, 60), &top, 1));
+    PumpHost();
+    QWidget* host = HostOf(&top);
+    ASSERT_NE(host, nullptr);
+    child.SetFocus();
+
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(55, 25), QPointF(65, 35), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(host, &press);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+    QCoreApplication::sendEvent(host, &tab);
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(host, &a);
+    QInputMethodEvent im;
+    im.setCommitString(QString::fromUtf8("中文"));
+    QCoreApplication::sendEvent(host, &im);
+    PumpHost();
+    EXPECT_THAT(child.log, ElementsAre("ldown 5,5", "key 9", "char 9", "key 65", "char 97", "char 20013", "char 25991"));
+    EXPECT_TRUE(host->inputMethodQuery(Qt::ImEnabled).toBool());
+
+    // The window's shape reaches the host (shown only where a display has masks).
+    CRgn rgn;
+    ASSERT_TRUE(rgn.CreateEllipticRgn(0, 0, 200, 100));
+    top.SetWindowRgn(rgn, TRUE);
+    EXPECT_FALSE(host->mask().isEmpty());
+    EXPECT_FALSE(host->mask().contains(QPoint(1, 1)));
+    top.DestroyWindow();
+    PumpHost();
+}
+
+}  // namespace
