@@ -126,9 +126,16 @@ END_MESSAGE_MAP()
 
 CWnd::CWnd() : m_pState(std::make_unique<SWndState>()) {}
 
+CWnd::CWnd(HWND placeholder) : m_hWnd(placeholder), m_pState(std::make_unique<SWndState>()) {}
+
+const CWnd CWnd::wndTop(nullptr);
+const CWnd CWnd::wndBottom(reinterpret_cast<HWND>(static_cast<std::intptr_t>(1)));
+const CWnd CWnd::wndTopMost(reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)));
+const CWnd CWnd::wndNoTopMost(reinterpret_cast<HWND>(static_cast<std::intptr_t>(-2)));
+
 CWnd::~CWnd()
 {
-    if (m_hWnd)
+    if (m_hWnd && IsWindow(m_hWnd))
         DestroyWindow();
 }
 
@@ -279,7 +286,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
 
 BOOL CWnd::DestroyWindow()
 {
-    if (!m_hWnd)
+    if (!m_hWnd || !IsWindow(m_hWnd))
         return FALSE;
     if (!OnOwnerThread(this)) {
         return static_cast<BOOL>(CallOnWindowThread(m_hWnd, m_pState->ownerThread,
@@ -1281,10 +1288,6 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     SWndState& st = *m_pState;
     const HWND self = m_hWnd;
     WINDOWPOS wp{self, pWndInsertAfter ? pWndInsertAfter->m_hWnd : nullptr, x, y, cx, cy, nFlags};
-    // The special z-order places come as handles.
-    const auto special = reinterpret_cast<std::intptr_t>(pWndInsertAfter);
-    if (special == 1 || special == -1 || special == -2)
-        wp.hwndInsertAfter = reinterpret_cast<HWND>(special);
     if (nFlags & SWP_NOMOVE) {
         wp.x = st.rect.left;
         wp.y = st.rect.top;
@@ -1638,6 +1641,18 @@ void CWnd::EndModalLoop(int nResult)
     m_pState->modalEnd = true;
     if (m_hWnd)
         ::PostMessage(m_hWnd, WM_NULL, 0, 0);  // wakes the loop
+}
+
+BOOL CWnd::IsOnOwnThread() const
+{
+    return OnOwnerThread(this) ? TRUE : FALSE;
+}
+
+LRESULT CWnd::CallOnOwnThread(const std::function<LRESULT()>& fn)
+{
+    if (!m_hWnd)
+        return 0;
+    return CallOnWindowThread(m_hWnd, m_pState->ownerThread, fn);
 }
 
 CSurface* CWnd::GetSurface() const

@@ -12,6 +12,7 @@
 // SetWindowText, EnableWindow, SetWindowPos) become sends when made from
 // another thread, and InvalidateRect a post, so window data stays on the
 // window's thread.
+#include <functional>
 #include <memory>
 
 #include <QRegion>
@@ -35,6 +36,12 @@ public:
     ~CWnd() override;
 
     HWND m_hWnd = nullptr;
+
+    // Z-order places for SetWindowPos.
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     operator HWND() const { return m_hWnd; }
@@ -191,6 +198,14 @@ public:
     virtual BOOL ContinueModal();
     virtual void EndModalLoop(int nResult);
 
+    // ---- threads ----
+    // TRUE on the thread that owns the window.
+    BOOL IsOnOwnThread() const;
+    // Runs fn on the window's own thread (directly when already there, else
+    // as a send, which waits): what a control does for calls the platform
+    // carries out as messages, such as a progress bar's SetPos.
+    LRESULT CallOnOwnThread(const std::function<LRESULT()>& fn);
+
     // ---- top-level windows ----
     // The surface a top-level window draws into (null for a child).
     CSurface* GetSurface() const;
@@ -267,6 +282,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    explicit CWnd(HWND placeholder);  // the z-order places
     std::unique_ptr<SWndState> m_pState;
 };
 

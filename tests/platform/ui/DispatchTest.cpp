@@ -270,3 +270,97 @@ TEST_F(CUiDispatchTest, DestroyingSendsDestroyToParentThenChildrenAndMayDeleteTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CUiDispatchTest, AnotherWindowsQueuedMessagesCanBePeekedAndRemoved)
+{
+    CSequenceWnd view("view", &log), page("page", &log);
+    ASSERT_TRUE(view.CreateTop(CRect(0, 0, 20, 20)));
+    ASSERT_TRUE(page.CreateTop(CRect(30, 0, 50, 20)));
+    ui.RunUntilIdle();
+    for (WPARAM i = 1; i <= 4; ++i)
+        view.PostMessage(WM_APP + 1, i, 0);
+    page.PostMessage(WM_APP + 1, 9, 0);
+    // Dispatch the view's waiting messages now, dropping number 3.
+    MSG msg;
+    while (PeekMessage(&msg, view.m_hWnd, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_APP + 1 || msg.wParam != 3)
+            DispatchMessage(&msg);
+    }
+    EXPECT_THAT(view.seen, ElementsAre(1u, 2u, 4u));
+    EXPECT_TRUE(page.seen.empty());
+    ui.RunUntilIdle();
+    EXPECT_THAT(page.seen, ElementsAre(9u));
+}
+
+TEST_F(CUiDispatchTest, PostedStandardMessagesActLikeRealInput)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 100, 100)));
+    CTestWnd child("child", &log);
+    ASSERT_TRUE(child.CreateChild(&top, CRect(10, 10, 50, 50), 1));
+    ui.RunUntilIdle();
+    log.clear();
+    child.PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
+    child.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 4));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("child:ldown 3,4", "child:lup 3,4"));
+}
+
+TEST_F(CUiDispatchTest, SiblingOrderCoordinatesAndIds)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(100, 100, 300, 200)));
+    CTestWnd a("a", &log), b("b", &log), c("c", &log);
+    ASSERT_TRUE(a.CreateChild(&top, CRect(0, 0, 10, 10), 11));
+    ASSERT_TRUE(b.CreateChild(&top, CRect(20, 0, 30, 10), 12));
+    ASSERT_TRUE(c.CreateChild(&b, CRect(2, 3, 5, 6), 13));
+    EXPECT_EQ(top.GetDlgItem(12), &b);
+    EXPECT_EQ(top.GetDlgItem(13), nullptr);  // only direct children
+    EXPECT_EQ(top.GetWindow(GW_CHILD), &b);  // the topmost child comes first
+    EXPECT_EQ(b.GetWindow(GW_HWNDNEXT), &a);
+    a.SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // to the top
+    EXPECT_EQ(top.GetWindow(GW_CHILD), &a);
+    a.SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(top.GetWindow(GW_CHILD), &b);
+
+    CRect r;
+    c.GetWindowRect(&r);
+    EXPECT_EQ(r, CRect(122, 103, 125, 106));
+    CPoint p(1, 1);
+    c.MapWindowPoints(&a, &p, 1);
+    EXPECT_EQ(p, CPoint(23, 4));
+    EXPECT_TRUE(top.IsChild(&c));
+    EXPECT_FALSE(a.IsChild(&c));
+    EXPECT_EQ(c.GetTopLevelParent(), &top);
+}
+
+TEST_F(CUiDispatchTest, SubclassingMovesTheWindowToAnotherObject)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 100, 100)));
+    auto* made = new CTestWnd("made", &log);  // as a dialog template makes its controls
+    made->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(made->CreateChild(&top, CRect(5, 5, 25, 25), 1001));
+    made->SetWindowText("caption");
+    const HWND h = made->m_hWnd;
+    CTestWnd mine("mine", &log);
+    ASSERT_TRUE(mine.SubclassDlgItem(1001, &top));
+    EXPECT_EQ(mine.m_hWnd, h);
+    EXPECT_EQ(CWnd::FromHandle(h), &mine);
+    EXPECT_EQ(top.GetDlgItem(1001), &mine);
+    CString text;
+    mine.GetWindowText(text);
+    EXPECT_EQ(text, CString("caption"));
+    ui.RunUntilIdle();
+    log.clear();
+    mine.PostMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(1, 1));
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("mine:ldown 1,1"));
+    EXPECT_EQ(mine.UnsubclassWindow(), h);
+    EXPECT_EQ(mine.m_hWnd, nullptr);
+    EXPECT_TRUE(IsWindow(h));
+}
+
+}  // namespace
