@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/Conversions.h"
+#include "model/ModelLock.h"
 #include "model/PresetImage.h"
 
 CEffect_Data::CEffect_Data() : CEffect_Data(GetChannelProfile()) {}
@@ -23,72 +24,84 @@ CEffect_Data* CEffect_Data::CreateObject()
 
 void CEffect_Data::SetParamA0(int v)
 {
+    CModelLock lock;
     m_paramA0 = v;
     m_groupADirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetParamA1(int v)
 {
+    CModelLock lock;
     m_paramA1 = v;
     m_groupADirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetParamA2(int v)
 {
+    CModelLock lock;
     m_paramA2 = v;
     m_groupADirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetParamA3(int v)
 {
+    CModelLock lock;
     m_paramA3 = v;
     m_groupADirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetParamA6(int v)
 {
+    CModelLock lock;
     m_paramA6 = v;
     m_groupADirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetParamB0(int v)
 {
+    CModelLock lock;
     m_paramB0 = v;
     m_groupBDirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetParamB1(int v)
 {
+    CModelLock lock;
     m_paramB1 = v;
     m_groupBDirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetParamB2(int v)
 {
+    CModelLock lock;
     m_paramB2 = v;
     m_groupBDirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetParamB3(int v)
 {
+    CModelLock lock;
     m_paramB3 = v;
     m_groupBDirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetParamB4(int v)
 {
+    CModelLock lock;
     m_paramB4 = v;
     m_groupBDirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetParamB7(int v)
 {
+    CModelLock lock;
     m_paramB7 = v;
     m_groupBDirty = g_deviceConnected;
 }
 
 void CEffect_Data::SetName(const CString& name)
 {
+    CModelLock lock;
     m_name = name;
     m_nameDirty = g_deviceConnected;
 }
@@ -97,6 +110,7 @@ void CEffect_Data::SetName(const CString& name)
 
 void CEffect_Data::SetDirty(int value)
 {
+    CModelLock lock;
     m_nameDirty = value;
     m_groupADirty = value;
     m_groupBDirty = value;
@@ -106,6 +120,7 @@ void CEffect_Data::SetDirty(int value)
 
 BOOL CEffect_Data::TakeCrossoverDirty()
 {
+    CModelLock lock;
     BOOL dirty = FALSE;
     for (CFilter* f : {GetHighPass(), GetLowPass()}) {
         if (f && f->IsDirty()) {
@@ -140,12 +155,14 @@ CFilter* CEffect_Data::GetLowPass() const
 
 void CEffect_Data::SetAllBypass(int on)
 {
+    CModelLock lock;
     for (int i = 0; i < m_eq.GetSize(); ++i)
         m_eq[i]->SetAllBypass(on);
 }
 
 BOOL CEffect_Data::UpdateAllBypassed()
 {
+    CModelLock lock;
     BOOL all = m_eq.GetSize() > 0;
     for (int i = 0; i < m_eq.GetSize() && all; ++i)
         all = m_eq[i]->IsBypassed() ? TRUE : FALSE;
@@ -157,6 +174,7 @@ BOOL CEffect_Data::UpdateAllBypassed()
 
 BOOL CEffect_Data::LoadFromImage(const BYTE* area)
 {
+    CModelLock lock;
     if (!area)
         return FALSE;
     m_name = FieldToText(area + kAreaName, kNameFieldBytes);
@@ -180,6 +198,7 @@ BOOL CEffect_Data::LoadFromImage(const BYTE* area)
 
 void CEffect_Data::LoadCrossoverFromImage(const BYTE* group)
 {
+    CModelLock lock;
     if (!group)
         return;
     CFilter* filters[2] = {m_eq.GetAt(3), m_eq.GetAt(4)};
@@ -197,6 +216,7 @@ void CEffect_Data::LoadCrossoverFromImage(const BYTE* group)
 
 BOOL CEffect_Data::StoreToImage()
 {
+    CModelLock lock;
     const SChannelImageAccess& image = *m_pProfile->image;
     BYTE* area = image.liveBlock(kBlockEffect, 0);
     if (!area || image.blockSize(kBlockEffect) < kEffectAreaSize)
@@ -235,6 +255,7 @@ BOOL CEffect_Data::StoreToImage()
 
 void CEffect_Data::SetGraphRect(const CRect& rect)
 {
+    CModelLock lock;
     m_graphHeight = rect.Height();
     m_graphWidth = rect.Width();
     const int ox = m_eq.GetProfile().plotOffsetX;
@@ -248,6 +269,7 @@ void CEffect_Data::SetGraphRect(const CRect& rect)
 
 void CEffect_Data::UpdateCurve()
 {
+    CModelLock lock;
     m_eq.UpdateSumCurves();
     const CPoint* curve = m_eq.GetCurve();
     const SCurvePointF* fine = m_eq.GetFineCurve();
@@ -259,6 +281,7 @@ void CEffect_Data::UpdateCurve()
 
 void CEffect_Data::Serialize(CArchive& ar)
 {
+    CModelLock lock;
     if (ar.IsStoring()) {
         ar << m_name;
         for (int v : {m_paramA0, m_paramA1, m_paramA2, m_paramA3, m_paramA6, m_paramB0, m_paramB1, m_paramB2,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/Conversions.h"
+#include "model/ModelLock.h"
 #include "model/OutputLinks.h"
 #include "model/PresetImage.h"
 
@@ -42,11 +43,13 @@ CKTV_OutData* CKTV_OutData::CreateObject()
 
 void CKTV_OutData::BuildEq(int bandCount, int group, int highPassDragRule, int highPassHz, int lowPassHz)
 {
+    CModelLock lock;
     m_eq.BuildOutputEq(bandCount, group, highPassDragRule, highPassHz, lowPassHz);
 }
 
 void CKTV_OutData::SetChannelIndex(int index)
 {
+    CModelLock lock;
     m_channelIndex = static_cast<BYTE>(index);
     if (!m_pProfile->output.channelIndexOpensInput)
         return;
@@ -73,12 +76,14 @@ void CKTV_OutData::SetChannelIndex(int index)
 
 void CKTV_OutData::SetName(const CString& name)
 {
+    CModelLock lock;
     m_name = name;
     m_nameDirty = g_deviceConnected;
 }
 
 void CKTV_OutData::SetGain(int code)
 {
+    CModelLock lock;
     m_gain = static_cast<SHORT>(code);
     m_mutedByGain = m_gain == 0;
     m_levelDirty = g_deviceConnected;
@@ -87,24 +92,28 @@ void CKTV_OutData::SetGain(int code)
 
 void CKTV_OutData::SetMutedByGain(int muted)
 {
+    CModelLock lock;
     m_mutedByGain = muted;
     m_levelDirty = g_deviceConnected;
 }
 
 void CKTV_OutData::SetDelay(int code)
 {
+    CModelLock lock;
     m_delay = static_cast<SHORT>(code);
     m_levelDirty = g_deviceConnected;
 }
 
 void CKTV_OutData::SetChannelOn(int on)
 {
+    CModelLock lock;
     m_on = static_cast<BYTE>(on);
     m_levelDirty = g_deviceConnected;
 }
 
 void CKTV_OutData::SetPolarity(int polarity)
 {
+    CModelLock lock;
     m_polarity = static_cast<BYTE>(polarity);
     m_levelDirty = g_deviceConnected;
     Propagate(Link::level);
@@ -112,6 +121,7 @@ void CKTV_OutData::SetPolarity(int polarity)
 
 void CKTV_OutData::SetGeqMode(int mode)
 {
+    CModelLock lock;
     m_geqMode = static_cast<BYTE>(mode);
     ApplyGeqModeToBands();
     m_levelDirty = g_deviceConnected;
@@ -120,12 +130,14 @@ void CKTV_OutData::SetGeqMode(int mode)
 
 void CKTV_OutData::SetSpeakerRole(int role)
 {
+    CModelLock lock;
     m_speakerRole = static_cast<BYTE>(role);
     PresetCrossoverForRole(role);
 }
 
 void CKTV_OutData::SetSpeakerRoleAndCrossover(int role, const BYTE* record)
 {
+    CModelLock lock;
     m_speakerRole = static_cast<BYTE>(role);
     if (!record)
         return;
@@ -145,6 +157,7 @@ void CKTV_OutData::SetSpeakerRoleAndCrossover(int role, const BYTE* record)
 // without the preset itself.
 void CKTV_OutData::SetRoleAndDragRule(int role)
 {
+    CModelLock lock;
     m_speakerRole = static_cast<BYTE>(role);
     CFilter* hp = GetHighPass();
     if (!hp)
@@ -155,6 +168,7 @@ void CKTV_OutData::SetRoleAndDragRule(int role)
 
 void CKTV_OutData::SetRoleAndMarkLevel(int role)
 {
+    CModelLock lock;
     m_speakerRole = static_cast<BYTE>(role);
     // The role goes out with the level group even before the image is in
     // step with the device.
@@ -163,6 +177,7 @@ void CKTV_OutData::SetRoleAndMarkLevel(int role)
 
 void CKTV_OutData::PresetCrossoverForRole(int role)
 {
+    CModelLock lock;
     if (role < 0 || role >= kRoleCrossoverCount)
         return;
     CFilter* hp = GetHighPass();
@@ -182,11 +197,13 @@ void CKTV_OutData::PresetCrossoverForRole(int role)
 
 void CKTV_OutData::SetCompressorWord(int offset, int value)
 {
+    CModelLock lock;
     WriteImageWord(m_compressor + offset, value);
 }
 
 void CKTV_OutData::SetCompressorThreshold(int value)
 {
+    CModelLock lock;
     if (static_cast<SHORT>(value) == GetCompressorThreshold())
         return;
     SetCompressorWord(0, value);
@@ -196,6 +213,7 @@ void CKTV_OutData::SetCompressorThreshold(int value)
 
 void CKTV_OutData::SetCompressorAttack(int value)
 {
+    CModelLock lock;
     SetCompressorWord(2, value);
     m_compressorDirty = g_deviceConnected;
     Propagate(Link::compressor);
@@ -203,6 +221,7 @@ void CKTV_OutData::SetCompressorAttack(int value)
 
 void CKTV_OutData::SetCompressorRelease(int value)
 {
+    CModelLock lock;
     SetCompressorWord(4, value);
     m_compressorDirty = g_deviceConnected;
     Propagate(Link::compressor);
@@ -210,6 +229,7 @@ void CKTV_OutData::SetCompressorRelease(int value)
 
 void CKTV_OutData::SetCompressorRatio(int value)
 {
+    CModelLock lock;
     m_compressor[6] = static_cast<BYTE>(value);
     m_compressorDirty = g_deviceConnected;
     Propagate(Link::compressor);
@@ -217,6 +237,7 @@ void CKTV_OutData::SetCompressorRatio(int value)
 
 void CKTV_OutData::SetLimiterThreshold(int value)
 {
+    CModelLock lock;
     if (static_cast<SHORT>(value) == m_limiterThreshold)
         return;
     m_limiterThreshold = static_cast<SHORT>(value);
@@ -226,6 +247,7 @@ void CKTV_OutData::SetLimiterThreshold(int value)
 
 void CKTV_OutData::SetLimiterAttack(int value)
 {
+    CModelLock lock;
     if (static_cast<SHORT>(value) == m_limiterAttack)
         return;
     m_limiterAttack = static_cast<SHORT>(value);
@@ -235,6 +257,7 @@ void CKTV_OutData::SetLimiterAttack(int value)
 
 void CKTV_OutData::SetLimiterRelease(int value)
 {
+    CModelLock lock;
     if (static_cast<SHORT>(value) == m_limiterRelease)
         return;
     m_limiterRelease = static_cast<SHORT>(value);
@@ -244,6 +267,7 @@ void CKTV_OutData::SetLimiterRelease(int value)
 
 void CKTV_OutData::SetInputLeftLevel(int level)
 {
+    CModelLock lock;
     m_inputLeftLevel = static_cast<BYTE>(level);
     m_mixDirty = g_deviceConnected;
     Propagate(Link::mix);
@@ -251,6 +275,7 @@ void CKTV_OutData::SetInputLeftLevel(int level)
 
 void CKTV_OutData::SetInputRightLevel(int level)
 {
+    CModelLock lock;
     m_inputRightLevel = static_cast<BYTE>(level);
     m_mixDirty = g_deviceConnected;
     Propagate(Link::mix);
@@ -258,6 +283,7 @@ void CKTV_OutData::SetInputRightLevel(int level)
 
 void CKTV_OutData::SetMixLevel3(int level)
 {
+    CModelLock lock;
     m_mixLevel3 = static_cast<BYTE>(level);
     m_mixDirty = g_deviceConnected;
     Propagate(Link::mix);
@@ -265,6 +291,7 @@ void CKTV_OutData::SetMixLevel3(int level)
 
 void CKTV_OutData::SetMixLevel4(int level)
 {
+    CModelLock lock;
     m_mixLevel4 = static_cast<BYTE>(level);
     m_mixLevel4Off = level == 0;
     m_mixDirty = g_deviceConnected;
@@ -273,6 +300,7 @@ void CKTV_OutData::SetMixLevel4(int level)
 
 void CKTV_OutData::SetMixLevel5(int level)
 {
+    CModelLock lock;
     m_mixLevel5 = static_cast<BYTE>(level);
     m_mixLevel5Off = level == 0;
     m_mixDirty = g_deviceConnected;
@@ -281,18 +309,21 @@ void CKTV_OutData::SetMixLevel5(int level)
 
 void CKTV_OutData::SetBalance(int balance)
 {
+    CModelLock lock;
     m_balance = static_cast<BYTE>(balance);
     m_mixDirty = g_deviceConnected;
 }
 
 void CKTV_OutData::SetSwitchBits(int bits)
 {
+    CModelLock lock;
     m_switchBits = static_cast<BYTE>(bits);
     m_mixDirty = g_deviceConnected;
 }
 
 void CKTV_OutData::SetInputLeftOff(int off)
 {
+    CModelLock lock;
     m_inputLeftOff = off;
     m_inputLeftLevel = off ? 0 : 1;
     m_mixDirty = g_deviceConnected;
@@ -301,6 +332,7 @@ void CKTV_OutData::SetInputLeftOff(int off)
 
 void CKTV_OutData::SetInputRightOff(int off)
 {
+    CModelLock lock;
     m_inputRightOff = off;
     m_inputRightLevel = off ? 0 : 1;
     m_mixDirty = g_deviceConnected;
@@ -309,6 +341,7 @@ void CKTV_OutData::SetInputRightOff(int off)
 
 void CKTV_OutData::SetMixLevel3Off(int off)
 {
+    CModelLock lock;
     m_mixLevel3Off = off;
     m_mixDirty = g_deviceConnected;
     Propagate(Link::mixSwitches);
@@ -316,12 +349,14 @@ void CKTV_OutData::SetMixLevel3Off(int off)
 
 void CKTV_OutData::SetMixLevel4Off(int off)
 {
+    CModelLock lock;
     m_mixLevel4Off = off;
     m_mixDirty = g_deviceConnected;
 }
 
 void CKTV_OutData::SetMixLevel5Off(int off)
 {
+    CModelLock lock;
     m_mixLevel5Off = off;
     m_mixDirty = g_deviceConnected;
 }
@@ -363,6 +398,7 @@ void CKTV_OutData::Propagate(Link what)
 
 void CKTV_OutData::ApplyLinkedLevel(int /*on*/, int polarity, int gain, int /*delay*/, int geqMode, int role)
 {
+    CModelLock lock;
     m_gain = static_cast<SHORT>(gain);
     m_mutedByGain = m_gain == 0;
     if (m_geqMode != static_cast<BYTE>(geqMode)) {
@@ -378,6 +414,7 @@ void CKTV_OutData::ApplyLinkedLevel(int /*on*/, int polarity, int gain, int /*de
 
 void CKTV_OutData::ApplyLinkedCompressor(const BYTE* record)
 {
+    CModelLock lock;
     if (!record)
         return;
     std::memcpy(m_compressor, record, sizeof m_compressor);
@@ -386,6 +423,7 @@ void CKTV_OutData::ApplyLinkedCompressor(const BYTE* record)
 
 void CKTV_OutData::ApplyLinkedLimiter(int threshold, int attack, int release)
 {
+    CModelLock lock;
     m_limiterThreshold = static_cast<SHORT>(threshold);
     m_limiterAttack = static_cast<SHORT>(attack);
     m_limiterRelease = static_cast<SHORT>(release);
@@ -394,6 +432,7 @@ void CKTV_OutData::ApplyLinkedLimiter(int threshold, int attack, int release)
 
 void CKTV_OutData::ApplyLinkedMix(int inputLeft, int inputRight, int mixLevel3)
 {
+    CModelLock lock;
     m_inputLeftLevel = static_cast<BYTE>(inputLeft);
     m_inputRightLevel = static_cast<BYTE>(inputRight);
     m_mixLevel3 = static_cast<BYTE>(mixLevel3);
@@ -407,6 +446,7 @@ void CKTV_OutData::ApplyLinkedMixSwitches(int, int, int) {}
 
 void CKTV_OutData::SetAllDirty(int value)
 {
+    CModelLock lock;
     m_mixDirty = value;
     m_levelDirty = value;
     m_limiterDirty = value;
@@ -417,6 +457,7 @@ void CKTV_OutData::SetAllDirty(int value)
 
 BOOL CKTV_OutData::TakeCrossoverDirty()
 {
+    CModelLock lock;
     BOOL dirty = FALSE;
     for (CFilter* f : {GetHighPass(), GetLowPass()}) {
         if (f && f->IsDirty()) {
@@ -517,6 +558,7 @@ void CKTV_OutData::ApplyGeqModeToBands()
 
 void CKTV_OutData::BypassBands(int on)
 {
+    CModelLock lock;
     const int n = std::min(GetBandCount(), m_eq.GetSize());
     for (int i = 0; i < n; ++i)
         m_eq[i]->SetAllBypass(on);
@@ -524,6 +566,7 @@ void CKTV_OutData::BypassBands(int on)
 
 BOOL CKTV_OutData::UpdateAllBandsBypassed()
 {
+    CModelLock lock;
     const int n = std::min(GetBandCount(), m_eq.GetSize());
     BOOL all = n > 0;
     for (int i = 0; i < n && all; ++i)
@@ -536,6 +579,7 @@ BOOL CKTV_OutData::UpdateAllBandsBypassed()
 
 void CKTV_OutData::CopyLinkedSettingsFrom(const CKTV_OutData& other)
 {
+    CModelLock lock;
     if (&other == this)
         return;
     m_eq.CopyFrom(other.m_eq);
@@ -552,6 +596,7 @@ void CKTV_OutData::CopyLinkedSettingsFrom(const CKTV_OutData& other)
 
 void CKTV_OutData::CopyFrom(const CKTV_OutData& other)
 {
+    CModelLock lock;
     if (&other == this)
         return;
     m_name = other.m_name;
@@ -578,6 +623,7 @@ void CKTV_OutData::CopyFrom(const CKTV_OutData& other)
 
 void CKTV_OutData::Serialize(CArchive& ar)
 {
+    CModelLock lock;
     if (ar.IsStoring()) {
         ar << m_name;
         ar << m_on << m_polarity << m_gain << m_delay << m_speakerRole;
@@ -623,6 +669,7 @@ void CKTV_OutData::Serialize(CArchive& ar)
 
 void CKTV_OutData::SetGraphRect(const CRect& rect)
 {
+    CModelLock lock;
     m_graphHeight = rect.Height();
     m_graphWidth = rect.Width();
     const int ox = m_eq.GetProfile().plotOffsetX;
@@ -637,6 +684,7 @@ void CKTV_OutData::SetGraphRect(const CRect& rect)
 // The curve is the equaliser's sum alone: the output gain does not move it.
 void CKTV_OutData::RecalcResponseCurve()
 {
+    CModelLock lock;
     m_curveOffset = GainToY(0.0, m_graphHeight) + m_eq.GetProfile().plotOffsetY;
     m_eq.UpdateSumFineCurve();
     const SCurvePointF* sum = m_eq.GetFineCurve();

@@ -9,7 +9,8 @@
 // edit made while no device is connected and in step is never sent. Some
 // setters copy the change to the outputs linked with this one (equal
 // g_outputLinkGroup ids); the link targets never propagate further and call
-// nothing back, so one lock around a setter covers everything it touches.
+// nothing back, so the model lock each setter holds (ModelLock.h) covers
+// everything it touches.
 //
 // The packers write this output's block of the live image and, asked to,
 // return the write frame of that group (the caller owns and queues it).

@@ -5,6 +5,7 @@
 #include "model/ChannelTexts.h"
 #include "model/Conversions.h"
 #include "model/KTV_OutData.h"
+#include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/SendData.h"
 
@@ -40,6 +41,7 @@ CSendData* CKTV_OutData::GroupFrame(int frame, int group) const
 
 BOOL CKTV_OutData::LoadFromImage(BYTE* block)
 {
+    CModelLock lock;
     if (!block)
         return FALSE;
     const int bands = BandFilterCount();
@@ -58,6 +60,7 @@ BOOL CKTV_OutData::LoadFromImage(BYTE* block)
 // The role is only stored: a loaded crossover stays as the device has it.
 void CKTV_OutData::UnpackLevelGroup(const BYTE* group)
 {
+    CModelLock lock;
     if (!group)
         return;
     m_on = group[kOutputLevelOn];
@@ -80,6 +83,7 @@ void CKTV_OutData::LoadCrossoverFilter(CFilter* f, const BYTE* p)
 
 void CKTV_OutData::UnpackCrossoverGroup(BYTE* group)
 {
+    CModelLock lock;
     if (!group)
         return;
     const int slopeMax = m_pProfile->output.crossoverSlopeMax;
@@ -99,6 +103,7 @@ void CKTV_OutData::UnpackCrossoverGroup(BYTE* group)
 
 void CKTV_OutData::UnpackLimiterGroup(const BYTE* group)
 {
+    CModelLock lock;
     if (!group)
         return;
     m_limiterThreshold = static_cast<SHORT>(ReadImageWord(group + 0));
@@ -113,6 +118,7 @@ void CKTV_OutData::UnpackLimiterGroup(const BYTE* group)
 
 void CKTV_OutData::UnpackMixGroup(const BYTE* group)
 {
+    CModelLock lock;
     if (!group)
         return;
     m_inputLeftLevel = group[0];
@@ -129,6 +135,7 @@ void CKTV_OutData::UnpackMixGroup(const BYTE* group)
 
 CSendData* CKTV_OutData::PackLevelGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kOutputLevelGroup);
     if (!g)
         return nullptr;
@@ -152,6 +159,7 @@ void CKTV_OutData::PackCrossoverFilter(const CFilter* f, BYTE* p, BOOL atTarget)
 
 CSendData* CKTV_OutData::PackCrossoverGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kOutputCrossoverGroup);
     if (!g)
         return nullptr;
@@ -162,6 +170,7 @@ CSendData* CKTV_OutData::PackCrossoverGroup(int frame)
 
 CSendData* CKTV_OutData::PackCompressorGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kOutputCompressorGroup);
     if (!g)
         return nullptr;
@@ -171,6 +180,7 @@ CSendData* CKTV_OutData::PackCompressorGroup(int frame)
 
 CSendData* CKTV_OutData::PackLimiterGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kOutputLimiterGroup);
     if (!g)
         return nullptr;
@@ -189,6 +199,7 @@ CSendData* CKTV_OutData::PackLimiterGroup(int frame)
 // neither fills nor sends it.
 CSendData* CKTV_OutData::PackMixGroup(int frame)
 {
+    CModelLock lock;
     if (!m_pProfile->output.mixGroupOnDevice)
         return nullptr;
     BYTE* g = LiveGroup(kOutputMixGroup);
@@ -203,6 +214,7 @@ CSendData* CKTV_OutData::PackMixGroup(int frame)
 
 CSendData* CKTV_OutData::BuildNameFrame(BOOL* nameFits)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kOutputNameGroup);
     const BOOL fits = g ? TextToField(g, m_name, kNameFieldBytes) : FALSE;
     if (nameFits)
@@ -214,6 +226,7 @@ CSendData* CKTV_OutData::BuildNameFrame(BOOL* nameFits)
 
 CSendData* CKTV_OutData::BuildBandFrame(int band, int group)
 {
+    CModelLock lock;
     if (band < 0 || band >= BandFilterCount())
         return nullptr;
     BYTE* g = LiveGroup(band);
@@ -226,6 +239,7 @@ CSendData* CKTV_OutData::BuildBandFrame(int band, int group)
 
 CSendData* CKTV_OutData::PackCrossoverGroupAtTarget()
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kOutputCrossoverGroup);
     if (!g)
         return nullptr;
@@ -243,6 +257,7 @@ CSendData* CKTV_OutData::PackCrossoverGroupAtTarget()
 
 BOOL CKTV_OutData::PackAllToImage()
 {
+    CModelLock lock;
     BYTE* block = LiveGroup(0);
     if (!block)
         return FALSE;
@@ -262,6 +277,7 @@ BOOL CKTV_OutData::PackAllToImage()
 
 CSendData* CKTV_OutData::BuildBlockFrame(int preset, BOOL* nameFits)
 {
+    CModelLock lock;
     const BOOL fits = PackAllToImage();
     if (nameFits)
         *nameFits = fits;
@@ -272,6 +288,7 @@ CSendData* CKTV_OutData::BuildBlockFrame(int preset, BOOL* nameFits)
 
 void CKTV_OutData::GetCrossoverRecord(BYTE* out8) const
 {
+    CModelLock lock;
     if (!out8)
         return;
     std::memset(out8, 0, kCrossoverRecordBytes);

@@ -6,6 +6,7 @@
 
 #include "model/ChannelTexts.h"
 #include "model/Conversions.h"
+#include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "platform/base/Gbk.h"
 
@@ -47,11 +48,13 @@ CMIC_InData* CMIC_InData::CreateObject()
 
 void CMIC_InData::BuildEq(int n, int group)
 {
+    CModelLock lock;
     m_eq.BuildMicEq(n, group, 20000);
 }
 
 BOOL CMIC_InData::SetName(const CString& name)
 {
+    CModelLock lock;
     std::string gbk;
     if (!Utf8ToGbk(name.Str(), gbk))
         return FALSE;
@@ -69,12 +72,14 @@ CString CMIC_InData::GetName() const
 
 void CMIC_InData::SetLevel(int v)
 {
+    CModelLock lock;
     m_level = v;
     m_levelDirty = g_deviceConnected;
 }
 
 void CMIC_InData::SetGain(int v)
 {
+    CModelLock lock;
     m_gain = v;
     m_muted = v == 0;
     m_levelDirty = g_deviceConnected;
@@ -82,60 +87,70 @@ void CMIC_InData::SetGain(int v)
 
 void CMIC_InData::SetMuted(int v)
 {
+    CModelLock lock;
     m_muted = v;
     m_levelDirty = g_deviceConnected;
 }
 
 void CMIC_InData::SetDelay(int v)
 {
+    CModelLock lock;
     m_delay = v;
     m_levelDirty = g_deviceConnected;
 }
 
 void CMIC_InData::SetChannelOn(int v)
 {
+    CModelLock lock;
     m_on = v;
     m_levelDirty = g_deviceConnected;
 }
 
 void CMIC_InData::SetPolarity(int v)
 {
+    CModelLock lock;
     m_polarity = v;
     m_levelDirty = g_deviceConnected;
 }
 
 void CMIC_InData::SetMode(int v)
 {
+    CModelLock lock;
     m_mode = v;
     m_levelDirty = g_deviceConnected;
 }
 
 void CMIC_InData::SetNoiseGate(int v)
 {
+    CModelLock lock;
     m_noiseGate = v;
     m_gateDirty = g_deviceConnected;
 }
 
 void CMIC_InData::SetDynamicsLevel(int v)
 {
+    CModelLock lock;
     m_dynamicsLevel = static_cast<SHORT>(v);
     m_dynamicsDirty = g_deviceConnected;
 }
 
 void CMIC_InData::SetDynamicsParam2(int v)
 {
+    CModelLock lock;
     m_dynamicsParam2 = v;
     m_dynamicsDirty = g_deviceConnected;
 }
 
 void CMIC_InData::SetDynamicsParam3(int v)
 {
+    CModelLock lock;
     m_dynamicsParam3 = v;
     m_dynamicsDirty = g_deviceConnected;
 }
 
 void CMIC_InData::SetAllDirty(int value)
 {
+    CModelLock lock;
     m_levelDirty = value;
     m_nameDirty = value;
     m_gateDirty = value;
@@ -208,6 +223,7 @@ CString CMIC_InData::FormatGain() const
 
 void CMIC_InData::SetGraphRect(const CRect& rect)
 {
+    CModelLock lock;
     m_graphHeight = rect.Height();
     m_graphWidth = rect.Width();
     const int ox = m_eq.GetProfile().plotOffsetX;
@@ -221,6 +237,7 @@ void CMIC_InData::SetGraphRect(const CRect& rect)
 
 void CMIC_InData::RecalcResponseCurve()
 {
+    CModelLock lock;
     m_eq.UpdateSumCurves();
     const CPoint* curve = m_eq.GetCurve();
     const SCurvePointF* fine = m_eq.GetFineCurve();
@@ -232,6 +249,7 @@ void CMIC_InData::RecalcResponseCurve()
 
 void CMIC_InData::Serialize(CArchive& ar)
 {
+    CModelLock lock;
     if (ar.IsStoring()) {
         // The name's bytes as they are, up to the first zero.
         ar.WriteCountedBytes(std::string_view(reinterpret_cast<const char*>(m_name), NameLength(m_name)));
@@ -291,6 +309,7 @@ CSendData* CMIC_InData::GroupFrame(int frame, int group) const
 
 BOOL CMIC_InData::LoadFromImage(const BYTE* block)
 {
+    CModelLock lock;
     if (!block)
         return FALSE;
     const int bands = m_eq.GetSize() - 2;
@@ -340,6 +359,7 @@ BOOL CMIC_InData::PackName(BYTE* field) const
 
 CSendData* CMIC_InData::PackLevelGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kMicLevelGroup);
     if (!g)
         return nullptr;
@@ -354,6 +374,7 @@ CSendData* CMIC_InData::PackLevelGroup(int frame)
 
 CSendData* CMIC_InData::PackCrossoverGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kMicCrossoverGroup);
     if (!g)
         return nullptr;
@@ -372,6 +393,7 @@ CSendData* CMIC_InData::PackCrossoverGroup(int frame)
 
 CSendData* CMIC_InData::PackGateGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kMicGateGroup);
     if (!g)
         return nullptr;
@@ -381,6 +403,7 @@ CSendData* CMIC_InData::PackGateGroup(int frame)
 
 CSendData* CMIC_InData::PackDynamicsGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kMicDynamicsGroup);
     if (!g)
         return nullptr;
@@ -392,6 +415,7 @@ CSendData* CMIC_InData::PackDynamicsGroup(int frame)
 
 CSendData* CMIC_InData::BuildNameFrame(int frame, BOOL* nameFits)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(kMicNameGroup);
     const BOOL fits = g ? PackName(g) : FALSE;
     if (nameFits)
@@ -403,6 +427,7 @@ CSendData* CMIC_InData::BuildNameFrame(int frame, BOOL* nameFits)
 
 BOOL CMIC_InData::PackAllToImage()
 {
+    CModelLock lock;
     BYTE* block = LiveGroup(0);
     if (!block)
         return FALSE;
@@ -421,6 +446,7 @@ BOOL CMIC_InData::PackAllToImage()
 
 CSendData* CMIC_InData::BuildBlockFrame(int preset, BOOL* nameFits)
 {
+    CModelLock lock;
     const BOOL fits = PackAllToImage();
     if (nameFits)
         *nameFits = fits;

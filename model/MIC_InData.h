@@ -6,7 +6,8 @@
 // of the image, and packs itself back before a preset is written.
 //
 // Setters store the value and copy g_deviceConnected into the dirty word of
-// the value's group; they call nothing else, so a lock can wrap each one.
+// the value's group under the model lock (ModelLock.h); they call nothing
+// else.
 #include "model/ChannelProfile.h"
 #include "model/KTVEQ.h"
 #include "model/SharedTexts.h"

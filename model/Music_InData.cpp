@@ -1,3 +1,4 @@
+#include "model/ModelLock.h"
 #include "model/Music_InData.h"
 
 #include <cassert>
@@ -28,11 +29,13 @@ CMusic_InData* CMusic_InData::CreateObject()
 
 void CMusic_InData::BuildEq(int n, int group)
 {
+    CModelLock lock;
     m_eq.BuildMusicEq(n, group, 20000);
 }
 
 void CMusic_InData::SetName(const CString& name)
 {
+    CModelLock lock;
     m_name = name;
     m_nameDirty = g_deviceConnected;
 }
@@ -41,30 +44,35 @@ void CMusic_InData::SetName(const CString& name)
 
 void CMusic_InData::SetGain(int v)
 {
+    CModelLock lock;
     m_gain = v;
     m_levelDirty = g_deviceConnected;
 }
 
 void CMusic_InData::SetChannelOn(int v)
 {
+    CModelLock lock;
     m_on = v;
     m_levelDirty = g_deviceConnected;
 }
 
 void CMusic_InData::SetPolarity(int v)
 {
+    CModelLock lock;
     m_polarity = v;
     m_levelDirty = g_deviceConnected;
 }
 
 void CMusic_InData::SetDelay(int v)
 {
+    CModelLock lock;
     m_delay = v;
     m_levelDirty = g_deviceConnected;
 }
 
 void CMusic_InData::SetGeqMode(int mode)
 {
+    CModelLock lock;
     m_geqMode = mode;
     ApplyGeqModeToBands();
     m_levelDirty = g_deviceConnected;
@@ -72,30 +80,35 @@ void CMusic_InData::SetGeqMode(int mode)
 
 void CMusic_InData::SetNoiseGate(int v)
 {
+    CModelLock lock;
     m_noiseGate = v;
     m_gateDirty = g_deviceConnected;
 }
 
 void CMusic_InData::SetDynamicsLevel(int v)
 {
+    CModelLock lock;
     m_dynamicsLevel = v;
     m_dynamicsDirty = g_deviceConnected;
 }
 
 void CMusic_InData::SetDynamicsParam2(int v)
 {
+    CModelLock lock;
     m_dynamicsParam2 = v;
     m_dynamicsDirty = g_deviceConnected;
 }
 
 void CMusic_InData::SetDynamicsParam3(int v)
 {
+    CModelLock lock;
     m_dynamicsParam3 = v;
     m_dynamicsDirty = g_deviceConnected;
 }
 
 void CMusic_InData::SetAllDirty(int value)
 {
+    CModelLock lock;
     m_levelDirty = value;
     m_nameDirty = value;
     m_gateDirty = value;
@@ -136,6 +149,7 @@ void CMusic_InData::ApplyGeqModeToBands()
 
 void CMusic_InData::SetAllBandsBypass(int on)
 {
+    CModelLock lock;
     const int n = GetBandCount();
     for (int i = 0; i < n; ++i)
         m_eq[i]->SetAllBypass(on);
@@ -143,6 +157,7 @@ void CMusic_InData::SetAllBandsBypass(int on)
 
 BOOL CMusic_InData::UpdateAllBandsBypassed()
 {
+    CModelLock lock;
     const int n = GetBandCount();
     BOOL all = n > 0;
     for (int i = 0; i < n && all; ++i)
@@ -187,6 +202,7 @@ CString CMusic_InData::FormatGain() const
 
 void CMusic_InData::SetGraphRect(const CRect& rect)
 {
+    CModelLock lock;
     m_graphHeight = rect.Height();
     m_graphWidth = rect.Width();
     const int ox = m_eq.GetProfile().plotOffsetX;
@@ -200,6 +216,7 @@ void CMusic_InData::SetGraphRect(const CRect& rect)
 
 void CMusic_InData::RecalcResponseCurve()
 {
+    CModelLock lock;
     m_eq.UpdateSumCurves();
     const CPoint* curve = m_eq.GetCurve();
     const SCurvePointF* fine = m_eq.GetFineCurve();
@@ -211,6 +228,7 @@ void CMusic_InData::RecalcResponseCurve()
 
 void CMusic_InData::Serialize(CArchive& ar)
 {
+    CModelLock lock;
     if (ar.IsStoring()) {
         ar << m_name;
         for (int v : {m_on, m_polarity, m_gain, m_delay, m_noiseGate, m_dynamicsLevel, m_dynamicsParam2,
@@ -260,6 +278,7 @@ CSendData* CMusic_InData::GroupFrame(int frame, int group) const
 // The muted flag is not part of the block: it keeps its value.
 void CMusic_InData::UnpackLevelGroup(const BYTE* group)
 {
+    CModelLock lock;
     if (!group)
         return;
     m_on = group[3];
@@ -274,6 +293,7 @@ void CMusic_InData::UnpackLevelGroup(const BYTE* group)
 
 BOOL CMusic_InData::LoadFromImage(const BYTE* block)
 {
+    CModelLock lock;
     if (!block)
         return FALSE;
     const SMusicProfile& layout = m_pProfile->music;
@@ -304,6 +324,7 @@ BOOL CMusic_InData::LoadFromImage(const BYTE* block)
 
 CSendData* CMusic_InData::PackLevelGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(m_pProfile->music.levelGroup);
     if (!g)
         return nullptr;
@@ -319,6 +340,7 @@ CSendData* CMusic_InData::PackLevelGroup(int frame)
 
 CSendData* CMusic_InData::PackCrossoverGroup(int frame)
 {
+    CModelLock lock;
     const int group = m_pProfile->music.crossoverGroup;
     BYTE* g = LiveGroup(group);
     if (!g)
@@ -338,6 +360,7 @@ CSendData* CMusic_InData::PackCrossoverGroup(int frame)
 
 CSendData* CMusic_InData::PackGateGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(m_pProfile->music.gateGroup);
     if (!g)
         return nullptr;
@@ -348,6 +371,7 @@ CSendData* CMusic_InData::PackGateGroup(int frame)
 // The dynamics level goes out as its low 16 bits.
 CSendData* CMusic_InData::PackDynamicsGroup(int frame)
 {
+    CModelLock lock;
     BYTE* g = LiveGroup(m_pProfile->music.dynamicsGroup);
     if (!g)
         return nullptr;
@@ -359,6 +383,7 @@ CSendData* CMusic_InData::PackDynamicsGroup(int frame)
 
 CSendData* CMusic_InData::BuildBandFrame(int band, int group)
 {
+    CModelLock lock;
     if (band < 0 || band >= GetBandCount() || band >= m_pProfile->music.levelGroup)
         return nullptr;
     BYTE* g = LiveGroup(band);
@@ -371,6 +396,7 @@ CSendData* CMusic_InData::BuildBandFrame(int band, int group)
 
 BOOL CMusic_InData::PackAllToImage()
 {
+    CModelLock lock;
     const SMusicProfile& layout = m_pProfile->music;
     BYTE* block = LiveGroup(0);
     BYTE* name = LiveGroup(layout.nameGroup);
@@ -391,6 +417,7 @@ BOOL CMusic_InData::PackAllToImage()
 
 CSendData* CMusic_InData::BuildBlockFrame(int preset, BOOL* nameFits)
 {
+    CModelLock lock;
     const BOOL fits = PackAllToImage();
     if (nameFits)
         *nameFits = fits;

@@ -6,8 +6,8 @@
 // transfer its whole block.
 //
 // Setters store the value and copy g_deviceConnected into the dirty word of
-// the value's group; they call nothing but the channel's own filters, so a
-// lock can wrap each one.
+// the value's group under the model lock (ModelLock.h); they call nothing
+// but the channel's own filters.
 #include "model/ChannelProfile.h"
 #include "model/KTVEQ.h"
 #include "model/SharedTexts.h"

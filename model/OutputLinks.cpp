@@ -15,3 +15,8 @@ BOOL IsOutputLinked(int output)
     }
     return FALSE;
 }
+
+BOOL HasLinkPartner(int output)
+{
+    return IsOutputLinked(output);
+}

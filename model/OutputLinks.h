@@ -16,3 +16,5 @@ extern int g_outputLinkOn;
 
 // TRUE when another output has the same link group id.
 BOOL IsOutputLinked(int output);
+// The same test, as the output page asks it.
+BOOL HasLinkPartner(int output);

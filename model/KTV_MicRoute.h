@@ -1,0 +1,15 @@
+#pragma once
+// The microphone route of a preset model: one microphone channel.
+#include "model/ChannelRoute.h"
+#include "model/MIC_InData.h"
+
+class CKTV_MicRoute : public CChannelRoute<CMIC_InData> {
+public:
+    static constexpr int kChannelCount = 1;
+
+    CKTV_MicRoute() { CreateChannels(); }
+    CMIC_InData* GetChannel(int i) const { return GetAt(i); }
+
+private:
+    void CreateChannels();
+};

@@ -1,0 +1,319 @@
+#include "model/QE305Doc.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "model/ImageDefaults.h"
+#include "model/ModelLock.h"
+#include "model/ViewState.h"
+#include "platform/base/File.h"
+#include "platform/base/Gbk.h"
+
+SPresetFileProfile& PresetFileProfile()
+{
+    static SPresetFileProfile profile;
+    return profile;
+}
+
+namespace {
+
+// Positions inside the system setting bytes.
+constexpr int kInput = kSysInputBlock;
+constexpr int kMaster = kSysMasterBlock;
+constexpr int kRoles = kSysOutputRoles;
+
+// The 23 setting bytes in file order, as offsets into g_systemSettings. The
+// master volume word (master bytes 0-1) is stored low byte first, as any
+// 16-bit value. Input byte 0 is stored twice; the second copy counts when
+// the file is read. Input byte 2 and master byte 7 are not stored.
+constexpr int kSettingsOrder[kSettingsRecordBytes] = {
+    kInput + 0,  kMaster + 2, kMaster + 0, kMaster + 1, kInput + 1,  kMaster + 3, kInput + 0, kInput + 3,
+    kInput + 4,  kInput + 5,  kInput + 6,  kInput + 7,  kMaster + 4, kMaster + 5, kMaster + 6, kRoles + 0,
+    kRoles + 1,  kRoles + 2,  kRoles + 3,  kRoles + 4,  kRoles + 5,  kRoles + 6,  kRoles + 7,
+};
+
+// Record of the output-map file: the image's crossover group with each
+// filter's slope before its design.
+constexpr int kMapFileOrder[kOutputMapRecordBytes] = {
+    kXoverHpFreq, kXoverHpFreq + 1, kXoverHpSlope, kXoverHpDesign,
+    kXoverLpFreq, kXoverLpFreq + 1, kXoverLpSlope, kXoverLpDesign,
+};
+
+void WriteSignature(CArchive& ar, const CString& signature)
+{
+    ar << signature;
+}
+
+// Reads the signature string and compares it with the two accepted texts.
+// A string longer than any signature refuses the file before its bytes are
+// read.
+BOOL ReadSignature(CArchive& ar, const CString& first, const CString& second)
+{
+    std::string bytes;
+    if (!ar.ReadCountedBytes(bytes, kMaxSignatureBytes))
+        return FALSE;
+    for (const CString* accepted : {&first, &second}) {
+        std::string gbk;
+        if (Utf8ToGbk(accepted->Str(), gbk) && gbk == bytes)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void WriteImage(CArchive& ar, const SPresetImage& image)
+{
+    ar.Write(&image, sizeof image);
+}
+
+BOOL ReadImage(CArchive& ar, SPresetImage& image)
+{
+    return ar.Read(&image, sizeof image) == sizeof image ? TRUE : FALSE;
+}
+
+// A loaded all-presets file may name a music input the input mode does not
+// offer; the view's own choice stands in for it then.
+void CheckSelectedMusicInput()
+{
+    BYTE& selected = g_systemSettings[kInput + 0];
+    const BYTE mode = g_systemSettings[kInput + 2];
+    const bool replace = (mode == 0 && (selected == 0 || selected == 2)) || (mode == 1 && selected == 0) ||
+                         (mode == 2 && selected == 2);
+    if (replace)
+        selected = static_cast<BYTE>(g_selectedMusicInput & 0xFF);
+}
+
+void ClearLastOutputRoles()
+{
+    g_systemSettings[kRoles + 6] = 0;
+    g_systemSettings[kRoles + 7] = 0;
+}
+
+} // namespace
+
+BOOL CQE305Doc::OnNewDocument()
+{
+    m_title = CString();
+    return TRUE;
+}
+
+void CQE305Doc::Serialize(CArchive& /*ar*/) {}
+
+// --- Archive operations ------------------------------------------------------
+
+BOOL CQE305Doc::SerializePreset(CArchive& ar)
+{
+    try {
+        return ar.IsStoring() ? StorePreset(ar) : LoadPreset(ar);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+BOOL CQE305Doc::SerializeAllPresets(CArchive& ar)
+{
+    try {
+        return ar.IsStoring() ? StoreAllPresets(ar) : LoadAllPresets(ar);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+BOOL CQE305Doc::SerializeOutputMap(CArchive& ar)
+{
+    try {
+        return ar.IsStoring() ? StoreOutputMap(ar) : LoadOutputMap(ar);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+// The image is packed and copied under the model lock, then written without
+// it, so the link worker is not held up by the disk.
+BOOL CQE305Doc::StorePreset(CArchive& ar)
+{
+    auto live = std::make_unique<SPresetImage>();
+    {
+        CModelLock lock;
+        m_model.StoreToImage();
+        std::memcpy(live.get(), &g_currentPreset, sizeof *live);
+    }
+    WriteSignature(ar, PresetFileProfile().presetSignature);
+    WriteImage(ar, *live);
+    return ar.IsFailed() ? FALSE : TRUE;
+}
+
+BOOL CQE305Doc::LoadPreset(CArchive& ar)
+{
+    const SPresetFileProfile& profile = PresetFileProfile();
+    if (!ReadSignature(ar, profile.presetSignature, profile.presetSignatureAlt))
+        return FALSE;
+    auto live = std::make_unique<SPresetImage>();
+    if (!ReadImage(ar, *live))
+        return FALSE;
+
+    CModelLock lock;
+    std::memcpy(&g_currentPreset, live.get(), sizeof g_currentPreset);
+    ClampTweeterCrossovers();
+    m_model.LoadFromImage(g_currentPreset, -1);
+    return TRUE;
+}
+
+BOOL CQE305Doc::StoreAllPresets(CArchive& ar)
+{
+    struct SAll {
+        SPresetImage stored[kStoredPresetCount];
+        SPresetImage live;
+        BYTE settings[kSettingsRecordBytes];
+    };
+    auto all = std::make_unique<SAll>();
+    {
+        CModelLock lock;
+        std::memcpy(all->stored, g_machinePresets, sizeof all->stored);
+        m_model.StoreToImage();
+        std::memcpy(&all->live, &g_currentPreset, sizeof all->live);
+        for (int i = 0; i < kSettingsRecordBytes; ++i)
+            all->settings[i] = g_systemSettings[kSettingsOrder[i]];
+    }
+    WriteSignature(ar, PresetFileProfile().allPresetsSignature);
+    for (const SPresetImage& preset : all->stored)
+        WriteImage(ar, preset);
+    WriteImage(ar, all->live);
+    ar.Write(all->settings, kSettingsRecordBytes);
+    return ar.IsFailed() ? FALSE : TRUE;
+}
+
+BOOL CQE305Doc::LoadAllPresets(CArchive& ar)
+{
+    const SPresetFileProfile& profile = PresetFileProfile();
+    if (!ReadSignature(ar, profile.allPresetsSignature, profile.allPresetsSignatureAlt))
+        return FALSE;
+    struct SAll {
+        SPresetImage stored[kStoredPresetCount];
+        SPresetImage live;
+        BYTE settings[kSettingsRecordBytes];
+    };
+    auto all = std::make_unique<SAll>();
+    for (SPresetImage& preset : all->stored) {
+        if (!ReadImage(ar, preset))
+            return FALSE;
+    }
+    if (!ReadImage(ar, all->live))
+        return FALSE;
+    if (ar.Read(all->settings, kSettingsRecordBytes) != kSettingsRecordBytes)
+        return FALSE;
+
+    CModelLock lock;
+    std::memcpy(g_machinePresets, all->stored, sizeof g_machinePresets);
+    std::memcpy(&g_currentPreset, &all->live, sizeof g_currentPreset);
+    for (int i = 0; i < kSettingsRecordBytes; ++i)
+        g_systemSettings[kSettingsOrder[i]] = all->settings[i];
+    if (profile.clearLastRolesOnAllPresetsLoad)
+        ClearLastOutputRoles();
+    m_model.LoadFromImage(g_currentPreset, -1);
+    CheckSelectedMusicInput();
+    return TRUE;
+}
+
+BOOL CQE305Doc::StoreOutputMap(CArchive& ar)
+{
+    BYTE roles[kOutputChannelCount];
+    BYTE records[kOutputChannelCount][kOutputMapRecordBytes];
+    {
+        CModelLock lock;
+        std::memcpy(roles, g_systemSettings + kRoles, sizeof roles);
+        m_model.FillOutputMap();
+        for (int o = 0; o < kOutputChannelCount; ++o) {
+            for (int i = 0; i < kOutputMapRecordBytes; ++i)
+                records[o][i] = g_outputMap[o][kMapFileOrder[i]];
+        }
+    }
+    WriteSignature(ar, PresetFileProfile().outputMapSignature);
+    ar.Write(roles, sizeof roles);
+    ar.Write(records, sizeof records);
+    return ar.IsFailed() ? FALSE : TRUE;
+}
+
+// The output objects are not changed: the output page applies the map.
+BOOL CQE305Doc::LoadOutputMap(CArchive& ar)
+{
+    const SPresetFileProfile& profile = PresetFileProfile();
+    if (!ReadSignature(ar, profile.outputMapSignature, profile.outputMapSignatureAlt))
+        return FALSE;
+    BYTE roles[kOutputChannelCount];
+    BYTE records[kOutputChannelCount][kOutputMapRecordBytes];
+    if (ar.Read(roles, sizeof roles) != sizeof roles)
+        return FALSE;
+    if (ar.Read(records, sizeof records) != sizeof records)
+        return FALSE;
+
+    CModelLock lock;
+    std::memcpy(g_systemSettings + kRoles, roles, sizeof roles);
+    for (int o = 0; o < kOutputChannelCount; ++o) {
+        for (int i = 0; i < kOutputMapRecordBytes; ++i)
+            g_outputMap[o][kMapFileOrder[i]] = records[o][i];
+    }
+    if (profile.clearLastRolesOnOutputMapLoad)
+        ClearLastOutputRoles();
+    return TRUE;
+}
+
+// --- Files -------------------------------------------------------------------
+
+CQE305Doc::EFileResult CQE305Doc::WriteFile(const char* path, BOOL (CQE305Doc::*store)(CArchive&))
+{
+    if (!path || !*path)
+        return fileCannotOpen;
+    CFile file;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeAtomic))
+        return fileCannotOpen;
+    CArchive ar(&file, CArchive::store);
+    if (!(this->*store)(ar)) {
+        file.Abort();
+        return fileNotWritten;
+    }
+    return file.Close() ? fileOk : fileNotWritten;
+}
+
+CQE305Doc::EFileResult CQE305Doc::ReadFile(const char* path, BOOL (CQE305Doc::*load)(CArchive&))
+{
+    if (!path || !*path)
+        return fileCannotOpen;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
+        return fileCannotOpen;
+    CArchive ar(&file, CArchive::load);
+    const BOOL read = (this->*load)(ar);
+    file.Close();
+    return read ? fileOk : fileNotRead;
+}
+
+CQE305Doc::EFileResult CQE305Doc::WritePresetFile(const char* path)
+{
+    return WriteFile(path, &CQE305Doc::SerializePreset);
+}
+
+CQE305Doc::EFileResult CQE305Doc::ReadPresetFile(const char* path)
+{
+    return ReadFile(path, &CQE305Doc::SerializePreset);
+}
+
+CQE305Doc::EFileResult CQE305Doc::WriteAllPresetsFile(const char* path)
+{
+    return WriteFile(path, &CQE305Doc::SerializeAllPresets);
+}
+
+CQE305Doc::EFileResult CQE305Doc::ReadAllPresetsFile(const char* path)
+{
+    return ReadFile(path, &CQE305Doc::SerializeAllPresets);
+}
+
+CQE305Doc::EFileResult CQE305Doc::WriteOutputMapFile(const char* path)
+{
+    return WriteFile(path, &CQE305Doc::SerializeOutputMap);
+}
+
+CQE305Doc::EFileResult CQE305Doc::ReadOutputMapFile(const char* path)
+{
+    return ReadFile(path, &CQE305Doc::SerializeOutputMap);
+}
