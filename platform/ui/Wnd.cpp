@@ -126,7 +126,7 @@ END_MESSAGE_MAP()
 
 CWnd::CWnd() : m_pState(std::make_unique<SWndState>()) {}
 
-CWnd::CWnd(HWND placeholder) : m_hWnd(placeholder), m_pState(std::make_unique<SWndState>()) {}
+CWnd::CWnd(HWND placeholder) : m_hWnd(placeholder), m_pState(std::make_unique<SWndState>()), m_placeholder(true) {}
 
 const CWnd CWnd::wndTop(nullptr);
 const CWnd CWnd::wndBottom(reinterpret_cast<HWND>(static_cast<std::intptr_t>(1)));
@@ -135,7 +135,7 @@ const CWnd CWnd::wndNoTopMost(reinterpret_cast<HWND>(static_cast<std::intptr_t>(
 
 CWnd::~CWnd()
 {
-    if (m_hWnd && IsWindow(m_hWnd))
+    if (m_hWnd && !m_placeholder && IsWindow(m_hWnd))
         DestroyWindow();
 }
 
@@ -1561,6 +1561,17 @@ CWnd* CWnd::SetActiveWindow()
     if (old == self)
         return top;
     ui.active = self;
+    {
+        // Above the other top-level windows (topmost ones stay above it).
+        auto& list = ui.topLevels;
+        list.erase(std::remove(list.begin(), list.end(), top), list.end());
+        auto at = list.end();
+        if (!(top->State().exStyle & WS_EX_TOPMOST)) {
+            while (at != list.begin() && ((*(at - 1))->State().exStyle & WS_EX_TOPMOST))
+                --at;
+        }
+        list.insert(at, top);
+    }
     if (old && IsWindow(old)) {
         ::SendMessage(old, WM_NCACTIVATE, FALSE, 0);
         ::SendMessage(old, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), reinterpret_cast<LPARAM>(self));

@@ -284,6 +284,7 @@ protected:
 private:
     explicit CWnd(HWND placeholder);  // the z-order places
     std::unique_ptr<SWndState> m_pState;
+    bool m_placeholder = false;
 };
 
 // Window classes: class style, cursor and background of windows created
