@@ -51,11 +51,16 @@ BOOL GetClientRect(HWND hWnd, LPRECT lpRect);
 BOOL ScreenToClient(HWND hWnd, LPPOINT lpPoint);
 BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint);
 
-// ---- caret (position only: the input method places its window there) ----
+// ---- the caret: one per thread, made hidden, shown when the hide level
+// falls to 0, blinking on the runtime clock; the input method places its
+// window there ----
 BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND hWnd);
+BOOL HideCaret(HWND hWnd);
 BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(LPPOINT lpPoint);
-BOOL DestroyCaret();
+UINT GetCaretBlinkTime();
 
 // ---- raw input, as a host feeds it (user-interface thread or any other) ----
 // Points are screen coordinates; top is the top-level window under them.

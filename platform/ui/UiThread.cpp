@@ -354,8 +354,14 @@ void CUiThread::WindowDestroying(CWnd* w)
     }
     if (Inside(w, lastMouseWnd))
         lastMouseWnd = nullptr;
-    if (Inside(w, caretWnd))
+    if (Inside(w, caretWnd)) {
+        if (caretTimer)
+            ::KillTimer(nullptr, caretTimer);
+        caretTimer = 0;
         caretWnd = nullptr;
+        caretDrawn = false;
+        caretHide = 0;
+    }
     if (lastClick.valid && Inside(w, lastClick.hwnd))
         lastClick.valid = false;
     if (drag.hwnd == w->m_hWnd)
@@ -702,44 +708,6 @@ BOOL ClientToScreen(HWND hWnd, LPPOINT lpPoint)
     if (!w)
         return FALSE;
     w->ClientToScreen(lpPoint);
-    return TRUE;
-}
-
-BOOL CreateCaret(HWND hWnd, HBITMAP, int nWidth, int nHeight)
-{
-    CUiThread& ui = CUiThread::Current();
-    ui.caretWnd = hWnd;
-    ui.caret = RECT{0, 0, std::max(nWidth, 1), std::max(nHeight, 1)};
-    return TRUE;
-}
-
-BOOL SetCaretPos(int x, int y)
-{
-    CUiThread& ui = CUiThread::Current();
-    const int w = ui.caret.right - ui.caret.left;
-    const int h = ui.caret.bottom - ui.caret.top;
-    ui.caret = RECT{x, y, x + w, y + h};
-    if (CWnd* c = CWnd::FromHandlePermanent(ui.caretWnd)) {
-        CWnd* top = c->GetTopLevelParent();
-        if (top->State().top && top->State().top->host)
-            top->State().top->host->InputMethodChanged();
-    }
-    return TRUE;
-}
-
-BOOL GetCaretPos(LPPOINT lpPoint)
-{
-    CUiThread* ui = CUiThread::Find();
-    if (!lpPoint || !ui)
-        return FALSE;
-    *lpPoint = POINT{ui->caret.left, ui->caret.top};
-    return TRUE;
-}
-
-BOOL DestroyCaret()
-{
-    CUiThread& ui = CUiThread::Current();
-    ui.caretWnd = nullptr;
     return TRUE;
 }
 

@@ -64,8 +64,18 @@ public:
         bool active = false;
     } drag;
     HCURSOR cursor = nullptr;
+    // The caret: one per thread, blinking by inverting its rectangle.
     HWND caretWnd = nullptr;
     RECT caret{0, 0, 0, 0};  // client coordinates of caretWnd
+    int caretHide = 0;       // ShowCaret / HideCaret level; shown at 0
+    bool caretDrawn = false; // inverted on the surface now
+    UINT_PTR caretTimer = 0;
+    void CaretInvert();      // draws or takes away the caret's pixels
+    void CaretBlink();
+    // Around painting the caret's window (or a parent): the paint must not
+    // meet inverted pixels.
+    void CaretHideForPaint(CWnd* painted);
+    void CaretRestoreAfterPaint();
 
     // Tells the hosts what changed on their surfaces; shows hosts whose first
     // paint is done.

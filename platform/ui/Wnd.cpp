@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/base/Runtime.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Rgn.h"
@@ -1652,6 +1653,43 @@ void CWnd::EndModalLoop(int nResult)
     m_pState->modalEnd = true;
     if (m_hWnd)
         ::PostMessage(m_hWnd, WM_NULL, 0, 0);  // wakes the loop
+}
+
+void CWnd::CreateSolidCaret(int nWidth, int nHeight)
+{
+    ::CreateCaret(m_hWnd, nullptr, nWidth, nHeight);
+}
+
+void CWnd::CreateCaret(CBitmap* pBitmap)
+{
+    // A bitmap caret shows as an inverted block of the bitmap's size.
+    BITMAP bm{};
+    if (pBitmap && pBitmap->GetBitmap(&bm))
+        ::CreateCaret(m_hWnd, nullptr, bm.bmWidth, bm.bmHeight);
+    else
+        ::CreateCaret(m_hWnd, nullptr, 1, 16);
+}
+
+void CWnd::ShowCaret()
+{
+    ::ShowCaret(m_hWnd);
+}
+
+void CWnd::HideCaret()
+{
+    ::HideCaret(m_hWnd);
+}
+
+void CWnd::SetCaretPos(POINT point)
+{
+    ::SetCaretPos(point.x, point.y);
+}
+
+CPoint CWnd::GetCaretPos()
+{
+    POINT p{0, 0};
+    ::GetCaretPos(&p);
+    return CPoint(p);
 }
 
 BOOL CWnd::IsOnOwnThread() const

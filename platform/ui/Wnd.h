@@ -23,6 +23,7 @@
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/MessageMap.h"
 
+class CBitmap;
 class CDC;
 class CFont;
 class CRgn;
@@ -187,6 +188,14 @@ public:
     static CWnd* GetActiveWindow();
     BOOL SetForegroundWindow();
     static CWnd* GetForegroundWindow();
+
+    // ---- the caret ----
+    void CreateSolidCaret(int nWidth, int nHeight);
+    void CreateCaret(CBitmap* pBitmap);
+    void ShowCaret();
+    void HideCaret();
+    static void SetCaretPos(POINT point);
+    static CPoint GetCaretPos();
 
     // ---- timers (on the runtime clock) ----
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);

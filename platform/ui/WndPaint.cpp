@@ -68,8 +68,10 @@ public:
     {
         (void)dc;
         (void)ps;
-        if (kind == EWindowDCKind::Paint && pWnd && pWnd->m_hWnd)
+        if (kind == EWindowDCKind::Paint && pWnd && pWnd->m_hWnd) {
             pWnd->State().paintDC = nullptr;
+            CUiThread::Current().CaretRestoreAfterPaint();
+        }
     }
 
     static BOOL BeginPaintOn(CWnd* w, CDC& dc, PAINTSTRUCT* ps)
@@ -83,6 +85,7 @@ public:
             if (!IsWindow(self))
                 return FALSE;
         }
+        CUiThread::Current().CaretHideForPaint(w);
         const QRegion area = st.update;
         const bool erase = st.erasePending;
         st.update = QRegion();
@@ -280,6 +283,7 @@ void CWnd::EndPaint(const PAINTSTRUCT* lpPaint)
     if (m_hWnd && m_pState->paintDC == dc)
         m_pState->paintDC = nullptr;
     delete dc;
+    CUiThread::Current().CaretRestoreAfterPaint();
 }
 
 CDC* CWnd::GetDC()

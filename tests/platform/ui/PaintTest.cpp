@@ -212,3 +212,35 @@ TEST_F(CUiPaintTest, BordersShrinkTheClientAreaAndAreDrawn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CUiPaintTest, CaretBlinksOnTheClockAndStaysOutOfPainting)
+{
+    CTestWnd edit("edit", &log);
+    ASSERT_TRUE(edit.CreateTop(CRect(0, 0, 60, 30)));
+    edit.m_fill = RGB(255, 255, 255);
+    edit.m_logPaint = false;
+    ui.RunUntilIdle();
+    edit.CreateSolidCaret(2, 14);
+    CWnd::SetCaretPos(CPoint(10, 5));
+    EXPECT_EQ(CUiHarness::Pixel(&edit, 10, 5), RGB(255, 255, 255));  // made hidden
+    edit.ShowCaret();
+    EXPECT_EQ(CUiHarness::Pixel(&edit, 10, 5), RGB(0, 0, 0));
+    EXPECT_EQ(CUiHarness::Pixel(&edit, 12, 5), RGB(255, 255, 255));
+    ui.Advance(GetCaretBlinkTime());
+    EXPECT_EQ(CUiHarness::Pixel(&edit, 10, 5), RGB(255, 255, 255));
+    ui.Advance(GetCaretBlinkTime());
+    EXPECT_EQ(CUiHarness::Pixel(&edit, 10, 5), RGB(0, 0, 0));
+    // A repaint under a shown caret leaves it shown, not inverted twice.
+    edit.Invalidate();
+    ui.RunUntilIdle();
+    EXPECT_EQ(CUiHarness::Pixel(&edit, 10, 18), RGB(0, 0, 0));
+    edit.HideCaret();
+    EXPECT_EQ(CUiHarness::Pixel(&edit, 10, 5), RGB(255, 255, 255));
+    ui.Advance(5 * GetCaretBlinkTime());
+    EXPECT_EQ(CUiHarness::Pixel(&edit, 10, 5), RGB(255, 255, 255));
+    DestroyCaret();
+}
+
+}  // namespace
