@@ -386,8 +386,10 @@ void CUiThread::FlushToHosts()
             t->hostShowPending = false;
             continue;
         }
-        if (t->hostShowPending && !NeedsPaint(top)) {
+        // A window that keeps invalidating itself is shown all the same.
+        if (t->hostShowPending && (!NeedsPaint(top) || ++t->showWaits > 3)) {
             t->hostShowPending = false;
+            t->showWaits = 0;
             t->hostShown = true;
             t->host->Show(true, active == top->m_hWnd);
             t->host->Update(t->surface.Bounds());

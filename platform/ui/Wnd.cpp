@@ -205,8 +205,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     }
     CWnd* parent = FromHandlePermanent(cs.hwndParent);
     DWORD style = static_cast<DWORD>(cs.style);
-    const bool child = (style & WS_CHILD) && parent;
-    if ((style & WS_CHILD) && !parent)
+    // With WS_POPUP beside WS_CHILD the window is a popup owned by the parent.
+    const bool child = (style & (WS_CHILD | WS_POPUP)) == WS_CHILD;
+    if (child && !parent)
         return FALSE;  // a child needs a parent
 
     CUiThread& ui = CUiThread::Current();
@@ -261,6 +262,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     }
 
     const HWND self = m_hWnd;
+    // As for a subclassed window: the class may add the styles it needs.
+    PreSubclassWindow();
+    if (!IsWindow(self))
+        return FALSE;
     if (!::SendMessage(self, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if (IsWindow(self))
             DestroyWindow();

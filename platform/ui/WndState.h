@@ -22,6 +22,7 @@ struct STopLevel {
     std::unique_ptr<IHostWindow> host;
     bool hostShown = false;       // what the host was last told
     bool hostShowPending = false; // show once the first paint is done
+    int showWaits = 0;            // flushes the show waited for painting
 };
 
 struct SWndState {

@@ -67,6 +67,16 @@ public:
     void OnKeyDown(UINT c, UINT, UINT) override { log.push_back("key " + std::to_string(c)); }
     void OnChar(UINT c, UINT, UINT) override { log.push_back("char " + std::to_string(c)); }
     UINT OnGetDlgCode() override { return DLGC_WANTCHARS | DLGC_WANTTAB; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP + 3) {
+            CDC* dc = GetDC();
+            dc->FillSolidRect(0, 0, 10, 10, RGB(255, 0, 0));
+            ReleaseDC(dc);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
 };
 
 class CSequenceWnd : public CWnd {
@@ -159,6 +169,12 @@ TEST(UiHostTest, SurfaceIsPaintedBeforeTheWindowShowsAndBlitsChanges)
     PumpHost();
     shot = host->grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(10, 10)), QColor(255, 255, 0));
+    // Drawing outside painting is shown too, and stays.
+    w.PostMessage(WM_APP + 3);
+    PumpHost();
+    shot = host->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(50, 30)), QColor(255, 255, 0));
     w.DestroyWindow();
     PumpHost();
 }

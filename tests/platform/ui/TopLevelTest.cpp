@@ -144,3 +144,43 @@ TEST_F(CUiTopLevelTest, OwnedWindowsGoWithTheirOwnerAndModalLoopsEndWithAResult)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CUiTopLevelTest, PopupWithChildStyleIsAnOwnedTopLevelWindowNotClippedByItsOwner)
+{
+    CTestWnd owner("owner", &log);
+    ASSERT_TRUE(owner.CreateTop(CRect(0, 0, 100, 30)));
+    CTestWnd button("button", &log);
+    ASSERT_TRUE(button.CreateChild(&owner, CRect(0, 0, 100, 30), 1));
+    CTestWnd drop("drop", &log);
+    ASSERT_TRUE(drop.CreateEx(WS_EX_TOPMOST, nullptr, "", WS_POPUP | WS_CHILD | WS_VISIBLE, CRect(0, 30, 100, 130),
+                              &button, 0));
+    EXPECT_TRUE(drop.IsTopLevel());
+    EXPECT_EQ(drop.GetParent(), &owner);
+    drop.m_fill = RGB(9, 9, 9);
+    ui.RunUntilIdle();
+    EXPECT_EQ(CUiHarness::Pixel(&drop, 50, 90), RGB(9, 9, 9));
+}
+
+TEST_F(CUiTopLevelTest, ClassesSeeTheirWindowBeforeCreationMessages)
+{
+    class CStyled : public CTestWnd {
+    public:
+        using CTestWnd::CTestWnd;
+        void PreSubclassWindow() override { ModifyStyle(0, WS_TABSTOP); }
+        int OnCreate(LPCREATESTRUCT cs) override
+        {
+            Note((GetStyle() & WS_TABSTOP) ? "created with tab stop" : "created");
+            return CTestWnd::OnCreate(cs);
+        }
+    };
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 50, 50)));
+    CStyled s("s", &log);
+    log.clear();
+    ASSERT_TRUE(s.CreateChild(&top, CRect(0, 0, 10, 10), 1));
+    EXPECT_EQ(log.front(), "s:created with tab stop");
+}
+
+}  // namespace
