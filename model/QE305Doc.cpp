@@ -40,6 +40,14 @@ constexpr int kMapFileOrder[kOutputMapRecordBytes] = {
     kXoverLpFreq, kXoverLpFreq + 1, kXoverLpSlope, kXoverLpDesign,
 };
 
+// The body of an all-presets file, parsed or assembled whole before the
+// image is touched.
+struct SAllPresetsFile {
+    SPresetImage stored[kStoredPresetCount];
+    SPresetImage live;
+    BYTE settings[kSettingsRecordBytes];
+};
+
 void WriteSignature(CArchive& ar, const CString& signature)
 {
     ar << signature;
@@ -161,12 +169,7 @@ BOOL CQE305Doc::LoadPreset(CArchive& ar)
 
 BOOL CQE305Doc::StoreAllPresets(CArchive& ar)
 {
-    struct SAll {
-        SPresetImage stored[kStoredPresetCount];
-        SPresetImage live;
-        BYTE settings[kSettingsRecordBytes];
-    };
-    auto all = std::make_unique<SAll>();
+    auto all = std::make_unique<SAllPresetsFile>();
     {
         CModelLock lock;
         std::memcpy(all->stored, g_machinePresets, sizeof all->stored);
@@ -188,12 +191,7 @@ BOOL CQE305Doc::LoadAllPresets(CArchive& ar)
     const SPresetFileProfile& profile = PresetFileProfile();
     if (!ReadSignature(ar, profile.allPresetsSignature, profile.allPresetsSignatureAlt))
         return FALSE;
-    struct SAll {
-        SPresetImage stored[kStoredPresetCount];
-        SPresetImage live;
-        BYTE settings[kSettingsRecordBytes];
-    };
-    auto all = std::make_unique<SAll>();
+    auto all = std::make_unique<SAllPresetsFile>();
     for (SPresetImage& preset : all->stored) {
         if (!ReadImage(ar, preset))
             return FALSE;
