@@ -8,6 +8,7 @@
 #include "link/LinkMessages.h"
 #include "model/FrameBuilders.h"
 #include "model/LinkState.h"
+#include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "platform/base/Runtime.h"
@@ -123,7 +124,10 @@ int CKTVCommand::Locked(Work&& work)
     SEffect effects[kMaxEffects];
     int count;
     {
+        // Replies store into the image the change scan packs from, so the
+        // model lock is held too, taken after the queue lock as everywhere.
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        CModelLock modelLock;
         result = work();
         count = TakeEffectsLocked(effects);
     }
