@@ -6,6 +6,7 @@
 #include "platform/base/MessageQueue.h"
 #include "platform/base/Runtime.h"
 #include "platform/base/WinThread.h"
+#include "platform/ui/ControlDefs.h"
 #include "platform/ui/HostWindow.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/UiInternal.h"
@@ -69,6 +70,7 @@ CWnd* KeyTarget(CUiThread& ui, CWnd* top)
 CUiThread::CUiThread() : m_queue(CMessageQueue::Current())
 {
     EnsureDCHost();
+    AfxRegisterStandardClasses();
     m_queue->SetHook(this);
 }
 

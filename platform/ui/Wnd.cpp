@@ -52,7 +52,10 @@ CString ClassKey(LPCTSTR name)
         s.Format("#%u", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(name)));
         return s;
     }
-    return CString(name);
+    // Class names compare without regard to case, as the platform's do.
+    CString key(name);
+    key.MakeUpper();
+    return key;
 }
 
 }  // namespace
@@ -223,10 +226,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     int px = cs.x == CW_USEDEFAULT ? 0 : cs.x;
     int py = cs.y == CW_USEDEFAULT ? 0 : cs.y;
     st.rect = CRect(px, py, px + cx, py + cy);
-    st.className = ClassKey(cs.lpszClass);
+    st.className = cs.lpszClass && !IS_INTRESOURCE(cs.lpszClass) ? CString(cs.lpszClass) : ClassKey(cs.lpszClass);
     {
         std::lock_guard lock(g_classMutex);
-        const auto it = Classes().find(st.className);
+        const auto it = Classes().find(ClassKey(cs.lpszClass));
         if (it != Classes().end()) {
             st.classStyle = it->second.style;
             st.classCursor = it->second.cursor;

@@ -20,6 +20,7 @@
 #include "platform/base/Rect.h"
 #include "platform/base/String.h"
 #include "platform/base/MessageTarget.h"
+#include "platform/base/Runtime.h"
 #include "platform/ui/CmdTarget.h"
 #include "platform/ui/MessageMap.h"
 

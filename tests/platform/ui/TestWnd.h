@@ -70,11 +70,11 @@ public:
     }
     void OnSetFocus(CWnd* pOld) override
     {
-        Note(std::string("setfocus from ") + (pOld ? static_cast<CTestWnd*>(pOld)->m_name : "none"));
+        Note(std::string("setfocus from ") + NameOf(pOld));
     }
     void OnKillFocus(CWnd* pNew) override
     {
-        Note(std::string("killfocus to ") + (pNew ? static_cast<CTestWnd*>(pNew)->m_name : "none"));
+        Note(std::string("killfocus to ") + NameOf(pNew));
     }
     void OnKeyDown(UINT nChar, UINT, UINT) override { Note("keydown " + std::to_string(nChar)); }
     void OnChar(UINT nChar, UINT, UINT) override { Note("char " + std::to_string(nChar)); }
@@ -106,6 +106,13 @@ public:
     std::string m_name;
 
 private:
+    static std::string NameOf(CWnd* w)
+    {
+        if (!w)
+            return "none";
+        auto* t = dynamic_cast<CTestWnd*>(w);
+        return t ? t->m_name : "control";
+    }
     void Mouse(const char* what, CPoint p)
     {
         m_points.push_back(p);

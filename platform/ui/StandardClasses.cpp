@@ -1,0 +1,41 @@
+// The standard controls' window classes and the objects made for windows
+// created by class name.
+#include <mutex>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ControlDefs.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/Static.h"
+
+void AfxRegisterStandardClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+        const WNDCLASS classes[] = {
+            {CS_DBLCLKS | CS_PARENTDC, arrow, nullptr, WC_BUTTON},
+            {CS_DBLCLKS | CS_PARENTDC, arrow, nullptr, WC_STATIC},
+            {CS_HREDRAW | CS_VREDRAW, arrow, nullptr, PROGRESS_CLASS},
+        };
+        for (const WNDCLASS& wc : classes)
+            AfxRegisterClass(&wc);
+    });
+}
+
+CWnd* AfxCreateControlObject(LPCTSTR lpszClassName)
+{
+    if (!lpszClassName || IS_INTRESOURCE(lpszClassName))
+        return nullptr;
+    const CString name(lpszClassName);
+    CWnd* w = nullptr;
+    if (name.CompareNoCase(WC_BUTTON) == 0)
+        w = new CButton;
+    else if (name.CompareNoCase(WC_STATIC) == 0)
+        w = new CStatic;
+    else if (name.CompareNoCase(PROGRESS_CLASS) == 0)
+        w = new CProgressCtrl;
+    if (w)
+        w->m_bAutoDelete = TRUE;
+    return w;
+}

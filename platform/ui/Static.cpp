@@ -1,0 +1,206 @@
+#include "platform/ui/Static.h"
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/PaintDC.h"
+
+namespace {
+bool IsNullBrush(HBRUSH b)
+{
+    if (!b)
+        return true;
+    LOGBRUSH lb{};
+    CBrush* brush = CBrush::FromHandle(b);
+    return brush && brush->GetLogBrush(&lb) && lb.lbStyle == BS_NULL;
+}
+}  // namespace
+
+BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CWnd::Create(WC_STATIC, lpszText, dwStyle, rect, pParentWnd, nID);
+}
+
+HBITMAP CStatic::SetBitmap(HBITMAP hBitmap)
+{
+    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
+}
+
+HBITMAP CStatic::GetBitmap() const
+{
+    return reinterpret_cast<HBITMAP>(::SendMessage(m_hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0));
+}
+
+void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
+
+BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message == WM_DRAWITEM) {
+        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
+        if (pResult)
+            *pResult = TRUE;
+        return TRUE;
+    }
+    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+}
+
+LRESULT CStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case STM_SETIMAGE: {
+        if (wParam != IMAGE_BITMAP)
+            return 0;
+        const HBITMAP old = m_hBitmap;
+        m_hBitmap = reinterpret_cast<HBITMAP>(lParam);
+        BITMAP bm{};
+        CBitmap* b = m_hBitmap ? CBitmap::FromHandle(m_hBitmap) : nullptr;
+        if (b && b->GetBitmap(&bm) && (GetStyle() & SS_TYPEMASK) == SS_BITMAP &&
+            !(GetStyle() & (SS_CENTERIMAGE | SS_REALSIZEIMAGE)))
+            SetWindowPos(nullptr, 0, 0, bm.bmWidth, bm.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Invalidate();
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETIMAGE:
+        return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_hBitmap) : 0;
+    case WM_SETTEXT: {
+        const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+        Invalidate();
+        return r;
+    }
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CStatic::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect rc;
+    GetClientRect(&rc);
+    const DWORD style = GetStyle();
+    const DWORD type = style & SS_TYPEMASK;
+    CWnd* parent = GetParent();
+    switch (type) {
+    case SS_BLACKRECT:
+    case SS_GRAYRECT:
+    case SS_WHITERECT:
+        dc.FillSolidRect(&rc, GetSysColor(type == SS_BLACKRECT ? COLOR_WINDOWFRAME
+                                          : type == SS_GRAYRECT ? COLOR_BTNSHADOW : COLOR_WINDOW));
+        return;
+    case SS_BLACKFRAME:
+    case SS_GRAYFRAME:
+    case SS_WHITEFRAME:
+        dc.FrameRect(&rc, CBrush::FromHandle(GetSysColorBrush(type == SS_BLACKFRAME ? COLOR_WINDOWFRAME
+                                                               : type == SS_GRAYFRAME ? COLOR_BTNSHADOW : COLOR_WINDOW)));
+        return;
+    case SS_ETCHEDHORZ:
+        dc.DrawEdge(&rc, EDGE_ETCHED, BF_TOP);
+        return;
+    case SS_ETCHEDVERT:
+        dc.DrawEdge(&rc, EDGE_ETCHED, BF_LEFT);
+        return;
+    case SS_ETCHEDFRAME:
+        dc.DrawEdge(&rc, EDGE_ETCHED, BF_RECT);
+        return;
+    case SS_OWNERDRAW: {
+        DRAWITEMSTRUCT dis{ODT_STATIC, static_cast<UINT>(GetDlgCtrlID()), 0, ODA_DRAWENTIRE,
+                           IsWindowEnabled() ? 0u : ODS_DISABLED, m_hWnd, dc.m_hDC, rc, 0};
+        if (parent)
+            parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+        return;
+    }
+    default:
+        break;
+    }
+    // Colours come from the parent (or, through reflection, the control itself).
+    HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(parent->SendMessage(WM_CTLCOLORSTATIC,
+                                                                           reinterpret_cast<WPARAM>(dc.m_hDC),
+                                                                           reinterpret_cast<LPARAM>(m_hWnd)))
+                          : GetSysColorBrush(COLOR_BTNFACE);
+    if (!IsNullBrush(brush))
+        dc.FillRect(&rc, CBrush::FromHandle(brush));
+    if (type == SS_BITMAP) {
+        CBitmap* b = m_hBitmap ? CBitmap::FromHandle(m_hBitmap) : nullptr;
+        BITMAP bm{};
+        if (b && b->GetBitmap(&bm)) {
+            CDC mem;
+            mem.CreateCompatibleDC(&dc);
+            CBitmap* old = mem.SelectObject(b);
+            int x = 0, y = 0;
+            if (style & SS_CENTERIMAGE) {
+                x = (rc.Width() - bm.bmWidth) / 2;
+                y = (rc.Height() - bm.bmHeight) / 2;
+            }
+            dc.BitBlt(x, y, bm.bmWidth, bm.bmHeight, &mem, 0, 0, SRCCOPY);
+            mem.SelectObject(old);
+        }
+        return;
+    }
+    if (type == SS_ICON)
+        return;
+    CString text;
+    GetWindowText(text);
+    if (text.IsEmpty())
+        return;
+    UINT format = DT_EXPANDTABS;
+    switch (type) {
+    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
+    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
+    case SS_SIMPLE: format |= DT_LEFT | DT_SINGLELINE; break;
+    case SS_LEFTNOWORDWRAP: format |= DT_LEFT; break;
+    default: format |= DT_LEFT | DT_WORDBREAK; break;
+    }
+    if (style & SS_NOPREFIX)
+        format |= DT_NOPREFIX;
+    if (style & SS_CENTERIMAGE)
+        format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
+    if (style & SS_ENDELLIPSIS)
+        format = (format & ~DT_WORDBREAK) | DT_END_ELLIPSIS | DT_SINGLELINE;
+    if (!IsWindowEnabled())
+        dc.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+    CFont* font = GetFont();
+    CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
+    dc.DrawText(text, &rc, format);
+    if (oldFont)
+        dc.SelectObject(oldFont);
+}
+
+LRESULT CStatic::OnNcHitTest(CPoint point)
+{
+    if (!(GetStyle() & SS_NOTIFY))
+        return HTTRANSPARENT;
+    return CWnd::OnNcHitTest(point);
+}
+
+UINT CStatic::OnGetDlgCode()
+{
+    return DLGC_STATIC;
+}
+
+void CStatic::Notify(UINT code)
+{
+    if (!(GetStyle() & SS_NOTIFY))
+        return;
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), static_cast<WORD>(code)),
+                            reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CStatic::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    Notify(STN_CLICKED);
+    CWnd::OnLButtonDown(nFlags, point);
+}
+
+void CStatic::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    Notify(STN_DBLCLK);
+    CWnd::OnLButtonDblClk(nFlags, point);
+}
+
+void CStatic::OnEnable(BOOL bEnable)
+{
+    Notify(bEnable ? STN_ENABLE : STN_DISABLE);
+    Invalidate();
+}
