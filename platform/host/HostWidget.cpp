@@ -270,7 +270,7 @@ void CHostWidget::PostKey(QKeyEvent* e, bool down)
         if (!t.isEmpty())
             text = t.toUcs4().value(0);
     }
-    UiPostKey(m_hwnd, message, vk, text, 1);
+    UiPostKey(m_hwnd, message, vk, text, 1, down && e->isAutoRepeat());
 }
 
 void CHostWidget::keyPressEvent(QKeyEvent* e)

@@ -71,7 +71,8 @@ BOOL UiPostWheel(HWND top, int delta, WPARAM flags, POINT screen);
 // WM_KEYDOWN/WM_KEYUP/WM_SYSKEYDOWN/WM_SYSKEYUP with a virtual key; text is
 // the character the key types (0: none), delivered as WM_CHAR by
 // TranslateMessage unless a PreTranslateMessage takes the key.
-BOOL UiPostKey(HWND top, UINT message, UINT vk, char32_t text = 0, UINT repeat = 1);
+// wasDown: an automatic repeat of a key that is held.
+BOOL UiPostKey(HWND top, UINT message, UINT vk, char32_t text = 0, UINT repeat = 1, bool wasDown = false);
 // Committed input-method text: one WM_CHAR per character, to the focus.
 BOOL UiPostText(HWND top, const char* utf8);
 // The pointer left the top-level window.

@@ -212,14 +212,15 @@ void CUiThread::PointerLeft()
 
 BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
 {
+    const MSG raw = msg;
     const UINT m = msg.message;
     CWnd* top = CWnd::FromHandlePermanent(msg.hwnd);
     if (top)
         top = top->GetTopLevelParent();
 
     if (m == WM_MOUSELEAVE) {
-        if (remove)
-            PointerLeft();
+        // Taken whether or not it is removed: a peek drops it.
+        PointerLeft();
         return FALSE;
     }
     if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || m == WM_MOUSEWHEEL) {
@@ -246,7 +247,7 @@ BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
     }
     if (drag.active) {
         if (!remove)
-            return FALSE;
+            return TRUE;  // stays queued for the drag
         CWnd* d = CWnd::FromHandlePermanent(drag.hwnd);
         if (d && m == WM_MOUSEMOVE)
             d->SetWindowPos(nullptr, screen.x - drag.grab.x, screen.y - drag.grab.y, 0, 0,
@@ -293,12 +294,17 @@ BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
                     return FALSE;
             }
             // Double clicks on the runtime clock, for classes that ask for them.
-            const bool wants = (target->GetClassStyle() & CS_DBLCLKS) != 0;
+            const bool same = lastDown.valid && lastDown.raw.hwnd == raw.hwnd && lastDown.raw.message == raw.message &&
+                              lastDown.raw.wParam == raw.wParam && lastDown.raw.time == raw.time &&
+                              lastDown.raw.pt.x == raw.pt.x && lastDown.raw.pt.y == raw.pt.y;
+            const bool wants = !same && (target->GetClassStyle() & CS_DBLCLKS) != 0;
             const bool again = lastClick.valid && lastClick.hwnd == th && lastClick.message == m &&
                                msg.time - lastClick.time <= GetDoubleClickTime() &&
                                std::abs(screen.x - lastClick.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
                                std::abs(screen.y - lastClick.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-            if (again && wants) {
+            if (same) {
+                out = lastDown.out;
+            } else if (again && wants) {
                 out = m + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
                 lastClick.valid = false;
             } else {
@@ -308,6 +314,9 @@ BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
                 lastClick.time = msg.time;
                 lastClick.pt = screen;
             }
+            lastDown.raw = raw;
+            lastDown.out = out;
+            lastDown.valid = true;
         }
         target = CWnd::FromHandlePermanent(th);
         if (!target)
@@ -728,12 +737,14 @@ BOOL UiPostWheel(HWND top, int delta, WPARAM flags, POINT screen)
                             0, screen);
 }
 
-BOOL UiPostKey(HWND top, UINT message, UINT vk, char32_t text, UINT repeat)
+BOOL UiPostKey(HWND top, UINT message, UINT vk, char32_t text, UINT repeat, bool wasDown)
 {
     const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
     std::uint64_t lp = (repeat & 0xFFFF);
     if (up)
         lp |= (1u << 30) | (1u << 31);
+    else if (wasDown)
+        lp |= 1u << 30;
     if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
         lp |= 1u << 29;
     lp |= static_cast<std::uint64_t>(text & 0x1FFFFF) << 32;

@@ -230,3 +230,24 @@ TEST_F(CUiInputTest, DisabledWindowsGetNoMouseInputTheirParentDoes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CUiInputTest, PeekingForAnotherWindowLeavesQueuedClicksAsTheyWere)
+{
+    const CString cls = AfxRegisterWndClass(CS_DBLCLKS);
+    CTestWnd dbl("dbl", &log);
+    ASSERT_TRUE(dbl.CreateChild(&top, CRect(10, 70, 40, 95), 5, 0, 0, cls.GetString()));
+    dbl.m_logPaint = false;
+    ui.RunUntilIdle();
+    log.clear();
+    ui.MouseDown(&dbl, CPoint(2, 2));
+    // Someone empties another window's queue: the click is resolved, not wanted, put back.
+    MSG msg;
+    while (PeekMessage(&msg, right.m_hWnd, 0, 0, PM_REMOVE))
+        DispatchMessage(&msg);
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("dbl:ldown 2,2"));
+}
+
+}  // namespace
