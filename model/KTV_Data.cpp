@@ -92,16 +92,20 @@ void CKTV_Data::LoadFromImage(SPresetImage& image, int preset)
         m_outRoute.LoadChannelFromImage(image.output[i], i);
 }
 
-void CKTV_Data::StoreToImage()
+BOOL CKTV_Data::StoreToImage()
 {
     CModelLock lock;
-    m_effect.StoreToImage();
+    BOOL namesFit = m_effect.StoreToImage();
     if (CMIC_InData* mic = GetMicChannel(0))
-        mic->PackAllToImage();
+        namesFit &= mic->PackAllToImage();
     for (int i = 0; i < m_musicRoute.GetSize(); ++i)
-        GetMusicChannel(i)->PackAllToImage();
+        namesFit &= GetMusicChannel(i)->PackAllToImage();
     for (int i = 0; i < m_outRoute.GetSize(); ++i)
-        GetOutputChannel(i)->PackAllToImage();
+        namesFit &= GetOutputChannel(i)->PackAllToImage();
+    // One notice however many names were refused.
+    if (!namesFit)
+        PostModelNotice(WM_NAME_TOO_LONG);
+    return namesFit;
 }
 
 void CKTV_Data::ClearDirtyFlags(int value)
@@ -229,7 +233,11 @@ CSendData* CKTV_Data::ScanOutput(CKTV_OutData& out)
     if (out.GetNameDirty()) {
         out.SetNameDirty(0);
         g_checkPresetName = 1;
-        if (CSendData* frame = out.BuildNameFrame())
+        BOOL fits = TRUE;
+        CSendData* frame = out.BuildNameFrame(&fits);
+        if (!fits)
+            PostModelNotice(WM_NAME_TOO_LONG);
+        if (frame)
             return frame;
     }
     if (out.GetLevelDirty()) {

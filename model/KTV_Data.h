@@ -51,15 +51,18 @@ public:
     // file never changes the effect block. Loading leaves nothing dirty.
     void LoadFromImage(SPresetImage& image, int preset);
     // Packs every object into the live image, no frames: effect, microphone,
-    // music 0..5, outputs 0..7.
-    void StoreToImage();
+    // music 0..5, outputs 0..7. FALSE when a name did not fit its field (it
+    // kept its bytes, the rest is written); WM_NAME_TOO_LONG is then posted.
+    BOOL StoreToImage();
     // Every dirty word of every object := 0 and every filter's device
     // frequency stepped once (a filter still short of its frequency stays
     // dirty); then g_systemItem5Pending = value, g_systemItem2Pending = 0.
     void ClearDirtyFlags(int value);
     // The change scan: exactly one frame, for the first pending change, or
     // the status poll when nothing is pending. The caller owns the frame.
-    // Called by the link worker whenever its send queue is empty.
+    // Called by the link worker whenever its send queue is empty. An output
+    // name too long for its field goes out as the field holds it, and
+    // WM_NAME_TOO_LONG is posted.
     CSendData* BuildNextDirtyFrame();
 
     void SetOutputGraphRect(const CRect& rect);

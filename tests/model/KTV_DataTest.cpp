@@ -275,6 +275,45 @@ TEST_F(PresetModel, PresetNameCheck)
     }
 }
 
+// A name too long for its field goes out with the bytes the group already
+// holds; the scan runs on the link worker, so the length message reaches
+// the user as a notice to the main view.
+TEST_F(PresetModel, RefusedOutputNameIsSentAsItWasAndReported)
+{
+    SettleName();
+    Out(3).SetName("SR");
+    OwnedFrame(Out(3).BuildNameFrame());
+    const std::vector<BYTE> before = Bytes(g_currentPreset.output[3] + 36 * 8, 8);
+    g_deviceConnected = 1;
+    Out(3).SetName("Surround R");
+    const SFrame f = Scan();
+    EXPECT_EQ((std::vector<int>{f.type, f.channel, f.group}), (std::vector<int>{4, 3, 36}));
+    EXPECT_EQ(f.payload, before);
+    EXPECT_EQ(Bytes(g_currentPreset.output[3] + 36 * 8, 8), before);
+    EXPECT_EQ(m_notices->Drain(), std::vector<UINT>{WM_NAME_TOO_LONG});
+
+    // A name that fits is sent without a notice.
+    Out(3).SetName("Rear R");
+    EXPECT_EQ(Scan().payload, (std::vector<BYTE>{'R', 'e', 'a', 'r', ' ', 'R', 0, 0}));
+    EXPECT_TRUE(m_notices->Drain().empty());
+}
+
+// Packing the whole model (before a preset file is written) reports a
+// refused name the same way; the other bytes are still written.
+TEST_F(PresetModel, StoreToImageReportsARefusedName)
+{
+    EXPECT_TRUE(Model().StoreToImage());
+    EXPECT_TRUE(m_notices->Drain().empty());
+
+    Music(2).SetName("Music 3 long");
+    Out(0).SetName("Front left");
+    Out(0).SetGain(123);
+    EXPECT_FALSE(Model().StoreToImage());
+    EXPECT_EQ(ReadImageWord(g_currentPreset.output[0] + 31 * 8 + kOutputLevelGain), 123);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_currentPreset.output[0] + 36 * 8)), "FL");
+    EXPECT_EQ(m_notices->Drain(), std::vector<UINT>{WM_NAME_TOO_LONG});
+}
+
 TEST_F(PresetModel, PresetNamePendingSendsTheNameAsPresetZero)
 {
     SetLiveName("Live");
@@ -435,9 +474,11 @@ TEST_F(PresetModel, ShortSerializeArchiveDoesNotCrash)
         CArchive ar(&file, CArchive::store);
         Model().Serialize(ar);
     }
-    file.Data().resize(file.Data().size() / 2);
+    // Cut inside the output route: the load runs through the other objects
+    // first and stops at the end of the data.
+    CMemFile half(file.Data().substr(0, file.Data().size() * 3 / 4));
     CQE305Doc other;
-    CArchive ar(&file, CArchive::load);
+    CArchive ar(&half, CArchive::load);
     other.GetModel()->Serialize(ar);
     EXPECT_TRUE(ar.IsFailed());
 }

@@ -124,6 +124,20 @@ TEST_F(PresetFiles, OnePresetFileIsTheLivePresetAfterPacking)
     EXPECT_EQ(g_currentPreset.music[2][33 * 8], 44);
 }
 
+// A name that does not fit its field keeps the bytes the image holds; the
+// file is still written whole and the view is told.
+TEST_F(PresetFiles, StoringWithARefusedNameWritesTheFileAndReports)
+{
+    Out(5).SetName("Subwoofer");
+    const std::string bytes = Store(&CQE305Doc::SerializePreset);
+    ASSERT_EQ(bytes.size(), 4411u);
+    EXPECT_EQ(std::memcmp(bytes.data() + 19, &g_currentPreset, kPresetImageSize), 0);
+    EXPECT_EQ(m_notices->Drain(), std::vector<UINT>{WM_NAME_TOO_LONG});
+    Out(5).SetName("ULF");
+    Store(&CQE305Doc::SerializePreset);
+    EXPECT_TRUE(m_notices->Drain().empty());
+}
+
 TEST_F(PresetFiles, AllPresetsFileLayout)
 {
     FillImages(0);
