@@ -183,6 +183,39 @@ TEST_F(EffectBlock, StoresItsBytesOnly)
     EXPECT_EQ(area[143], 1); // the rest is written
 }
 
+// An area the editor wrote loads into another effect object and stores back
+// byte for byte.
+TEST_F(EffectBlock, WrittenAreaRoundTrips)
+{
+    FillArea(g_currentPreset.effect);
+    CEffect_Data a;
+    a.SetName("Plate");
+    a.SetParamA0(180);
+    a.SetParamA1(200);
+    a.SetParamA6(3);
+    a.SetParamB0(255);
+    a.SetParamB4(12);
+    a.SetParamB7(9);
+    a.GetFilter(0)->SetGainPos(260);
+    a.GetFilter(2)->SetFreq(12000, TRUE);
+    a.GetHighPass()->SetFreq(30, FALSE);
+    a.GetLowPass()->SetSlope(3, FALSE);
+    ASSERT_TRUE(a.StoreToImage());
+    const std::vector<BYTE> written = ByteVector(g_currentPreset.effect, kEffectAreaSize);
+
+    std::memcpy(g_machinePresets[5].effect, written.data(), kEffectAreaSize);
+    CEffect_Data b;
+    ASSERT_TRUE(b.LoadFromImage(g_machinePresets[5].effect));
+    std::memset(g_currentPreset.effect, 0, kEffectAreaSize);
+    std::memcpy(g_currentPreset.effect + 24, written.data() + 24, 96); // bytes the effect does not own
+    for (int i : {132, 133, 135, 141, 142})
+        g_currentPreset.effect[i] = written[static_cast<size_t>(i)];
+    ASSERT_TRUE(b.StoreToImage());
+    EXPECT_EQ(HexBytes(g_currentPreset.effect, kEffectAreaSize), HexBytes(written.data(), kEffectAreaSize));
+    EXPECT_EQ(b.GetName(), "Plate");
+    EXPECT_EQ(b.GetParamB4(), 12);
+}
+
 TEST_F(EffectBlock, SerialisedRecord)
 {
     CEffect_Data a;
