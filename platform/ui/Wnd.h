@@ -190,6 +190,24 @@ public:
     BOOL SetForegroundWindow();
     static CWnd* GetForegroundWindow();
 
+    // ---- the window's own scroll bars (WS_HSCROLL, WS_VSCROLL) ----
+    // A bar whose range the page covers is hidden (disabled with
+    // SIF_DISABLENOSCROLL). Clicks on a bar send WM_HSCROLL / WM_VSCROLL to
+    // the window itself while the button is held (a modal loop, as the
+    // platform's: post the button-up along with the press in tests).
+    BOOL SetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, BOOL bRedraw = TRUE);
+    BOOL GetScrollInfo(int nBar, LPSCROLLINFO lpScrollInfo, UINT nMask = SIF_ALL);
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int nBar) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const;
+    int GetScrollLimit(int nBar);
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
+    BOOL EnableScrollBar(int nSBFlags, UINT nArrowFlags = ESB_DISABLE_BOTH);
+    // Moves the client area's pixels (and, without lpRect, the children) on
+    // the surface; what comes uncovered is invalidated with erase.
+    void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
+
     // ---- the caret ----
     void CreateSolidCaret(int nWidth, int nHeight);
     void CreateCaret(CBitmap* pBitmap);

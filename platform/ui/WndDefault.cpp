@@ -65,13 +65,7 @@ void DrawNonClient(CWnd* w)
         dc->DrawEdge(&r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     if (st.exStyle & WS_EX_STATICEDGE)
         dc->DrawEdge(&r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-    // Scroll bar areas; the scroll bars themselves draw over them.
-    const CRect client = ClientRectInWindow(w);
-    if (st.style & WS_VSCROLL)
-        dc->FillSolidRect(client.right, client.top, GetSystemMetrics(SM_CXVSCROLL), client.Height(), GetSysColor(COLOR_SCROLLBAR));
-    if (st.style & WS_HSCROLL)
-        dc->FillSolidRect(client.left, client.bottom, client.Width() + ((st.style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0),
-                          GetSystemMetrics(SM_CYHSCROLL), GetSysColor(COLOR_SCROLLBAR));
+    DrawScrollBars(w, *dc);
     w->ReleaseDC(dc);
 }
 
@@ -242,6 +236,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTVSCROLL || wParam == HTHSCROLL) {
+            TrackScrollBar(this, wParam == HTVSCROLL ? SB_VERT : SB_HORZ,
+                           POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+            return 0;
+        }
         if (wParam == HTCAPTION && !st.parent) {
             SetActiveWindow();
             BeginWindowDrag();

@@ -9,6 +9,7 @@
 
 class CWnd;
 class CSurface;
+class CDC;
 
 namespace ui_detail {
 
@@ -45,6 +46,10 @@ void InvalidateAll(CWnd* w);
 // Deepest visible, enabled window under a surface point of a top-level
 // window, asking WM_NCHITTEST (HTTRANSPARENT passes the point on); hit code out.
 CWnd* HitTest(CWnd* top, POINT surfacePt, int* hitCode);
+
+// The window's own scroll bars: drawn in its frame, tracked on a press.
+void DrawScrollBars(CWnd* w, CDC& dc);
+void TrackScrollBar(CWnd* w, int nBar, POINT screen);
 
 enum { kChildrenDefault = 0, kChildrenAll = 1, kChildrenNone = 2 };
 

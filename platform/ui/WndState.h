@@ -11,6 +11,7 @@
 #include "platform/base/String.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/HostWindow.h"
+#include "platform/ui/UiDefs.h"
 
 class CDC;
 class CWnd;
@@ -23,6 +24,18 @@ struct STopLevel {
     bool hostShown = false;       // what the host was last told
     bool hostShowPending = false; // show once the first paint is done
     int showWaits = 0;            // flushes the show waited for painting
+};
+
+// A window's own scroll bar (WS_HSCROLL / WS_VSCROLL).
+struct SScrollBarState {
+    int min = 0;
+    int max = 100;
+    UINT page = 0;
+    int pos = 0;
+    int trackPos = 0;
+    UINT disabled = ESB_ENABLE_BOTH;
+    bool keepWhenUnneeded = false;  // SIF_DISABLENOSCROLL
+    int pressedPart = 0;            // drawn pressed while tracking
 };
 
 struct SWndState {
@@ -52,6 +65,7 @@ struct SWndState {
     bool painting = false;            // inside BeginPaint/EndPaint
     bool destroying = false;
     bool created = false;
+    SScrollBarState scroll[2];        // SB_HORZ, SB_VERT
     bool modalRunning = false;
     bool modalEnd = false;
     int modalResult = -1;
