@@ -163,8 +163,8 @@ private:
     // Graph mapping on this profile's level scale and plot offsets.
     int PlotGainToY(double dB) const;
     double PlotYToGain(int y) const;
-    // The frequency the geometry and the curves use: a frequency of 0 (or a
-    // damaged negative one) sits at 20 Hz there; the stored value stays.
+    // The frequency the handles and edges are placed at: a frequency of 0
+    // (or a damaged negative one) sits at 20 Hz there; the stored value stays.
     static double PlotFreq(double hz) { return hz > 0.0 ? hz : 20.0; }
     int QTableIndex() const;
 

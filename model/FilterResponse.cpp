@@ -152,7 +152,9 @@ void CFilter::CalcShelfResponse()
         m = steep ? 0.76923076923 : 0.4545454546;
         S = steep ? 1.3 : 0.5;
     }
-    const double w0 = kDesignAnglePerHz * PlotFreq(m_freq) * m;
+    // A frequency of 0 (zeroed data) is computed as it is: the formulas
+    // stay finite there, and only the handles place it at 20 Hz.
+    const double w0 = kDesignAnglePerHz * static_cast<double>(m_freq) * m;
     const double c = std::cos(w0);
     const double A = std::pow(10.0, m_gain / 40.0);
     const double alpha = std::sin(w0) / 2.0 * std::sqrt((A + 1.0 / A) * (1.0 / S - 1.0) + 2.0);
@@ -206,7 +208,9 @@ void CFilter::CalcCrossoverResponse(bool highPass)
         return;
     const int row = order < 2 ? 0 : order - 2;
     const bool firstOrder = (order % 2) != 0;
-    double f = PlotFreq(m_freq);
+    // At 0 Hz (zeroed data) a high-pass passes everything and a low-pass
+    // cuts everything; the level floor keeps the cut drawable.
+    double f = static_cast<double>(m_freq);
 
     if (m_design == designBessel && !highPass) {
         // Factors of the Bessel polynomial through the bilinear transform.

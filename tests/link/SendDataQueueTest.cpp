@@ -5,7 +5,10 @@
 #include <thread>
 #include <vector>
 
+#include "link/KTVCommand.h"
+#include "link/LinkGlobals.h"
 #include "link/SendDataQueue.h"
+#include "model/LinkState.h"
 #include "model/FrameBuilders.h"
 
 namespace {
@@ -165,4 +168,47 @@ TEST(SendDataQueue, ClearFromAnotherThreadWhileTheWorkerPops)
     clearer.join();
     q.Clear();
     EXPECT_EQ(g_liveFrames, 0);
+}
+
+TEST(SendDataQueue, EngineOperationsOnAnEmptyQueueLeaveTheSerialStateAlone)
+{
+    // The serial receive flags and frame reference belong to the frame being
+    // answered; with nothing queued the engine's operations must not touch
+    // them, and only a real pop clears them.
+    CKTVCommand engine;
+    CCountedFrame sending(1);
+    g_serialCurrentFrame = &sending;
+    for (auto& flag : g_serialRxFlags)
+        flag = 7;
+
+    EXPECT_EQ(engine.GetHead(), nullptr);
+    engine.RewindHead();
+    engine.MarkHeadResend();
+    engine.PopHead();
+    EXPECT_EQ(engine.GetQueueCount(), 0);
+    EXPECT_EQ(g_serialCurrentFrame.load(), &sending);
+    for (auto& flag : g_serialRxFlags)
+        EXPECT_EQ(flag.load(), 7);
+
+    engine.Enqueue(new CCountedFrame(2));
+    engine.Enqueue(new CCountedFrame(3));
+    CSendData* head = engine.GetHead();
+    ASSERT_NE(head, nullptr);
+    head->SetWritePos(10);
+    engine.RewindHead();
+    engine.MarkHeadResend();
+    EXPECT_EQ(head->GetWritePos(), 0);
+    EXPECT_EQ(head->GetResendFlag(), 1);
+    EXPECT_EQ(engine.GetHead()->GetResendFlag(), 1);
+    engine.PopHead();
+    EXPECT_EQ(engine.GetQueueCount(), 1);
+    EXPECT_EQ(SeqOf(engine.GetHead()), 3);
+    EXPECT_EQ(engine.GetHead()->GetResendFlag(), 0);
+    EXPECT_EQ(g_serialCurrentFrame.load(), nullptr);
+    for (auto& flag : g_serialRxFlags)
+        EXPECT_EQ(flag.load(), 0);
+
+    engine.ClearQueue();
+    EXPECT_EQ(engine.GetQueueCount(), 0);
+    EXPECT_EQ(g_liveFrames, 1); // only the frame on this stack is left
 }

@@ -292,6 +292,35 @@ TEST_F(FilterGraph, ZeroFrequencyIsDrawnAt20Hz)
     EXPECT_EQ(edge.GetBandwidthIndex(), 295);
 }
 
+// Only the handle positions move 0 Hz to 20 Hz; the curves are those of a
+// filter at 0 Hz: a high-pass there passes everything (drawn flat, as at
+// 20 Hz), a low-pass there cuts everything, a low shelf there changes nothing.
+TEST_F(FilterGraph, ZeroFrequencyCurvesAreTheFiltersAtZeroHertz)
+{
+    for (int design : {0, 1, 2}) {
+        for (int code = 0; code <= 7; ++code) {
+            SCOPED_TRACE(testing::Message() << "design " << design << " code " << code);
+            CFilter hp, lp;
+            MakeCrossover(hp, 3, 0);
+            MakeCrossover(lp, 4, 0);
+            for (CFilter* f : {&hp, &lp}) {
+                f->SetSlope(code, FALSE);
+                f->SetDesign(design, FALSE);
+                f->SetGraphRect(kPlot);
+            }
+            for (int i = 0; i < CFilter::kResponsePoints; ++i) {
+                ASSERT_NEAR(hp.GetResponse()[i], 0.0, 1e-6) << i;
+                ASSERT_LT(lp.GetResponse()[i], -60.0) << i;
+            }
+        }
+    }
+    CFilter lo;
+    lo.SetKindAndShelfSlope(1);
+    MakeBand(lo, 0, 6.0);
+    for (int i = 0; i < CFilter::kResponsePoints; ++i)
+        ASSERT_NEAR(lo.GetResponse()[i], 0.0, 1e-6) << i;
+}
+
 TEST_F(FilterGraph, LabelTexts)
 {
     CFilter band;
