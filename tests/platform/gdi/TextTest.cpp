@@ -244,6 +244,46 @@ TEST_F(TextFixture, OpaqueTextFillsItsCell)
     EXPECT_EQ(dc.GetCurrentPosition(), CPoint(10 + ext.cx, 40));
 }
 
+// The reference point of TextOut per alignment: the cell's top puts the
+// baseline tmAscent rows lower, TA_BASELINE puts it on y, TA_BOTTOM puts the
+// cell's last row just above y. "H" sits on the baseline and has no
+// descender, so its lowest inked row is the row above the baseline.
+TEST_F(TextFixture, TextOutReferencePointPerAlignment)
+{
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    const CString text("HH");
+    const CSize ext = dc.GetTextExtent(text);
+    const int x = 150, y = 40;
+    struct Case {
+        UINT align;
+        int cellLeft;
+        int baseline;
+    };
+    const Case cases[] = {
+        {TA_LEFT | TA_TOP, x, y + tm.tmAscent},
+        {TA_LEFT | TA_BASELINE, x, y},
+        {TA_LEFT | TA_BOTTOM, x, y - tm.tmDescent},
+        {TA_CENTER | TA_TOP, x - ext.cx / 2, y + tm.tmAscent},
+        {TA_RIGHT | TA_BASELINE, x - ext.cx, y},
+    };
+    for (const Case& c : cases) {
+        FillSurface(surf, kWhite);
+        dc.SetTextAlign(c.align);
+        dc.TextOut(x, y, text);
+        const SInk ink = InkBox(surf, kWhite);
+        ASSERT_TRUE(ink.Any()) << c.align;
+        EXPECT_EQ(ink.bottom, c.baseline - 1) << c.align;
+        // Capitals rise well above the baseline but stay inside the cell.
+        EXPECT_GE(ink.top, c.baseline - tm.tmAscent) << c.align;
+        EXPECT_LT(ink.top, c.baseline - tm.tmAscent / 2) << c.align;
+        EXPECT_GE(ink.left, c.cellLeft) << c.align;
+        EXPECT_LT(ink.right, c.cellLeft + ext.cx) << c.align;
+        EXPECT_GT(ink.right - ink.left, ext.cx / 2) << c.align;
+    }
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+}
+
 TEST(Text, DefaultFontIsTheSystemFace)
 {
     CSurface s(10, 10);
