@@ -68,3 +68,8 @@ bool CQtHost::WaitForWork(LONGLONG deadlineNs)
 {
     return m_pump->WaitForWork(deadlineNs);
 }
+
+void CQtHost::ProcessEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

@@ -27,6 +27,7 @@ public:
     IHostWindow* CreateHostWindow(CWnd* pWnd, CSurface& surface, IHostWindow* ownerHost) override;
     void Ring() override;
     bool WaitForWork(LONGLONG deadlineNs) override;
+    void ProcessEvents() override;
 
     CUiPump& Pump() { return *m_pump; }
 

@@ -1,5 +1,6 @@
 #include "platform/host/UiPump.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 
@@ -48,8 +49,13 @@ bool CUiPump::event(QEvent* e)
 void CUiPump::Drain()
 {
     CUiThread& ui = CUiThread::Current();
-    if (ui.waitDepth > 0)
-        return;  // a waiting GetMessage takes the messages
+    if (ui.waitDepth > 0) {
+        // A GetMessage of ours waits in Qt's loop and takes the messages. Qt
+        // would go back to sleep after delivering this event: wake it.
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+            d->interrupt();
+        return;
+    }
     const auto queue = CMessageQueue::Current();
     queue->ClearDoorbell();
     bool quit = false;
@@ -61,7 +67,10 @@ void CUiPump::Drain()
         QCoreApplication::exit(code);
         return;
     }
-    if (n >= kBatch || queue->HasWork())
+    // A ring that came while the pump stood aside was taken by nobody:
+    // clear the doorbell and look again, so nothing waits unannounced.
+    queue->ClearDoorbell();
+    if (n >= kBatch || queue->HasWork() || ui.paintMaybe)
         queue->Ring();
     ScheduleTimer();
 }

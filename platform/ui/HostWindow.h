@@ -48,6 +48,10 @@ public:
     // The queue has nothing due: wait in the host's event loop until rung or
     // until deadlineNs on the runtime clock (-1: none). FALSE: not possible.
     virtual bool WaitForWork(LONGLONG deadlineNs) = 0;
+    // Lets the host's event loop run what is pending, without waiting: a
+    // PeekMessage loop on the user-interface thread keeps input and the
+    // screen alive through it.
+    virtual void ProcessEvents() = 0;
 };
 
 // Installs the host for the calling (user-interface) thread; null removes it.

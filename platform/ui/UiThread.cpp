@@ -1,6 +1,7 @@
 #include "platform/ui/UiThread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/base/MessageQueue.h"
@@ -109,15 +110,42 @@ BOOL CUiThread::WaitForWork(LONGLONG deadlineNs)
     if (!host)
         return FALSE;
     FlushToHosts();
+    // A ring may have been taken while the pump stood aside (the host's
+    // events run inside peeks too): clear the doorbell, then look once more,
+    // so that anything arriving from here on rings and wakes the wait.
+    m_queue->ClearDoorbell();
+    if (m_queue->HasWork() || paintMaybe)
+        return TRUE;
     ++waitDepth;
     const bool waited = host->WaitForWork(deadlineNs);
     --waitDepth;
     return waited ? TRUE : FALSE;
 }
 
+void CUiThread::LetHostRun()
+{
+    // Not more often than every few milliseconds: a drain peeks often.
+    constexpr LONGLONG kEveryNs = 10LL * 1000000LL;
+    if (!host || m_inHostEvents)
+        return;
+    const LONGLONG now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    if (now - m_lastHostEventsNs < kEveryNs)
+        return;
+    m_lastHostEventsNs = now;
+    m_inHostEvents = true;
+    ++waitDepth;  // the pump stands aside meanwhile
+    FlushToHosts();
+    host->ProcessEvents();
+    --waitDepth;
+    m_inHostEvents = false;
+}
+
 BOOL CUiThread::PeekGenerated(MSG& msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove)
 {
     (void)remove;
+    LetHostRun();
     if (!(filterMin == 0 && filterMax == 0) && (WM_PAINT < filterMin || WM_PAINT > filterMax))
         return FALSE;
     if (hwndFilter == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)))
@@ -466,10 +494,21 @@ BOOL TranslateMessage(const MSG* pMsg)
     return TRUE;
 }
 
+BOOL UiGetMessage(LPMSG msg, HWND hwndFilter, UINT filterMin, UINT filterMax)
+{
+    const BOOL got = ::GetMessage(msg, hwndFilter, filterMin, filterMax);
+    // Work left behind rings again: a Qt loop entered by the handler of this
+    // message then still drains the queue.
+    const auto queue = CMessageQueue::Current();
+    if (queue->Hook() && queue->HasWork())
+        queue->Ring();
+    return got;
+}
+
 BOOL AfxPumpMessage()
 {
     MSG msg;
-    if (!::GetMessage(&msg, nullptr, 0, 0)) {
+    if (!UiGetMessage(&msg, nullptr, 0, 0)) {
         // Leave the quit for the program's own loop.
         PostQuitMessage(static_cast<int>(msg.wParam));
         return FALSE;

@@ -109,6 +109,9 @@ public:
 
 private:
     CUiThread();
+    void LetHostRun();
+    bool m_inHostEvents = false;
+    LONGLONG m_lastHostEventsNs = 0;
     std::shared_ptr<CMessageQueue> m_queue;
 };
 

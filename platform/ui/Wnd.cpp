@@ -1637,11 +1637,8 @@ int CWnd::RunModalLoop(DWORD dwFlags)
         CWnd* w = FromHandlePermanent(self);
         if (!w || w != this || !ContinueModal())
             break;
-        if (!AfxPumpMessage()) {
-            // WM_QUIT ends the program's loop too: put it back for that one.
-            PostQuitMessage(0);
-            break;
-        }
+        if (!AfxPumpMessage())
+            break;  // WM_QUIT, left queued for the program's own loop
     }
     if (FromHandlePermanent(self) == this) {
         result = m_pState->modalResult;
