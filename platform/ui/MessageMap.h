@@ -12,9 +12,8 @@
 // first, before the virtual handler.
 #include <functional>
 
+#include "platform/gdi/DC.h"
 #include "platform/ui/CmdTarget.h"
-
-class CDC;
 
 #define DECLARE_MESSAGE_MAP()                                \
 protected:                                                   \
