@@ -1,6 +1,7 @@
 #include "platform/ui/WndGeometry.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/base/Runtime.h"
 #include "platform/ui/UiThread.h"
@@ -276,9 +277,15 @@ CWnd* HitTest(CWnd* top, POINT surfacePt, int* hitCode)
         CRect client = ClientRectInWindow(w);
         client.OffsetRect(WindowOrigin(w));
         if (client.PtInRect(surfacePt)) {
-            const auto& kids = w->State().children;
+            // A copy: a hit-test handler may change the tree.
+            std::vector<HWND> kids;
+            kids.reserve(w->State().children.size());
+            for (CWnd* k : w->State().children)
+                kids.push_back(k->m_hWnd);
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-                CWnd* c = *it;
+                CWnd* c = CWnd::FromHandlePermanent(*it);
+                if (!c || c->State().parent != w)
+                    continue;
                 const SWndState& cs = c->State();
                 if (!(cs.style & WS_VISIBLE) || (cs.style & WS_DISABLED))
                     continue;
