@@ -163,6 +163,10 @@ TEST(UiHostTest, SurfaceIsPaintedBeforeTheWindowShowsAndBlitsChanges)
     QWidget* host = HostOf(&w);
     ASSERT_NE(host, nullptr);
     QImage shot = host->grab().toImage();
+    // On a high-density screen the 96-dpi pixels are blown up whole.
+    const qreal ratio = host->devicePixelRatioF();
+    EXPECT_EQ(shot.size(), QSize(qRound(100 * ratio), qRound(60 * ratio)));
+    EXPECT_EQ(QColor(shot.pixel(shot.width() - 1, shot.height() - 1)), QColor(0, 128, 255));
     EXPECT_EQ(QColor(shot.pixel(50, 30)), QColor(0, 128, 255));
     w.fill = RGB(255, 255, 0);
     w.Invalidate();
@@ -173,8 +177,9 @@ TEST(UiHostTest, SurfaceIsPaintedBeforeTheWindowShowsAndBlitsChanges)
     w.PostMessage(WM_APP + 3);
     PumpHost();
     shot = host->grab().toImage();
-    EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(255, 0, 0));
-    EXPECT_EQ(QColor(shot.pixel(50, 30)), QColor(255, 255, 0));
+    EXPECT_EQ(QColor(shot.pixel(qRound(5 * ratio), qRound(5 * ratio))), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(qRound(10 * ratio), qRound(10 * ratio))), QColor(255, 255, 0));
+    EXPECT_EQ(QColor(shot.pixel(qRound(50 * ratio), qRound(30 * ratio))), QColor(255, 255, 0));
     w.DestroyWindow();
     PumpHost();
 }
@@ -211,6 +216,53 @@ TEST(UiHostTest, QtInputBecomesWindowMessages)
     EXPECT_FALSE(host->mask().isEmpty());
     EXPECT_FALSE(host->mask().contains(QPoint(1, 1)));
     top.DestroyWindow();
+    PumpHost();
+}
+
+}  // namespace
+
+namespace {
+
+// A handler that waits in a PeekMessage loop for input still inside Qt.
+class CPollingWnd : public CWnd {
+public:
+    bool clicked = false;
+    bool sawClickWhilePolling = false;
+
+protected:
+    LRESULT OnPoll(WPARAM, LPARAM)
+    {
+        MSG msg;
+        for (int spins = 0; spins < 2000000 && !clicked; ++spins) {
+            if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        }
+        sawClickWhilePolling = clicked;
+        return 0;
+    }
+    void OnLButtonDown(UINT, CPoint) override { clicked = true; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CPollingWnd, CWnd)
+    ON_MESSAGE(WM_APP + 9, &CPollingWnd::OnPoll)
+END_MESSAGE_MAP()
+
+TEST(UiHostTest, APeekMessageLoopKeepsQtInputComing)
+{
+    CPollingWnd w;
+    ASSERT_TRUE(w.CreateEx(0, nullptr, "poll", WS_POPUP | WS_VISIBLE, CRect(300, 300, 360, 340), nullptr, 0));
+    PumpHost();
+    QWidget* host = HostOf(&w);
+    ASSERT_NE(host, nullptr);
+    // The click is still a Qt event when the handler starts polling.
+    QCoreApplication::postEvent(host, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(305, 305),
+                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    w.SendMessage(WM_APP + 9);
+    EXPECT_TRUE(w.sawClickWhilePolling);
+    w.DestroyWindow();
     PumpHost();
 }
 
