@@ -256,27 +256,14 @@ BOOL CEffect_Data::StoreToImage()
 void CEffect_Data::SetGraphRect(const CRect& rect)
 {
     CModelLock lock;
-    m_graphHeight = rect.Height();
-    m_graphWidth = rect.Width();
-    const int ox = m_eq.GetProfile().plotOffsetX;
-    for (int i = 0; i < kCurvePoints; ++i) {
-        m_curve[i] = CPoint(FreqToX(g_freqTable[i], m_graphWidth) + ox, m_graphHeight / 2);
-        m_fineCurve[i].X = static_cast<float>(FreqToXF(g_freqTable[i], m_graphWidth) + ox);
-    }
-    m_eq.SetGraphRect(rect);
+    m_curve.SetGraphRect(m_eq, rect);
     UpdateCurve();
 }
 
 void CEffect_Data::UpdateCurve()
 {
     CModelLock lock;
-    m_eq.UpdateSumCurves();
-    const CPoint* curve = m_eq.GetCurve();
-    const SCurvePointF* fine = m_eq.GetFineCurve();
-    for (int i = 0; i < kCurvePoints; ++i) {
-        m_curve[i].y = curve[i].y;
-        m_fineCurve[i].Y = fine[i].Y;
-    }
+    m_curve.TakeSumCurves(m_eq);
 }
 
 void CEffect_Data::Serialize(CArchive& ar)

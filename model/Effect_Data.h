@@ -4,6 +4,7 @@
 // a high-pass and a low-pass. The editor stores, loads, serialises and shows
 // the block; no frame is built from it, so its dirty words are kept but
 // nothing reads them.
+#include "model/ChannelCurve.h"
 #include "model/ChannelProfile.h"
 #include "model/KTVEQ.h"
 #include "model/SharedTexts.h"
@@ -125,10 +126,10 @@ public:
     // --- Curve and serialisation ----------------------------------------------
     void SetGraphRect(const CRect& rect);
     void UpdateCurve();
-    const CPoint* GetCurve() const { return m_curve; }
-    const SCurvePointF* GetFineCurve() const { return m_fineCurve; }
-    int GetGraphHeight() const { return m_graphHeight; }
-    int GetGraphWidth() const { return m_graphWidth; }
+    const CPoint* GetCurve() const { return m_curve.GetPoints(); }
+    const SCurvePointF* GetFineCurve() const { return m_curve.GetFinePoints(); }
+    int GetGraphHeight() const { return m_curve.GetHeight(); }
+    int GetGraphWidth() const { return m_curve.GetWidth(); }
     // A short or damaged archive leaves the parameters as they were.
     virtual void Serialize(CArchive& ar);
 
@@ -163,11 +164,8 @@ private:
     int m_paramB7 = 0;
     int m_groupB = 10;
     CKTVEQ m_eq;
-    CPoint m_curve[kCurvePoints];
-    SCurvePointF m_fineCurve[kCurvePoints];
+    CChannelCurve m_curve;
     int m_spareValue = 0;
-    int m_graphHeight = 0;
-    int m_graphWidth = 0;
     int m_channel = 0;
     COLORREF m_handleColor = 255;
     SArgbColor m_curveColor = g_colorEffect;

@@ -670,14 +670,7 @@ void CKTV_OutData::Serialize(CArchive& ar)
 void CKTV_OutData::SetGraphRect(const CRect& rect)
 {
     CModelLock lock;
-    m_graphHeight = rect.Height();
-    m_graphWidth = rect.Width();
-    const int ox = m_eq.GetProfile().plotOffsetX;
-    for (int i = 0; i < kCurvePoints; ++i) {
-        m_curve[i] = CPoint(FreqToX(g_freqTable[i], m_graphWidth) + ox, m_graphHeight / 2);
-        m_fineCurve[i].X = static_cast<float>(FreqToXF(g_freqTable[i], m_graphWidth) + ox);
-    }
-    m_eq.SetGraphRect(rect);
+    m_curve.SetGraphRect(m_eq, rect);
     RecalcResponseCurve();
 }
 
@@ -685,9 +678,6 @@ void CKTV_OutData::SetGraphRect(const CRect& rect)
 void CKTV_OutData::RecalcResponseCurve()
 {
     CModelLock lock;
-    m_curveOffset = GainToY(0.0, m_graphHeight) + m_eq.GetProfile().plotOffsetY;
-    m_eq.UpdateSumFineCurve();
-    const SCurvePointF* sum = m_eq.GetFineCurve();
-    for (int i = 0; i < kCurvePoints; ++i)
-        m_fineCurve[i].Y = sum[i].Y;
+    m_curveOffset = GainToY(0.0, m_curve.GetHeight()) + m_eq.GetProfile().plotOffsetY;
+    m_curve.TakeSumFineCurve(m_eq);
 }

@@ -14,6 +14,7 @@
 //
 // The packers write this output's block of the live image and, asked to,
 // return the write frame of that group (the caller owns and queues it).
+#include "model/ChannelCurve.h"
 #include "model/ChannelProfile.h"
 #include "model/KTVEQ.h"
 #include "model/SharedTexts.h"
@@ -187,11 +188,11 @@ public:
     virtual void Serialize(CArchive& ar);
     void SetGraphRect(const CRect& rect);
     void RecalcResponseCurve();
-    const CPoint* GetCurve() const { return m_curve; }
-    const SCurvePointF* GetFineCurve() const { return m_fineCurve; }
+    const CPoint* GetCurve() const { return m_curve.GetPoints(); }
+    const SCurvePointF* GetFineCurve() const { return m_curve.GetFinePoints(); }
     int GetCurveOffset() const { return m_curveOffset; }
-    int GetGraphHeight() const { return m_graphHeight; }
-    int GetGraphWidth() const { return m_graphWidth; }
+    int GetGraphHeight() const { return m_curve.GetHeight(); }
+    int GetGraphWidth() const { return m_curve.GetWidth(); }
 
     // --- Image and frames -------------------------------------------------------
     // Loads the whole output from a 296-byte output block. The crossover
@@ -258,11 +259,8 @@ private:
     static void PackCrossoverFilter(const CFilter* f, BYTE* p, BOOL atTarget);
 
     const SChannelProfile* m_pProfile;
-    CPoint m_curve[kCurvePoints];
-    SCurvePointF m_fineCurve[kCurvePoints];
+    CChannelCurve m_curve;
     int m_curveOffset = 0;
-    int m_graphHeight = 0;
-    int m_graphWidth = 0;
     CString m_name;
     BYTE m_nameGroup = 36;
     CKTVEQ m_eq;

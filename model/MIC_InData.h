@@ -8,6 +8,7 @@
 // Setters store the value and copy g_deviceConnected into the dirty word of
 // the value's group under the model lock (ModelLock.h); they call nothing
 // else.
+#include "model/ChannelCurve.h"
 #include "model/ChannelProfile.h"
 #include "model/KTVEQ.h"
 #include "model/SharedTexts.h"
@@ -124,10 +125,10 @@ public:
     void SetGraphRect(const CRect& rect);
     // The equaliser's sum alone: the channel gain does not move the curve.
     void RecalcResponseCurve();
-    const CPoint* GetCurve() const { return m_curve; }
-    const SCurvePointF* GetFineCurve() const { return m_fineCurve; }
-    int GetGraphHeight() const { return m_graphHeight; }
-    int GetGraphWidth() const { return m_graphWidth; }
+    const CPoint* GetCurve() const { return m_curve.GetPoints(); }
+    const SCurvePointF* GetFineCurve() const { return m_curve.GetFinePoints(); }
+    int GetGraphHeight() const { return m_curve.GetHeight(); }
+    int GetGraphWidth() const { return m_curve.GetWidth(); }
     // A short or damaged archive leaves the channel's own values as they were.
     virtual void Serialize(CArchive& ar);
 
@@ -154,10 +155,7 @@ private:
     BOOL PackName(BYTE* field) const;
 
     const SChannelProfile* m_pProfile;
-    CPoint m_curve[kCurvePoints];
-    SCurvePointF m_fineCurve[kCurvePoints];
-    int m_graphHeight = 0;
-    int m_graphWidth = 0;
+    CChannelCurve m_curve;
     CKTVEQ m_eq;
     BYTE m_name[kNameBytes] = {'M', 'i', 'c', ' ', '1', 0, 0, 0};
     int m_nameGroup = 13;
