@@ -1,8 +1,8 @@
 #include "model/Effect_Data.h"
 
 #include <cassert>
-#include <cstring>
 
+#include "model/ChannelRecords.h"
 #include "model/Conversions.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
@@ -114,21 +114,13 @@ void CEffect_Data::SetDirty(int value)
     m_nameDirty = value;
     m_groupADirty = value;
     m_groupBDirty = value;
-    for (int i = 0; i < m_eq.GetSize(); ++i)
-        m_eq[i]->AdvanceDeviceFreq(value);
+    m_eq.AdvanceAllDeviceFreq(value);
 }
 
 BOOL CEffect_Data::TakeCrossoverDirty()
 {
     CModelLock lock;
-    BOOL dirty = FALSE;
-    for (CFilter* f : {GetHighPass(), GetLowPass()}) {
-        if (f && f->IsDirty()) {
-            f->AdvanceDeviceFreq(0);
-            dirty = TRUE;
-        }
-    }
-    return dirty;
+    return m_eq.TakeCrossoverDirty();
 }
 
 // --- Equaliser ---------------------------------------------------------------
@@ -156,18 +148,14 @@ CFilter* CEffect_Data::GetLowPass() const
 void CEffect_Data::SetAllBypass(int on)
 {
     CModelLock lock;
-    for (int i = 0; i < m_eq.GetSize(); ++i)
-        m_eq[i]->SetAllBypass(on);
+    m_eq.SetAllBypass(m_eq.GetSize(), on);
 }
 
 BOOL CEffect_Data::UpdateAllBypassed()
 {
     CModelLock lock;
-    BOOL all = m_eq.GetSize() > 0;
-    for (int i = 0; i < m_eq.GetSize() && all; ++i)
-        all = m_eq[i]->IsBypassed() ? TRUE : FALSE;
-    m_allBypassed = all;
-    return all;
+    m_allBypassed = m_eq.AreAllBypassed(m_eq.GetSize());
+    return m_allBypassed;
 }
 
 // --- Image -------------------------------------------------------------------
@@ -190,9 +178,7 @@ BOOL CEffect_Data::LoadFromImage(const BYTE* area)
     m_paramB4 = area[kAreaB4];
     m_paramB7 = area[kAreaB7];
     LoadCrossoverFromImage(area + kAreaCrossover);
-    const int bands = m_eq.GetSize() - 2;
-    for (int i = 0; i < bands && (i + 1) * kGroupSize <= kAreaCrossover; ++i)
-        m_eq.UnpackBand(area + kGroupSize * i, i);
+    m_eq.UnpackBands(area, kAreaCrossover / kGroupSize);
     return TRUE;
 }
 
@@ -201,17 +187,7 @@ void CEffect_Data::LoadCrossoverFromImage(const BYTE* group)
     CModelLock lock;
     if (!group)
         return;
-    CFilter* filters[2] = {m_eq.GetAt(3), m_eq.GetAt(4)};
-    for (int k = 0; k < 2; ++k) {
-        CFilter* f = filters[k];
-        if (!f)
-            continue;
-        const BYTE* p = group + 4 * k;
-        f->SetFreq(ReadImageWord(p), FALSE);
-        f->SetDesign(p[2], FALSE);
-        f->SetSlope(p[3], FALSE);
-        f->AdvanceDeviceFreq(0);
-    }
+    LoadCrossoverRecord(group, m_eq.GetAt(3), m_eq.GetAt(4));
 }
 
 BOOL CEffect_Data::StoreToImage()
@@ -233,21 +209,8 @@ BOOL CEffect_Data::StoreToImage()
     area[kAreaB3] = static_cast<BYTE>(m_paramB3);
     area[kAreaB4] = static_cast<BYTE>(m_paramB4);
     area[kAreaB7] = static_cast<BYTE>(m_paramB7);
-    const int bands = m_eq.GetSize() - 2;
-    for (int i = 0; i < bands && (i + 1) * kGroupSize <= kAreaCrossover; ++i) {
-        if (const BYTE* record = m_eq.PackBand(i))
-            std::memcpy(area + kGroupSize * i, record, kGroupSize);
-    }
-    const CFilter* filters[2] = {m_eq.GetAt(3), m_eq.GetAt(4)};
-    for (int k = 0; k < 2; ++k) {
-        const CFilter* f = filters[k];
-        if (!f)
-            continue;
-        BYTE* p = area + kAreaCrossover + 4 * k;
-        WriteImageWord(p, f->GetDeviceFreq());
-        p[2] = f->GetDesignByte();
-        p[3] = f->GetSlopeByte();
-    }
+    m_eq.PackBands(area, kAreaCrossover / kGroupSize);
+    PackCrossoverRecord(area + kAreaCrossover, m_eq.GetAt(3), m_eq.GetAt(4));
     return nameFits;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "model/Conversions.h"
 
@@ -39,6 +40,20 @@ CFilter* CKTVEQ::AddBand(int i, int hz)
     return f;
 }
 
+// A mic or music crossover filter: Butterworth, first slope, slope set 1.
+void CKTVEQ::AddCrossover(int kind, int group, int hz)
+{
+    auto* f = new CFilter(*m_pProfile);
+    f->SetKind(kind);
+    f->SetSlope(0, TRUE);
+    f->SetDesign(CFilter::designButterworth, TRUE);
+    f->SetEqBand(0);
+    f->SetFreq(hz, TRUE);
+    f->SetGroupIndex(group);
+    f->SetSlopeSet(1);
+    m_filters.push_back(f);
+}
+
 void CKTVEQ::BuildMicEq(int n, int group, int lowPassHz)
 {
     DeleteAll();
@@ -55,17 +70,8 @@ void CKTVEQ::BuildMicEq(int n, int group, int lowPassHz)
             f->SetKind(CFilter::kindHighShelf);
         }
     }
-    for (int kind : {CFilter::kindHighPass, CFilter::kindLowPass}) {
-        auto* f = new CFilter(*m_pProfile);
-        f->SetKind(kind);
-        f->SetSlope(0, TRUE);
-        f->SetDesign(CFilter::designButterworth, TRUE);
-        f->SetEqBand(0);
-        f->SetFreq(kind == CFilter::kindHighPass ? 20 : lowPassHz, TRUE);
-        f->SetGroupIndex(group);
-        f->SetSlopeSet(1);
-        m_filters.push_back(f);
-    }
+    AddCrossover(CFilter::kindHighPass, group, 20);
+    AddCrossover(CFilter::kindLowPass, group, lowPassHz);
 }
 
 void CKTVEQ::BuildMusicEq(int n, int group, int lowPassHz)
@@ -74,17 +80,8 @@ void CKTVEQ::BuildMusicEq(int n, int group, int lowPassHz)
     n = std::min(n, 30);
     for (int i = 0; i <= n; ++i)
         AddBand(i, i <= 14 ? g_eqFreqTableB[i] : g_eqFreqTableA[i]);
-    for (int kind : {CFilter::kindHighPass, CFilter::kindLowPass}) {
-        auto* f = new CFilter(*m_pProfile);
-        f->SetKind(kind);
-        f->SetSlope(0, TRUE);
-        f->SetDesign(CFilter::designButterworth, TRUE);
-        f->SetEqBand(0);
-        f->SetFreq(kind == CFilter::kindHighPass ? 20 : lowPassHz, TRUE);
-        f->SetGroupIndex(group);
-        f->SetSlopeSet(1);
-        m_filters.push_back(f);
-    }
+    AddCrossover(CFilter::kindHighPass, group, 20);
+    AddCrossover(CFilter::kindLowPass, group, lowPassHz);
 }
 
 void CKTVEQ::BuildEffectEq(int n, int group, int lowPassHz)
@@ -166,6 +163,65 @@ BOOL CKTVEQ::UnpackBand(const BYTE* record, int i)
     // Both frequencies now agree, so this leaves the band clean.
     f->AdvanceDeviceFreq(0);
     return TRUE;
+}
+
+void CKTVEQ::PackBands(BYTE* block, int firstOther)
+{
+    const int bands = GetBandCount();
+    for (int i = 0; i < bands && i < firstOther; ++i) {
+        if (const BYTE* record = PackBand(i))
+            std::memcpy(block + kBandRecordBytes * i, record, kBandRecordBytes);
+    }
+}
+
+void CKTVEQ::UnpackBands(const BYTE* block, int firstOther)
+{
+    const int bands = GetBandCount();
+    for (int i = 0; i < bands && i < firstOther; ++i)
+        UnpackBand(block + kBandRecordBytes * i, i);
+}
+
+// --- Whole-set operations ----------------------------------------------------
+
+void CKTVEQ::SetBandsGeqMode(int mode)
+{
+    const int n = GetBandCount();
+    for (int i = 0; i < n; ++i)
+        m_filters[static_cast<size_t>(i)]->SetGeqMode(mode);
+}
+
+void CKTVEQ::AdvanceAllDeviceFreq(int value)
+{
+    for (CFilter* f : m_filters)
+        f->AdvanceDeviceFreq(value);
+}
+
+BOOL CKTVEQ::TakeCrossoverDirty()
+{
+    BOOL dirty = FALSE;
+    for (CFilter* f : {GetHighPass(), GetLowPass()}) {
+        if (f && f->IsDirty()) {
+            f->AdvanceDeviceFreq(0);
+            dirty = TRUE;
+        }
+    }
+    return dirty;
+}
+
+void CKTVEQ::SetAllBypass(int count, int on)
+{
+    const int n = std::min(count, GetSize());
+    for (int i = 0; i < n; ++i)
+        m_filters[static_cast<size_t>(i)]->SetAllBypass(on);
+}
+
+BOOL CKTVEQ::AreAllBypassed(int count) const
+{
+    const int n = std::min(count, GetSize());
+    BOOL all = n > 0;
+    for (int i = 0; i < n && all; ++i)
+        all = m_filters[static_cast<size_t>(i)]->IsBypassed() ? TRUE : FALSE;
+    return all;
 }
 
 // --- Curves ------------------------------------------------------------------

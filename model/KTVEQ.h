@@ -52,6 +52,24 @@ public:
     // Sets filter i from a band record; FALSE (nothing changed) for an
     // index outside the set or no record.
     BOOL UnpackBand(const BYTE* record, int i);
+    // Every band's record into (from) the 8-byte groups of a block, band i
+    // in group i, as many bands as come before group firstOther.
+    void PackBands(BYTE* block, int firstOther);
+    void UnpackBands(const BYTE* block, int firstOther);
+
+    // Filter count - 2 (none without a crossover).
+    int GetBandCount() const { return GetSize() >= 2 ? GetSize() - 2 : 0; }
+    // CFilter::SetGeqMode on every band, not the crossover.
+    void SetBandsGeqMode(int mode);
+    // CFilter::AdvanceDeviceFreq (value) on every filter.
+    void AdvanceAllDeviceFreq(int value);
+    // TRUE when the high-pass or low-pass has a pending change; each that
+    // has steps its device frequency once.
+    BOOL TakeCrossoverDirty();
+    // Forced bypass of filters 0..count-1 on (saved) or off (restored).
+    void SetAllBypass(int count, int on);
+    // AND of the bypass states of filters 0..count-1; FALSE for none.
+    BOOL AreAllBypassed(int count) const;
 
     void SetGraphRect(const CRect& rect);
     void UpdateSumCurves();
@@ -84,7 +102,7 @@ public:
 
 private:
     CFilter* AddBand(int i, int hz);
-    void AddCrossover(int kind);
+    void AddCrossover(int kind, int group, int hz);
     void SumResponses(double* sum) const;
 
     const SFilterProfile* m_pProfile;

@@ -1,6 +1,5 @@
 #include "model/KTV_OutData.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -451,21 +450,13 @@ void CKTV_OutData::SetAllDirty(int value)
     m_levelDirty = value;
     m_limiterDirty = value;
     m_compressorDirty = value;
-    for (int i = 0; i < m_eq.GetSize(); ++i)
-        m_eq[i]->AdvanceDeviceFreq(value);
+    m_eq.AdvanceAllDeviceFreq(value);
 }
 
 BOOL CKTV_OutData::TakeCrossoverDirty()
 {
     CModelLock lock;
-    BOOL dirty = FALSE;
-    for (CFilter* f : {GetHighPass(), GetLowPass()}) {
-        if (f && f->IsDirty()) {
-            f->AdvanceDeviceFreq(0);
-            dirty = TRUE;
-        }
-    }
-    return dirty;
+    return m_eq.TakeCrossoverDirty();
 }
 
 // --- Getters -----------------------------------------------------------------
@@ -516,7 +507,7 @@ int CKTV_OutData::GetBandCount() const
 
 int CKTV_OutData::BandFilterCount() const
 {
-    return m_eq.GetSize() >= 2 ? m_eq.GetSize() - 2 : 0;
+    return m_eq.GetBandCount();
 }
 
 CFilter* CKTV_OutData::GetHighPass() const
@@ -551,28 +542,20 @@ BYTE CKTV_OutData::GetCrossoverGroup() const
 
 void CKTV_OutData::ApplyGeqModeToBands()
 {
-    const int n = BandFilterCount();
-    for (int i = 0; i < n; ++i)
-        m_eq[i]->SetGeqMode(m_geqMode);
+    m_eq.SetBandsGeqMode(m_geqMode);
 }
 
 void CKTV_OutData::BypassBands(int on)
 {
     CModelLock lock;
-    const int n = std::min(GetBandCount(), m_eq.GetSize());
-    for (int i = 0; i < n; ++i)
-        m_eq[i]->SetAllBypass(on);
+    m_eq.SetAllBypass(GetBandCount(), on);
 }
 
 BOOL CKTV_OutData::UpdateAllBandsBypassed()
 {
     CModelLock lock;
-    const int n = std::min(GetBandCount(), m_eq.GetSize());
-    BOOL all = n > 0;
-    for (int i = 0; i < n && all; ++i)
-        all = m_eq[i]->IsBypassed() ? TRUE : FALSE;
-    m_allBypassed = all;
-    return all;
+    m_allBypassed = m_eq.AreAllBypassed(GetBandCount());
+    return m_allBypassed;
 }
 
 // --- Copies ------------------------------------------------------------------

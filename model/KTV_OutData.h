@@ -255,8 +255,6 @@ private:
     BYTE* LiveGroup(int group) const;
     CSendData* GroupFrame(int frame, int group) const;
     void SetCompressorWord(int offset, int value);
-    static void LoadCrossoverFilter(CFilter* f, const BYTE* p);
-    static void PackCrossoverFilter(const CFilter* f, BYTE* p, BOOL atTarget);
 
     const SChannelProfile* m_pProfile;
     CChannelCurve m_curve;

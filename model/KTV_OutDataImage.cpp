@@ -2,6 +2,7 @@
 // packers with their frames, and the value texts.
 #include <cstring>
 
+#include "model/ChannelRecords.h"
 #include "model/ChannelTexts.h"
 #include "model/Conversions.h"
 #include "model/KTV_OutData.h"
@@ -23,11 +24,7 @@ constexpr int kName = kOutputNameGroup * kGroupSize;
 
 BYTE* CKTV_OutData::LiveGroup(int group) const
 {
-    const SChannelImageAccess& image = *m_pProfile->image;
-    BYTE* block = image.liveBlock(kBlockOutput, m_channelIndex);
-    if (!block || group < 0 || (group + 1) * kGroupSize > image.blockSize(kBlockOutput))
-        return nullptr;
-    return block + group * kGroupSize;
+    return ChannelLiveGroup(*m_pProfile->image, kBlockOutput, m_channelIndex, group);
 }
 
 CSendData* CKTV_OutData::GroupFrame(int frame, int group) const
@@ -44,9 +41,7 @@ BOOL CKTV_OutData::LoadFromImage(BYTE* block)
     CModelLock lock;
     if (!block)
         return FALSE;
-    const int bands = BandFilterCount();
-    for (int i = 0; i < bands && (i + 1) * kGroupSize <= kLevel; ++i)
-        m_eq.UnpackBand(block + kGroupSize * i, i);
+    m_eq.UnpackBands(block, kOutputLevelGroup);
     m_name = CharsToText(block + kName, kNameFieldBytes);
     UnpackLevelGroup(block + kLevel);
     UnpackCrossoverGroup(block + kCrossover);
@@ -73,14 +68,6 @@ void CKTV_OutData::UnpackLevelGroup(const BYTE* group)
     m_speakerRole = group[kOutputLevelRole];
 }
 
-void CKTV_OutData::LoadCrossoverFilter(CFilter* f, const BYTE* p)
-{
-    f->SetFreq(ReadImageWord(p), FALSE);
-    f->SetDesign(p[2], FALSE);
-    f->SetSlope(p[3], FALSE);
-    f->AdvanceDeviceFreq(0);
-}
-
 void CKTV_OutData::UnpackCrossoverGroup(BYTE* group)
 {
     CModelLock lock;
@@ -95,10 +82,7 @@ void CKTV_OutData::UnpackCrossoverGroup(BYTE* group)
                 group[at] = static_cast<BYTE>(slopeMax);
         }
     }
-    if (CFilter* hp = GetHighPass())
-        LoadCrossoverFilter(hp, group + kXoverHpFreq);
-    if (CFilter* lp = GetLowPass())
-        LoadCrossoverFilter(lp, group + kXoverLpFreq);
+    LoadCrossoverRecord(group, GetHighPass(), GetLowPass());
 }
 
 void CKTV_OutData::UnpackLimiterGroup(const BYTE* group)
@@ -148,23 +132,13 @@ CSendData* CKTV_OutData::PackLevelGroup(int frame)
     return GroupFrame(frame, m_levelGroup);
 }
 
-void CKTV_OutData::PackCrossoverFilter(const CFilter* f, BYTE* p, BOOL atTarget)
-{
-    if (!f)
-        return;
-    WriteImageWord(p, atTarget ? f->GetFreq() : f->GetDeviceFreq());
-    p[2] = f->GetDesignByte();
-    p[3] = f->GetSlopeByte();
-}
-
 CSendData* CKTV_OutData::PackCrossoverGroup(int frame)
 {
     CModelLock lock;
     BYTE* g = LiveGroup(kOutputCrossoverGroup);
     if (!g)
         return nullptr;
-    PackCrossoverFilter(GetHighPass(), g + kXoverHpFreq, FALSE);
-    PackCrossoverFilter(GetLowPass(), g + kXoverLpFreq, FALSE);
+    PackCrossoverRecord(g, GetHighPass(), GetLowPass());
     return GroupFrame(frame, kOutputCrossoverGroup);
 }
 
@@ -261,11 +235,7 @@ BOOL CKTV_OutData::PackAllToImage()
     BYTE* block = LiveGroup(0);
     if (!block)
         return FALSE;
-    const int bands = BandFilterCount();
-    for (int i = 0; i < bands && i < kOutputLevelGroup; ++i) {
-        if (const BYTE* record = m_eq.PackBand(i))
-            std::memcpy(block + kGroupSize * i, record, kGroupSize);
-    }
+    m_eq.PackBands(block, kOutputLevelGroup);
     const BOOL nameFits = TextToField(block + kName, m_name, kNameFieldBytes);
     PackLevelGroup(0);
     PackCrossoverGroup(0);
@@ -292,8 +262,7 @@ void CKTV_OutData::GetCrossoverRecord(BYTE* out8) const
     if (!out8)
         return;
     std::memset(out8, 0, kCrossoverRecordBytes);
-    PackCrossoverFilter(GetHighPass(), out8 + kXoverHpFreq, FALSE);
-    PackCrossoverFilter(GetLowPass(), out8 + kXoverLpFreq, FALSE);
+    PackCrossoverRecord(out8, GetHighPass(), GetLowPass());
 }
 
 // --- Texts -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/ChannelRecords.h"
 #include "model/ChannelTexts.h"
 #include "model/Conversions.h"
 #include "model/ModelLock.h"
@@ -155,8 +156,7 @@ void CMIC_InData::SetAllDirty(int value)
     m_nameDirty = value;
     m_gateDirty = value;
     m_dynamicsDirty = value;
-    for (int i = 0; i < m_eq.GetSize(); ++i)
-        m_eq[i]->AdvanceDeviceFreq(value);
+    m_eq.AdvanceAllDeviceFreq(value);
 }
 
 // --- Equaliser ---------------------------------------------------------------
@@ -280,11 +280,7 @@ void CMIC_InData::Serialize(CArchive& ar)
 
 BYTE* CMIC_InData::LiveGroup(int group) const
 {
-    const SChannelImageAccess& image = *m_pProfile->image;
-    BYTE* block = image.liveBlock(kBlockMic, m_channelIndex);
-    if (!block || group < 0 || (group + 1) * kGroupSize > image.blockSize(kBlockMic))
-        return nullptr;
-    return block + group * kGroupSize;
+    return ChannelLiveGroup(*m_pProfile->image, kBlockMic, m_channelIndex, group);
 }
 
 CSendData* CMIC_InData::GroupFrame(int frame, int group) const
@@ -299,9 +295,7 @@ BOOL CMIC_InData::LoadFromImage(const BYTE* block)
     CModelLock lock;
     if (!block)
         return FALSE;
-    const int bands = m_eq.GetSize() - 2;
-    for (int i = 0; i < bands && (i + 1) * kGroupSize <= kLevel; ++i)
-        m_eq.UnpackBand(block + kGroupSize * i, i);
+    m_eq.UnpackBands(block, kMicLevelGroup);
     const size_t n = NameLength(block + kName);
     std::memset(m_name, 0, sizeof m_name);
     std::memcpy(m_name, block + kName, n);
@@ -313,9 +307,10 @@ BOOL CMIC_InData::LoadFromImage(const BYTE* block)
     m_gain = ReadImageWord(block + kLevel + 6);
     m_muted = m_gain == 0;
     m_noiseGate = block[kGate];
-    m_dynamicsLevel = static_cast<SHORT>(ReadImageWord(block + kDynamics));
-    m_dynamicsParam2 = block[kDynamics + 2];
-    m_dynamicsParam3 = block[kDynamics + 3];
+    const SDynamicsRecord dynamics = LoadDynamicsRecord(block + kDynamics);
+    m_dynamicsLevel = static_cast<SHORT>(dynamics.level);
+    m_dynamicsParam2 = dynamics.param2;
+    m_dynamicsParam3 = dynamics.param3;
     CFilter* filters[2] = {GetHighPass(), GetLowPass()};
     for (int k = 0; k < 2; ++k) {
         CFilter* f = filters[k];
@@ -365,16 +360,7 @@ CSendData* CMIC_InData::PackCrossoverGroup(int frame)
     BYTE* g = LiveGroup(kMicCrossoverGroup);
     if (!g)
         return nullptr;
-    const CFilter* filters[2] = {GetHighPass(), GetLowPass()};
-    for (int k = 0; k < 2; ++k) {
-        const CFilter* f = filters[k];
-        if (!f)
-            continue;
-        BYTE* p = g + 4 * k;
-        WriteImageWord(p, f->GetDeviceFreq());
-        p[2] = f->GetDesignByte();
-        p[3] = f->GetSlopeByte();
-    }
+    PackCrossoverRecord(g, GetHighPass(), GetLowPass());
     return GroupFrame(frame, kMicCrossoverGroup);
 }
 
@@ -394,9 +380,7 @@ CSendData* CMIC_InData::PackDynamicsGroup(int frame)
     BYTE* g = LiveGroup(kMicDynamicsGroup);
     if (!g)
         return nullptr;
-    WriteImageWord(g, m_dynamicsLevel);
-    g[2] = static_cast<BYTE>(m_dynamicsParam2);
-    g[3] = static_cast<BYTE>(m_dynamicsParam3);
+    PackDynamicsRecord(g, {m_dynamicsLevel, m_dynamicsParam2, m_dynamicsParam3});
     return GroupFrame(frame, m_dynamicsGroup);
 }
 
@@ -418,11 +402,7 @@ BOOL CMIC_InData::PackAllToImage()
     BYTE* block = LiveGroup(0);
     if (!block)
         return FALSE;
-    const int bands = m_eq.GetSize() - 2;
-    for (int i = 0; i < bands && (i + 1) * kGroupSize <= kLevel; ++i) {
-        if (const BYTE* record = m_eq.PackBand(i))
-            std::memcpy(block + kGroupSize * i, record, kGroupSize);
-    }
+    m_eq.PackBands(block, kMicLevelGroup);
     const BOOL nameFits = PackName(block + kName);
     PackLevelGroup(0);
     PackCrossoverGroup(0);

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "model/ChannelRecords.h"
 #include "model/ChannelTexts.h"
 #include "model/Conversions.h"
 #include "model/PresetImage.h"
@@ -113,15 +114,14 @@ void CMusic_InData::SetAllDirty(int value)
     m_nameDirty = value;
     m_gateDirty = value;
     m_dynamicsDirty = value;
-    for (int i = 0; i < m_eq.GetSize(); ++i)
-        m_eq[i]->AdvanceDeviceFreq(value);
+    m_eq.AdvanceAllDeviceFreq(value);
 }
 
 // --- Equaliser ---------------------------------------------------------------
 
 int CMusic_InData::GetBandCount() const
 {
-    return m_eq.GetSize() >= 2 ? m_eq.GetSize() - 2 : 0;
+    return m_eq.GetBandCount();
 }
 
 CFilter* CMusic_InData::GetBand(int i) const
@@ -142,28 +142,20 @@ CFilter* CMusic_InData::GetLowPass() const
 
 void CMusic_InData::ApplyGeqModeToBands()
 {
-    const int n = GetBandCount();
-    for (int i = 0; i < n; ++i)
-        m_eq[i]->SetGeqMode(m_geqMode);
+    m_eq.SetBandsGeqMode(m_geqMode);
 }
 
 void CMusic_InData::SetAllBandsBypass(int on)
 {
     CModelLock lock;
-    const int n = GetBandCount();
-    for (int i = 0; i < n; ++i)
-        m_eq[i]->SetAllBypass(on);
+    m_eq.SetAllBypass(GetBandCount(), on);
 }
 
 BOOL CMusic_InData::UpdateAllBandsBypassed()
 {
     CModelLock lock;
-    const int n = GetBandCount();
-    BOOL all = n > 0;
-    for (int i = 0; i < n && all; ++i)
-        all = m_eq[i]->IsBypassed() ? TRUE : FALSE;
-    m_allBypassed = all;
-    return all;
+    m_allBypassed = m_eq.AreAllBypassed(GetBandCount());
+    return m_allBypassed;
 }
 
 // --- Texts -------------------------------------------------------------------
@@ -248,11 +240,7 @@ void CMusic_InData::Serialize(CArchive& ar)
 
 BYTE* CMusic_InData::LiveGroup(int group) const
 {
-    const SChannelImageAccess& image = *m_pProfile->image;
-    BYTE* block = image.liveBlock(kBlockMusic, m_channelIndex);
-    if (!block || group < 0 || (group + 1) * kGroupSize > image.blockSize(kBlockMusic))
-        return nullptr;
-    return block + group * kGroupSize;
+    return ChannelLiveGroup(*m_pProfile->image, kBlockMusic, m_channelIndex, group);
 }
 
 CSendData* CMusic_InData::GroupFrame(int frame, int group) const
@@ -284,28 +272,15 @@ BOOL CMusic_InData::LoadFromImage(const BYTE* block)
     if (!block)
         return FALSE;
     const SMusicProfile& layout = m_pProfile->music;
-    const int bands = GetBandCount();
-    for (int i = 0; i < bands && i < layout.levelGroup; ++i)
-        m_eq.UnpackBand(block + kGroupSize * i, i);
+    m_eq.UnpackBands(block, layout.levelGroup);
     m_name = CharsToText(block + kGroupSize * layout.nameGroup, kNameFieldBytes);
     UnpackLevelGroup(block + kGroupSize * layout.levelGroup);
-    const BYTE* crossover = block + kGroupSize * layout.crossoverGroup;
-    CFilter* filters[2] = {GetHighPass(), GetLowPass()};
-    for (int k = 0; k < 2; ++k) {
-        CFilter* f = filters[k];
-        if (!f)
-            continue;
-        const BYTE* p = crossover + 4 * k;
-        f->SetFreq(ReadImageWord(p), FALSE);
-        f->SetDesign(p[2], FALSE);
-        f->SetSlope(p[3], FALSE);
-        f->AdvanceDeviceFreq(0);
-    }
+    LoadCrossoverRecord(block + kGroupSize * layout.crossoverGroup, GetHighPass(), GetLowPass());
     m_noiseGate = block[kGroupSize * layout.gateGroup];
-    const BYTE* dynamics = block + kGroupSize * layout.dynamicsGroup;
-    m_dynamicsLevel = ReadImageWord(dynamics);
-    m_dynamicsParam2 = dynamics[2];
-    m_dynamicsParam3 = dynamics[3];
+    const SDynamicsRecord dynamics = LoadDynamicsRecord(block + kGroupSize * layout.dynamicsGroup);
+    m_dynamicsLevel = dynamics.level;
+    m_dynamicsParam2 = dynamics.param2;
+    m_dynamicsParam3 = dynamics.param3;
     return TRUE;
 }
 
@@ -332,16 +307,7 @@ CSendData* CMusic_InData::PackCrossoverGroup(int frame)
     BYTE* g = LiveGroup(group);
     if (!g)
         return nullptr;
-    const CFilter* filters[2] = {GetHighPass(), GetLowPass()};
-    for (int k = 0; k < 2; ++k) {
-        const CFilter* f = filters[k];
-        if (!f)
-            continue;
-        BYTE* p = g + 4 * k;
-        WriteImageWord(p, f->GetDeviceFreq());
-        p[2] = f->GetDesignByte();
-        p[3] = f->GetSlopeByte();
-    }
+    PackCrossoverRecord(g, GetHighPass(), GetLowPass());
     return GroupFrame(frame, group);
 }
 
@@ -362,9 +328,7 @@ CSendData* CMusic_InData::PackDynamicsGroup(int frame)
     BYTE* g = LiveGroup(m_pProfile->music.dynamicsGroup);
     if (!g)
         return nullptr;
-    WriteImageWord(g, m_dynamicsLevel);
-    g[2] = static_cast<BYTE>(m_dynamicsParam2);
-    g[3] = static_cast<BYTE>(m_dynamicsParam3);
+    PackDynamicsRecord(g, {m_dynamicsLevel, m_dynamicsParam2, m_dynamicsParam3});
     return GroupFrame(frame, m_dynamicsGroup);
 }
 
@@ -389,11 +353,7 @@ BOOL CMusic_InData::PackAllToImage()
     BYTE* name = LiveGroup(layout.nameGroup);
     if (!block || !name)
         return FALSE;
-    const int bands = GetBandCount();
-    for (int i = 0; i < bands && i < layout.levelGroup; ++i) {
-        if (const BYTE* record = m_eq.PackBand(i))
-            std::memcpy(block + kGroupSize * i, record, kGroupSize);
-    }
+    m_eq.PackBands(block, layout.levelGroup);
     const BOOL nameFits = TextToField(name, kNameFieldBytes, m_name);
     PackLevelGroup(0);
     PackCrossoverGroup(0);
