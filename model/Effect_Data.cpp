@@ -160,23 +160,22 @@ BOOL CEffect_Data::UpdateAllBypassed()
 
 // --- Image -------------------------------------------------------------------
 
+// Each parameter's byte in the effect area, one table for loading and storing.
+const CEffect_Data::SAreaParam CEffect_Data::kAreaParams[] = {
+    {kAreaA0, &CEffect_Data::m_paramA0}, {kAreaA1, &CEffect_Data::m_paramA1}, {kAreaA2, &CEffect_Data::m_paramA2},
+    {kAreaA3, &CEffect_Data::m_paramA3}, {kAreaA6, &CEffect_Data::m_paramA6}, {kAreaB0, &CEffect_Data::m_paramB0},
+    {kAreaB1, &CEffect_Data::m_paramB1}, {kAreaB2, &CEffect_Data::m_paramB2}, {kAreaB3, &CEffect_Data::m_paramB3},
+    {kAreaB4, &CEffect_Data::m_paramB4}, {kAreaB7, &CEffect_Data::m_paramB7},
+};
+
 BOOL CEffect_Data::LoadFromImage(const BYTE* area)
 {
     CModelLock lock;
     if (!area)
         return FALSE;
     m_name = FieldToText(area + kAreaName, kNameFieldBytes);
-    m_paramA0 = area[kAreaA0];
-    m_paramA1 = area[kAreaA1];
-    m_paramA2 = area[kAreaA2];
-    m_paramA3 = area[kAreaA3];
-    m_paramA6 = area[kAreaA6];
-    m_paramB0 = area[kAreaB0];
-    m_paramB1 = area[kAreaB1];
-    m_paramB2 = area[kAreaB2];
-    m_paramB3 = area[kAreaB3];
-    m_paramB4 = area[kAreaB4];
-    m_paramB7 = area[kAreaB7];
+    for (const SAreaParam& p : kAreaParams)
+        this->*p.member = area[p.at];
     LoadCrossoverFromImage(area + kAreaCrossover);
     m_eq.UnpackBands(area, kAreaCrossover / kGroupSize);
     return TRUE;
@@ -198,17 +197,8 @@ BOOL CEffect_Data::StoreToImage()
     if (!area || image.blockSize(kBlockEffect) < kEffectAreaSize)
         return FALSE;
     const BOOL nameFits = TextToField(area + kAreaName, kNameFieldBytes, m_name);
-    area[kAreaA0] = static_cast<BYTE>(m_paramA0);
-    area[kAreaA1] = static_cast<BYTE>(m_paramA1);
-    area[kAreaA2] = static_cast<BYTE>(m_paramA2);
-    area[kAreaA3] = static_cast<BYTE>(m_paramA3);
-    area[kAreaA6] = static_cast<BYTE>(m_paramA6);
-    area[kAreaB0] = static_cast<BYTE>(m_paramB0);
-    area[kAreaB1] = static_cast<BYTE>(m_paramB1);
-    area[kAreaB2] = static_cast<BYTE>(m_paramB2);
-    area[kAreaB3] = static_cast<BYTE>(m_paramB3);
-    area[kAreaB4] = static_cast<BYTE>(m_paramB4);
-    area[kAreaB7] = static_cast<BYTE>(m_paramB7);
+    for (const SAreaParam& p : kAreaParams)
+        area[p.at] = static_cast<BYTE>(this->*p.member);
     m_eq.PackBands(area, kAreaCrossover / kGroupSize);
     PackCrossoverRecord(area + kAreaCrossover, m_eq.GetAt(3), m_eq.GetAt(4));
     return nameFits;

@@ -147,6 +147,12 @@ public:
     CString FormatParamB7Text() const;
 
 private:
+    struct SAreaParam {
+        int at;
+        int CEffect_Data::*member;
+    };
+    static const SAreaParam kAreaParams[11];
+
     const SChannelProfile* m_pProfile;
     CString m_name = "Effect";
     int m_nameGroup = 11;

@@ -512,16 +512,12 @@ int CKTV_OutData::BandFilterCount() const
 
 CFilter* CKTV_OutData::GetHighPass() const
 {
-    CFilter* f = m_eq.GetAt(GetHighPassIndex());
-    assert(!f || f->GetKind() == CFilter::kindHighPass);
-    return f;
+    return m_eq.GetHighPass();
 }
 
 CFilter* CKTV_OutData::GetLowPass() const
 {
-    CFilter* f = m_eq.GetAt(GetLowPassIndex());
-    assert(!f || f->GetKind() == CFilter::kindLowPass);
-    return f;
+    return m_eq.GetLowPass();
 }
 
 int CKTV_OutData::GetHighPassIndex() const
