@@ -248,36 +248,33 @@ void CKTVEQ::SumResponses(double* sum) const
     }
 }
 
-void CKTVEQ::UpdateSumCurves()
+void CKTVEQ::UpdateSums(bool pixel, bool fine)
 {
     double sum[kCurvePoints];
     SumResponses(sum);
     const double scale = ProfileLevelScale(*m_pProfile);
     const int oy = m_pProfile->plotOffsetY;
     for (int i = 0; i < kCurvePoints; ++i) {
-        m_curve[i].y = GainToY(sum[i] * scale, m_graphHeight) + oy;
-        m_fineCurve[i].Y = static_cast<float>(GainToYF(sum[i] * scale, m_graphHeight) + oy);
+        if (pixel)
+            m_curve[i].y = GainToY(sum[i] * scale, m_graphHeight) + oy;
+        if (fine)
+            m_fineCurve[i].Y = static_cast<float>(GainToYF(sum[i] * scale, m_graphHeight) + oy);
     }
+}
+
+void CKTVEQ::UpdateSumCurves()
+{
+    UpdateSums(true, true);
 }
 
 void CKTVEQ::UpdateSumFineCurve()
 {
-    double sum[kCurvePoints];
-    SumResponses(sum);
-    const double scale = ProfileLevelScale(*m_pProfile);
-    const int oy = m_pProfile->plotOffsetY;
-    for (int i = 0; i < kCurvePoints; ++i)
-        m_fineCurve[i].Y = static_cast<float>(GainToYF(sum[i] * scale, m_graphHeight) + oy);
+    UpdateSums(false, true);
 }
 
 void CKTVEQ::UpdateSumCurve()
 {
-    double sum[kCurvePoints];
-    SumResponses(sum);
-    const double scale = ProfileLevelScale(*m_pProfile);
-    const int oy = m_pProfile->plotOffsetY;
-    for (int i = 0; i < kCurvePoints; ++i)
-        m_curve[i].y = GainToY(sum[i] * scale, m_graphHeight) + oy;
+    UpdateSums(true, false);
 }
 
 void CKTVEQ::UpdateFilterCurve(int i)

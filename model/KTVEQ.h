@@ -104,6 +104,8 @@ private:
     CFilter* AddBand(int i, int hz);
     void AddCrossover(int kind, int group, int hz);
     void SumResponses(double* sum) const;
+    // The summed response into the pixel curve, the sub-pixel curve or both.
+    void UpdateSums(bool pixel, bool fine);
 
     const SFilterProfile* m_pProfile;
     std::vector<CFilter*> m_filters;
