@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,46 @@ inline void PrintTo(const SFrameHeader& h, std::ostream* os)
 {
     *os << "{type " << h.type << ", channel " << h.channel << ", group " << h.group << ", link " << h.link
         << ", length " << h.length << "}";
+}
+
+// One group packer of a channel: the group it writes and what the group
+// holds afterwards ("..": the byte is left as it was).
+struct SGroupPackRow {
+    const char* what;
+    std::function<CSendData*(int)> pack;
+    int group;
+    const char* bytes;
+    // The packer returns its frame whatever the flag.
+    bool alwaysFrames = false;
+};
+
+// Runs the packer with frame flag 0 and 1 on the live image: the group of
+// the channel's block (type, channel) holds the expected bytes, nothing else
+// of the image moves, and the frame, when one is due, is the group's write
+// frame carrying those bytes.
+inline void ExpectGroupPacker(const SGroupPackRow& r, int type, int channel)
+{
+    for (int flag : {0, 1}) {
+        SPresetImage before;
+        std::memcpy(&before, &g_currentPreset, sizeof before);
+        OwnedFrame frame(r.pack(flag));
+        BYTE* old = GetImageGroup(before, type, channel, r.group);
+        const BYTE* now = GetImageGroup(g_currentPreset, type, channel, r.group);
+        ASSERT_TRUE(old && now) << r.what;
+        std::string expected = r.bytes;
+        for (int k = 0; k < 8; ++k) {
+            if (expected.substr(3 * k, 2) == "..")
+                expected.replace(3 * k, 2, HexBytes(old + k, 1));
+        }
+        EXPECT_EQ(HexBytes(now, 8), expected) << r.what;
+        std::memcpy(old, now, 8);
+        EXPECT_EQ(std::memcmp(&before, &g_currentPreset, sizeof before), 0) << r.what << ": other bytes moved";
+        ASSERT_EQ(frame != nullptr, flag != 0 || r.alwaysFrames) << r.what << " flag " << flag;
+        if (frame) {
+            EXPECT_EQ(HeaderOf(frame.get()), (SFrameHeader{type, channel, r.group, 0, 24})) << r.what;
+            EXPECT_EQ(HexBytes(frame->GetData() + 14, 8), expected) << r.what;
+        }
+    }
 }
 
 class ChannelFixture : public ::testing::Test {

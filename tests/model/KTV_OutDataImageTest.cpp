@@ -131,43 +131,15 @@ TEST_F(OutputImage, GroupPackersWriteTheirBytesOnly)
     o.SetLimiterRelease(5);
     o.SetName("Tw");
 
-    struct Row {
-        const char* what;
-        std::function<CSendData*(int)> pack;
-        int group;
-        const char* bytes; // the group after packing; ".." = byte left as it was
-    };
-    const Row rows[] = {
+    const SGroupPackRow rows[] = {
         {"level", [&](int f) { return o.PackLevelGroup(f); }, 31, "00 01 23 01 56 04 01 13"},
         {"crossover", [&](int f) { return o.PackCrossoverGroup(f); }, 32, "98 08 01 01 20 4E 01 01"},
         {"compressor", [&](int f) { return o.PackCompressorGroup(f); }, 34, "0B 0A 38 00 64 00 03 00"},
         {"limiter", [&](int f) { return o.PackLimiterGroup(f); }, 35, "02 01 04 03 05 00 .. .."},
-        {"name", [&](int) { return o.BuildNameFrame(); }, 36, "54 77 00 00 00 00 00 00"},
+        {"name", [&](int) { return o.BuildNameFrame(); }, 36, "54 77 00 00 00 00 00 00", true},
     };
-    for (const Row& r : rows) {
-        for (int flag : {0, 1}) {
-            SPresetImage before;
-            std::memcpy(&before, &g_currentPreset, sizeof before);
-            OwnedFrame frame(r.pack(flag));
-            // The expected group, with unchanged bytes taken from before.
-            std::string expected = r.bytes;
-            const BYTE* old = before.output[4] + 8 * r.group;
-            for (int k = 0; k < 8; ++k) {
-                if (expected.substr(3 * k, 2) == "..")
-                    expected.replace(3 * k, 2, HexBytes(old + k, 1));
-            }
-            EXPECT_EQ(HexBytes(OutputGroup(4, r.group), 8), expected) << r.what;
-            // Nothing else of the image moved.
-            std::memcpy(before.output[4] + 8 * r.group, OutputGroup(4, r.group), 8);
-            EXPECT_EQ(std::memcmp(&before, &g_currentPreset, sizeof before), 0) << r.what;
-            const bool wantsFrame = flag || r.group == 36;
-            ASSERT_EQ(frame != nullptr, wantsFrame) << r.what << " flag " << flag;
-            if (frame) {
-                EXPECT_EQ(HeaderOf(frame.get()), (SFrameHeader{4, 4, r.group, 0, 24})) << r.what;
-                EXPECT_EQ(HexBytes(frame->GetData() + 14, 8), expected) << r.what;
-            }
-        }
-    }
+    for (const SGroupPackRow& r : rows)
+        ExpectGroupPacker(r, kBlockOutput, 4);
 }
 
 TEST_F(OutputImage, MixGroupIsNeverWrittenOrSent)

@@ -117,39 +117,15 @@ TEST_F(MicChannel, GroupPackersAndFrames)
     m_mic.SetDynamicsParam3(8);
     m_mic.GetHighPass()->SetFreq(80, TRUE);
     m_mic.GetHighPass()->SetSlope(1, TRUE);
-    struct Row {
-        const char* what;
-        std::function<CSendData*(int)> pack;
-        int group;
-        const char* bytes; // ".." = left as it was
-    };
-    const Row rows[] = {
+    const SGroupPackRow rows[] = {
         {"level", [&](int f) { return m_mic.PackLevelGroup(f); }, 9, "05 01 02 01 02 01 FA 00"},
         {"crossover", [&](int f) { return m_mic.PackCrossoverGroup(f); }, 10, "50 00 02 01 20 4E 02 00"},
         {"gate", [&](int f) { return m_mic.PackGateGroup(f); }, 11, "3C .. .. .. .. .. .. .."},
         {"dynamics", [&](int f) { return m_mic.PackDynamicsGroup(f); }, 12, "04 03 07 08 .. .. .. .."},
         {"name", [&](int f) { return m_mic.BuildNameFrame(f); }, 13, "4D 69 63 20 31 00 00 00"},
     };
-    for (const Row& r : rows) {
-        for (int flag : {0, 1}) {
-            SPresetImage before;
-            std::memcpy(&before, &g_currentPreset, sizeof before);
-            OwnedFrame frame(r.pack(flag));
-            std::string expected = r.bytes;
-            for (int k = 0; k < 8; ++k) {
-                if (expected.substr(3 * k, 2) == "..")
-                    expected.replace(3 * k, 2, HexBytes(before.mic + 8 * r.group + k, 1));
-            }
-            EXPECT_EQ(HexBytes(Group(r.group), 8), expected) << r.what;
-            std::memcpy(before.mic + 8 * r.group, Group(r.group), 8);
-            EXPECT_EQ(std::memcmp(&before, &g_currentPreset, sizeof before), 0) << r.what;
-            ASSERT_EQ(frame != nullptr, flag != 0) << r.what;
-            if (frame) {
-                EXPECT_EQ(HeaderOf(frame.get()), (SFrameHeader{1, 0, r.group, 0, 24})) << r.what;
-                EXPECT_EQ(HexBytes(frame->GetData() + 14, 8), expected);
-            }
-        }
-    }
+    for (const SGroupPackRow& r : rows)
+        ExpectGroupPacker(r, kBlockMic, 0);
 }
 
 TEST_F(MicChannel, MuteKeepsTheGainAndSendsZero)

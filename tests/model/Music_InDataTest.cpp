@@ -140,38 +140,14 @@ TEST_F(MusicChannel, GroupPackersAndFrames)
     m_music.SetDynamicsParam2(1);
     m_music.SetDynamicsParam3(2);
     m_music.GetLowPass()->SetFreq(16000, TRUE);
-    struct Row {
-        const char* what;
-        std::function<CSendData*(int)> pack;
-        int group;
-        const char* bytes; // ".." = left as it was
-    };
-    const Row rows[] = {
+    const SGroupPackRow rows[] = {
         {"level", [&](int f) { return m_music.PackLevelGroup(f); }, 31, ".. 01 00 01 03 02 C2 01"},
         {"crossover", [&](int f) { return m_music.PackCrossoverGroup(f); }, 32, "14 00 02 00 80 3E 02 00"},
         {"gate", [&](int f) { return m_music.PackGateGroup(f); }, 33, "5A .. .. .. .. .. .. .."},
         {"dynamics", [&](int f) { return m_music.PackDynamicsGroup(f); }, 34, "45 23 01 02 .. .. .. .."},
     };
-    for (const Row& r : rows) {
-        for (int flag : {0, 1}) {
-            SPresetImage before;
-            std::memcpy(&before, &g_currentPreset, sizeof before);
-            OwnedFrame frame(r.pack(flag));
-            std::string expected = r.bytes;
-            for (int k = 0; k < 8; ++k) {
-                if (expected.substr(3 * k, 2) == "..")
-                    expected.replace(3 * k, 2, HexBytes(before.music[kChannel] + 8 * r.group + k, 1));
-            }
-            EXPECT_EQ(HexBytes(Group(r.group), 8), expected) << r.what;
-            std::memcpy(before.music[kChannel] + 8 * r.group, Group(r.group), 8);
-            EXPECT_EQ(std::memcmp(&before, &g_currentPreset, sizeof before), 0) << r.what;
-            ASSERT_EQ(frame != nullptr, flag != 0) << r.what;
-            if (frame) {
-                EXPECT_EQ(HeaderOf(frame.get()), (SFrameHeader{3, kChannel, r.group, 0, 24})) << r.what;
-                EXPECT_EQ(HexBytes(frame->GetData() + 14, 8), expected);
-            }
-        }
-    }
+    for (const SGroupPackRow& r : rows)
+        ExpectGroupPacker(r, kBlockMusic, kChannel);
 
     m_music.GetBand(12)->SetGainPos(180);
     OwnedFrame band(m_music.BuildBandFrame(12, 12));
