@@ -16,21 +16,9 @@
 #include "model/PresetImage.h"
 #include "model/SendData.h"
 #include "model/SharedTexts.h"
+#include "tests/model/HexBytes.h"
 
 using OwnedFrame = std::unique_ptr<CSendData>;
-
-inline std::string HexBytes(const BYTE* p, int n)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        if (i)
-            s += ' ';
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
 
 inline std::vector<BYTE> ByteVector(const BYTE* p, int n)
 {

@@ -11,20 +11,13 @@
 #include "model/ModelProfile.h"
 #include "model/OutputLinks.h"
 #include "model/PresetImage.h"
+#include "tests/model/HexBytes.h"
 
 namespace {
 
 std::string Hex(const BYTE* p, int n)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        if (i)
-            s += ' ';
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
+    return HexBytes(p, n);
 }
 
 std::string Hex(const CSendData* f)

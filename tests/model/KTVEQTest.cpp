@@ -8,6 +8,7 @@
 #include "model/KTVEQ.h"
 #include "platform/base/File.h"
 #include "tests/model/FilterFixture.h"
+#include "tests/model/HexBytes.h"
 
 namespace {
 
@@ -127,19 +128,6 @@ TEST_F(EqSet, BuiltWhileConnectedStartsDirty)
     }
 }
 
-std::string Hex(const BYTE* p, int n)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string s;
-    for (int i = 0; i < n; ++i) {
-        if (i)
-            s += ' ';
-        s += digits[p[i] >> 4];
-        s += digits[p[i] & 15];
-    }
-    return s;
-}
-
 TEST_F(EqSet, BandRecordsPackByteForByte)
 {
     struct Row {
@@ -167,7 +155,7 @@ TEST_F(EqSet, BandRecordsPackByteForByte)
         r.set(*eq[0]);
         const BYTE* rec = eq.PackBand(0);
         ASSERT_NE(rec, nullptr);
-        EXPECT_EQ(Hex(rec, 8), r.hex);
+        EXPECT_EQ(HexBytes(rec, 8), r.hex);
         g_deviceConnected = 0;
     }
 }
@@ -198,7 +186,7 @@ TEST_F(EqSet, UnpackBandRecord)
     EXPECT_NEAR(f->GetGain(), -3.2, 1e-9);
     EXPECT_EQ(f->IsBypassed(), 0);
     EXPECT_EQ(f->IsDirty(), 0);
-    EXPECT_EQ(Hex(eq.PackBand(7), 8), Hex(shelf, 8));
+    EXPECT_EQ(HexBytes(eq.PackBand(7), 8), HexBytes(shelf, 8));
 
     // A band at 2000 Hz, +6 dB, bypassed: the gain does not travel.
     eq[9]->SetFreq(2000, FALSE);
@@ -229,7 +217,7 @@ TEST_F(EqSet, PackUnpackRoundTrip)
     }
     for (int i = 0; i <= 30; ++i) {
         ASSERT_TRUE(b.UnpackBand(a.PackBand(i), i));
-        EXPECT_EQ(Hex(b.PackBand(i), 8), Hex(a.PackBand(i), 8)) << i;
+        EXPECT_EQ(HexBytes(b.PackBand(i), 8), HexBytes(a.PackBand(i), 8)) << i;
         EXPECT_EQ(b[i]->GetKindAndShelfSlope(), a[i]->GetKindAndShelfSlope());
     }
 }
@@ -301,7 +289,7 @@ TEST_F(EqSet, SerialisesOnlyTheFilters)
     b.Serialize(ar);
     ASSERT_FALSE(ar.IsFailed());
     for (int i = 0; i < 33; ++i)
-        EXPECT_EQ(Hex(b.PackBand(i), 8), Hex(a.PackBand(i), 8)) << i;
+        EXPECT_EQ(HexBytes(b.PackBand(i), 8), HexBytes(a.PackBand(i), 8)) << i;
     EXPECT_EQ(b.GetLowPass()->GetFreq(), 8000);
     EXPECT_EQ(b.GetLowPass()->GetSlopeSet(), 1);  // the builder's, not stored
 }
