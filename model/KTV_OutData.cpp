@@ -234,34 +234,33 @@ void CKTV_OutData::SetCompressorRatio(int value)
     Propagate(Link::compressor);
 }
 
+// An unchanged value marks nothing and is not passed on.
+void CKTV_OutData::SetLimiterValue(SHORT& member, int value)
+{
+    CModelLock lock;
+    if (static_cast<SHORT>(value) == member)
+        return;
+    member = static_cast<SHORT>(value);
+    m_limiterDirty = g_deviceConnected;
+    Propagate(Link::limiter);
+}
+
 void CKTV_OutData::SetLimiterThreshold(int value)
 {
     CModelLock lock;
-    if (static_cast<SHORT>(value) == m_limiterThreshold)
-        return;
-    m_limiterThreshold = static_cast<SHORT>(value);
-    m_limiterDirty = g_deviceConnected;
-    Propagate(Link::limiter);
+    SetLimiterValue(m_limiterThreshold, value);
 }
 
 void CKTV_OutData::SetLimiterAttack(int value)
 {
     CModelLock lock;
-    if (static_cast<SHORT>(value) == m_limiterAttack)
-        return;
-    m_limiterAttack = static_cast<SHORT>(value);
-    m_limiterDirty = g_deviceConnected;
-    Propagate(Link::limiter);
+    SetLimiterValue(m_limiterAttack, value);
 }
 
 void CKTV_OutData::SetLimiterRelease(int value)
 {
     CModelLock lock;
-    if (static_cast<SHORT>(value) == m_limiterRelease)
-        return;
-    m_limiterRelease = static_cast<SHORT>(value);
-    m_limiterDirty = g_deviceConnected;
-    Propagate(Link::limiter);
+    SetLimiterValue(m_limiterRelease, value);
 }
 
 void CKTV_OutData::SetInputLeftLevel(int level)

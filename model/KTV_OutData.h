@@ -255,6 +255,7 @@ private:
     BYTE* LiveGroup(int group) const;
     CSendData* GroupFrame(int frame, int group) const;
     void SetCompressorWord(int offset, int value);
+    void SetLimiterValue(SHORT& member, int value);
 
     const SChannelProfile* m_pProfile;
     CChannelCurve m_curve;
