@@ -175,11 +175,15 @@ BOOL CMessageQueue::PostInput(const MSG& msg, bool ring)
         if (m_dead)
             return FALSE;
         // A move that was not yet retrieved is only history: keep the newest.
-        if (msg.message == WM_MOUSEMOVE && !m_input.empty() && m_input.back().message == WM_MOUSEMOVE &&
-            m_input.back().hwnd == msg.hwnd && m_input.back().wParam == msg.wParam)
-            m_input.back() = msg;
+        // The newest takes a new serial, so a peek resolving the older one
+        // meanwhile cannot take the newer by mistake.
+        const InputEntry entry{msg, ++m_inputSerial, false};
+        if (msg.message == WM_MOUSEMOVE && !m_input.empty() && !m_input.back().resolved &&
+            m_input.back().msg.message == WM_MOUSEMOVE && m_input.back().msg.hwnd == msg.hwnd &&
+            m_input.back().msg.wParam == msg.wParam)
+            m_input.back() = entry;
         else
-            m_input.push_back(msg);
+            m_input.push_back(entry);
         notify = WakeLocked();
     }
     if (notify)
@@ -260,8 +264,9 @@ void CMessageQueue::RemoveWindow(HWND hwnd)
     std::lock_guard lock(m_mutex);
     m_posted.erase(std::remove_if(m_posted.begin(), m_posted.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
                    m_posted.end());
-    m_input.erase(std::remove_if(m_input.begin(), m_input.end(), [&](const MSG& m) { return m.hwnd == hwnd; }),
-                  m_input.end());
+    m_input.erase(
+        std::remove_if(m_input.begin(), m_input.end(), [&](const InputEntry& e) { return e.msg.hwnd == hwnd; }),
+        m_input.end());
     m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
                    m_timers.end());
 }
@@ -347,6 +352,98 @@ BOOL CMessageQueue::HasWork()
     return due >= 0 && due <= now;
 }
 
+bool CMessageQueue::NextInputLocked(std::uint64_t after, InputEntry& entry) const
+{
+    for (const InputEntry& e : m_input) {
+        if (e.serial > after) {
+            entry = e;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CMessageQueue::TakeInputLocked(std::uint64_t serial, InputEntry& entry)
+{
+    const auto it = std::find_if(m_input.begin(), m_input.end(), [&](const InputEntry& e) { return e.serial == serial; });
+    if (it == m_input.end())
+        return false;  // its window went, or a newer move replaced it
+    entry = *it;
+    m_input.erase(it);
+    return true;
+}
+
+void CMessageQueue::PutBackInputLocked(const InputEntry& entry)
+{
+    if (m_dead)
+        return;
+    const auto it = std::find_if(m_input.begin(), m_input.end(),
+                                 [&](const InputEntry& e) { return e.serial > entry.serial; });
+    m_input.insert(it, entry);
+}
+
+BOOL CMessageQueue::PeekInput(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove,
+                              IQueueHook* hook)
+{
+    // The hook consults the window tree and may send messages, so it runs
+    // without the lock; the scan goes by serials, which hold whatever is
+    // posted, coalesced or dropped meanwhile.
+    const bool anyMessage = !hwndFilter && filterMin == 0 && filterMax == 0;
+    std::uint64_t after = 0;
+    for (;;) {
+        InputEntry entry;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!NextInputLocked(after, entry))
+                return FALSE;
+        }
+        after = entry.serial;
+        if (entry.resolved || !hook) {
+            std::lock_guard lock(m_mutex);
+            if (!MatchesLocked(entry.msg, hwndFilter, filterMin, filterMax))
+                continue;
+            if (remove && !TakeInputLocked(entry.serial, entry))
+                continue;
+            *msg = entry.msg;
+            return TRUE;
+        }
+        // Look first, without effects: a peek must not resolve for real
+        // (activate, count a click, move key state) input it leaves queued.
+        // A removing peek that takes whatever comes has nothing to test.
+        if (!(remove && anyMessage)) {
+            MSG look = entry.msg;
+            const BOOL goes = hook->ResolveInput(look, FALSE);
+            if (goes && !MatchesLocked(look, hwndFilter, filterMin, filterMax))
+                continue;
+            if (goes && !remove) {
+                *msg = look;
+                return TRUE;
+            }
+            // Wanted and removed, or going nowhere (then it is taken, and
+            // its effects applied, whatever the peek's flags).
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            if (!TakeInputLocked(entry.serial, entry))
+                continue;
+        }
+        MSG taken = entry.msg;
+        if (!hook->ResolveInput(taken, TRUE))
+            continue;  // consumed where it was resolved
+        const bool wanted = MatchesLocked(taken, hwndFilter, filterMin, filterMax);
+        if (!(wanted && remove)) {
+            // Resolved for real yet left queued: it waits where it was, as
+            // resolved, and is not resolved again.
+            std::lock_guard lock(m_mutex);
+            PutBackInputLocked(InputEntry{taken, entry.serial, true});
+        }
+        if (wanted) {
+            *msg = taken;
+            return TRUE;
+        }
+    }
+}
+
 BOOL CMessageQueue::Peek(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, UINT removeFlags)
 {
     if (!msg)
@@ -369,36 +466,8 @@ BOOL CMessageQueue::Peek(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterM
         }
     }
 
-    // Input is resolved outside the lock: the resolver consults the window
-    // tree. Only this thread removes input, so positions from the front hold.
-    for (size_t i = 0;; ++i) {
-        MSG candidate;
-        {
-            std::lock_guard lock(m_mutex);
-            if (i >= m_input.size())
-                break;
-            candidate = m_input[i];
-            if (remove)
-                m_input.erase(m_input.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-        MSG resolved = candidate;
-        if (hook && !hook->ResolveInput(resolved, remove)) {
-            if (!remove) {
-                std::lock_guard lock(m_mutex);
-                m_input.erase(m_input.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-            --i;
-            continue;
-        }
-        if (MatchesLocked(resolved, hwndFilter, filterMin, filterMax)) {
-            *msg = resolved;
-            return TRUE;
-        }
-        if (remove) {
-            std::lock_guard lock(m_mutex);
-            m_input.insert(m_input.begin() + static_cast<std::ptrdiff_t>(i), candidate);
-        }
-    }
+    if (PeekInput(msg, hwndFilter, filterMin, filterMax, remove, hook))
+        return TRUE;
 
     {
         std::lock_guard lock(m_mutex);

@@ -116,7 +116,21 @@ public:
     BOOL IsDead();
 
 private:
+    // Raw input waits unresolved. An entry is resolved once, when it is
+    // taken; one taken and then not wanted by the peek that took it goes
+    // back resolved, so its effects are never applied twice. Serials give the
+    // entries' order, which holds while the hook runs without the lock.
+    struct InputEntry {
+        MSG msg{};
+        std::uint64_t serial = 0;
+        bool resolved = false;
+    };
+
     BOOL MatchesLocked(const MSG& msg, HWND hwndFilter, UINT filterMin, UINT filterMax) const;
+    BOOL PeekInput(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove, IQueueHook* hook);
+    bool NextInputLocked(std::uint64_t after, InputEntry& entry) const;
+    bool TakeInputLocked(std::uint64_t serial, InputEntry& entry);
+    void PutBackInputLocked(const InputEntry& entry);
     BOOL PeekTimerLocked(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove, LONGLONG now);
     LONGLONG NextDueLocked(HWND hwndFilter, UINT filterMin, UINT filterMax) const;
     bool WakeLocked();  // bumps the counter; TRUE when the owner must be notified
@@ -130,7 +144,8 @@ private:
     bool m_waiting = false;
     bool m_dead = false;
     std::deque<MSG> m_posted;
-    std::deque<MSG> m_input;
+    std::deque<InputEntry> m_input;
+    std::uint64_t m_inputSerial = 0;
     std::deque<SentRecord*> m_sent;
     bool m_quit = false;
     int m_quitCode = 0;

@@ -25,8 +25,15 @@ public:
     }
 
     // Raw input is resolved when it is retrieved (capture, hit test, focus):
-    // rewrite msg.hwnd and the coordinates as needed. FALSE drops the message.
-    // remove is FALSE for a peek that leaves the message queued.
+    // rewrite msg.hwnd, the message and the coordinates as needed. FALSE:
+    // the message goes nowhere.
+    // remove FALSE is a look only (a peek testing its filter, or one that
+    // leaves the message queued): no effects, just where and what the
+    // message would be. remove TRUE: the message is being taken; apply what
+    // taking it does (key state, activation, click counting). Each queued
+    // message is taken once: a message a look sends nowhere is then taken
+    // with remove TRUE to drop it, and one taken but not wanted by the peek
+    // stays queued as resolved and is not offered again.
     virtual BOOL ResolveInput(MSG& msg, BOOL remove)
     {
         (void)msg;

@@ -62,8 +62,10 @@ MSG MakeMsg(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt = {0
     return msg;
 }
 
-// A peek on a hooked thread that leaves work behind rings again, so the
-// host loop comes back for it.
+// A retrieval on a hooked thread that leaves work behind rings again, so
+// the host loop comes back for it: the doorbell was cleared for the
+// retrieval, and a host loop entered by the handler of the message taken
+// (a nested Qt loop) would otherwise never hear of what is still queued.
 void RingIfWorkLeft(CMessageQueue& queue)
 {
     if (queue.Hook() && queue.HasWork())
@@ -120,7 +122,10 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL GetMessage(LPMSG msg, HWND hwndFilter, UINT filterMin, UINT filterMax)
 {
-    return CMessageQueue::Current()->Get(msg, hwndFilter, filterMin, filterMax);
+    const auto queue = CMessageQueue::Current();
+    const BOOL got = queue->Get(msg, hwndFilter, filterMin, filterMax);
+    RingIfWorkLeft(*queue);
+    return got;
 }
 
 BOOL PeekMessage(LPMSG msg, HWND hwndFilter, UINT filterMin, UINT filterMax, UINT removeFlags)

@@ -47,7 +47,8 @@ BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Order: sent (run, not returned), posted, input, WM_QUIT, generated
 // (WM_PAINT), timers. hwndFilter (HWND)-1 takes thread messages only.
-// GetMessage returns FALSE for WM_QUIT.
+// GetMessage returns FALSE for WM_QUIT. On a thread with a queue hook both
+// ring the doorbell again when they leave work queued.
 BOOL GetMessage(LPMSG msg, HWND hwndFilter, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(LPMSG msg, HWND hwndFilter, UINT filterMin, UINT filterMax, UINT removeFlags);
 LRESULT DispatchMessage(const MSG* msg);

@@ -363,7 +363,7 @@ public:
             if (!IsWindow(capture) || ::GetCapture() != capture || (m_owner && !IsWindow(m_owner)))
                 return 0;
             MSG msg;
-            if (!UiGetMessage(&msg, nullptr, 0, 0)) {
+            if (!::GetMessage(&msg, nullptr, 0, 0)) {
                 PostQuitMessage(static_cast<int>(msg.wParam));
                 return 0;
             }

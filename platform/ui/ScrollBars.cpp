@@ -229,7 +229,7 @@ void TrackScrollBar(CWnd* w, int nBar, POINT screen)
     }
     while (IsWindow(h) && ::GetCapture() == h) {
         MSG msg;
-        if (!UiGetMessage(&msg, nullptr, 0, 0)) {
+        if (!::GetMessage(&msg, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }

@@ -240,15 +240,14 @@ void CUiThread::PointerLeft()
 
 BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
 {
-    const MSG raw = msg;
     const UINT m = msg.message;
     CWnd* top = CWnd::FromHandlePermanent(msg.hwnd);
     if (top)
         top = top->GetTopLevelParent();
 
     if (m == WM_MOUSELEAVE) {
-        // Taken whether or not it is removed: a peek drops it.
-        PointerLeft();
+        if (remove)
+            PointerLeft();
         return FALSE;
     }
     if ((m >= WM_KEYFIRST && m <= WM_KEYLAST) || m == WM_MOUSEWHEEL) {
@@ -304,11 +303,18 @@ BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
             return FALSE;
         }
     }
+    const HWND th = target->m_hWnd;
     UINT out = m;
+    // Double clicks on the runtime clock, for classes that ask for them;
+    // decided for a look too, so a filter sees what a removal will give.
+    if (IsButtonDown(m) && (target->GetClassStyle() & CS_DBLCLKS) && lastClick.valid && lastClick.hwnd == th &&
+        lastClick.message == m && msg.time - lastClick.time <= GetDoubleClickTime() &&
+        std::abs(screen.x - lastClick.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+        std::abs(screen.y - lastClick.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2)
+        out = m + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
     if (remove) {
         if (m == WM_MOUSEMOVE)
             UpdateTracking(under ? under->m_hWnd : nullptr, hit == HTCLIENT, screen);
-        const HWND th = target->m_hWnd;
         if (!captured && (m == WM_MOUSEMOVE || IsButtonDown(m))) {
             ::SendMessage(th, WM_SETCURSOR, reinterpret_cast<WPARAM>(th), MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(m)));
             if (!IsWindow(th))
@@ -321,19 +327,7 @@ BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
                 if (!IsWindow(th))
                     return FALSE;
             }
-            // Double clicks on the runtime clock, for classes that ask for them.
-            const bool same = lastDown.valid && lastDown.raw.hwnd == raw.hwnd && lastDown.raw.message == raw.message &&
-                              lastDown.raw.wParam == raw.wParam && lastDown.raw.time == raw.time &&
-                              lastDown.raw.pt.x == raw.pt.x && lastDown.raw.pt.y == raw.pt.y;
-            const bool wants = !same && (target->GetClassStyle() & CS_DBLCLKS) != 0;
-            const bool again = lastClick.valid && lastClick.hwnd == th && lastClick.message == m &&
-                               msg.time - lastClick.time <= GetDoubleClickTime() &&
-                               std::abs(screen.x - lastClick.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                               std::abs(screen.y - lastClick.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-            if (same) {
-                out = lastDown.out;
-            } else if (again && wants) {
-                out = m + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN);
+            if (out != m) {
                 lastClick.valid = false;
             } else {
                 lastClick.valid = true;
@@ -342,9 +336,6 @@ BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
                 lastClick.time = msg.time;
                 lastClick.pt = screen;
             }
-            lastDown.raw = raw;
-            lastDown.out = out;
-            lastDown.valid = true;
         }
         target = CWnd::FromHandlePermanent(th);
         if (!target)
@@ -496,19 +487,13 @@ BOOL TranslateMessage(const MSG* pMsg)
 
 BOOL UiGetMessage(LPMSG msg, HWND hwndFilter, UINT filterMin, UINT filterMax)
 {
-    const BOOL got = ::GetMessage(msg, hwndFilter, filterMin, filterMax);
-    // Work left behind rings again: a Qt loop entered by the handler of this
-    // message then still drains the queue.
-    const auto queue = CMessageQueue::Current();
-    if (queue->Hook() && queue->HasWork())
-        queue->Ring();
-    return got;
+    return ::GetMessage(msg, hwndFilter, filterMin, filterMax);
 }
 
 BOOL AfxPumpMessage()
 {
     MSG msg;
-    if (!UiGetMessage(&msg, nullptr, 0, 0)) {
+    if (!::GetMessage(&msg, nullptr, 0, 0)) {
         // Leave the quit for the program's own loop.
         PostQuitMessage(static_cast<int>(msg.wParam));
         return FALSE;

@@ -51,14 +51,6 @@ public:
         POINT pt{0, 0};
         bool valid = false;
     } lastClick;
-    // The last button-down resolved for removal, and what it became: a
-    // filtered peek may resolve a message, find it unwanted and put it back,
-    // and the same click must not count twice.
-    struct {
-        MSG raw{};
-        UINT out = 0;
-        bool valid = false;
-    } lastDown;
     struct {
         HWND hwnd = nullptr;
         DWORD flags = 0;

@@ -928,6 +928,170 @@ TEST(RuntimeTest, DoorbellRingsOncePerDrainAndHooksShapeRetrieval)
     DestroyWindowHandle(hChild);
 }
 
+namespace {
+
+// Resolves raw input as the window layer does (left or right half of the
+// top-level window) and logs each resolution taken for real: those stand for
+// effects (a click counted, a window activated) that must happen exactly once.
+class CResolvingHook : public IQueueHook {
+public:
+    void Ring() override { ++rings; }
+    BOOL ResolveInput(MSG& msg, BOOL remove) override
+    {
+        if (msg.message == WM_MOUSELEAVE) {
+            if (remove)
+                taken.emplace_back(msg.hwnd, msg.message);
+            return FALSE;
+        }
+        msg.hwnd = LOWORD(msg.lParam) < 100 ? left : right;
+        if (remove && retarget)
+            msg.hwnd = retarget;  // taking it comes out otherwise than the look said
+        if (remove)
+            taken.emplace_back(msg.hwnd, msg.message);
+        return TRUE;
+    }
+    int rings = 0;
+    std::vector<std::pair<HWND, UINT>> taken;
+    HWND left = nullptr;
+    HWND right = nullptr;
+    HWND retarget = nullptr;
+};
+
+class CHookedQueueTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DrainQueue();
+        queue = CMessageQueue::Current();
+        hTop = CreateWindowHandle(&top);
+        hook.left = CreateWindowHandle(&left);
+        hook.right = CreateWindowHandle(&right);
+        hOther = CreateWindowHandle(&other);
+        queue->SetHook(&hook);
+    }
+    void TearDown() override
+    {
+        queue->SetHook(nullptr);
+        DrainQueue();
+        for (HWND h : {hTop, hook.left, hook.right, hOther})
+            DestroyWindowHandle(h);
+    }
+    // Takes everything left, unfiltered: (window, message) in order.
+    std::vector<std::pair<HWND, UINT>> TakeAll()
+    {
+        std::vector<std::pair<HWND, UINT>> got;
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            got.emplace_back(msg.hwnd, msg.message);
+        return got;
+    }
+    using Taken = std::vector<std::pair<HWND, UINT>>;
+
+    CWatchdog dog{"hooked queue"};
+    std::shared_ptr<CMessageQueue> queue;
+    CResolvingHook hook;
+    CRecorder top, left, right, other;
+    HWND hTop = nullptr;
+    HWND hOther = nullptr;
+};
+
+TEST_F(CHookedQueueTest, PeeksResolveForRealOnlyTheInputTheyTake)
+{
+    const HWND hLeft = hook.left;
+    const HWND hRight = hook.right;
+    PostInputMessage(hTop, WM_LBUTTONDOWN, 1, MAKELPARAM(10, 5));
+    PostInputMessage(hTop, WM_LBUTTONUP, 0, MAKELPARAM(10, 5));
+    PostInputMessage(hTop, WM_MOUSEMOVE, 0, MAKELPARAM(150, 5));
+    PostInputMessage(hTop, WM_KEYDOWN, 'A', 0);
+    MSG msg;
+
+    // Filters that want none of it take none of it, and nothing is resolved for real.
+    EXPECT_FALSE(PeekMessage(&msg, hOther, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, WM_USER, WM_USER + 10, PM_REMOVE));
+    EXPECT_FALSE(PeekMessage(&msg, reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)), 0, 0, PM_REMOVE));
+    EXPECT_TRUE(hook.taken.empty());
+
+    // A look tells where the first message goes, still without taking it.
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, hLeft);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_LBUTTONDOWN));
+    ASSERT_TRUE(PeekMessage(&msg, hRight, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_TRUE(hook.taken.empty());
+
+    // Filters take what they want from the middle, resolving only that.
+    ASSERT_TRUE(PeekMessage(&msg, hRight, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_MOUSEMOVE));
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(msg.hwnd, hLeft);
+    EXPECT_EQ(hook.taken, (Taken{{hRight, WM_MOUSEMOVE}, {hLeft, WM_KEYDOWN}}));
+
+    // The rest comes in its order, each message resolved once.
+    EXPECT_EQ(TakeAll(), (Taken{{hLeft, WM_LBUTTONDOWN}, {hLeft, WM_LBUTTONUP}}));
+    EXPECT_EQ(hook.taken, (Taken{{hRight, WM_MOUSEMOVE},
+                                 {hLeft, WM_KEYDOWN},
+                                 {hLeft, WM_LBUTTONDOWN},
+                                 {hLeft, WM_LBUTTONUP}}));
+}
+
+TEST_F(CHookedQueueTest, InputTakenButNotWantedWaitsInItsPlaceResolved)
+{
+    const HWND hLeft = hook.left;
+    const HWND hRight = hook.right;
+    PostInputMessage(hTop, WM_LBUTTONDOWN, 1, MAKELPARAM(10, 5));
+    PostInputMessage(hTop, WM_MOUSEMOVE, 0, MAKELPARAM(150, 5));
+    // The look says the click goes left; taking it, it goes elsewhere.
+    hook.retarget = hOther;
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, hLeft, 0, 0, PM_REMOVE));
+    EXPECT_EQ(hook.taken, (Taken{{hOther, WM_LBUTTONDOWN}}));
+    hook.retarget = nullptr;
+
+    // Still first in line, as resolved, and never resolved again.
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, hOther);
+    EXPECT_EQ(TakeAll(), (Taken{{hOther, WM_LBUTTONDOWN}, {hRight, WM_MOUSEMOVE}}));
+    EXPECT_EQ(hook.taken, (Taken{{hOther, WM_LBUTTONDOWN}, {hRight, WM_MOUSEMOVE}}));
+}
+
+TEST_F(CHookedQueueTest, InputThatGoesNowhereIsTakenOnceEvenByALook)
+{
+    PostInputMessage(hTop, WM_MOUSELEAVE, 0, 0);
+    PostInputMessage(hTop, WM_LBUTTONDOWN, 1, MAKELPARAM(10, 5));
+    MSG msg;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_LBUTTONDOWN));
+    }
+    EXPECT_EQ(hook.taken, (Taken{{hTop, WM_MOUSELEAVE}}));
+}
+
+TEST_F(CHookedQueueTest, GetMessageRingsWhenItLeavesWorkBehind)
+{
+    PostMessage(hTop, WM_USER, 0, 0);
+    PostInputMessage(hTop, WM_KEYDOWN, 'A', 0);
+    EXPECT_EQ(hook.rings, 1) << "one ring until the doorbell is cleared";
+    MSG msg;
+    // Each retrieval clears the doorbell; one that leaves work rings again,
+    // so a host loop entered by this message's handler still drains the rest.
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+    EXPECT_EQ(hook.rings, 2);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(hook.rings, 2) << "nothing left behind";
+
+    // A filtered retrieval leaving other windows' messages rings for them too.
+    PostMessage(hTop, WM_USER + 1, 0, 0);
+    PostMessage(hOther, WM_USER + 2, 0, 0);
+    ASSERT_TRUE(GetMessage(&msg, hOther, 0, 0));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER + 2));
+    EXPECT_EQ(hook.rings, 4);
+}
+
+}  // namespace
+
 TEST(RuntimeTest, TraceIsOffUnlessRouted)
 {
     char path[] = "/tmp/runtime_trace_XXXXXX";

@@ -242,12 +242,25 @@ TEST_F(CUiInputTest, PeekingForAnotherWindowLeavesQueuedClicksAsTheyWere)
     ui.RunUntilIdle();
     log.clear();
     ui.MouseDown(&dbl, CPoint(2, 2));
-    // Someone empties another window's queue: the click is resolved, not wanted, put back.
+    // Someone empties another window's queue: the click is looked at, not
+    // wanted, and left as it was.
     MSG msg;
     while (PeekMessage(&msg, right.m_hWnd, 0, 0, PM_REMOVE))
         DispatchMessage(&msg);
     ui.RunUntilIdle();
     EXPECT_THAT(log, ElementsAre("dbl:ldown 2,2"));
+
+    // The second press: a look sees the double click that taking it gives,
+    // however often it looks, and counts nothing itself.
+    ui.MouseUp(&dbl, CPoint(2, 2));
+    ui.MouseDown(&dbl, CPoint(2, 2));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(PeekMessage(&msg, dbl.m_hWnd, WM_LBUTTONDBLCLK, WM_LBUTTONDBLCLK, PM_NOREMOVE));
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_LBUTTONDBLCLK));
+        EXPECT_FALSE(PeekMessage(&msg, right.m_hWnd, 0, 0, PM_REMOVE));
+    }
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("dbl:ldown 2,2", "dbl:lup 2,2", "dbl:ldbl 2,2"));
 }
 
 }  // namespace
