@@ -93,6 +93,11 @@ BOOL DestroyCursor(HCURSOR hCursor)
     return hCursor ? TRUE : FALSE;
 }
 
+HCURSOR CopyIcon(HCURSOR hCursor)
+{
+    return hCursor;
+}
+
 HCURSOR SetCursor(HCURSOR hCursor)
 {
     CUiThread& ui = CUiThread::Current();

@@ -20,6 +20,9 @@ using CursorLoader = HCURSOR (*)(UINT id);
 void SetCursorLoader(CursorLoader loader);
 HCURSOR CreateCursorFromImage(const QImage& image, int hotX, int hotY, UINT id = 0);
 BOOL DestroyCursor(HCURSOR hCursor);
+// Cursors are never freed, so a copy is the cursor itself.
+HCURSOR CopyIcon(HCURSOR hCursor);
+inline HCURSOR CopyCursor(HCURSOR hCursor) { return CopyIcon(hCursor); }
 
 // The cursor shown while the pointer is over this thread's windows.
 HCURSOR SetCursor(HCURSOR hCursor);

@@ -66,6 +66,23 @@ CWnd* KeyTarget(CUiThread& ui, CWnd* top)
     return top;
 }
 
+// The character of a key that types the same one on every layout, for a
+// key-down posted by code without text (a page turning Return into Tab):
+// it must type like the real key. Not with Ctrl, which changes or drops it.
+WPARAM FixedKeyChar(UINT vk)
+{
+    if (GetKeyState(VK_CONTROL) & 0x8000)
+        return 0;
+    switch (vk) {
+    case VK_BACK: return 0x08;
+    case VK_TAB: return 0x09;
+    case VK_RETURN: return 0x0D;
+    case VK_ESCAPE: return 0x1B;
+    case VK_SPACE: return 0x20;
+    default: return 0;
+    }
+}
+
 }  // namespace
 
 CUiThread::CUiThread() : m_queue(CMessageQueue::Current())
@@ -477,7 +494,9 @@ BOOL TranslateMessage(const MSG* pMsg)
     if (!pMsg || (pMsg->message != WM_KEYDOWN && pMsg->message != WM_SYSKEYDOWN))
         return FALSE;
     const auto bits = static_cast<std::uint64_t>(pMsg->lParam);
-    const auto ch = static_cast<WPARAM>((bits >> 32) & 0x1FFFFF);
+    auto ch = static_cast<WPARAM>((bits >> 32) & 0x1FFFFF);
+    if (!ch && pMsg->message == WM_KEYDOWN)
+        ch = FixedKeyChar(static_cast<UINT>(pMsg->wParam));
     if (!ch)
         return FALSE;
     const UINT m = pMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;

@@ -169,15 +169,16 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (st.parent && ::SendMessage(st.parent->m_hWnd, WM_SETCURSOR, wParam, lParam))
             return TRUE;
         const int hit = static_cast<SHORT>(LOWORD(static_cast<WPARAM>(lParam)));
+        // Asked about a child's client area, a parent leaves the choice to
+        // the child, so a child's class cursor shows in any parent.
+        if (hit == HTCLIENT && reinterpret_cast<HWND>(wParam) != m_hWnd)
+            return FALSE;
         if (hit == HTCLIENT && st.classCursor) {
             ::SetCursor(st.classCursor);
             return TRUE;
         }
-        if (hit != HTCLIENT || !st.parent) {
-            ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
-            return TRUE;
-        }
-        return FALSE;
+        ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        return TRUE;
     }
     case WM_MOUSEWHEEL:
         // Passed up until someone takes it.

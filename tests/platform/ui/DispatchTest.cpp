@@ -306,6 +306,18 @@ TEST_F(CUiDispatchTest, PostedStandardMessagesActLikeRealInput)
     child.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 4));
     ui.RunUntilIdle();
     EXPECT_THAT(log, ElementsAre("child:ldown 3,4", "child:lup 3,4"));
+
+    // A key-down posted by code carries no text, yet types like the real key
+    // and passes the parents' PreTranslateMessage on its way.
+    child.SetFocus();
+    log.clear();
+    for (UINT vk : {VK_TAB, VK_RETURN, VK_LEFT}) {
+        ::PostMessage(CWnd::GetFocus()->m_hWnd, WM_KEYDOWN, vk, 0);
+        ui.RunUntilIdle();
+    }
+    EXPECT_THAT(log, ElementsAre("child:pre-key 9", "top:pre-key 9", "child:keydown 9", "child:char 9",
+                                 "child:pre-key 13", "top:pre-key 13", "child:keydown 13", "child:char 13",
+                                 "child:pre-key 37", "top:pre-key 37", "child:keydown 37"));
 }
 
 TEST_F(CUiDispatchTest, SiblingOrderCoordinatesAndIds)

@@ -2,6 +2,7 @@
 // key state, input-method text and timers on the fake clock.
 #include <gmock/gmock.h>
 
+#include "platform/ui/Button.h"
 #include "support/UiHarness.h"
 #include "TestWnd.h"
 
@@ -131,6 +132,101 @@ TEST_F(CUiInputTest, HoverAndLeaveAreReportedOncePerRequest)
     ui.PointerLeft(&top);
     ui.RunUntilIdle();
     EXPECT_THAT(log, ElementsAre("t:leave"));
+}
+
+TEST_F(CUiInputTest, LeaveArrivesWhileAPressedButtonHoldsTheCapture)
+{
+    // A skinned button asks for hover and leave on every move; pressed and
+    // dragged off, it must hear that the pointer left although it still
+    // holds the capture and gets the moves.
+    class CHoverButton : public CButton {
+    public:
+        Log* log = nullptr;
+
+    protected:
+        void OnMouseMove(UINT f, CPoint p) override
+        {
+            TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m_hWnd, 1};
+            TrackMouseEvent(&tme);
+            CButton::OnMouseMove(f, p);
+        }
+        void OnMouseLeave() override
+        {
+            log->push_back(GetCapture() == this ? "leave, captured" : "leave");
+            CButton::OnMouseLeave();
+        }
+    };
+    CHoverButton b;
+    b.log = &log;
+    ASSERT_TRUE(b.Create("x", WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 65, 60, 95), &top, 5));
+    top.m_logMouse = false;
+    ui.RunUntilIdle();
+    ui.MouseMove(&b, CPoint(5, 5));
+    ui.MouseDown(&b, CPoint(5, 5));
+    ui.RunUntilIdle();
+    ASSERT_EQ(CWnd::GetCapture(), &b);
+    log.clear();
+    ui.MouseMove(&top, CPoint(150, 90), MK_LBUTTON);
+    ui.RunUntilIdle();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "leave, captured");
+    EXPECT_EQ(CWnd::GetCapture(), &b);
+    ui.MouseUp(&top, CPoint(150, 90));
+    ui.RunUntilIdle();
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+TEST_F(CUiInputTest, CursorsPerWindowAskingTheParentsFirst)
+{
+    const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+    const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+    const HCURSOR cross = LoadCursor(nullptr, IDC_CROSS);
+    ASSERT_TRUE(arrow && hand && cross);
+    EXPECT_EQ(CopyIcon(hand), hand);
+    class CCursorWnd : public CTestWnd {
+    public:
+        using CTestWnd::CTestWnd;
+        HCURSOR own = nullptr;  // set in WM_SETCURSOR when not null
+        bool overChildren = false;
+
+    protected:
+        BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override
+        {
+            if (own && (pWnd == this || overChildren)) {
+                ::SetCursor(own);
+                return TRUE;
+            }
+            return CTestWnd::OnSetCursor(pWnd, nHitTest, message);
+        }
+    };
+    CCursorWnd page("page", &log);
+    ASSERT_TRUE(page.CreateChild(&top, CRect(0, 65, 200, 100), 6));
+    const CString handClass = AfxRegisterWndClass(0, hand);
+    CTestWnd link("link", &log), plain("plain", &log);
+    CCursorWnd slider("slider", &log);
+    ASSERT_TRUE(link.CreateChild(&page, CRect(10, 5, 40, 30), 1, 0, 0, handClass.GetString()));
+    ASSERT_TRUE(slider.CreateChild(&page, CRect(50, 5, 80, 30), 2));
+    ASSERT_TRUE(plain.CreateChild(&page, CRect(90, 5, 120, 30), 3));
+    slider.own = cross;
+    for (CTestWnd* w : {(CTestWnd*)&page, &link, (CTestWnd*)&slider, &plain})
+        w->m_logPaint = w->m_logMouse = false;
+    ui.RunUntilIdle();
+
+    const auto cursorOver = [&](CWnd* w) {
+        ui.MouseMove(w, CPoint(3, 3));
+        ui.RunUntilIdle();
+        return GetCursor();
+    };
+    EXPECT_EQ(cursorOver(&link), hand);     // the class cursor
+    EXPECT_EQ(cursorOver(&slider), cross);  // its own handler
+    EXPECT_EQ(cursorOver(&plain), arrow);   // nobody asks: the arrow
+    EXPECT_EQ(cursorOver(&link), hand);
+    // A parent that takes WM_SETCURSOR for its children decides for them all,
+    // except a child that answers without asking it.
+    page.own = arrow;
+    page.overChildren = true;
+    EXPECT_EQ(cursorOver(&link), arrow);
+    EXPECT_EQ(cursorOver(&slider), cross);
 }
 
 TEST_F(CUiInputTest, TimersFireByIdOnTheFakeClock)

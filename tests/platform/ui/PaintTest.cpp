@@ -113,6 +113,23 @@ TEST_F(CUiPaintTest, SeeThroughChildRepaintsParentAreaFirstAndReadsItsPixels)
     EXPECT_EQ(CUiHarness::Pixel(&top, 100, 70), kBlue);
 }
 
+TEST_F(CUiPaintTest, ChildReadsItsParentsPixelsOutsidePainting)
+{
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 100, 100), WS_CLIPCHILDREN));
+    top.m_fill = kGrey;
+    CTestWnd label("label", &log);
+    ASSERT_TRUE(label.CreateChild(&top, CRect(10, 10, 50, 50), 1, 0, WS_EX_TRANSPARENT));
+    ui.RunUntilIdle();
+    {
+        CClientDC parentDC(&top);
+        parentDC.SetPixel(15, 16, kGreen);
+    }
+    CClientDC dc(&label);
+    EXPECT_EQ(dc.GetPixel(5, 6), kGreen);
+    EXPECT_EQ(dc.GetPixel(20, 20), kGrey);
+}
+
 TEST_F(CUiPaintTest, HandlerThatNeverBeginsPaintingIsValidatedAfterwards)
 {
     class CLazy : public CTestWnd {
