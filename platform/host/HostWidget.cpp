@@ -247,9 +247,22 @@ void CHostWidget::mouseMoveEvent(QMouseEvent* e)
 
 void CHostWidget::wheelEvent(QWheelEvent* e)
 {
+    // Windows get whole notches of 120, one message each, as a wheel mouse
+    // gives them: handlers step once per message of exactly 120. Touchpads'
+    // fine movement is gathered into notches; a turn back starts afresh.
+    constexpr int kNotch = 120;
     const int delta = e->angleDelta().y();
-    if (delta != 0)
-        UiPostWheel(m_hwnd, delta, KeyFlags(e->buttons(), e->modifiers()), ScreenPoint(e->position()));
+    if (delta == 0)
+        return;
+    if ((delta > 0) != (m_wheelRest > 0))
+        m_wheelRest = 0;
+    m_wheelRest += delta;
+    const WPARAM flags = KeyFlags(e->buttons(), e->modifiers());
+    const POINT at = ScreenPoint(e->position());
+    for (; m_wheelRest >= kNotch; m_wheelRest -= kNotch)
+        UiPostWheel(m_hwnd, kNotch, flags, at);
+    for (; m_wheelRest <= -kNotch; m_wheelRest += kNotch)
+        UiPostWheel(m_hwnd, -kNotch, flags, at);
 }
 
 void CHostWidget::leaveEvent(QEvent*)

@@ -56,4 +56,5 @@ private:
     HWND m_hwnd;
     CSurface& m_surface;
     QPoint m_placed;  // where we put the window last
+    int m_wheelRest = 0;  // fine wheel movement short of a notch
 };

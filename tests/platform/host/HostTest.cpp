@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gmock/gmock.h>
 
 #include "platform/base/MessageQueue.h"
@@ -66,6 +67,11 @@ public:
     void OnLButtonDown(UINT, CPoint p) override { log.push_back("ldown " + std::to_string(p.x) + "," + std::to_string(p.y)); }
     void OnKeyDown(UINT c, UINT, UINT) override { log.push_back("key " + std::to_string(c)); }
     void OnChar(UINT c, UINT, UINT) override { log.push_back("char " + std::to_string(c)); }
+    BOOL OnMouseWheel(UINT, short delta, CPoint) override
+    {
+        log.push_back("wheel " + std::to_string(delta));
+        return TRUE;
+    }
     UINT OnGetDlgCode() override { return DLGC_WANTCHARS | DLGC_WANTTAB; }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
@@ -208,6 +214,25 @@ TEST(UiHostTest, QtInputBecomesWindowMessages)
     PumpHost();
     EXPECT_THAT(child.log, ElementsAre("ldown 5,5", "key 9", "char 9", "key 65", "char 97", "char 20013", "char 25991"));
     EXPECT_TRUE(host->inputMethodQuery(Qt::ImEnabled).toBool());
+
+    // The wheel arrives in whole notches, one message each, whatever Qt
+    // gathered into one event; fine movement adds up to notches.
+    child.log.clear();
+    const auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(55, 25), QPointF(65, 35), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(host, &e);
+    };
+    wheel(240);
+    wheel(-120);
+    wheel(40);
+    wheel(40);
+    wheel(-40);  // turned back: the gathered 80 is dropped
+    wheel(-80);
+    wheel(60);
+    wheel(60);
+    PumpHost();
+    EXPECT_THAT(child.log, ElementsAre("wheel 120", "wheel 120", "wheel -120", "wheel -120", "wheel 120"));
 
     // The window's shape reaches the host (shown only where a display has masks).
     CRgn rgn;

@@ -2,6 +2,7 @@
 // see-through children and pixels read back.
 #include <gmock/gmock.h>
 
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ClientDC.h"
 #include "support/UiHarness.h"
 #include "TestWnd.h"
@@ -128,6 +129,44 @@ TEST_F(CUiPaintTest, ChildReadsItsParentsPixelsOutsidePainting)
     CClientDC dc(&label);
     EXPECT_EQ(dc.GetPixel(5, 6), kGreen);
     EXPECT_EQ(dc.GetPixel(20, 20), kGrey);
+}
+
+TEST_F(CUiPaintTest, SeeThroughChildSeedsAnOffScreenImageWithThePixelsBeneath)
+{
+    // Skinned controls draw off screen, starting from a copy of what their
+    // parent painted, and copy the result back in one block.
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 120, 80), WS_CLIPCHILDREN));
+    top.m_paintExtra = [](CDC& dc) {
+        dc.FillSolidRect(0, 0, 120, 80, kBlue);
+        dc.FillSolidRect(30, 30, 5, 5, kGreen);
+    };
+    CTestWnd thumb("thumb", &log);
+    ASSERT_TRUE(thumb.CreateChild(&top, CRect(20, 20, 60, 60), 3, 0, WS_EX_TRANSPARENT));
+    COLORREF seeded = CLR_INVALID;
+    thumb.m_paintExtra = [&](CDC& dc) {
+        CDC mem;
+        CBitmap bmp;
+        ASSERT_TRUE(mem.CreateCompatibleDC(&dc));
+        ASSERT_TRUE(bmp.CreateCompatibleBitmap(&dc, 40, 40));
+        CBitmap* old = mem.SelectObject(&bmp);
+        mem.BitBlt(0, 0, 40, 40, &dc, 0, 0, SRCCOPY);
+        seeded = mem.GetPixel(12, 12);
+        mem.FillSolidRect(0, 0, 4, 4, kRed);
+        dc.BitBlt(0, 0, 40, 40, &mem, 0, 0, SRCCOPY);
+        mem.SelectObject(old);
+    };
+    ui.RunUntilIdle();
+    EXPECT_EQ(seeded, kGreen);
+    EXPECT_EQ(CUiHarness::Pixel(&thumb, 1, 1), kRed);
+    EXPECT_EQ(CUiHarness::Pixel(&thumb, 12, 12), kGreen);
+    EXPECT_EQ(CUiHarness::Pixel(&thumb, 30, 30), kBlue);
+    // Again after the thumb alone changes: the parent's pixels come first.
+    seeded = CLR_INVALID;
+    thumb.Invalidate();
+    ui.RunUntilIdle();
+    EXPECT_EQ(seeded, kGreen);
+    EXPECT_EQ(CUiHarness::Pixel(&thumb, 1, 1), kRed);
 }
 
 TEST_F(CUiPaintTest, HandlerThatNeverBeginsPaintingIsValidatedAfterwards)
