@@ -29,22 +29,6 @@ bool IsThreadFilter(HWND hwndFilter)
     return hwndFilter == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
 }
 
-bool HwndMatches(HWND hwnd, HWND hwndFilter)
-{
-    if (!hwndFilter)
-        return true;
-    if (IsThreadFilter(hwndFilter))
-        return hwnd == nullptr;
-    return hwnd == hwndFilter;
-}
-
-bool RangeMatches(UINT message, UINT filterMin, UINT filterMax)
-{
-    if (filterMin == 0 && filterMax == 0)
-        return true;
-    return message >= filterMin && message <= filterMax;
-}
-
 }  // namespace
 
 CMessageQueue::CMessageQueue(DWORD threadId) : m_threadId(threadId) {}
@@ -271,9 +255,40 @@ void CMessageQueue::RemoveWindow(HWND hwnd)
                    m_timers.end());
 }
 
-BOOL CMessageQueue::MatchesLocked(const MSG& msg, HWND hwndFilter, UINT filterMin, UINT filterMax) const
+CMessageQueue::Filter CMessageQueue::MakeFilter(HWND hwndFilter, UINT filterMin, UINT filterMax, IQueueHook* hook)
 {
-    return HwndMatches(msg.hwnd, hwndFilter) && RangeMatches(msg.message, filterMin, filterMax);
+    Filter filter;
+    filter.hwnd = hwndFilter;
+    filter.min = filterMin;
+    filter.max = filterMax;
+    if (hwndFilter && !IsThreadFilter(hwndFilter)) {
+        filter.family.push_back(hwndFilter);
+        if (hook)
+            hook->AddDescendants(hwndFilter, filter.family);
+        std::sort(filter.family.begin(), filter.family.end());
+    }
+    return filter;
+}
+
+bool CMessageQueue::Filter::MatchesWindow(HWND h) const
+{
+    if (!hwnd)
+        return true;
+    if (IsThreadFilter(hwnd))
+        return h == nullptr;
+    return h && std::binary_search(family.begin(), family.end(), h);
+}
+
+bool CMessageQueue::Filter::MatchesRange(UINT message) const
+{
+    if (min == 0 && max == 0)
+        return true;
+    return message >= min && message <= max;
+}
+
+bool CMessageQueue::Filter::Matches(const MSG& msg) const
+{
+    return MatchesWindow(msg.hwnd) && MatchesRange(msg.message);
 }
 
 void CMessageQueue::ClearRunningTick()
@@ -295,14 +310,13 @@ void CMessageQueue::EndTick()
     ClearRunningTick();
 }
 
-BOOL CMessageQueue::PeekTimerLocked(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove,
-                                    LONGLONG now)
+BOOL CMessageQueue::PeekTimerLocked(MSG* msg, const Filter& filter, BOOL remove, LONGLONG now)
 {
-    if (!RangeMatches(WM_TIMER, filterMin, filterMax))
+    if (!filter.MatchesRange(WM_TIMER))
         return FALSE;
     Timer* best = nullptr;
     for (Timer& t : m_timers) {
-        if (t.dueNs <= now && HwndMatches(t.hwnd, hwndFilter) && (!best || t.dueNs < best->dueNs))
+        if (t.dueNs <= now && filter.MatchesWindow(t.hwnd) && (!best || t.dueNs < best->dueNs))
             best = &t;
     }
     if (!best)
@@ -324,13 +338,13 @@ BOOL CMessageQueue::PeekTimerLocked(MSG* msg, HWND hwndFilter, UINT filterMin, U
     return TRUE;
 }
 
-LONGLONG CMessageQueue::NextDueLocked(HWND hwndFilter, UINT filterMin, UINT filterMax) const
+LONGLONG CMessageQueue::NextDueLocked(const Filter& filter) const
 {
-    if (!RangeMatches(WM_TIMER, filterMin, filterMax))
+    if (!filter.MatchesRange(WM_TIMER))
         return -1;
     LONGLONG due = -1;
     for (const Timer& t : m_timers) {
-        if (HwndMatches(t.hwnd, hwndFilter) && (due < 0 || t.dueNs < due))
+        if (filter.MatchesWindow(t.hwnd) && (due < 0 || t.dueNs < due))
             due = t.dueNs;
     }
     return due;
@@ -339,7 +353,7 @@ LONGLONG CMessageQueue::NextDueLocked(HWND hwndFilter, UINT filterMin, UINT filt
 LONGLONG CMessageQueue::NextTimerDueNs()
 {
     std::lock_guard lock(m_mutex);
-    return NextDueLocked(nullptr, 0, 0);
+    return NextDueLocked(Filter{});
 }
 
 BOOL CMessageQueue::HasWork()
@@ -348,7 +362,7 @@ BOOL CMessageQueue::HasWork()
     std::lock_guard lock(m_mutex);
     if (!m_sent.empty() || !m_posted.empty() || !m_input.empty() || m_quit)
         return TRUE;
-    const LONGLONG due = NextDueLocked(nullptr, 0, 0);
+    const LONGLONG due = NextDueLocked(Filter{});
     return due >= 0 && due <= now;
 }
 
@@ -382,13 +396,12 @@ void CMessageQueue::PutBackInputLocked(const InputEntry& entry)
     m_input.insert(it, entry);
 }
 
-BOOL CMessageQueue::PeekInput(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove,
-                              IQueueHook* hook)
+BOOL CMessageQueue::PeekInput(MSG* msg, const Filter& filter, BOOL remove, IQueueHook* hook)
 {
     // The hook consults the window tree and may send messages, so it runs
     // without the lock; the scan goes by serials, which hold whatever is
     // posted, coalesced or dropped meanwhile.
-    const bool anyMessage = !hwndFilter && filterMin == 0 && filterMax == 0;
+    const bool anyMessage = !filter.hwnd && filter.min == 0 && filter.max == 0;
     std::uint64_t after = 0;
     for (;;) {
         InputEntry entry;
@@ -400,7 +413,7 @@ BOOL CMessageQueue::PeekInput(MSG* msg, HWND hwndFilter, UINT filterMin, UINT fi
         after = entry.serial;
         if (entry.resolved || !hook) {
             std::lock_guard lock(m_mutex);
-            if (!MatchesLocked(entry.msg, hwndFilter, filterMin, filterMax))
+            if (!filter.Matches(entry.msg))
                 continue;
             if (remove && !TakeInputLocked(entry.serial, entry))
                 continue;
@@ -413,7 +426,7 @@ BOOL CMessageQueue::PeekInput(MSG* msg, HWND hwndFilter, UINT filterMin, UINT fi
         if (!(remove && anyMessage)) {
             MSG look = entry.msg;
             const BOOL goes = hook->ResolveInput(look, FALSE);
-            if (goes && !MatchesLocked(look, hwndFilter, filterMin, filterMax))
+            if (goes && !filter.Matches(look))
                 continue;
             if (goes && !remove) {
                 *msg = look;
@@ -430,7 +443,7 @@ BOOL CMessageQueue::PeekInput(MSG* msg, HWND hwndFilter, UINT filterMin, UINT fi
         MSG taken = entry.msg;
         if (!hook->ResolveInput(taken, TRUE))
             continue;  // consumed where it was resolved
-        const bool wanted = MatchesLocked(taken, hwndFilter, filterMin, filterMax);
+        const bool wanted = filter.Matches(taken);
         if (!(wanted && remove)) {
             // Resolved for real yet left queued: it waits where it was, as
             // resolved, and is not resolved again.
@@ -453,11 +466,13 @@ BOOL CMessageQueue::Peek(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterM
     ClearRunningTick();
     const BOOL remove = (removeFlags & PM_REMOVE) ? TRUE : FALSE;
     IQueueHook* hook = Hook();
+    // Gathered before the lock: the hook looks windows up.
+    const Filter filter = MakeFilter(hwndFilter, filterMin, filterMax, hook);
 
     {
         std::lock_guard lock(m_mutex);
         for (auto it = m_posted.begin(); it != m_posted.end(); ++it) {
-            if (MatchesLocked(*it, hwndFilter, filterMin, filterMax)) {
+            if (filter.Matches(*it)) {
                 *msg = *it;
                 if (remove)
                     m_posted.erase(it);
@@ -466,7 +481,7 @@ BOOL CMessageQueue::Peek(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterM
         }
     }
 
-    if (PeekInput(msg, hwndFilter, filterMin, filterMax, remove, hook))
+    if (PeekInput(msg, filter, remove, hook))
         return TRUE;
 
     {
@@ -487,7 +502,7 @@ BOOL CMessageQueue::Peek(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterM
 
     const LONGLONG now = RuntimeNowNs();
     std::lock_guard lock(m_mutex);
-    return PeekTimerLocked(msg, hwndFilter, filterMin, filterMax, remove, now);
+    return PeekTimerLocked(msg, filter, remove, now);
 }
 
 BOOL CMessageQueue::Get(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax)
@@ -501,10 +516,11 @@ BOOL CMessageQueue::Get(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMa
             ClearDoorbell();
         if (Peek(msg, hwndFilter, filterMin, filterMax, PM_REMOVE))
             return msg->message != WM_QUIT;
+        const Filter filter = MakeFilter(hwndFilter, filterMin, filterMax, hook);
         LONGLONG due;
         {
             std::lock_guard lock(m_mutex);
-            due = NextDueLocked(hwndFilter, filterMin, filterMax);
+            due = NextDueLocked(filter);
         }
         if (hook && hook->WaitForWork(due))
             continue;

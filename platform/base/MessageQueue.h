@@ -126,13 +126,26 @@ private:
         bool resolved = false;
     };
 
-    BOOL MatchesLocked(const MSG& msg, HWND hwndFilter, UINT filterMin, UINT filterMax) const;
-    BOOL PeekInput(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove, IQueueHook* hook);
+    // A retrieval's filter. A window filter matches the window and its
+    // descendants, whose handles are gathered from the hook before any lock
+    // is taken (the window tree is not the runtime's to walk under its locks).
+    struct Filter {
+        HWND hwnd = nullptr;      // null: any; (HWND)-1: thread messages only
+        std::vector<HWND> family;  // window filter: the window and its descendants, sorted
+        UINT min = 0;
+        UINT max = 0;
+        bool MatchesWindow(HWND h) const;
+        bool Matches(const MSG& msg) const;
+        bool MatchesRange(UINT message) const;
+    };
+    static Filter MakeFilter(HWND hwndFilter, UINT filterMin, UINT filterMax, IQueueHook* hook);
+
+    BOOL PeekInput(MSG* msg, const Filter& filter, BOOL remove, IQueueHook* hook);
     bool NextInputLocked(std::uint64_t after, InputEntry& entry) const;
     bool TakeInputLocked(std::uint64_t serial, InputEntry& entry);
     void PutBackInputLocked(const InputEntry& entry);
-    BOOL PeekTimerLocked(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove, LONGLONG now);
-    LONGLONG NextDueLocked(HWND hwndFilter, UINT filterMin, UINT filterMax) const;
+    BOOL PeekTimerLocked(MSG* msg, const Filter& filter, BOOL remove, LONGLONG now);
+    LONGLONG NextDueLocked(const Filter& filter) const;
     bool WakeLocked();  // bumps the counter; TRUE when the owner must be notified
     void Notify(bool notify);
     void ClearRunningTick();

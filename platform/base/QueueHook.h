@@ -1,6 +1,8 @@
 #pragma once
 // How an event loop other than the runtime's own (Qt's, on the user-interface
 // thread) joins a thread's message queue. All of it is optional except Ring.
+#include <vector>
+
 #include "platform/base/Messages.h"
 
 class IQueueHook {
@@ -41,9 +43,21 @@ public:
         return TRUE;
     }
 
+    // A window filter also takes the messages of the window's descendants
+    // (children, their children, ...); the window tree is the window layer's.
+    // Append their handles to out. Asked on the owner thread before a
+    // filtered retrieval takes any runtime lock; adding nothing leaves the
+    // filter matching the window alone.
+    virtual void AddDescendants(HWND hwnd, std::vector<HWND>& out)
+    {
+        (void)hwnd;
+        (void)out;
+    }
+
     // Messages the window layer makes on demand (WM_PAINT), asked for after
     // posted messages, input and WM_QUIT, before timers. Fill msg and return
-    // TRUE when one matches the filter; remove says whether it is taken.
+    // TRUE when one matches the filter (the window or a descendant); remove
+    // says whether it is taken.
     virtual BOOL PeekGenerated(MSG& msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove)
     {
         (void)msg;

@@ -46,7 +46,9 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
 BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT pt = {0, 0});
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Order: sent (run, not returned), posted, input, WM_QUIT, generated
-// (WM_PAINT), timers. hwndFilter (HWND)-1 takes thread messages only.
+// (WM_PAINT), timers. hwndFilter (HWND)-1 takes thread messages only; a
+// window filter also takes those of the window's descendants, as the queue
+// hook names them (without a hook: the window alone).
 // GetMessage returns FALSE for WM_QUIT. On a thread with a queue hook both
 // ring the doorbell again when they leave work queued.
 BOOL GetMessage(LPMSG msg, HWND hwndFilter, UINT filterMin, UINT filterMax);

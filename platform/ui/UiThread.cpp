@@ -177,6 +177,26 @@ BOOL CUiThread::PeekGenerated(MSG& msg, HWND hwndFilter, UINT filterMin, UINT fi
     return TRUE;
 }
 
+void CUiThread::AddDescendants(HWND hwnd, std::vector<HWND>& out)
+{
+    // Only this thread's own tree: another thread's may change under us.
+    CWnd* w = CWnd::FromHandlePermanent(hwnd);
+    if (!w || w->State().ownerThread != GetCurrentThreadId())
+        return;
+    struct Walk {
+        std::vector<HWND>& out;
+        void operator()(const CWnd* w) const
+        {
+            for (const CWnd* c : w->State().children) {
+                if (c->m_hWnd)
+                    out.push_back(c->m_hWnd);
+                (*this)(c);
+            }
+        }
+    };
+    Walk{out}(w);
+}
+
 void CUiThread::UpdateKeyState(UINT message, UINT vk)
 {
     vk &= 0xFF;

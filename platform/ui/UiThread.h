@@ -28,6 +28,7 @@ public:
     BOOL WaitForWork(LONGLONG deadlineNs) override;
     BOOL ResolveInput(MSG& msg, BOOL remove) override;
     BOOL PeekGenerated(MSG& msg, HWND hwndFilter, UINT filterMin, UINT filterMax, BOOL remove) override;
+    void AddDescendants(HWND hwnd, std::vector<HWND>& out) override;
 
     IHost* host = nullptr;
     std::vector<CWnd*> topLevels;  // bottom to top
@@ -89,7 +90,8 @@ public:
     void RemoveTopLevel(CWnd* w);
     void WindowDestroying(CWnd* w);  // drop focus, capture, tracking inside w
 
-    // The next window needing WM_PAINT (parent first, siblings bottom to top).
+    // The next window needing WM_PAINT (parent first, siblings bottom to top);
+    // a filter takes the window and its descendants.
     CWnd* FindPaint(HWND hwndFilter);
 
     void HoverTick();

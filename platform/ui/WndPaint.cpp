@@ -332,15 +332,17 @@ CWnd* CUiThread::FindPaint(HWND hwndFilter)
         return nullptr;
     struct Search {
         HWND filter;
-        CWnd* operator()(CWnd* w) const
+        // inside: w is the filter window or one of its descendants.
+        CWnd* operator()(CWnd* w, bool inside) const
         {
             const SWndState& st = w->State();
             if (!(st.style & WS_VISIBLE) || st.redrawOff)
                 return nullptr;
-            if ((!st.update.isEmpty() || st.ncPaintPending) && (!filter || filter == w->m_hWnd))
+            inside = inside || filter == w->m_hWnd;
+            if ((!st.update.isEmpty() || st.ncPaintPending) && inside)
                 return w;
             for (CWnd* c : st.children) {
-                if (CWnd* found = (*this)(c))
+                if (CWnd* found = (*this)(c, inside))
                     return found;
             }
             return nullptr;
@@ -348,7 +350,7 @@ CWnd* CUiThread::FindPaint(HWND hwndFilter)
     };
     const Search search{hwndFilter};
     for (CWnd* top : topLevels) {
-        if (CWnd* found = search(top))
+        if (CWnd* found = search(top, !hwndFilter))
             return found;
     }
     if (!hwndFilter)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/base/Event.h"
@@ -950,7 +951,13 @@ public:
             taken.emplace_back(msg.hwnd, msg.message);
         return TRUE;
     }
+    void AddDescendants(HWND hwnd, std::vector<HWND>& out) override
+    {
+        if (hwnd == family.first)
+            out.insert(out.end(), family.second.begin(), family.second.end());
+    }
     int rings = 0;
+    std::pair<HWND, std::vector<HWND>> family;  // a window and its descendants
     std::vector<std::pair<HWND, UINT>> taken;
     HWND left = nullptr;
     HWND right = nullptr;
@@ -1065,6 +1072,48 @@ TEST_F(CHookedQueueTest, InputThatGoesNowhereIsTakenOnceEvenByALook)
         EXPECT_EQ(msg.message, static_cast<UINT>(WM_LBUTTONDOWN));
     }
     EXPECT_EQ(hook.taken, (Taken{{hTop, WM_MOUSELEAVE}}));
+}
+
+TEST_F(CHookedQueueTest, AWindowFilterTakesWhatTheHookNamesItsDescendants)
+{
+    const HWND hLeft = hook.left;
+    const HWND hRight = hook.right;
+    CFakeClockScope clock;
+    hook.family = {hTop, {hLeft}};
+    PostMessage(hOther, WM_USER + 1, 0, 0);
+    PostMessage(hLeft, WM_USER + 2, 0, 0);
+    PostMessage(hTop, WM_USER + 3, 0, 0);
+    PostInputMessage(hTop, WM_MOUSEMOVE, 0, MAKELPARAM(150, 5));  // resolves to right
+    PostInputMessage(hTop, WM_LBUTTONDOWN, 1, MAKELPARAM(10, 5)); // resolves to left
+    SetTimer(hLeft, 7, 0, nullptr);
+    SetTimer(hRight, 8, 0, nullptr);
+    clock.Advance(20);
+
+    std::vector<std::tuple<HWND, UINT, WPARAM>> got;
+    MSG msg;
+    while (PeekMessage(&msg, hTop, 0, 0, PM_REMOVE)) {
+        got.emplace_back(msg.hwnd, msg.message, msg.wParam);
+        if (msg.message == WM_TIMER)
+            KillTimer(msg.hwnd, msg.wParam);
+    }
+    EXPECT_EQ(got, (std::vector<std::tuple<HWND, UINT, WPARAM>>{{hLeft, WM_USER + 2, 0},
+                                                                  {hTop, WM_USER + 3, 0},
+                                                                  {hLeft, WM_LBUTTONDOWN, 1},
+                                                                  {hLeft, WM_TIMER, 7}}));
+    EXPECT_EQ(hook.taken, (Taken{{hLeft, WM_LBUTTONDOWN}})) << "the sibling's move was only looked at";
+    // A descendant's own filter stays its own.
+    PostMessage(hTop, WM_USER + 4, 0, 0);
+    EXPECT_FALSE(PeekMessage(&msg, hLeft, WM_USER, WM_USER + 10, PM_REMOVE));
+
+    // Without a hook there is no window tree: the filter is the window alone.
+    queue->SetHook(nullptr);
+    PostMessage(hLeft, WM_USER + 5, 0, 0);
+    EXPECT_FALSE(PeekMessage(&msg, hTop, WM_USER + 5, WM_USER + 5, PM_REMOVE));
+    ASSERT_TRUE(PeekMessage(&msg, hLeft, WM_USER + 5, WM_USER + 5, PM_REMOVE));
+    queue->SetHook(&hook);
+
+    KillTimer(hRight, 8);
+    EXPECT_EQ(TakeAll(), (Taken{{hOther, WM_USER + 1}, {hTop, WM_USER + 4}, {hRight, WM_MOUSEMOVE}}));
 }
 
 TEST_F(CHookedQueueTest, GetMessageRingsWhenItLeavesWorkBehind)

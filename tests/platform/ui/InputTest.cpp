@@ -360,3 +360,46 @@ TEST_F(CUiInputTest, PeekingForAnotherWindowLeavesQueuedClicksAsTheyWere)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CUiInputTest, AWindowFilterTakesItsDescendantsMessagesNotItsSiblings)
+{
+    CTestWnd inner("inner", &log);
+    ASSERT_TRUE(inner.CreateChild(&left, CRect(5, 5, 30, 30), 3));
+    inner.m_logPaint = false;
+    ui.RunUntilIdle();
+    log.clear();
+    inner.PostMessage(WM_APP + 1, 0, 0);
+    right.PostMessage(WM_APP + 2, 0, 0);
+    ui.Click(&inner, CPoint(3, 4));
+    ui.Click(&right, CPoint(2, 2));
+
+    // Emptying the left page's queue takes what waits for the window inside it.
+    std::vector<std::pair<HWND, UINT>> taken;
+    MSG msg;
+    while (PeekMessage(&msg, left.m_hWnd, 0, 0, PM_REMOVE)) {
+        taken.emplace_back(msg.hwnd, msg.message);
+        DispatchMessage(&msg);
+    }
+    using Taken = std::vector<std::pair<HWND, UINT>>;
+    EXPECT_EQ(taken, (Taken{{inner.m_hWnd, WM_APP + 1},
+                            {inner.m_hWnd, WM_LBUTTONDOWN},
+                            {inner.m_hWnd, WM_LBUTTONUP}}));
+    EXPECT_THAT(log, ElementsAre("inner:ldown 3,4", "inner:lup 3,4"));
+
+    // The sibling's message and click stay queued for it.
+    EXPECT_TRUE(PeekMessage(&msg, right.m_hWnd, WM_APP + 2, WM_APP + 2, PM_NOREMOVE));
+    log.clear();
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("right:ldown 2,2", "right:lup 2,2"));
+
+    // So with a descendant's pending paint.
+    inner.Invalidate();
+    ASSERT_TRUE(PeekMessage(&msg, left.m_hWnd, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    EXPECT_EQ(msg.hwnd, inner.m_hWnd);
+    EXPECT_FALSE(PeekMessage(&msg, right.m_hWnd, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+    ui.RunUntilIdle();
+}
+
+}  // namespace
