@@ -257,9 +257,8 @@ int CKTVCommand::DispatchLocked()
     if (total < kReplyOverhead || total > kFrameBufferSize || m_nCollected < total)
         return 0;
 
-    BYTE sum = 0;
-    for (int i = 1; i <= total - 3; ++i)
-        sum ^= m_byFrame[i];
+    // Stored from the start marker on, so the checked bytes are 1..total-3.
+    const BYTE sum = XorBytes(m_byFrame + 1, total - 3);
     m_byChecksum = sum;
     if (m_byFrame[total - 1] != kFrameTrailer || m_byFrame[total - 2] != sum) {
         HuntAgainLocked();

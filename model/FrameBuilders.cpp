@@ -35,12 +35,17 @@ int OutputGroupLinkFlag(int channel, int group)
 
 } // namespace
 
-BYTE ComputeFrameChecksum(const BYTE* frame, int length)
+BYTE XorBytes(const BYTE* p, int count)
 {
     BYTE x = 0;
-    for (int i = 4; i <= length - 3; ++i)
-        x ^= frame[i];
+    for (int i = 0; i < count; ++i)
+        x ^= p[i];
     return x;
+}
+
+BYTE ComputeFrameChecksum(const BYTE* frame, int length)
+{
+    return XorBytes(frame + 4, length - 6);
 }
 
 BOOL FinishFrame(BYTE* buffer, int length)

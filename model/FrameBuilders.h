@@ -34,6 +34,8 @@ enum : int {
     kSysItemFactoryDefault = 65,
 };
 
+// XOR of count bytes: the checksum of frames in both directions.
+BYTE XorBytes(const BYTE* p, int count);
 // XOR of bytes 4..length-3.
 BYTE ComputeFrameChecksum(const BYTE* frame, int length);
 // Writes the checksum into byte length-2 and AA into byte length-1 of a

@@ -20,10 +20,6 @@ using HBITMAP = SBitmapObj*;
 using HRGN = SRgnObj*;
 using HDC = SDCObj*;
 
-using LPRECT = RECT*;
-using LPCRECT = const RECT*;
-using LPPOINT = POINT*;
-using LPSIZE = SIZE*;
 using LPINT = int*;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
