@@ -14,9 +14,6 @@ BOOL UiPreTranslateMessage(MSG* pMsg);
 void SetUiMessageFilter(CWinThread* thread);
 // Posts the WM_CHAR of a key-down that carries text.
 BOOL TranslateMessage(const MSG* pMsg);
-// Same as GetMessage, which rings the doorbell when it leaves messages
-// behind; kept for loops written against this name.
-BOOL UiGetMessage(LPMSG msg, HWND hwndFilter, UINT filterMin, UINT filterMax);
 // One message: retrieve (waiting), pre-translate, translate, dispatch.
 // FALSE on WM_QUIT, which stays queued for the program's own loop.
 BOOL AfxPumpMessage();

@@ -524,11 +524,6 @@ BOOL TranslateMessage(const MSG* pMsg)
     return TRUE;
 }
 
-BOOL UiGetMessage(LPMSG msg, HWND hwndFilter, UINT filterMin, UINT filterMax)
-{
-    return ::GetMessage(msg, hwndFilter, filterMin, filterMax);
-}
-
 BOOL AfxPumpMessage()
 {
     MSG msg;
