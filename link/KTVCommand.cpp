@@ -18,10 +18,6 @@ std::atomic<CKTVCommand*> g_pLinkCommand{nullptr};
 
 namespace {
 
-constexpr BYTE kMarkerByte = 0x6E;
-constexpr BYTE kStartByte = 0xEE;
-constexpr int kMarkerCount = 3;
-
 constexpr BYTE kReplyAccepted = 0x51;  // "Q"
 constexpr BYTE kReplyRefused = 0x52;   // "R"
 constexpr BYTE kReplyData = 0x53;      // "S"
@@ -59,92 +55,40 @@ BYTE NameByte(BYTE b)
 
 }  // namespace
 
-CKTVCommand::CKTVCommand() = default;
+// Line A's frames start with a start byte after exactly three 6E; the
+// receive buffer is the only bound of a declared length.
+CKTVCommand::CKTVCommand()
+    : CReplyEngine(SReplyEngineProfile{kFrameBufferSize - kReplyOverhead, FALSE})
+{
+}
 
 CKTVCommand::~CKTVCommand() = default;
 
-void CKTVCommand::SetNotifyWnd(HWND wnd)
+void CKTVCommand::OnNotifyWndSet()
 {
-    m_hNotifyWnd = wnd;
     // A notice still pending for a previous window will never be handled.
     m_bStatusPending = false;
 }
 
-// ---- send queue ----
+// ---- queue hooks ----
 
-void CKTVCommand::Enqueue(CSendData* frame)
+void CKTVCommand::OnHeadPopped()
 {
-    m_queue.Enqueue(frame);
-}
-
-int CKTVCommand::GetQueueCount() const
-{
-    return m_queue.GetCount();
-}
-
-CSendData* CKTVCommand::GetHead() const
-{
-    return m_queue.GetHead();
-}
-
-void CKTVCommand::PopHead()
-{
-    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-    if (!m_queue.PopHead())
-        return;
     ResetSerialRxFlags();
     g_serialCurrentFrame = nullptr;
 }
 
-void CKTVCommand::ClearQueue()
+void CKTVCommand::OnQueueCleared()
 {
-    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-    m_queue.Clear();
     // The serial transport must not keep a frame that no longer exists.
     g_serialCurrentFrame = nullptr;
-    ResetReceiveLocked();
-}
-
-void CKTVCommand::RewindHead()
-{
-    m_queue.RewindHead();
-}
-
-void CKTVCommand::MarkHeadResend()
-{
-    m_queue.MarkHeadResend();
 }
 
 // ---- input ----
 
-template <class Work>
-int CKTVCommand::Locked(Work&& work)
-{
-    int result;
-    SEffect effects[kMaxEffects];
-    int count;
-    {
-        // Replies store into the image the change scan packs from, so the
-        // model lock is held too, taken after the queue lock as everywhere.
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        CModelLock modelLock;
-        result = work();
-        count = TakeEffectsLocked(effects);
-    }
-    RunEffects(effects, count);
-    return result;
-}
-
 int CKTVCommand::OnNetworkData(BYTE* recvBuffer, int n)
 {
-    if (!recvBuffer || n <= 0)
-        return 0;
-    n = std::min(n, kStagingSize);
-    return Locked([&] {
-        std::memcpy(m_byStaging, recvBuffer, static_cast<size_t>(n));
-        std::memset(recvBuffer, 0, static_cast<size_t>(n));
-        return FeedLocked(n);
-    });
+    return FeedChunk(recvBuffer, n);
 }
 
 int CKTVCommand::OnUsbReport(int length)
@@ -159,127 +103,41 @@ int CKTVCommand::OnUsbReport(BYTE* report, int length)
     const int count = std::min(length, kHidReportSize) - 1;
     if (count <= 0)
         return 0;
-    return Locked([&] {
-        std::memcpy(m_byStaging, report + 1, static_cast<size_t>(count));
-        std::memset(report + 1, 0, static_cast<size_t>(count));
-        return FeedLocked(count);
-    });
+    return FeedChunk(report + 1, count);
 }
 
 int CKTVCommand::OnSerialByte(BYTE byte)
 {
-    return Locked([&] {
-        m_byStaging[0] = byte;
-        return FeedLocked(1);
-    });
+    return FeedChunk(&byte, 1);
 }
 
-int CKTVCommand::ParseReceived(int count)
+void CKTVCommand::OnFrameCollected()
 {
-    return Locked([&] { return FeedLocked(std::min(count, kStagingSize)); });
-}
-
-int CKTVCommand::FeedLocked(int count)
-{
-    BOOL complete = FALSE;
-    const int result = ParseLocked(count, &complete);
-    if (!complete)
-        return result;
     g_serialRxFlags[kRxFrameComplete] = 1;
-    return DispatchLocked();
 }
 
-int CKTVCommand::ParseLocked(int count, BOOL* complete)
+void CKTVCommand::OnFrameRejected()
 {
-    *complete = FALSE;
-    if (count <= 0)
-        return 0;
-    int i = 0;
-    for (;;) {
-        if (!m_bSynchronised) {
-            // Hunt for three 0x6E and the start byte; the count carries over
-            // between calls, so the marker may arrive split.
-            for (; i < count; ++i) {
-                const BYTE b = m_byStaging[i];
-                if (b == kMarkerByte) {
-                    ++m_nMarkerCount;
-                } else if (b == kStartByte && m_nMarkerCount == kMarkerCount) {
-                    m_bSynchronised = 1;
-                    m_nMarkerCount = 0;
-                    break;
-                } else {
-                    m_nMarkerCount = 0;
-                    m_bSynchronised = 0;
-                }
-            }
-            if (!m_bSynchronised)
-                return 0;
-        }
-        if (m_nCollected < kReplyHeaderSize) {
-            // The length is known with the header; a frame is never shorter
-            // than the header, checksum and trailer.
-            const int take = std::min(count - i, kReplyHeaderSize - m_nCollected);
-            std::memcpy(m_byFrame + m_nCollected, m_byStaging + i, static_cast<size_t>(take));
-            m_nCollected += take;
-            i += take;
-            if (m_nCollected < kReplyHeaderSize)
-                return 0;
-            const int total = (m_byFrame[10] << 8 | m_byFrame[9]) + kReplyOverhead;
-            if (total > kFrameBufferSize) {
-                // A length no reply can have: drop the frame, hunt again in
-                // what is left.
-                ResetReceiveLocked();
-                continue;
-            }
-            m_nExpected = total;
-        }
-        const int take = std::min(count - i, m_nExpected - m_nCollected);
-        std::memcpy(m_byFrame + m_nCollected, m_byStaging + i, static_cast<size_t>(take));
-        m_nCollected += take;
-        if (m_nCollected < m_nExpected)
-            return 0;
-        // Bytes after the frame (report filler, or the start of another
-        // frame) go with it.
-        *complete = TRUE;
-        return 0;
-    }
+    g_serialRxFlags[kRxFrameRejected] = 1;
 }
 
-int CKTVCommand::CmdCallback()
+BOOL CKTVCommand::IsLastOfWrite(const CSendData* head) const
 {
-    return Locked([&] { return DispatchLocked(); });
+    return head->IsLastOfWriteSent();
 }
 
-int CKTVCommand::DispatchLocked()
+BOOL CKTVCommand::IsLastOfRead(const CSendData* head) const
 {
-    TRACE("CmdCallback\n");
-    const int total = m_nExpected;
-    if (total < kReplyOverhead || total > kFrameBufferSize || m_nCollected < total)
-        return 0;
+    return head->IsLastOfReadSent();
+}
 
-    // Stored from the start marker on, so the checked bytes are 1..total-3.
-    const BYTE sum = XorBytes(m_byFrame + 1, total - 3);
-    m_byChecksum = sum;
-    if (m_byFrame[total - 1] != kFrameTrailer || m_byFrame[total - 2] != sum) {
-        HuntAgainLocked();
-        g_serialRxFlags[kRxFrameRejected] = 1;
-        return 0;
-    }
+IProgressBar* CKTVCommand::TransferBar() const
+{
+    return g_pTransferProgress.load();
+}
 
-    m_nReplyCode = m_byFrame[1];
-    m_nPreset = m_byFrame[3];
-    m_nBlock = m_byFrame[4];
-    m_nItem = m_byFrame[5];
-    m_nGroup = m_byFrame[6];
-    m_nPayloadLength = m_byFrame[10] << 8 | m_byFrame[9];
-
-    const CSendData* head = m_queue.GetHead();
-    if (!head) {
-        // Nothing was asked: nothing to store, count or drop.
-        ResetReceiveLocked();
-        return 0;
-    }
-
+int CKTVCommand::OnReply(const CSendData* head)
+{
     switch (m_nReplyCode) {
     case kReplyAccepted:
         HuntAgainLocked();
@@ -304,21 +162,6 @@ int CKTVCommand::DispatchLocked()
     }
 }
 
-void CKTVCommand::ResetReceive()
-{
-    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-    ResetReceiveLocked();
-}
-
-void CKTVCommand::ResetReceiveLocked()
-{
-    m_nCollected = 0;
-    m_bSynchronised = 0;
-    m_nMarkerCount = 0;
-    m_nExpected = 0;
-    std::memset(m_byFrame, 0, sizeof m_byFrame);
-}
-
 int CKTVCommand::NotifyHeadDone(int ok)
 {
     return Locked([&] { return NotifyHeadDoneLocked(ok); });
@@ -340,29 +183,6 @@ int CKTVCommand::NotifyHeadDoneLocked(int ok)
     e.lParam = ok;
     AddEffect(e);
     return 1;
-}
-
-// Progress of the frame the reply answers. Only replies that finish the
-// head frame's exchange come here, so a refusal never shows as progress.
-void CKTVCommand::UpDataPGRange(const CSendData* head)
-{
-    if (head->GetEndNotify()) {
-        PostToNotify(WM_TRANSFER_END, 0, 0);
-        return;
-    }
-    if (head->GetProgressPos() == 0)
-        return;
-    SEffect e{};
-    if (head->GetIapStep() == 0) {
-        e.kind = SEffect::kTransferProgress;
-        e.value = head->GetProgressPos();
-        e.wParam = head->IsLastOfWriteSent() ? 1 : 0;
-        e.lParam = head->IsLastOfReadSent() ? 1 : 0;
-    } else {
-        e.kind = SEffect::kFirmwareStep;
-        e.value = head->GetIapStep();
-    }
-    AddEffect(e);
 }
 
 BOOL CKTVCommand::IsHandshakeDone() const
@@ -537,7 +357,7 @@ void CKTVCommand::OnStatusReply()
     if (m_bStatusPending.exchange(true))
         return;
     SEffect e{};
-    e.kind = SEffect::kStatusPost;
+    e.kind = SEffect::kLine;
     e.hwnd = m_hNotifyWnd.load();
     e.message = WM_STATUS_REPORT;
     e.lParam = n;
@@ -567,65 +387,10 @@ void CKTVCommand::FinishUpdate()
 
 // ---- deferred effects ----
 
-void CKTVCommand::AddEffect(const SEffect& effect)
+void CKTVCommand::RunLineEffect(const SEffect& e)
 {
-    if (m_nEffects < kMaxEffects)
-        m_effects[m_nEffects++] = effect;
-}
-
-void CKTVCommand::PostToNotify(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    SEffect e{};
-    e.kind = SEffect::kPost;
-    e.hwnd = m_hNotifyWnd.load();
-    e.message = message;
-    e.wParam = wParam;
-    e.lParam = lParam;
-    AddEffect(e);
-}
-
-int CKTVCommand::TakeEffectsLocked(SEffect* out)
-{
-    const int count = m_nEffects;
-    std::copy(m_effects, m_effects + count, out);
-    m_nEffects = 0;
-    return count;
-}
-
-void CKTVCommand::RunEffects(const SEffect* effects, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        const SEffect& e = effects[i];
-        switch (e.kind) {
-        case SEffect::kPost:
-            if (e.hwnd)
-                PostMessage(e.hwnd, e.message, e.wParam, e.lParam);
-            break;
-        case SEffect::kSend:
-            // The runtime's cross-thread send serves other sends while it
-            // waits, so a view thread waiting for the worker still answers.
-            if (e.hwnd)
-                SendMessage(e.hwnd, e.message, e.wParam, e.lParam);
-            break;
-        case SEffect::kStatusPost:
-            if (!e.hwnd || !PostMessage(e.hwnd, e.message, e.wParam, e.lParam))
-                m_bStatusPending = false;
-            break;
-        case SEffect::kTransferProgress:
-            if (IProgressBar* bar = g_pTransferProgress.load())
-                bar->SetPos(e.value);
-            if (HWND wnd = m_hNotifyWnd.load()) {
-                if (e.wParam)
-                    PostMessage(wnd, WM_TRANSFER_END, 0, 1);
-                if (e.lParam)
-                    PostMessage(wnd, WM_TRANSFER_END, 0, 0);
-            }
-            break;
-        case SEffect::kFirmwareStep:
-            RunFirmwareStep(e.value);
-            break;
-        }
-    }
+    if (!e.hwnd || !PostMessage(e.hwnd, e.message, e.wParam, e.lParam))
+        m_bStatusPending = false;
 }
 
 void CKTVCommand::SetUpgradeText(const char* chinese, const char* english, BOOL evenWhenCancelling)

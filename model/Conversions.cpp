@@ -1,6 +1,7 @@
 #include "model/Conversions.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -274,14 +275,22 @@ CString CharLenErrorText()
 
 BOOL IsPresetNameUsed(int except, const BYTE* name, BOOL byStoredPreset, int n)
 {
-    if (!byStoredPreset || !name || n <= 0)
+    if (!byStoredPreset)
+        return FALSE;
+    return IsNameInList(g_machinePresets[0].name, static_cast<int>(sizeof(SPresetImage)), kStoredPresetCount, except,
+                        name, n);
+}
+
+BOOL IsNameInList(const BYTE* names, int stride, int count, int except, const BYTE* name, int n)
+{
+    if (!names || !name || n <= 0)
         return FALSE;
     if (n > kPresetNameSize)
         n = kPresetNameSize;
-    for (int i = 0; i < kStoredPresetCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i == except)
             continue;
-        if (std::memcmp(g_machinePresets[i].name, name, static_cast<size_t>(n)) == 0)
+        if (std::memcmp(names + static_cast<std::ptrdiff_t>(i) * stride, name, static_cast<size_t>(n)) == 0)
             return TRUE;
     }
     return FALSE;

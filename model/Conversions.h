@@ -61,5 +61,9 @@ CString CharLenErrorText();
 // TRUE when the first n bytes of name equal those of a stored preset's name
 // other than preset index except (0..5). Only stored presets are compared.
 BOOL IsPresetNameUsed(int except, const BYTE* name, BOOL byStoredPreset, int n);
+// The loop behind it: TRUE when the first n bytes of name (at most the 16
+// name bytes) equal those of one of count names stride bytes apart, name
+// index except skipped.
+BOOL IsNameInList(const BYTE* names, int stride, int count, int except, const BYTE* name, int n);
 // TRUE when the text is empty after trimming.
 BOOL IsBlankText(const CString& text);

@@ -24,15 +24,6 @@ const SPresetImage* StoredPreset(int preset)
     return ValidStoredPreset(preset) ? &g_machinePresets[preset - 1] : nullptr;
 }
 
-// Frames of output blocks say whether the output is linked; the level,
-// compressor, limiter and name groups never do.
-int OutputGroupLinkFlag(int channel, int group)
-{
-    if (group == kOutputLevelGroup || group > kOutputMixGroup)
-        return 0;
-    return IsOutputLinked(channel) ? 1 : 0;
-}
-
 } // namespace
 
 BYTE XorBytes(const BYTE* p, int count)
@@ -60,6 +51,13 @@ BOOL FinishFrame(BYTE* buffer, int length)
 CSendData* BuildFrame(BYTE command, int preset, int type, int channel, int group, int linkFlag,
                       const BYTE* payload, int payloadLength)
 {
+    return BuildFrame(static_cast<BYTE>(g_deviceAddress), command, preset, type, channel, group, linkFlag, payload,
+                      payloadLength);
+}
+
+CSendData* BuildFrame(BYTE address, BYTE command, int preset, int type, int channel, int group, int linkFlag,
+                      const BYTE* payload, int payloadLength)
+{
     if (payloadLength < 0 || payloadLength > 0xFFFF || (payloadLength > 0 && !payload))
         return nullptr;
     const int length = payloadLength + kFrameOverhead;
@@ -67,7 +65,7 @@ CSendData* BuildFrame(BYTE command, int preset, int type, int channel, int group
     BYTE* f = buffer.get();
     std::memcpy(f, kFrameSync, sizeof kFrameSync);
     f[4] = command;
-    f[5] = static_cast<BYTE>(g_deviceAddress);
+    f[5] = address;
     f[6] = static_cast<BYTE>(preset);
     f[7] = static_cast<BYTE>(type);
     f[8] = static_cast<BYTE>(channel);
@@ -95,7 +93,7 @@ CSendData* BuildGroupFrame(int type, int channel, int group)
     const BYTE* source = GetImageGroup(g_currentPreset, type, channel, group);
     if (!source)
         return nullptr;
-    const int link = type == kBlockOutput ? OutputGroupLinkFlag(channel, group) : 0;
+    const int link = type == kBlockOutput ? OutputGroupLinkFlag(channel, group, g_outputLinkGroup, 8) : 0;
     return BuildFrame(kFrameCmdWrite, 0, type, channel, group, link, source, kGroupSize);
 }
 

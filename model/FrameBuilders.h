@@ -46,6 +46,9 @@ BOOL FinishFrame(BYTE* buffer, int length);
 // A frame from its header fields and payload (any line's layout tables).
 CSendData* BuildFrame(BYTE command, int preset, int type, int channel, int group, int linkFlag,
                       const BYTE* payload, int payloadLength);
+// The same with the device address byte given (each line keeps its own).
+CSendData* BuildFrame(BYTE address, BYTE command, int preset, int type, int channel, int group, int linkFlag,
+                      const BYTE* payload, int payloadLength);
 
 // One 8-byte group of the live preset (24 bytes); type 7 builds the status
 // poll instead. Output bands (0-30), crossover and mix groups carry the

@@ -14,12 +14,6 @@
 
 namespace {
 
-void DefaultBands(BYTE* block, int count)
-{
-    for (int g = 0; g < count; ++g)
-        WriteBandGroup(block + g * kGroupSize, 1000, 600, 0, 0, 0);
-}
-
 BYTE* Group(BYTE* block, int group)
 {
     return block + group * kGroupSize;
@@ -37,6 +31,12 @@ bool IsTweeterRole(int code)
 
 } // namespace
 
+void WriteDefaultBands(BYTE* block, int count)
+{
+    for (int g = 0; g < count; ++g)
+        WriteBandGroup(block + g * kGroupSize, 1000, 600, 0, 0, 0);
+}
+
 void ResetParameterImage()
 {
     const SModelProfile& profile = ModelProfile();
@@ -50,13 +50,13 @@ void ResetParameterImage()
         Group(block, kMusicLevelGroup)[2] = 1; // GEQ mode
         ZeroBytes(Group(block, kMusicGateGroup), 1, 7);
         ZeroBytes(Group(block, kMusicDynamicsGroup), 4, 7);
-        DefaultBands(block, kMusicBandGroups);
+        WriteDefaultBands(block, kMusicBandGroups);
     }
 
     BYTE* mic = g_currentPreset.mic;
     ZeroBytes(Group(mic, kMicGateGroup), 1, 7);
     ZeroBytes(Group(mic, kMicDynamicsGroup), 4, 7);
-    DefaultBands(mic, kMicBandGroups);
+    WriteDefaultBands(mic, kMicBandGroups);
 
     for (int c = 0; c < kOutputChannelCount; ++c) {
         BYTE* block = g_currentPreset.output[c];
@@ -65,7 +65,7 @@ void ResetParameterImage()
         ZeroBytes(Group(block, kOutputCompressorGroup), 0, 6);
         ZeroBytes(Group(block, kOutputLimiterGroup), 6, 7);
         ZeroBytes(Group(block, kOutputNameGroup), 0, 1);
-        DefaultBands(block, 9); // only the bands the output page starts with
+        WriteDefaultBands(block, 9); // only the bands the output page starts with
     }
 
     BYTE* effect = g_currentPreset.effect;
@@ -73,7 +73,7 @@ void ResetParameterImage()
         Group(effect, kEffectParamAGroup)[i] = 0;
     for (int i : {4, 5, 6})
         Group(effect, kEffectParamBGroup)[i] = 0;
-    DefaultBands(effect, 8);
+    WriteDefaultBands(effect, 8);
 
     for (auto& preset : g_machinePresets) {
         std::memset(preset.name, ' ', kPresetNameSize - 1);

@@ -1,10 +1,14 @@
 #pragma once
 // Start-up defaults of the parameter image and the repair of tweeter
 // crossovers after a preset has been loaded.
+#include "platform/base/Types.h"
 
 // The defaults, run once at start-up before any window exists. Every byte of
 // the image the defaults do not name is zero afterwards.
 void ResetParameterImage();
+// Writes count flat band groups (1000 Hz, gain code 600, bandwidth index 0,
+// slope 0, peaking) from the start of a block.
+void WriteDefaultBands(BYTE* block, int count);
 // For every output with a tweeter role: high-pass at least 1000 Hz (the
 // low-pass then moved to 20000 Hz when it lay below) and no OFF high-pass
 // slope. Only the live image changes; the caller reloads the objects.

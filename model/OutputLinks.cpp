@@ -1,19 +1,33 @@
 #include "model/OutputLinks.h"
 
+#include "model/PresetImage.h"
+
 std::atomic<int> g_outputLinkGroup[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 CKTV_OutData* g_outputChannels[8] = {};
 int g_outputLinkOn = 0;
 
 BOOL IsOutputLinked(int output)
 {
-    if (output < 0 || output >= 8)
+    return IsOutputLinked(output, g_outputLinkGroup, 8);
+}
+
+BOOL IsOutputLinked(int output, const std::atomic<int>* groups, int count)
+{
+    if (!groups || output < 0 || output >= count)
         return FALSE;
-    const int group = g_outputLinkGroup[output];
-    for (int i = 0; i < 8; ++i) {
-        if (i != output && g_outputLinkGroup[i] == group)
+    const int group = groups[output];
+    for (int i = 0; i < count; ++i) {
+        if (i != output && groups[i] == group)
             return TRUE;
     }
     return FALSE;
+}
+
+int OutputGroupLinkFlag(int output, int group, const std::atomic<int>* groups, int count)
+{
+    if (group == kOutputLevelGroup || group > kOutputMixGroup)
+        return 0;
+    return IsOutputLinked(output, groups, count) ? 1 : 0;
 }
 
 BOOL HasLinkPartner(int output)

@@ -16,5 +16,11 @@ extern int g_outputLinkOn;
 
 // TRUE when another output has the same link group id.
 BOOL IsOutputLinked(int output);
+// The same test over any line's link table of count outputs.
+BOOL IsOutputLinked(int output, const std::atomic<int>* groups, int count);
+// Link flag of an output group's frame: the band, crossover and mix groups
+// (and whole blocks, group 0) say whether the output is linked; the level,
+// compressor, limiter and name groups never do.
+int OutputGroupLinkFlag(int output, int group, const std::atomic<int>* groups, int count);
 // The same test, as the output page asks it.
 BOOL HasLinkPartner(int output);
