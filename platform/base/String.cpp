@@ -1,6 +1,7 @@
 #include "platform/base/String.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -232,4 +233,23 @@ CString CString::Tokenize(const char* delims, int& start) const
         e = m_s.size();
     start = static_cast<int>(e + 1 > m_s.size() ? m_s.size() : e + 1);
     return CString(m_s.substr(b, e - b));
+}
+
+namespace {
+std::atomic<CString::ResourceLoader> g_stringLoader{nullptr};
+}  // namespace
+
+BOOL CString::LoadString(UINT nID)
+{
+    const ResourceLoader loader = g_stringLoader.load();
+    CString text;
+    if (!loader || !loader(nID, text))
+        return FALSE;
+    *this = std::move(text);
+    return TRUE;
+}
+
+void CString::SetResourceLoader(ResourceLoader loader)
+{
+    g_stringLoader = loader;
 }

@@ -86,6 +86,12 @@ public:
     // Next token after start, splitting on any of delims; start becomes -1 at the end.
     CString Tokenize(const char* delims, int& start) const;
 
+    // A string resource, through the loader the resources install. FALSE,
+    // with the text unchanged, when there is no such string.
+    BOOL LoadString(UINT nID);
+    using ResourceLoader = bool (*)(UINT id, CString& out);
+    static void SetResourceLoader(ResourceLoader loader);
+
 private:
     bool InRange(int i) const { return i >= 0 && static_cast<size_t>(i) < m_s.size(); }
     std::string m_s;

@@ -1,0 +1,7 @@
+#include "resources/DialogTemplates.h"
+
+#include "resources/Resources.h"
+
+void RegisterDialogTemplates()
+{
+}

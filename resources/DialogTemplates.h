@@ -1,0 +1,6 @@
+#pragma once
+// Dialog templates are C++ tables in this folder, registered by id under
+// RT_DIALOG (RegisterResourceTable) from RegisterDialogTemplates, which
+// InstallResources calls once. The dialog layer finds them with
+// FindResourceTable(RT_DIALOG, id).
+void RegisterDialogTemplates();

@@ -1,0 +1,59 @@
+// Menus as tables of rows (SMenuRow): depth, flags, command, text.
+#include "resources/Resources.h"
+
+namespace {
+
+constexpr UINT kPopup = MF_POPUP;
+constexpr UINT kItem = MF_STRING;
+
+// Speaker roles: command 4100 + role code. The output strips rely on this
+// layout (first popup; position per role group).
+#define ROLE_MENU(top, null, front, rear, center, sub, left, right, tw, mid, woof, midTw, midWoof, full, lsub, rsub, subw) \
+    {0, kPopup, 0, top},                                                                                       \
+    {1, kItem, 4100, null},                                                                                       \
+    {1, kPopup, 0, front},                                                                                        \
+    {2, kPopup, 0, left},                                                                                         \
+    {3, kItem, 4101, tw}, {3, kItem, 4102, mid}, {3, kItem, 4103, woof},                                          \
+    {3, kItem, 4104, midTw}, {3, kItem, 4105, midWoof}, {3, kItem, 4106, full},                                   \
+    {2, kPopup, 0, right},                                                                                        \
+    {3, kItem, 4107, tw}, {3, kItem, 4108, mid}, {3, kItem, 4109, woof},                                          \
+    {3, kItem, 4110, midTw}, {3, kItem, 4111, midWoof}, {3, kItem, 4112, full},                                   \
+    {1, kPopup, 0, rear},                                                                                         \
+    {2, kPopup, 0, left},                                                                                         \
+    {3, kItem, 4113, tw}, {3, kItem, 4114, woof}, {3, kItem, 4115, full},                                         \
+    {2, kPopup, 0, right},                                                                                        \
+    {3, kItem, 4116, tw}, {3, kItem, 4117, woof}, {3, kItem, 4118, full},                                         \
+    {1, kPopup, 0, center},                                                                                       \
+    {2, kItem, 4119, tw}, {2, kItem, 4120, woof}, {2, kItem, 4121, full},                                         \
+    {1, kPopup, 0, sub},                                                                                          \
+    {2, kItem, 4122, lsub}, {2, kItem, 4123, rsub}, {2, kItem, 4124, subw},                                       \
+    {-1, 0, 0, nullptr}
+
+const SMenuRow kRoleMenuCn[] = {
+    ROLE_MENU("角色", "空", "前置", "后置", "中置", "超低", "左", "右", "高频", "中频", "低频", "中高频", "中低频", "全频",
+              "左超低", "右超低", "超低")};
+
+const SMenuRow kRoleMenuEn[] = {
+    ROLE_MENU("Role", "NULL", "Front", "Rear", "Center", "Subwoofer", "Left", "Right", "Tweeter", "Midrange", "Woofer",
+              "Midrange Tweeter", "Midrange Woofer", "Full", "L-Subwoofer", "R-Subwoofer", "Subwoofer")};
+
+#undef ROLE_MENU
+
+// The main frame's menu: nothing (start-up removes it anyway).
+const SMenuRow kMainFrameMenu[] = {{-1, 0, 0, nullptr}};
+
+// The child frame's menu: one item of four blanks.
+const SMenuRow kChildFrameMenu[] = {
+    {0, kItem, 65535, "    "},
+    {-1, 0, 0, nullptr},
+};
+
+}  // namespace
+
+void RegisterMenuTables()
+{
+    RegisterResourceTable(RT_MENU, 106, kRoleMenuCn);
+    RegisterResourceTable(RT_MENU, 107, kRoleMenuEn);
+    RegisterResourceTable(RT_MENU, 128, kMainFrameMenu);
+    RegisterResourceTable(RT_MENU, 233, kChildFrameMenu);
+}

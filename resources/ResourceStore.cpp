@@ -1,0 +1,149 @@
+#include "resources/Resources.h"
+
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "resources/Artwork.h"
+
+namespace {
+
+struct SEntry {
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    const void* table = nullptr;
+    POINT hotSpot{0, 0};
+    std::shared_ptr<const std::vector<unsigned char>> owned;  // in-memory bytes
+};
+
+using Key = std::pair<std::string, UINT>;
+
+// "#n" for a numbered type, the upper-cased name otherwise, so "png" and
+// "PNG" find the same entries.
+std::string TypeKey(LPCTSTR type)
+{
+    if (IS_INTRESOURCE(type))
+        return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(type));
+    std::string s(type);
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct SStore {
+    std::mutex mutex;
+    std::map<Key, SEntry> builtIn;
+    std::map<Key, SEntry> added;  // tests' entries, looked at first
+
+    SStore()
+    {
+        for (int i = 0; i < g_artworkCount; ++i) {
+            const SArtwork& a = g_artwork[i];
+            SEntry e;
+            e.data = a.data;
+            e.size = a.size;
+            e.hotSpot = POINT{a.hotX, a.hotY};
+            builtIn[{a.type, a.id}] = e;
+        }
+    }
+
+    // A copy, so the bytes stay valid (shared) after the lock is let go.
+    bool Find(LPCTSTR type, UINT id, SEntry& out)
+    {
+        if (!type)
+            return false;
+        const Key key{TypeKey(type), id};
+        std::lock_guard lock(mutex);
+        auto it = added.find(key);
+        if (it == added.end()) {
+            it = builtIn.find(key);
+            if (it == builtIn.end())
+                return false;
+        }
+        out = it->second;
+        return true;
+    }
+};
+
+SStore& Store()
+{
+    static SStore store;
+    return store;
+}
+
+}  // namespace
+
+BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::size_t* size)
+{
+    SEntry e;
+    if (!Store().Find(type, id, e) || !e.data)
+        return FALSE;
+    if (data)
+        *data = e.data;
+    if (size)
+        *size = e.size;
+    return TRUE;
+}
+
+BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out)
+{
+    SEntry e;
+    if (!Store().Find(type, id, e) || !e.data || e.size > static_cast<std::size_t>(INT32_MAX))
+        return FALSE;
+    QImage img;
+    if (!img.loadFromData(e.data, static_cast<int>(e.size)) || img.isNull())
+        return FALSE;
+    out = std::move(img);
+    return TRUE;
+}
+
+POINT CursorHotSpot(UINT id)
+{
+    SEntry e;
+    return Store().Find(RT_CURSOR, id, e) ? e.hotSpot : POINT{0, 0};
+}
+
+void RegisterResourceTable(LPCTSTR type, UINT id, const void* table)
+{
+    if (!type)
+        return;
+    SStore& s = Store();
+    std::lock_guard lock(s.mutex);
+    SEntry e;
+    e.table = table;
+    s.builtIn[{TypeKey(type), id}] = e;
+}
+
+const void* FindResourceTable(LPCTSTR type, UINT id)
+{
+    SEntry e;
+    return Store().Find(type, id, e) ? e.table : nullptr;
+}
+
+void AddResourceBytes(LPCTSTR type, UINT id, std::vector<unsigned char> bytes, POINT hotSpot)
+{
+    if (!type)
+        return;
+    auto owned = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    SEntry e;
+    e.data = owned->data();
+    e.size = owned->size();
+    e.hotSpot = hotSpot;
+    e.owned = std::move(owned);
+    SStore& s = Store();
+    std::lock_guard lock(s.mutex);
+    s.added[{TypeKey(type), id}] = std::move(e);
+}
+
+void RemoveResource(LPCTSTR type, UINT id)
+{
+    if (!type)
+        return;
+    SStore& s = Store();
+    std::lock_guard lock(s.mutex);
+    s.added.erase({TypeKey(type), id});
+}

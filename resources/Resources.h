@@ -1,0 +1,55 @@
+#pragma once
+// The program's resources by (type, id): pictures drawn at build time (PNG
+// bytes), menus, strings and dialog templates written as C++ tables. Types
+// are numbered (RT_BITMAP ...) or named ("PNG"); names compare without case.
+// InstallResources makes them what the window layer's loaders find (bitmaps,
+// icons, cursors, menus, strings). Tests add entries in memory; an added
+// entry hides a built-in one of the same type and id until removed.
+#include <cstddef>
+#include <vector>
+
+#include <QImage>
+
+#include "platform/base/Types.h"
+#include "platform/ui/UiDefs.h"
+
+inline const LPCTSTR RT_CURSOR = MAKEINTRESOURCE(1);
+inline const LPCTSTR RT_BITMAP = MAKEINTRESOURCE(2);
+inline const LPCTSTR RT_ICON = MAKEINTRESOURCE(3);
+inline const LPCTSTR RT_MENU = MAKEINTRESOURCE(4);
+inline const LPCTSTR RT_DIALOG = MAKEINTRESOURCE(5);
+inline const LPCTSTR RT_STRING = MAKEINTRESOURCE(6);
+
+// Registers the built-in tables and installs the loaders; later calls do
+// nothing.
+void InstallResources();
+
+// The bytes of a picture resource (PNG or BMP file bytes). FALSE, with the
+// out values untouched, when there is none.
+BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::size_t* size);
+// A picture resource decoded; FALSE, out untouched, when there is none or it
+// cannot be decoded.
+BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out);
+// The hot spot of a cursor resource (0, 0 when it has none).
+POINT CursorHotSpot(UINT id);
+
+// Table resources (menus, strings, dialog templates): the table an entry
+// was registered with, or null. The table must outlive its entry.
+void RegisterResourceTable(LPCTSTR type, UINT id, const void* table);
+const void* FindResourceTable(LPCTSTR type, UINT id);
+
+// In-memory entries (tests): picture bytes, hot spot for cursors.
+void AddResourceBytes(LPCTSTR type, UINT id, std::vector<unsigned char> bytes, POINT hotSpot = POINT{0, 0});
+void RemoveResource(LPCTSTR type, UINT id);
+
+// Menu tables: rows in order, each with its depth; a row with MF_POPUP opens
+// a popup that holds the deeper rows after it. Ends with a null-text row of
+// depth -1.
+struct SMenuRow {
+    int depth;
+    UINT flags;  // MF_STRING, MF_POPUP, MF_SEPARATOR, MF_GRAYED ...
+    UINT id;
+    const char* text;
+};
+
+// String resources are registered as a const char* (UTF-8).

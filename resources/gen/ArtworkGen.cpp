@@ -1,0 +1,247 @@
+// Draws the editors' artwork from the table below and writes it as a C++
+// source of PNG bytes. Everything is drawn here, from shapes and text, so the
+// same program gives the same bytes on every run.
+//
+//   resource_gen OUTPUT.cpp
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+enum class ELook {
+    mainSkin,      // the main view's background: dark panel, title band
+    channelBar,    // the input channel bar's background (translucent)
+    appIcon,       // the program icon
+    handCursor,    // a pointing hand
+};
+
+struct SArtRow {
+    const char* type;  // "#n" for a numbered type, else the type's name
+    unsigned id;
+    int width;
+    int height;
+    ELook look;
+    const char* captionEn;
+    const char* captionCn;
+    int hotX = 0, hotY = 0;  // cursors
+};
+
+// "#1" cursor, "#2" bitmap, "#3" icon; "PNG" the images with alpha.
+const SArtRow kArt[] = {
+    {"#2", 285, 1200, 675, ELook::mainSkin, "DSP QE305", "DSP QE305"},
+    {"PNG", 654, 860, 175, ELook::channelBar, "", ""},
+    {"#3", 128, 32, 32, ELook::appIcon, "", ""},
+    {"#3", 273, 16, 16, ELook::appIcon, "", ""},
+    {"#1", 213, 32, 32, ELook::handCursor, "", "", 9, 1},
+};
+
+QFont Face(int pixels, int weight, bool cjk)
+{
+    QFont f(cjk ? QStringLiteral("WenQuanYi Micro Hei") : QStringLiteral("Liberation Sans"));
+    f.setPixelSize(pixels);
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setKerning(false);
+    return f;
+}
+
+void DrawMainSkin(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    QLinearGradient panel(0, 0, 0, h);
+    panel.setColorAt(0.0, QColor(0x2A, 0x2F, 0x36));
+    panel.setColorAt(1.0, QColor(0x15, 0x18, 0x1C));
+    p.fillRect(0, 0, w, h, panel);
+
+    // Title band along the top, with a lit lower edge.
+    const int band = 40;
+    QLinearGradient top(0, 0, 0, band);
+    top.setColorAt(0.0, QColor(0x3C, 0x44, 0x4E));
+    top.setColorAt(1.0, QColor(0x23, 0x28, 0x2F));
+    p.fillRect(0, 0, w, band, top);
+    p.fillRect(0, band, w, 1, QColor(0x0B, 0x0D, 0x10));
+    p.fillRect(0, band + 1, w, 1, QColor(0x4F, 0x8F, 0xC8));
+
+    // A fine grid of lines on the work area, as on a rack panel.
+    p.setPen(QColor(0x1F, 0x23, 0x28));
+    for (int y = band + 24; y < h; y += 24)
+        p.drawLine(0, y, w - 1, y);
+
+    // Outer frame.
+    p.setPen(QColor(0x50, 0x58, 0x62));
+    p.drawRect(0, 0, w - 1, h - 1);
+
+    p.setPen(QColor(0xE8, 0xEC, 0xF0));
+    p.setFont(Face(24, 700, false));
+    p.drawText(QRect(18, 0, 400, band), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(row.captionEn));
+    if (std::string(row.captionCn) != row.captionEn) {
+        p.setFont(Face(18, 400, true));
+        p.drawText(QRect(w - 418, 0, 400, band), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::fromUtf8(row.captionCn));
+    }
+}
+
+void DrawChannelBar(QImage& img)
+{
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(1.5, 1.5, img.width() - 3, img.height() - 3);
+    QLinearGradient g(0, 0, 0, img.height());
+    g.setColorAt(0.0, QColor(0x36, 0x3D, 0x46, 235));
+    g.setColorAt(1.0, QColor(0x1A, 0x1E, 0x23, 235));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x5A, 0x66, 0x73), 1.0));
+    p.drawRoundedRect(r, 10, 10);
+    // Six slots, one per music input.
+    const double slotW = (img.width() - 40) / 6.0;
+    p.setBrush(QColor(0x12, 0x15, 0x19, 200));
+    p.setPen(QPen(QColor(0x44, 0x4E, 0x59), 1.0));
+    for (int i = 0; i < 6; ++i)
+        p.drawRoundedRect(QRectF(20 + i * slotW + 4, 28, slotW - 8, img.height() - 56), 6, 6);
+}
+
+void DrawAppIcon(QImage& img)
+{
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = img.width();
+    QLinearGradient g(0, 0, 0, s);
+    g.setColorAt(0.0, QColor(0x4F, 0x8F, 0xC8));
+    g.setColorAt(1.0, QColor(0x1D, 0x4E, 0x7E));
+    p.setBrush(g);
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(QRectF(0.5, 0.5, s - 1, s - 1), s / 6, s / 6);
+    // Four level bars.
+    const double heights[4] = {0.45, 0.75, 0.55, 0.3};
+    const double barW = s / 8;
+    p.setBrush(QColor(0xF2, 0xF5, 0xF8));
+    for (int i = 0; i < 4; ++i) {
+        const double bh = heights[i] * s * 0.8;
+        p.drawRect(QRectF(s * 0.16 + i * barW * 1.7, s * 0.88 - bh, barW, bh));
+    }
+}
+
+void DrawHandCursor(QImage& img)
+{
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A hand with the index finger raised; the tip of the finger is the hot spot.
+    QPainterPath hand;
+    hand.moveTo(7.5, 3.5);
+    hand.cubicTo(7.5, 0.5, 11.5, 0.5, 11.5, 3.5);   // index finger tip
+    hand.lineTo(11.5, 12.5);
+    hand.cubicTo(11.5, 10.0, 15.5, 10.0, 15.5, 12.5);  // middle finger
+    hand.lineTo(15.5, 13.5);
+    hand.cubicTo(15.5, 11.0, 19.5, 11.0, 19.5, 13.5);  // ring finger
+    hand.lineTo(19.5, 14.5);
+    hand.cubicTo(19.5, 12.0, 23.5, 12.0, 23.5, 14.5);  // little finger
+    hand.lineTo(23.5, 22.5);
+    hand.cubicTo(23.5, 26.5, 21.5, 29.5, 19.5, 30.5);
+    hand.lineTo(10.5, 30.5);
+    hand.cubicTo(8.5, 28.5, 5.5, 24.5, 3.5, 20.5);     // heel of the hand
+    hand.cubicTo(2.0, 17.5, 4.5, 15.5, 7.5, 18.5);     // thumb
+    hand.closeSubpath();
+    p.setBrush(Qt::white);
+    p.setPen(QPen(Qt::black, 1.0));
+    p.drawPath(hand);
+    p.drawLine(QPointF(11.5, 12.5), QPointF(11.5, 17.5));
+    p.drawLine(QPointF(15.5, 13.5), QPointF(15.5, 17.5));
+    p.drawLine(QPointF(19.5, 14.5), QPointF(19.5, 17.5));
+}
+
+QByteArray Draw(const SArtRow& row)
+{
+    QImage img(row.width, row.height, QImage::Format_ARGB32);
+    img.fill(Qt::black);
+    switch (row.look) {
+    case ELook::mainSkin: DrawMainSkin(img, row); break;
+    case ELook::channelBar: DrawChannelBar(img); break;
+    case ELook::appIcon: DrawAppIcon(img); break;
+    case ELook::handCursor: DrawHandCursor(img); break;
+    }
+    // Bitmaps have no alpha.
+    if (std::string(row.type) == "#2")
+        img = img.convertToFormat(QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: resource_gen OUTPUT.cpp\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    std::string out = "// Generated by resource_gen from its artwork table. Do not edit.\n"
+                      "#include \"resources/Artwork.h\"\n\nnamespace {\n";
+    std::vector<QByteArray> images;
+    for (size_t i = 0; i < sizeof(kArt) / sizeof(kArt[0]); ++i) {
+        const QByteArray bytes = Draw(kArt[i]);
+        if (bytes.isEmpty()) {
+            std::fprintf(stderr, "resource_gen: cannot encode artwork %u\n", kArt[i].id);
+            return 1;
+        }
+        out += "const unsigned char kArt" + std::to_string(i) + "[] = {";
+        for (int b = 0; b < bytes.size(); ++b) {
+            if (b % 20 == 0)
+                out += "\n   ";
+            char hex[8];
+            std::snprintf(hex, sizeof hex, " 0x%02X,", static_cast<unsigned char>(bytes[b]));
+            out += hex;
+        }
+        out += "\n};\n";
+    }
+    out += "}  // namespace\n\nconst SArtwork g_artwork[] = {\n";
+    for (size_t i = 0; i < sizeof(kArt) / sizeof(kArt[0]); ++i) {
+        const SArtRow& r = kArt[i];
+        out += "    {\"" + std::string(r.type) + "\", " + std::to_string(r.id) + ", kArt" + std::to_string(i) +
+               ", sizeof kArt" + std::to_string(i) + ", " + std::to_string(r.hotX) + ", " + std::to_string(r.hotY) +
+               "},\n";
+    }
+    out += "};\nconst int g_artworkCount = " + std::to_string(sizeof(kArt) / sizeof(kArt[0])) + ";\n";
+
+    // Written whole, and only when it changed, so a rebuild stays quiet.
+    FILE* old = std::fopen(argv[1], "rb");
+    if (old) {
+        std::string prev;
+        char buf[65536];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, old)) > 0)
+            prev.append(buf, n);
+        std::fclose(old);
+        if (prev == out)
+            return 0;
+    }
+    const std::string tmp = std::string(argv[1]) + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
+        std::fprintf(stderr, "resource_gen: cannot write %s\n", tmp.c_str());
+        return 1;
+    }
+    if (std::rename(tmp.c_str(), argv[1]) != 0) {
+        std::fprintf(stderr, "resource_gen: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,214 @@
+// The resource store: lookups by type and id, the loaders it installs, the
+// menu tables, in-memory entries, and the generator's stable output.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <QBuffer>
+#include <gmock/gmock.h>
+
+#include "platform/base/String.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Icon.h"
+#include "platform/ui/Menu.h"
+#include "resources/Resources.h"
+
+namespace {
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override { InstallResources(); }
+};
+
+TEST_F(ResourcesTest, PicturesHaveTheirSizesByTypeAndId)
+{
+    struct SRow {
+        LPCTSTR type;
+        UINT id;
+        int width, height;
+    } rows[] = {
+        {RT_BITMAP, 285, 1200, 675}, {"PNG", 654, 860, 175}, {"png", 654, 860, 175},
+        {RT_ICON, 128, 32, 32},      {RT_ICON, 273, 16, 16}, {RT_CURSOR, 213, 32, 32},
+    };
+    for (const SRow& r : rows) {
+        QImage img;
+        ASSERT_TRUE(LoadResourceImage(r.type, r.id, img)) << r.id;
+        EXPECT_EQ(img.width(), r.width) << r.id;
+        EXPECT_EQ(img.height(), r.height) << r.id;
+    }
+    // The main skin: "DSP QE305" in a band that is lighter than the panel below.
+    QImage skin;
+    ASSERT_TRUE(LoadResourceImage(RT_BITMAP, 285, skin));
+    EXPECT_GT(qGray(skin.pixel(600, 10)), qGray(skin.pixel(600, 600)));
+    // The channel bar is translucent outside its rounded corners.
+    QImage bar;
+    ASSERT_TRUE(LoadResourceImage("PNG", 654, bar));
+    EXPECT_EQ(qAlpha(bar.pixel(0, 0)), 0);
+    EXPECT_GT(qAlpha(bar.pixel(430, 10)), 200);
+}
+
+TEST_F(ResourcesTest, UnknownIdOrTypeFailsAndLeavesTheOutValuesAlone)
+{
+    const unsigned char marker = 0;
+    const unsigned char* data = &marker;
+    std::size_t size = 77;
+    EXPECT_FALSE(FindResourceBytes(RT_BITMAP, 9999, &data, &size));
+    EXPECT_FALSE(FindResourceBytes("JPEG", 285, &data, &size));
+    EXPECT_FALSE(FindResourceBytes(nullptr, 285, &data, &size));
+    EXPECT_EQ(data, &marker);
+    EXPECT_EQ(size, 77u);
+
+    QImage img(3, 3, QImage::Format_RGB32);
+    EXPECT_FALSE(LoadResourceImage(RT_ICON, 285, img));
+    EXPECT_EQ(img.size(), QSize(3, 3));
+
+    CBitmap bmp;
+    EXPECT_FALSE(bmp.LoadBitmap(9999));
+    EXPECT_EQ(bmp.GetSafeHandle(), nullptr);
+    EXPECT_EQ(LoadIcon(nullptr, 9999u), nullptr);
+    EXPECT_EQ(LoadCursor(reinterpret_cast<HINSTANCE>(1), 9999u), nullptr);
+    CMenu menu;
+    EXPECT_FALSE(menu.LoadMenu(9999));
+    EXPECT_EQ(menu.GetSafeHmenu(), nullptr);
+    CString s("kept");
+    EXPECT_FALSE(s.LoadString(9999));
+    EXPECT_EQ(s, "kept");
+}
+
+TEST_F(ResourcesTest, LoadersFindBitmapsIconsCursorsAndStrings)
+{
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.LoadBitmap(285));
+    EXPECT_EQ(bmp.GetSize(), CSize(1200, 675));
+
+    HICON big = LoadIcon(nullptr, 128u);
+    HICON small = LoadIcon(nullptr, 273u);
+    ASSERT_NE(big, nullptr);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(big->image.size(), QSize(32, 32));
+    EXPECT_EQ(small->image.size(), QSize(16, 16));
+    EXPECT_EQ(LoadIcon(nullptr, 128u), big);  // loaded once
+
+    HCURSOR hand = LoadCursor(reinterpret_cast<HINSTANCE>(1), 213u);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand->shape, -1);
+    EXPECT_EQ(hand->image.size(), QSize(32, 32));
+    // The hot spot is the tip of the raised finger: an opaque pixel near it.
+    EXPECT_GT(qAlpha(hand->image.pixel(hand->hotSpot.x, hand->hotSpot.y + 1)), 0);
+    EXPECT_EQ(LoadCursor(reinterpret_cast<HINSTANCE>(1), 213u), hand);
+
+    CString title;
+    ASSERT_TRUE(title.LoadString(57344));
+    EXPECT_EQ(title, "DSP QE305");
+    CString doc;
+    ASSERT_TRUE(doc.LoadString(129));
+    EXPECT_EQ(doc, "\nDSP QE305\nDSP QE305\n\n\nDSP QE305.Document\nDSP QE305 Document");
+}
+
+// The role menu's first popup as the output strips walk it.
+std::string Dump(CMenu* menu)
+{
+    std::string out;
+    for (UINT i = 0; i < menu->GetMenuItemCount(); ++i) {
+        CString text;
+        menu->GetMenuString(i, text, MF_BYPOSITION);
+        if (CMenu* sub = menu->GetSubMenu(static_cast<int>(i)))
+            out += std::string(text.GetString()) + "{" + Dump(sub) + "}";
+        else
+            out += std::string(text.GetString()) + "=" + std::to_string(menu->GetMenuItemID(static_cast<int>(i))) + ";";
+    }
+    return out;
+}
+
+TEST_F(ResourcesTest, RoleMenusFollowTheStripsLayout)
+{
+    CMenu en, cn;
+    ASSERT_TRUE(en.LoadMenu(107));
+    ASSERT_TRUE(cn.LoadMenu(106));
+    ASSERT_EQ(en.GetMenuItemCount(), 1u);
+    ASSERT_NE(en.GetSubMenu(0), nullptr);
+    EXPECT_EQ(Dump(en.GetSubMenu(0)),
+              "NULL=4100;"
+              "Front{Left{Tweeter=4101;Midrange=4102;Woofer=4103;Midrange Tweeter=4104;Midrange Woofer=4105;Full=4106;}"
+              "Right{Tweeter=4107;Midrange=4108;Woofer=4109;Midrange Tweeter=4110;Midrange Woofer=4111;Full=4112;}}"
+              "Rear{Left{Tweeter=4113;Woofer=4114;Full=4115;}Right{Tweeter=4116;Woofer=4117;Full=4118;}}"
+              "Center{Tweeter=4119;Woofer=4120;Full=4121;}"
+              "Subwoofer{L-Subwoofer=4122;R-Subwoofer=4123;Subwoofer=4124;}");
+    EXPECT_EQ(Dump(cn.GetSubMenu(0)),
+              "空=4100;"
+              "前置{左{高频=4101;中频=4102;低频=4103;中高频=4104;中低频=4105;全频=4106;}"
+              "右{高频=4107;中频=4108;低频=4109;中高频=4110;中低频=4111;全频=4112;}}"
+              "后置{左{高频=4113;低频=4114;全频=4115;}右{高频=4116;低频=4117;全频=4118;}}"
+              "中置{高频=4119;低频=4120;全频=4121;}"
+              "超低{左超低=4122;右超低=4123;超低=4124;}");
+
+    CMenu frame, child;
+    ASSERT_TRUE(frame.LoadMenu(128));
+    EXPECT_EQ(frame.GetMenuItemCount(), 0u);
+    ASSERT_TRUE(child.LoadMenu(233));
+    EXPECT_EQ(Dump(&child), "    =65535;");
+}
+
+QByteArray PngOf(const QImage& img)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+TEST_F(ResourcesTest, InMemoryEntriesHideBuiltInOnesUntilRemoved)
+{
+    QImage red(4, 2, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const QByteArray png = PngOf(red);
+    AddResourceBytes(RT_BITMAP, 285, std::vector<unsigned char>(png.begin(), png.end()));
+    AddResourceBytes("Png", 7001, std::vector<unsigned char>(png.begin(), png.end()));
+
+    CBitmap bmp;
+    ASSERT_TRUE(bmp.LoadBitmap(285));
+    EXPECT_EQ(bmp.GetSize(), CSize(4, 2));
+    QImage img;
+    ASSERT_TRUE(LoadResourceImage("PNG", 7001, img));
+    EXPECT_EQ(img.pixel(0, 0), qRgb(255, 0, 0));
+
+    // Bytes that are no picture fail to load, as a missing entry does.
+    AddResourceBytes("PNG", 7002, {1, 2, 3});
+    QImage kept(1, 1, QImage::Format_RGB32);
+    EXPECT_FALSE(LoadResourceImage("PNG", 7002, kept));
+    EXPECT_EQ(kept.size(), QSize(1, 1));
+
+    RemoveResource(RT_BITMAP, 285);
+    RemoveResource("PNG", 7001);
+    RemoveResource("PNG", 7002);
+    CBitmap back;
+    ASSERT_TRUE(back.LoadBitmap(285));
+    EXPECT_EQ(back.GetSize(), CSize(1200, 675));
+    EXPECT_FALSE(FindResourceBytes("PNG", 7001, nullptr, nullptr));
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(ResourcesTest, GeneratorDrawsTheSameBytesEveryRun)
+{
+    const std::string out = ::testing::TempDir() + "artwork_again.cpp";
+    std::remove(out.c_str());
+    const std::string cmd = std::string("\"") + RESOURCE_GEN + "\" \"" + out + "\"";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string again = ReadAll(out);
+    ASSERT_FALSE(again.empty());
+    EXPECT_TRUE(again == ReadAll(BUILT_ARTWORK));
+    std::remove(out.c_str());
+}
+
+}  // namespace
