@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/base/MessageTarget.h"
+#include "platform/base/Runtime.h"
+#include "platform/io/DeviceNotify.h"
+#include "platform/io/FakeHidBackend.h"
+#include "platform/io/HidapiBackend.h"
+
+namespace {
+
+// An endpoint that echoes each report back, answered at once.
+class CEchoEndpoint : public IFakeHidEndpoint {
+public:
+    int OnWrite(const BYTE* report, int size) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.emplace_back(report, report + size);
+        SetEvent(m_event);
+        return size;
+    }
+    int OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone) override
+    {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            if (gone)
+                return -1;
+            {
+                std::lock_guard lock(m_mutex);
+                if (!m_pending.empty()) {
+                    const auto r = m_pending.front();
+                    m_pending.pop_front();
+                    const int n = std::min(size, static_cast<int>(r.size()));
+                    std::memcpy(report, r.data(), static_cast<size_t>(n));
+                    return n;
+                }
+            }
+            const DWORD spent = GetTickCount() - start;
+            if (spent >= timeoutMs)
+                return 0;
+            WaitForSingleObject(m_event, timeoutMs - spent);
+        }
+    }
+    void OnDrain() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.clear();
+    }
+    void WakeReaders() override { SetEvent(m_event); }
+    ~CEchoEndpoint() override { CloseHandle(m_event); }
+
+private:
+    HANDLE m_event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    std::mutex m_mutex;
+    std::deque<std::vector<BYTE>> m_pending;
+};
+
+SHidDeviceInfo Info(const char* path, WORD release = 0x0200)
+{
+    SHidDeviceInfo info;
+    info.path = path;
+    info.vendorId = 0x0483;
+    info.productId = 0x5750;
+    info.release = release;
+    return info;
+}
+
+class CChangeWindow : public IMessageTarget {
+public:
+    CChangeWindow() : m_hwnd(CreateWindowHandle(this)) {}
+    ~CChangeWindow() override { DestroyWindowHandle(m_hwnd); }
+    LRESULT OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_DEVICECHANGE) {
+            const auto* record = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE*>(lParam);
+            m_events.push_back({wParam, record->dbcc_devicetype, record->dbcc_name});
+        }
+        return 0;
+    }
+    void Pump()
+    {
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&msg);
+    }
+    struct SEvent {
+        WPARAM event;
+        DWORD type;
+        std::string path;
+    };
+    HWND m_hwnd;
+    std::vector<SEvent> m_events;
+};
+
+}  // namespace
+
+// The real backend lists what the machine has (usually nothing on a build
+// machine) without failing; every entry names a path.
+TEST(HidapiBackend, EnumeratesThePresentInterfaces)
+{
+    for (const SHidDeviceInfo& d : CHidapiBackend::Instance().Enumerate())
+        EXPECT_FALSE(d.path.IsEmpty());
+    EXPECT_EQ(CHidapiBackend::Instance().OpenExclusive("/nonexistent/hidraw"), nullptr);
+    EXPECT_EQ(CHidapiBackend::Instance().OpenExclusive(""), nullptr);
+}
+
+TEST(FakeHidBackend, ListsPluggedDevicesAndOpensEachOnlyOnce)
+{
+    CFakeHidBackendScope scope;
+    CFakeHidBackend& backend = scope.Backend();
+    CEchoEndpoint a, b;
+    backend.AddDevice(Info("/fake/a"), &a);
+    backend.AddDevice(Info("/fake/b", 0x0201), &b, FALSE);
+    ASSERT_EQ(GetHidBackend()->Enumerate().size(), 1u);
+    backend.Plug("/fake/b");
+    const auto list = GetHidBackend()->Enumerate();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].release, 0x0201);
+
+    auto first = GetHidBackend()->OpenExclusive("/FAKE/A");  // paths compare without case
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetHidBackend()->OpenExclusive("/fake/a"), nullptr);
+    EXPECT_EQ(backend.OpenHandles(), 1);
+    first.reset();
+    EXPECT_EQ(backend.OpenHandles(), 0);
+    auto again = GetHidBackend()->OpenExclusive("/fake/a");
+    ASSERT_NE(again, nullptr);
+
+    backend.SetHeldElsewhere("/fake/b", TRUE);
+    EXPECT_EQ(GetHidBackend()->OpenExclusive("/fake/b"), nullptr);
+    backend.SetHeldElsewhere("/fake/b", FALSE);
+    backend.FailNextOpens("/fake/b", 1);
+    EXPECT_EQ(GetHidBackend()->OpenExclusive("/fake/b"), nullptr);
+    EXPECT_NE(GetHidBackend()->OpenExclusive("/fake/b"), nullptr);
+    EXPECT_EQ(GetHidBackend()->OpenExclusive("/fake/none"), nullptr);
+}
+
+TEST(FakeHidBackend, PullingADeviceOutFailsItsHandlesForGood)
+{
+    CFakeHidBackendScope scope;
+    CFakeHidBackend& backend = scope.Backend();
+    CEchoEndpoint a;
+    backend.AddDevice(Info("/fake/a"), &a);
+    auto handle = GetHidBackend()->OpenExclusive("/fake/a");
+    ASSERT_NE(handle, nullptr);
+    BYTE report[65] = {0, 1, 2, 3};
+    EXPECT_EQ(handle->Write(report, 65), 65);
+    BYTE in[65] = {};
+    EXPECT_EQ(handle->Read(in, 65, 100), 65);
+    EXPECT_EQ(in[3], 3);
+
+    backend.Unplug("/fake/a");
+    EXPECT_EQ(handle->Write(report, 65), -1);
+    EXPECT_EQ(handle->Read(in, 65, 100000), -1);
+    backend.Plug("/fake/a");
+    EXPECT_EQ(handle->Read(in, 65, 100000), -1);
+    // The old handle still counts until closed; then the device opens anew.
+    EXPECT_EQ(GetHidBackend()->OpenExclusive("/fake/a"), nullptr);
+    handle.reset();
+    EXPECT_NE(GetHidBackend()->OpenExclusive("/fake/a"), nullptr);
+}
+
+TEST(FakeHidBackend, AReadWaitingInAnotherThreadEndsWhenTheHandleCloses)
+{
+    CFakeHidBackendScope scope;
+    CEchoEndpoint a;
+    scope.Backend().AddDevice(Info("/fake/a"), &a);
+    auto handle = GetHidBackend()->OpenExclusive("/fake/a");
+    std::atomic<int> result{1};
+    std::thread reader([&] {
+        BYTE in[65];
+        result = handle->Read(in, 65, 60000);
+    });
+    // Generous upper bound; the read is normally still waiting.
+    for (int i = 0; i < 200 && result == 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    handle->Close();
+    reader.join();
+    EXPECT_EQ(result, -1);
+}
+
+TEST(DeviceNotify, ArrivalsAndRemovalsReachTheRegisteredWindow)
+{
+    CFakeHidBackendScope scope;
+    CFakeHidBackend& backend = scope.Backend();
+    CChangeWindow window;
+    DEV_BROADCAST_DEVICEINTERFACE filter{};
+    filter.dbcc_size = 32;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    EXPECT_EQ(RegisterDeviceNotification(window.m_hwnd, &filter, 1), nullptr);
+    HDEVNOTIFY notify = RegisterDeviceNotification(window.m_hwnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    ASSERT_NE(notify, nullptr);
+
+    CEchoEndpoint a;
+    backend.AddDevice(Info("/fake/a"), &a);
+    backend.Unplug("/fake/a");
+    window.Pump();
+    ASSERT_EQ(window.m_events.size(), 2u);
+    EXPECT_EQ(window.m_events[0].event, DBT_DEVICEARRIVAL);
+    EXPECT_EQ(window.m_events[0].type, DBT_DEVTYP_DEVICEINTERFACE);
+    EXPECT_EQ(window.m_events[0].path, "/fake/a");
+    EXPECT_EQ(window.m_events[1].event, DBT_DEVICEREMOVECOMPLETE);
+
+    EXPECT_TRUE(UnregisterDeviceNotification(notify));
+    EXPECT_FALSE(UnregisterDeviceNotification(notify));
+    backend.Plug("/fake/a");
+    window.Pump();
+    EXPECT_EQ(window.m_events.size(), 2u);
+}
