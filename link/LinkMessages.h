@@ -23,6 +23,8 @@ constexpr UINT WM_FIRMWARE_OUTDATED = WM_USER + 160;      // 1184
 constexpr UINT WM_DEVICE_VERSION = WM_USER + 161;         // 1185
 // Answer to a long command (factory default); lParam 1 accepted, 0 refused.
 constexpr UINT WM_WIFI_DEFAULT_DONE = WM_USER + 300;      // 1324
+// The device has become reachable on the network (reachability thread).
+constexpr UINT WM_DEVICE_REACHABLE = WM_USER + 500;       // 1524
 
 // lParam of WM_FIRMWARE_UPDATE_DONE.
 constexpr LPARAM kFirmwareDoneCode = 57;

@@ -1,5 +1,7 @@
 #include "model/SharedTexts.h"
 
+#include <mutex>
+
 #include "model/LinkState.h"
 
 std::atomic<int> g_chineseUi{0};
@@ -45,6 +47,7 @@ CString g_firmwareFileFilter = ".bin|*.bin||";
 
 CString g_defaultDeviceIpAddress = "192.168.1.200";
 CString g_deviceIpAddress = g_defaultDeviceIpAddress;
+std::atomic<int> g_devicePort{kDefaultDevicePort};
 CString g_wifiMenuText = "WIFI";
 CString g_usbDevicePath;
 CString g_allPresetsFilePath;
@@ -80,4 +83,24 @@ void ResetSerialRxFlags()
 {
     for (auto& flag : g_serialRxFlags)
         flag = 0;
+}
+
+namespace {
+std::mutex& DeviceAddressLock()
+{
+    static std::mutex m;
+    return m;
+}
+}  // namespace
+
+CString GetDeviceIpAddress()
+{
+    std::lock_guard lock(DeviceAddressLock());
+    return g_deviceIpAddress;
+}
+
+void SetDeviceIpAddress(const CString& address)
+{
+    std::lock_guard lock(DeviceAddressLock());
+    g_deviceIpAddress = address;
 }

@@ -49,6 +49,13 @@ extern CString g_firmwareFileFilter;
 // Address the network link starts with and returns to after a module reset.
 extern CString g_defaultDeviceIpAddress;
 extern CString g_deviceIpAddress;
+// TCP port of the device's network module.
+extern std::atomic<int> g_devicePort;
+constexpr int kDefaultDevicePort = 8899;
+// The link threads read the address while the user interface may change it:
+// read and write it through these (they hold one lock).
+CString GetDeviceIpAddress();
+void SetDeviceIpAddress(const CString& address);
 extern CString g_wifiMenuText;
 extern CString g_usbDevicePath;
 extern CString g_allPresetsFilePath;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/base/DescriptorEvent.h"
 #include "platform/base/MessageQueue.h"
 #include "platform/base/Runtime.h"
 
@@ -11,8 +12,7 @@ namespace {
 
 std::mutex& SyncMutex()
 {
-    static std::mutex* m = new std::mutex;
-    return *m;
+    return CSyncObject::Mutex();
 }
 
 struct HandleMap {
@@ -58,7 +58,7 @@ DWORD WaitCore(const std::vector<std::shared_ptr<CSyncObject>>& objects, bool wa
             if (!objects.empty()) {
                 if (waitAll) {
                     const bool all = std::all_of(objects.begin(), objects.end(),
-                                                 [](const auto& o) { return o->m_signaled; });
+                                                 [](const auto& o) { return o->IsReadyLocked(); });
                     if (all) {
                         for (const auto& o : objects) {
                             if (o->m_kind == CSyncObject::Kind::Event && !o->m_manualReset)
@@ -70,7 +70,7 @@ DWORD WaitCore(const std::vector<std::shared_ptr<CSyncObject>>& objects, bool wa
                     }
                 } else {
                     for (size_t i = 0; i < objects.size(); ++i) {
-                        if (objects[i]->m_signaled) {
+                        if (objects[i]->IsReadyLocked()) {
                             if (objects[i]->m_kind == CSyncObject::Kind::Event && !objects[i]->m_manualReset)
                                 objects[i]->m_signaled = false;
                             for (const auto& o : objects) {
@@ -84,6 +84,8 @@ DWORD WaitCore(const std::vector<std::shared_ptr<CSyncObject>>& objects, bool wa
                 for (const auto& o : objects) {
                     if (std::find(o->m_waiters.begin(), o->m_waiters.end(), me) == o->m_waiters.end())
                         o->m_waiters.push_back(me);
+                    if (o->m_kind == CSyncObject::Kind::Descriptor)
+                        ArmDescriptorLocked(*o);
                 }
             }
             seen = me->Seq();
@@ -97,6 +99,17 @@ DWORD WaitCore(const std::vector<std::shared_ptr<CSyncObject>>& objects, bool wa
 }
 
 }  // namespace
+
+std::mutex& CSyncObject::Mutex()
+{
+    static std::mutex* m = new std::mutex;
+    return *m;
+}
+
+bool CSyncObject::IsReadyLocked() const
+{
+    return m_kind == Kind::Descriptor ? IsDescriptorReady(m_fd, m_pollEvents) : m_signaled;
+}
 
 HANDLE CSyncObject::NewHandle(std::shared_ptr<CSyncObject> object)
 {

@@ -6,18 +6,24 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "platform/base/DescriptorEvent.h"
+#include "platform/base/Runtime.h"
+
 namespace dspsim {
 
 namespace {
 
-void CloseFd(int& fd)
+void CloseFd(int& fd, HANDLE& event)
 {
+    if (event) {
+        ::CloseHandle(event);
+        event = nullptr;
+    }
     if (fd >= 0) {
         ::close(fd);
         fd = -1;
@@ -42,7 +48,7 @@ BOOL CSimTcpServer::Open(int port, const std::string& address)
         m_error = "bad address or port";
         return FALSE;
     }
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listener < 0) {
         m_error = std::string("socket: ") + std::strerror(errno);
         return FALSE;
@@ -51,59 +57,93 @@ BOOL CSimTcpServer::Open(int port, const std::string& address)
     ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listener, 1) != 0) {
         m_error = std::string("bind/listen: ") + std::strerror(errno);
-        CloseFd(m_listener);
+        CloseFd(m_listener, m_hListener);
         return FALSE;
     }
     socklen_t len = sizeof addr;
     ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
-    m_port = ntohs(addr.sin_port);
+    m_port = m_lastPort = ntohs(addr.sin_port);
+    m_address = address;
+    m_hListener = CreateDescriptorEvent(m_listener, DESCRIPTOR_READABLE);
     return TRUE;
 }
 
 void CSimTcpServer::Close()
 {
-    CloseFd(m_client);
-    CloseFd(m_listener);
+    StopListening();
     m_port = 0;
+}
+
+void CSimTcpServer::StopListening()
+{
+    CloseFd(m_client, m_hClient);
+    CloseFd(m_listener, m_hListener);
+}
+
+BOOL CSimTcpServer::Reopen()
+{
+    return m_lastPort > 0 ? Open(m_lastPort, m_address) : FALSE;
 }
 
 void CSimTcpServer::Disconnect()
 {
-    CloseFd(m_client);
+    CloseFd(m_client, m_hClient);
+}
+
+void CSimTcpServer::TakeConnection()
+{
+    const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0)
+        return;
+    if (m_client >= 0) {
+        ::close(fd);  // the module serves one editor at a time
+        return;
+    }
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    m_client = fd;
+    m_hClient = CreateDescriptorEvent(fd, DESCRIPTOR_READABLE);
+}
+
+void CSimTcpServer::ReceiveFromClient(int& received)
+{
+    for (;;) {
+        BYTE buf[512];
+        const ssize_t n = ::recv(m_client, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+            m_processor.Feed(buf, static_cast<std::size_t>(n));
+            received += static_cast<int>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || errno != EAGAIN)
+            CloseFd(m_client, m_hClient);
+        return;
+    }
 }
 
 int CSimTcpServer::RunOnce(int timeoutMs)
 {
-    if (m_listener < 0)
-        return 0;
-    pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_client, POLLIN, 0}};
-    const nfds_t count = m_client >= 0 ? 2 : 1;
     // Replies waiting to be released (delays) must not wait for traffic.
     const int wait = m_processor.PendingReplies() > 0 && timeoutMs > 10 ? 10 : timeoutMs;
-    const int ready = ::poll(fds, count, wait);
+    HANDLE handles[3];
+    DWORD count = 0;
+    if (m_hListener)
+        handles[count++] = m_hListener;
+    if (m_hClient)
+        handles[count++] = m_hClient;
+    if (m_hWake)
+        handles[count++] = m_hWake;
+    if (count > 0)
+        ::WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(wait < 0 ? 0 : wait));
+    else
+        ::Sleep(static_cast<DWORD>(wait < 0 ? 0 : wait));
     int received = 0;
-    if (ready > 0 && (fds[0].revents & POLLIN)) {
-        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0) {
-            if (m_client >= 0) {
-                ::close(fd);   // the module serves one editor at a time
-            } else {
-                const int on = 1;
-                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-                m_client = fd;
-            }
-        }
-    }
-    if (ready > 0 && count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-        BYTE buf[512];
-        const ssize_t n = ::recv(m_client, buf, sizeof buf, 0);
-        if (n > 0) {
-            m_processor.Feed(buf, static_cast<std::size_t>(n));
-            received = static_cast<int>(n);
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            CloseFd(m_client);
-        }
-    }
+    if (m_listener >= 0)
+        TakeConnection();
+    if (m_client >= 0)
+        ReceiveFromClient(received);
     SendReleased();
     return received;
 }
@@ -117,9 +157,9 @@ void CSimTcpServer::SendReleased()
     while (sent < out.size()) {
         const ssize_t n = ::send(m_client, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
-            if (n < 0 && errno == EINTR)
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
-            CloseFd(m_client);
+            CloseFd(m_client, m_hClient);
             return;
         }
         sent += static_cast<std::size_t>(n);

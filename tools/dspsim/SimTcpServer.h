@@ -3,10 +3,14 @@
 // module does: one connection at a time, frames in, replies out, no framing
 // beyond the frames themselves. Single-threaded: the owner calls RunOnce in
 // a loop (each call is one poll of the processor), so tests can drive it
-// step by step.
+// step by step; CSimTcpServerThread serves it on a thread of its own.
+//
+// Its waits are runtime waits on descriptor events, so they follow the
+// runtime clock (fake or simulated in tests) like the editor's own.
 #include <cstdint>
 #include <string>
 
+#include "platform/base/Messages.h"
 #include "platform/base/Types.h"
 #include "tools/dspsim/SimProcessor.h"
 
@@ -24,26 +28,42 @@ public:
     // Listens on address:port (port 0 picks a free one). FALSE with a reason
     // in LastError when the socket cannot be set up.
     BOOL Open(int port = kDefaultPort, const std::string& address = "127.0.0.1");
+    // Stops listening and drops the connection; Port() forgets the port.
     void Close();
+    // Stops listening and drops the connection, as a module that leaves the
+    // network does; Reopen listens again on the same address and port.
+    void StopListening();
+    BOOL Reopen();
+    BOOL IsListening() const { return m_listener >= 0; }
     int Port() const { return m_port; }
     BOOL HasClient() const { return m_client >= 0; }
     const std::string& LastError() const { return m_error; }
 
-    // Waits at most timeoutMs for something to do: takes a new connection
-    // (a second one while the first is open is closed at once), feeds what
-    // the client sent, and sends what the processor has released. Returns
-    // the number of bytes received.
+    // An event that ends RunOnce's wait early (the owner's own work).
+    void SetWakeEvent(HANDLE event) { m_hWake = event; }
+
+    // Waits at most timeoutMs (runtime clock) for something to do: takes a
+    // new connection (a second one while the first is open is closed at
+    // once), feeds what the client sent, and sends what the processor has
+    // released. Returns the number of bytes received.
     int RunOnce(int timeoutMs);
     // Drops the current connection, as a processor that loses its network does.
     void Disconnect();
 
 private:
     void SendReleased();
+    void TakeConnection();
+    void ReceiveFromClient(int& received);
 
     CSimProcessor& m_processor;
     int m_listener = -1;
     int m_client = -1;
+    HANDLE m_hListener = nullptr;
+    HANDLE m_hClient = nullptr;
+    HANDLE m_hWake = nullptr;
     int m_port = 0;
+    int m_lastPort = 0;
+    std::string m_address = "127.0.0.1";
     std::string m_error;
 };
 

@@ -1,0 +1,48 @@
+// Running a program: output and errors in one pipe, the limit on the fake
+// clock, killing and reaping, programs that do not exist.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cerrno>
+
+#include "IoTestThread.h"
+#include "platform/base/FakeClock.h"
+#include "platform/io/PosixProgramRunner.h"
+
+using iotest::CCallThread;
+
+TEST(PosixProgramRunnerTest, OutputAndErrorsArriveInOnePipeUpToTheLimit)
+{
+    CPosixProgramRunner runner;
+    std::string out;
+    // Arguments are passed as they are: nothing is read by a shell.
+    EXPECT_EQ(runner.Run({"/bin/sh", "-c", "echo out; echo err >&2", "$(touch never)"}, 10000, out, 1023),
+              EProgramResult::kEnded);
+    EXPECT_NE(out.find("out\n"), std::string::npos);
+    EXPECT_NE(out.find("err\n"), std::string::npos);
+
+    EXPECT_EQ(runner.Run({"/bin/sh", "-c", "head -c 5000 /dev/zero | tr '\\0' x"}, 10000, out, 1023),
+              EProgramResult::kEnded);
+    EXPECT_EQ(out.size(), 1023u);
+
+    EXPECT_EQ(runner.Run({"no-such-program-for-this-test"}, 1000, out, 1023), EProgramResult::kNotStarted);
+    EXPECT_EQ(runner.Run({}, 1000, out, 1023), EProgramResult::kNotStarted);
+}
+
+TEST(PosixProgramRunnerTest, AChildPastItsLimitIsKilledAndReaped)
+{
+    CFakeClockScope clock;
+    CPosixProgramRunner runner;
+    std::string out;
+    CCallThread<EProgramResult> call([&] { return runner.Run({"sleep", "30"}, 3000, out, 1023); });
+    ASSERT_TRUE(call.Blocked());
+    clock.Advance(2999);
+    ASSERT_TRUE(call.Blocked());
+    EXPECT_FALSE(call.done.load());
+    clock.Advance(1);
+    EXPECT_EQ(call.Join(), EProgramResult::kTimedOut);
+    // Reaped: no child of ours is left behind.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+}
