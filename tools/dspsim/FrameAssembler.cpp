@@ -30,14 +30,16 @@ void CFrameAssembler::Step(BYTE b, std::vector<SAssembledFrame>& out)
 {
     if (!m_collecting) {
         if (b == kSyncByte) {
-            if (m_syncRun < 3)
+            // Counted up to four: more than three 6E is what matters.
+            if (m_syncRun < 4)
                 ++m_syncRun;
             return;
         }
-        if (b == kStartByte && m_syncRun == 3) {
+        const bool starts = m_lenientStart ? (b == kStartByte || m_syncRun == 3) : (b == kStartByte && m_syncRun >= 3);
+        if (starts) {
             m_collecting = true;
             m_expected = 0;
-            m_frame.assign({kSyncByte, kSyncByte, kSyncByte, kStartByte});
+            m_frame.assign({kSyncByte, kSyncByte, kSyncByte, b});
         }
         m_syncRun = 0;
         return;
@@ -47,7 +49,7 @@ void CFrameAssembler::Step(BYTE b, std::vector<SAssembledFrame>& out)
     const int have = static_cast<int>(m_frame.size());
     if (have == kHeaderSize) {
         const int n = m_frame[kOffLength] | (m_frame[kOffLength + 1] << 8);
-        if (n > kMaxPayload) {
+        if (n > m_maxPayload) {
             Finish(EFrameVerdict::kTooLong, true, out);
             return;
         }

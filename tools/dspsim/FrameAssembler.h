@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "tools/dspsim/SimLayout.h"
 
 namespace dspsim {
 
@@ -27,6 +28,14 @@ struct SAssembledFrame {
 
 class CFrameAssembler {
 public:
+    // Line A's rule by default: only EE after exactly three 6E starts a
+    // frame. With lenientStart an EE after any number of 6E, or any other
+    // byte after exactly three, starts one (that byte takes the EE's place).
+    explicit CFrameAssembler(bool lenientStart = false, int maxPayload = kMaxPayload)
+        : m_lenientStart(lenientStart), m_maxPayload(maxPayload)
+    {
+    }
+
     // Appends every frame completed by these bytes to out.
     void Feed(const BYTE* data, std::size_t n, std::vector<SAssembledFrame>& out);
     // Forget a partly received frame and hunt again.
@@ -37,6 +46,8 @@ private:
     void Step(BYTE b, std::vector<SAssembledFrame>& out);
     void Finish(EFrameVerdict verdict, bool rescan, std::vector<SAssembledFrame>& out);
 
+    bool m_lenientStart;
+    int m_maxPayload;
     std::deque<BYTE> m_input;
     std::vector<BYTE> m_frame;
     int m_syncRun = 0;          // consecutive 0x6E bytes seen while hunting

@@ -1,10 +1,14 @@
 #pragma once
-// The simulated processor's memory: the live preset, the six stored presets,
-// the system setting bytes, the slot table, the status values and the
-// identity text. Plain bytes in the line-A layout (see SimLayout.h).
+// The simulated processor's memory in its line's layout (SimLayout.h). Line
+// A: the live preset, the six stored presets, the system setting bytes, the
+// slot table, the status values and the identity text. Line B: the live
+// program, twenty stored programs, twenty effect programs (name and effect
+// area), the system records of its item table, the status values and the
+// identity text.
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/base/Types.h"
 #include "tools/dspsim/SimLayout.h"
@@ -13,24 +17,31 @@ namespace dspsim {
 
 class CSimImage {
 public:
-    CSimImage();
+    explicit CSimImage(const SSimLayout& layout = kLineALayout);
 
-    // The power-on contents: flat equaliser bands at 1 kHz, stored preset
-    // names of 15 blanks, the default input, master and role settings.
+    // The power-on contents. Line A: flat equaliser bands at 1 kHz, stored
+    // preset names of 15 blanks, the default input, master and role
+    // settings. Line B: flat bands at 1 kHz (nine of each input and output,
+    // eight of the effect) in the live program, stored program names of 15
+    // blanks and a 0, effect names of 16 blanks, the records' defaults.
     void ResetToDefaults();
+    const SSimLayout& Layout() const { return *m_layout; }
 
-    // Preset p (0 live, 1..6 stored); empty span when p is out of range.
+    // Preset p (0 live, then the stored ones) as a whole image; empty span
+    // when p is out of range or an effect program.
     std::span<BYTE> Preset(int p);
     std::span<const BYTE> Preset(int p) const;
     // One channel block of preset p; empty when preset, type or channel is
     // out of range.
     std::span<BYTE> Block(int p, int type, int channel);
     std::span<const BYTE> Block(int p, int type, int channel) const;
-    std::span<BYTE> Name(int p)
-    {
-        std::span<BYTE> preset = Preset(p);
-        return preset.empty() ? preset : preset.first(kNameSize);
-    }
+    // The 16-byte name of program p, an effect program's included.
+    std::span<BYTE> Name(int p);
+    // Line B: the 168-byte record of effect program p (21..40), else empty.
+    std::span<BYTE> EffectProgram(int p);
+    // Line B: the record of a system item of the layout's table, else empty.
+    std::span<BYTE> Record(int item);
+    std::span<const BYTE> Record(int item) const;
 
     std::span<BYTE> SystemSettings() { return m_system; }
     std::span<const BYTE> SystemSettings() const { return m_system; }
@@ -42,8 +53,9 @@ public:
     std::span<BYTE> SlotTable() { return m_slots; }
     std::span<const BYTE> SlotTable() const { return m_slots; }
 
-    // Status report bytes. Bytes 14 and 15 are filled from the selected music
-    // input and its source when the report is made (StatusReport).
+    // Status bytes (16 in line A, 12 in line B). Line A's bytes 14 and 15 are
+    // filled from the selected music input and its source when the report is
+    // made (StatusReport).
     std::span<BYTE> Status() { return m_status; }
     std::array<BYTE, kStatusSize> StatusReport() const;
 
@@ -52,10 +64,15 @@ public:
     std::array<BYTE, kVersionSize> VersionText() const { return m_version; }
 
 private:
-    std::array<std::array<BYTE, kPresetSize>, kPresetCount> m_presets{};
+    void ResetLineB();
+
+    const SSimLayout* m_layout;
+    std::vector<std::vector<BYTE>> m_presets;
+    std::vector<std::array<BYTE, layoutb::kEffectRecordSize>> m_effectPrograms;
+    std::vector<BYTE> m_records;
     std::array<BYTE, kSystemSettingsSize> m_system{};
     std::array<BYTE, kSlotTableSize> m_slots{};
-    std::array<BYTE, kStatusSize> m_status{};
+    std::vector<BYTE> m_status;
     std::array<BYTE, kVersionSize> m_version{};
 };
 

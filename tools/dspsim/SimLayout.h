@@ -1,9 +1,12 @@
 #pragma once
-// Where everything lives in the simulated line-A processor's memory and how
-// big every frame's payload is. Written out here on purpose rather than taken
-// from the editor's model: the simulator is a second, independent reading of
-// the layout, so a test that runs the editor against it cross-checks both.
+// Where everything lives in the simulated processors' memories and how big
+// every frame's payload is: line A's constants, then one layout table per
+// line (SSimLayout) that the image and the processor read. Written out here
+// on purpose rather than taken from the editors' models: the simulator is a
+// second, independent reading of the layouts, so a test that runs an editor
+// against it cross-checks both.
 #include <cstddef>
+#include <span>
 
 #include "platform/base/Types.h"
 
@@ -80,15 +83,17 @@ enum EBlockType : BYTE {
 
 // One channel block of a preset. A whole-block frame carries wholeBytes from
 // the block's start: all of it, except the effect area whose frames carry its
-// first twelve groups only.
+// first twelve groups only. Channels are numbered from firstChannel on.
 struct SBlockLayout {
     BYTE type;
     int offset;
     int size;
     int channels;
     int wholeBytes;
+    int firstChannel = 0;
     int groups() const { return size / kGroupSize; }
-    int ChannelOffset(int channel) const { return offset + channel * size; }
+    bool HasChannel(int channel) const { return channel >= firstChannel && channel < firstChannel + channels; }
+    int ChannelOffset(int channel) const { return offset + (channel - firstChannel) * size; }
 };
 
 constexpr SBlockLayout kBlockLayouts[] = {
@@ -153,5 +158,142 @@ constexpr int kDspImageSize = 262143;
 constexpr int kDspPieceSize = 44;
 constexpr int kMcuPieceSize = 48;
 constexpr int kMcuHeaderSize = 4;
+
+// ---- line B: the six-channel processor ----
+namespace layoutb {
+
+// Programs 0 (live) and 1..20 (stored) are whole images of 2,184 bytes;
+// 21..40 are effect programs of a 16-byte name and a 152-byte effect area.
+constexpr int kProgramCount = 41;
+constexpr int kImagePrograms = 21;
+constexpr int kProgramSize = 2184;
+constexpr int kNameOffset = 0;
+constexpr int kEffectNameOffset = 16;   // name of the effect program in use
+constexpr int kEffectOffset = 32;
+constexpr int kEffectSize = 152;
+constexpr int kMicOffset = 184;
+constexpr int kMicSize = 112;
+constexpr int kMusicOffset = 296;
+constexpr int kMusicSize = 112;
+constexpr int kMusicChannel = 2;        // the one music input is channel 2
+constexpr int kOutputOffset = 408;
+constexpr int kOutputSize = 296;
+constexpr int kOutputChannels = 6;
+constexpr int kFirstEffectProgram = 21;
+constexpr int kEffectPrograms = 20;
+constexpr int kEffectRecordSize = kNameSize + kEffectSize;
+constexpr int kMaxPayload = 296;
+constexpr int kStatusSize = 12;
+static_assert(kEffectOffset + kEffectSize == kMicOffset);
+static_assert(kMicOffset + kMicSize == kMusicOffset);
+static_assert(kMusicOffset + kMusicSize == kOutputOffset);
+static_assert(kOutputOffset + kOutputChannels * kOutputSize == kProgramSize);
+
+constexpr SBlockLayout kBlockLayouts[] = {
+    {kBlockMic, kMicOffset, kMicSize, 1, 112, 0},
+    {kBlockEffect, kEffectOffset, kEffectSize, 1, 96, 0},
+    {kBlockMusic, kMusicOffset, kMusicSize, 1, 112, kMusicChannel},
+    {kBlockOutput, kOutputOffset, kOutputSize, kOutputChannels, 296, 0},
+};
+
+enum EItem : BYTE {
+    kItemProgramName = 0,
+    kItemEffectName = 1,
+    kItemInput = 2,
+    kItemStatus = 3,
+    kItemVersion = 4,
+    kItemDeviceText = 16,
+    kItemSerial = 17,
+    kItemDeviceId = 21,
+    kItemCapFrequency = 50,
+    kItemCapSwitch = 51,
+    kItemPositions = 64,
+};
+
+}  // namespace layoutb
+
+// A system record that frames carry as it is.
+struct SItemLayout {
+    BYTE item;
+    int size;
+    bool readOnly;          // written by the processor only
+    const BYTE* defaults;   // size bytes, or null: every byte is fill
+    BYTE fill;
+};
+
+namespace layoutb {
+
+constexpr BYTE kDefaultInput[4] = {1, 0, 0, 0};
+constexpr BYTE kDefaultCap[2] = {0xF4, 0x01};   // 500 Hz
+constexpr BYTE kDefaultSerial[24] = {'S', 'I', 'M', '-', '0', '0', '0', '0', '0', '0', '0', '1',
+                                     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+constexpr SItemLayout kItems[] = {
+    {kItemInput, 4, false, kDefaultInput, 0},
+    {kItemDeviceText, 40, false, nullptr, ' '},
+    {kItemSerial, 24, true, kDefaultSerial, 0},
+    {18, 7, false, nullptr, 0},
+    {20, 1, false, nullptr, 0},
+    {kItemDeviceId, 1, false, nullptr, 0},
+    {32, 1, false, nullptr, 100},
+    {33, 1, false, nullptr, 10},
+    {34, 1, false, nullptr, 90},
+    {35, 1, false, nullptr, 40},
+    {36, 1, false, nullptr, 100},
+    {37, 1, false, nullptr, 40},
+    {38, 1, false, nullptr, 90},
+    {39, 1, false, nullptr, 40},
+    {40, 1, false, nullptr, 0},
+    {41, 1, false, nullptr, 0},
+    {48, 1, false, nullptr, 0},
+    {49, 1, false, nullptr, 0},
+    {kItemCapFrequency, 2, false, kDefaultCap, 0},
+    {kItemCapSwitch, 1, false, nullptr, 0},
+    {53, 2, false, nullptr, 0},
+    {kItemPositions, 50, false, nullptr, 0},
+};
+
+}  // namespace layoutb
+
+// What the image and the processor read of a line.
+struct SSimLayout {
+    int programCount;            // program numbers 0..programCount-1
+    int imagePrograms;           // 0..imagePrograms-1 are whole images
+    int programSize;
+    std::span<const SBlockLayout> blocks;
+    int effectProgramFirst;      // effect programs: name and effect area
+    int effectPrograms;
+    int maxPayload;              // the receive buffer, in payload bytes
+    bool lenientStart;           // frames start on a lone EE or any byte after three 6E
+    std::span<const SItemLayout> items; // empty: line A's own system items
+    int statusSize;
+    bool handshake;              // item 204 is answered
+
+    constexpr const SBlockLayout* FindBlock(int type) const
+    {
+        for (const SBlockLayout& b : blocks)
+            if (b.type == type)
+                return &b;
+        return nullptr;
+    }
+    constexpr const SItemLayout* FindItem(int item) const
+    {
+        for (const SItemLayout& i : items)
+            if (i.item == item)
+                return &i;
+        return nullptr;
+    }
+    bool IsLineB() const { return !items.empty(); }
+};
+
+inline constexpr SSimLayout kLineALayout = {
+    kPresetCount, kPresetCount, kPresetSize, kBlockLayouts, 0, 0, kMaxPayload, false, {}, kStatusSize, true,
+};
+
+inline constexpr SSimLayout kLineBLayout = {
+    layoutb::kProgramCount, layoutb::kImagePrograms, layoutb::kProgramSize, layoutb::kBlockLayouts,
+    layoutb::kFirstEffectProgram, layoutb::kEffectPrograms, layoutb::kMaxPayload, true, layoutb::kItems,
+    layoutb::kStatusSize, false,
+};
 
 }  // namespace dspsim

@@ -22,7 +22,11 @@ BOOL IsFirmwareStep(BYTE item)
 
 }  // namespace
 
-CSimProcessor::CSimProcessor(const SSimProfile& profile) : m_profile(profile), m_clock(SteadyMs)
+CSimProcessor::CSimProcessor(const SSimProfile& profile)
+    : m_profile(profile),
+      m_image(*profile.layout),
+      m_assembler(profile.layout->lenientStart, profile.layout->maxPayload),
+      m_clock(SteadyMs)
 {
     m_image.SetVersionText(m_profile.versionText);
 }
@@ -45,6 +49,7 @@ void CSimProcessor::Reset()
     m_silent = FALSE;
     m_handshakeByte = 0;
     m_emptyData = FALSE;
+    m_nextStartPending = FALSE;
 }
 
 // ---- input ----
@@ -112,9 +117,17 @@ void CSimProcessor::HandleFrame(const SAssembledFrame& assembled)
 
 BYTE CSimProcessor::Execute(const SSimFrame& f, std::vector<BYTE>& payload)
 {
-    if (f.preset >= kPresetCount)
+    const SSimLayout& layout = *m_profile.layout;
+    if (f.preset >= layout.programCount)
         return kReplyRefused;
     const BOOL system = f.block == kBlockSystem;
+    if (layout.IsLineB() && system) {
+        if (f.command == kCmdWrite)
+            return ExecuteRecordWrite(f);
+        if (f.command == kCmdRead)
+            return ExecuteRecordRead(f, payload);
+        return kReplyRefused;
+    }
     if (f.command == kCmdWrite)
         return system ? ExecuteSystemWrite(f) : ExecuteBlockWrite(f);
     if (f.command == kCmdRead)
@@ -124,7 +137,7 @@ BYTE CSimProcessor::Execute(const SSimFrame& f, std::vector<BYTE>& payload)
 
 BYTE CSimProcessor::ExecuteBlockWrite(const SSimFrame& f)
 {
-    const SBlockLayout* layout = FindBlockLayout(f.block);
+    const SBlockLayout* layout = m_profile.layout->FindBlock(f.block);
     std::span<BYTE> block = m_image.Block(f.preset, f.block, f.item);
     if (layout == nullptr || block.empty())
         return kReplyRefused;
@@ -144,7 +157,7 @@ BYTE CSimProcessor::ExecuteBlockWrite(const SSimFrame& f)
 
 BYTE CSimProcessor::ExecuteBlockRead(const SSimFrame& f, std::vector<BYTE>& payload)
 {
-    const SBlockLayout* layout = FindBlockLayout(f.block);
+    const SBlockLayout* layout = m_profile.layout->FindBlock(f.block);
     std::span<BYTE> block = m_image.Block(f.preset, f.block, f.item);
     if (layout == nullptr || block.empty())
         return kReplyRefused;
@@ -252,6 +265,77 @@ BYTE CSimProcessor::ExecuteSystemRead(const SSimFrame& f, std::vector<BYTE>& pay
     }
 }
 
+std::span<BYTE> CSimProcessor::NameOfItem(const SSimFrame& f)
+{
+    if (f.item == layoutb::kItemProgramName)
+        return f.preset < layoutb::kImagePrograms ? m_image.Name(f.preset) : std::span<BYTE>();
+    // Item 1: the live program's effect name, or an effect program's name.
+    if (f.preset == 0)
+        return m_image.Preset(0).subspan(layoutb::kEffectNameOffset, kNameSize);
+    if (f.preset >= layoutb::kFirstEffectProgram)
+        return m_image.Name(f.preset);
+    return {};
+}
+
+BYTE CSimProcessor::ExecuteRecordWrite(const SSimFrame& f)
+{
+    const std::size_t n = f.payload.size();
+    if (f.item == layoutb::kItemProgramName || f.item == layoutb::kItemEffectName) {
+        std::span<BYTE> name = NameOfItem(f);
+        if (name.empty() || n != static_cast<std::size_t>(kNameSize))
+            return kReplyRefused;
+        std::copy(f.payload.begin(), f.payload.end(), name.begin());
+        return kReplyAccepted;
+    }
+    if (IsFirmwareStep(f.item))
+        return m_firmware.Accept(f.item, f.payload) ? kReplyAccepted : kReplyRefused;
+    const SItemLayout* item = m_profile.layout->FindItem(f.item);
+    if (item == nullptr || item->readOnly || n != static_cast<std::size_t>(item->size))
+        return kReplyRefused;
+    std::span<BYTE> record = m_image.Record(f.item);
+    std::copy(f.payload.begin(), f.payload.end(), record.begin());
+    return kReplyAccepted;
+}
+
+BYTE CSimProcessor::ExecuteRecordRead(const SSimFrame& f, std::vector<BYTE>& payload)
+{
+    switch (f.item) {
+    case layoutb::kItemProgramName:
+    case layoutb::kItemEffectName: {
+        std::span<BYTE> name = NameOfItem(f);
+        if (name.empty())
+            return kReplyRefused;
+        payload.assign(name.begin(), name.end());
+        return kReplyData;
+    }
+    case layoutb::kItemStatus: {
+        std::span<BYTE> status = m_image.Status();
+        payload.assign(status.begin(), status.end());
+        return kReplyData;
+    }
+    case layoutb::kItemVersion: {
+        const auto text = m_image.VersionText();
+        payload.assign(text.begin(), text.end());
+        return kReplyData;
+    }
+    case layoutb::kItemDeviceId:
+        // Only a request carrying this device's id in its address byte
+        // arrives here; the answer is the id.
+        payload.assign(1, m_profile.deviceAddress);
+        return kReplyData;
+    case layoutb::kItemCapSwitch:
+        payload = {0, m_image.Record(layoutb::kItemCapSwitch)[0]};
+        return kReplyData;
+    default:
+        break;
+    }
+    std::span<BYTE> record = m_image.Record(f.item);
+    if (record.empty())
+        return kReplyRefused;
+    payload.assign(record.begin(), record.end());
+    return kReplyData;
+}
+
 // ---- replies ----
 
 void CSimProcessor::Reply(const SSimFrame& request, BYTE code, std::vector<BYTE> payload)
@@ -274,6 +358,11 @@ void CSimProcessor::Reply(const SSimFrame& request, BYTE code, std::vector<BYTE>
 
     SPendingReply pending;
     pending.wire = BuildFrame(answer);
+    if (m_nextStartPending) {
+        m_nextStartPending = FALSE;
+        pending.wire.erase(pending.wire.begin(), pending.wire.begin() + kPreambleSize);
+        pending.wire.insert(pending.wire.begin(), m_nextStart.begin(), m_nextStart.end());
+    }
     if (m_corruptPending) {
         m_corruptPending = FALSE;
         const int size = static_cast<int>(pending.wire.size());
@@ -404,9 +493,27 @@ void CSimProcessor::SetEmptyDataReplies(BOOL empty)
     m_emptyData = empty ? TRUE : FALSE;
 }
 
+void CSimProcessor::SetNextReplyStart(const std::vector<BYTE>& start)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_nextStart = start;
+    m_nextStartPending = TRUE;
+}
+
+void CSimProcessor::InjectRawReply(const std::vector<BYTE>& bytes)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (bytes.empty())
+        return;
+    SPendingReply pending;
+    pending.wire = bytes;
+    m_outbox.push_back(std::move(pending));
+}
+
 void CSimProcessor::ClearFaults()
 {
     std::lock_guard<std::mutex> hold(m_mutex);
+    m_nextStartPending = FALSE;
     m_handshakeByte = 0;
     m_emptyData = FALSE;
     m_dropCount = 0;

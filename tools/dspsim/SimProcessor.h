@@ -1,10 +1,14 @@
 #pragma once
-// A simulated line-A processor for tests and for trying an editor without
-// hardware. It holds the processor's memory (CSimImage), takes the bytes the
+// A simulated processor of either line (the profile's layout) for tests and
+// for trying an editor without hardware. It holds the processor's memory (CSimImage), takes the bytes the
 // editor sends, answers every frame the way the processor does, and can be
 // told to misbehave. It does no I/O of its own: a transport (the in-process
 // fake HID device, the TCP server, a pseudo-terminal) moves bytes between it
 // and the editor.
+//
+// Line B (LineBProfile): programs 0..40, its system items with their sizes,
+// item 51 answered as two bytes (the switch second), no handshake; frames
+// start by its lenient rule.
 //
 // Answers: 0x51 accepted (a write was stored), 0x52 refused (send again),
 // 0x53 data (a read). Every answer is a complete frame in the request's
@@ -28,6 +32,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -110,6 +115,12 @@ public:
     void SetHandshakeByte(BYTE value);
     // Firmware too old for the editor: data answers come with no payload.
     void SetEmptyDataReplies(BOOL empty);
+    // The next reply starts with these bytes in place of 6E 6E 6E EE (a lone
+    // EE, or three 6E and another byte).
+    void SetNextReplyStart(const std::vector<BYTE>& start);
+    // Bytes handed out as the next reply, as they stand (after any reply
+    // already made).
+    void InjectRawReply(const std::vector<BYTE>& bytes);
     // All faults off (delays 0, nothing to drop, corrupt or refuse, not silent,
     // handshake ready, data answers whole).
     void ClearFaults();
@@ -145,6 +156,11 @@ private:
     BYTE ExecuteBlockRead(const SSimFrame& f, std::vector<BYTE>& payload);
     BYTE ExecuteSystemWrite(const SSimFrame& f);
     BYTE ExecuteSystemRead(const SSimFrame& f, std::vector<BYTE>& payload);
+    // Line B's system items, by the layout's record table.
+    BYTE ExecuteRecordWrite(const SSimFrame& f);
+    BYTE ExecuteRecordRead(const SSimFrame& f, std::vector<BYTE>& payload);
+    // The name a system item 0 or 1 frame of program p addresses; empty when none.
+    std::span<BYTE> NameOfItem(const SSimFrame& f);
     void Reply(const SSimFrame& request, BYTE code, std::vector<BYTE> payload);
     void Record(const SSimFrame& f, EFrameVerdict verdict, EFrameFate fate);
     // One poll: counts the delays down and returns how many leading replies
@@ -170,6 +186,8 @@ private:
     BOOL m_silent = FALSE;
     BYTE m_handshakeByte = 0;
     BOOL m_emptyData = FALSE;
+    std::vector<BYTE> m_nextStart;
+    BOOL m_nextStartPending = FALSE;
 
     mutable std::mutex m_mutex;
 };

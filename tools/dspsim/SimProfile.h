@@ -1,10 +1,11 @@
 #pragma once
 // What distinguishes one simulated processor model from another. The defaults
 // are the line-A processor that "DSP QE305" expects; another editor of the
-// same line passes its own identity.
+// same line passes its own identity, a line-B editor LineBProfile().
 #include <string>
 
 #include "platform/base/Types.h"
+#include "tools/dspsim/SimLayout.h"
 
 namespace dspsim {
 
@@ -13,6 +14,17 @@ struct SSimProfile {
     std::string versionText = "MPKA-DV1.00";
     // Frames addressed to another device are not answered.
     BYTE deviceAddress = 1;
+    // Memory layout, system items and frame rules of the processor's line.
+    const SSimLayout* layout = &kLineALayout;
 };
+
+// The line-B processor that "DSP827" expects.
+inline SSimProfile LineBProfile()
+{
+    SSimProfile p;
+    p.versionText = "LBB61-V1.00";
+    p.layout = &kLineBLayout;
+    return p;
+}
 
 }  // namespace dspsim

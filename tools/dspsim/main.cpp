@@ -22,9 +22,12 @@ void OnSignal(int)
 void Usage(std::FILE* to)
 {
     std::fprintf(to,
-                 "usage: dspsim [--tcp PORT] [--bind ADDRESS] [--version-text TEXT] [--delay-ms MS] [--verbose]\n"
+                 "usage: dspsim [--profile linea|lineb] [--tcp PORT] [--bind ADDRESS] [--version-text TEXT] [--delay-ms MS]\n"
+                 "              [--verbose]\n"
                  "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d).\n"
-                 "  --version-text  identity answered to the version request (default MPKA-DV1.00)\n"
+                 "  --profile       the processor's line (default linea; lineb is the six-channel one)\n"
+                 "  --version-text  identity answered to the version request (default MPKA-DV1.00,\n"
+                 "                  LBB61-V1.00 for lineb)\n"
                  "  --delay-ms      hold every reply this long\n"
                  "  --verbose       print every frame received\n",
                  dspsim::CSimTcpServer::kDefaultPort);
@@ -60,6 +63,7 @@ int main(int argc, char** argv)
     long delayMs = 0;
     std::string bind = "127.0.0.1";
     dspsim::SSimProfile profile;
+    std::string versionText;
     bool verbose = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -74,8 +78,18 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--bind" && hasValue) {
             bind = argv[++i];
+        } else if (arg == "--profile" && hasValue) {
+            const std::string name = argv[++i];
+            if (name == "lineb") {
+                profile = dspsim::LineBProfile();
+            } else if (name == "linea") {
+                profile = dspsim::SSimProfile();
+            } else {
+                std::fprintf(stderr, "dspsim: unknown profile '%s'\n", name.c_str());
+                return 2;
+            }
         } else if (arg == "--version-text" && hasValue) {
-            profile.versionText = argv[++i];
+            versionText = argv[++i];
         } else if (arg == "--delay-ms" && hasValue) {
             if (!ParseInt(argv[++i], 0, 600000, delayMs)) {
                 std::fprintf(stderr, "dspsim: bad delay '%s'\n", argv[i]);
@@ -89,6 +103,8 @@ int main(int argc, char** argv)
         }
     }
 
+    if (!versionText.empty())
+        profile.versionText = versionText;
     dspsim::CSimProcessor processor(profile);
     processor.SetReplyDelayMs(delayMs);
     dspsim::CSimTcpServer server(processor);

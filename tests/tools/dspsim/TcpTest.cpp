@@ -88,6 +88,18 @@ TEST(DspSimTcp, AnswersFramesOverLoopbackAndServesOneEditorAtATime)
     ::close(fd);
 }
 
+TEST(DspSimTcp, ServesTheLineBProcessor)
+{
+    CSimProcessor sim(LineBProfile());
+    CSimTcpServer server(sim);
+    ASSERT_TRUE(server.Open(0)) << server.LastError();
+    const int fd = ConnectTo(server.Port());
+    ASSERT_GE(fd, 0);
+    const std::vector<BYTE> expected = Frame(0x53, 0, 9, 4, 0, Hex("4C 42 42 36 31 2D 56 31 2E 30 30"));
+    EXPECT_EQ(Exchange(server, fd, Frame(0xA2, 0, 9, 4, 0, Zeros(8)), expected.size()), expected);
+    ::close(fd);
+}
+
 TEST(DspSimTcp, ABusyPortIsReported)
 {
     CSimProcessor sim;
