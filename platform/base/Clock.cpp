@@ -39,6 +39,11 @@ IClock* SetRuntimeClock(IClock* clock)
     return previous == &g_systemClock ? nullptr : previous;
 }
 
+void WakeRuntimeWaiters()
+{
+    WakeAllThreads();
+}
+
 IClock* GetRuntimeClock()
 {
     return g_clock.load();

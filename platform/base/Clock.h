@@ -20,6 +20,9 @@ public:
     // TRUE when time moves only when told to; waits then sleep until the
     // clock is advanced instead of until a real deadline.
     virtual BOOL IsManual() const = 0;
+    // A runtime wait is about to block its thread (under that thread's
+    // queue lock: take no runtime lock here).
+    virtual void OnThreadWaiting() {}
 };
 
 // Installs a clock for the whole process (null: back to the system clock).
@@ -27,6 +30,9 @@ public:
 IClock* SetRuntimeClock(IClock* clock);
 IClock* GetRuntimeClock();
 LONGLONG RuntimeNowNs();
+// Wakes every thread blocked in a runtime wait, so that each looks at the
+// clock again (for clocks that move by themselves).
+void WakeRuntimeWaiters();
 
 // The performance counter runs in nanoseconds.
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);

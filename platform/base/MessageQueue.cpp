@@ -118,11 +118,16 @@ void CMessageQueue::BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs)
     if (deadlineNs >= 0 && clock->NowNs() >= deadlineNs)
         return;
     m_waiting = true;
+    m_waitDeadlineNs = deadlineNs;
+    ++m_waitSerial;
+    clock->OnThreadWaiting();
     if (deadlineNs < 0 || clock->IsManual()) {
         // A manual clock pokes every queue when it moves.
         m_cv.wait(lock, woken);
     } else {
-        const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(deadlineNs)};
+        // The clock's own scale may be offset from the steady clock's (a
+        // simulated clock pokes every queue when it jumps).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds(deadlineNs - clock->NowNs());
         m_cv.wait_until(lock, until, woken);
     }
     m_waiting = false;
@@ -132,6 +137,14 @@ BOOL CMessageQueue::IsBlocked()
 {
     std::lock_guard lock(m_mutex);
     return m_waiting && m_sent.empty();
+}
+
+BOOL CMessageQueue::GetWaitState(LONGLONG* deadlineNs, std::uint64_t* waitSerial)
+{
+    std::lock_guard lock(m_mutex);
+    *deadlineNs = m_waitDeadlineNs;
+    *waitSerial = m_waitSerial;
+    return m_waiting && m_sent.empty() && !m_dead;
 }
 
 BOOL CMessageQueue::Post(const MSG& msg, bool ring)

@@ -77,6 +77,9 @@ public:
     void BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs);
     // TRUE while the owner is blocked with no wake-up pending.
     BOOL IsBlocked();
+    // The same, with the deadline of the wait (-1: none) and a number that
+    // changes with every wait, for a clock that jumps when all threads wait.
+    BOOL GetWaitState(LONGLONG* deadlineNs, std::uint64_t* waitSerial);
 
     // Posted and raw-input lists (mouse moves coalesce); FALSE once the thread
     // has ended. ring = false leaves the doorbell to the caller (who holds a
@@ -155,6 +158,8 @@ private:
     std::condition_variable m_cv;
     std::uint64_t m_seq = 0;
     bool m_waiting = false;
+    LONGLONG m_waitDeadlineNs = -1;
+    std::uint64_t m_waitSerial = 0;
     bool m_dead = false;
     std::deque<MSG> m_posted;
     std::deque<InputEntry> m_input;

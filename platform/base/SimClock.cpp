@@ -1,0 +1,92 @@
+#include "platform/base/SimClock.h"
+
+#include <chrono>
+#include <vector>
+
+#include "platform/base/HandleTable.h"
+#include "platform/base/MessageQueue.h"
+
+namespace {
+
+LONGLONG SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+CSimClock::CSimClock() : m_driver([this] { DriverLoop(); }) {}
+
+CSimClock::~CSimClock()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    m_driver.join();
+}
+
+LONGLONG CSimClock::NowNs() const
+{
+    return SteadyNs() + m_offset.load();
+}
+
+void CSimClock::OnThreadWaiting()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_poked = true;
+    }
+    m_wake.notify_one();
+}
+
+void CSimClock::DriverLoop()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        // Waits announce themselves; the short period catches a wait whose
+        // announcement came while the others were still busy.
+        m_wake.wait_for(lock, std::chrono::milliseconds(1), [this] { return m_poked || m_stop; });
+        if (m_stop)
+            break;
+        m_poked = false;
+        lock.unlock();
+        // Let a thread that is about to wake from a pending poke run first.
+        std::this_thread::yield();
+        TryJump();
+        lock.lock();
+    }
+}
+
+BOOL CSimClock::TryJump()
+{
+    const auto queues = CHandleTable::Instance().AllThreads();
+    if (queues.empty())
+        return FALSE;
+    std::vector<std::uint64_t> serials(queues.size());
+    LONGLONG earliest = -1;
+    for (size_t i = 0; i < queues.size(); ++i) {
+        LONGLONG deadline;
+        if (!queues[i]->GetWaitState(&deadline, &serials[i]))
+            return FALSE;
+        if (deadline >= 0 && (earliest < 0 || deadline < earliest))
+            earliest = deadline;
+    }
+    if (earliest < 0)
+        return FALSE;
+    // Nobody woke and waited again meanwhile: all still wait.
+    for (size_t i = 0; i < queues.size(); ++i) {
+        LONGLONG deadline;
+        std::uint64_t serial;
+        if (!queues[i]->GetWaitState(&deadline, &serial) || serial != serials[i])
+            return FALSE;
+    }
+    const LONGLONG now = NowNs();
+    if (earliest <= now)
+        return FALSE;  // that wait ends by itself
+    m_offset.fetch_add(earliest - now);
+    WakeRuntimeWaiters();
+    return TRUE;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A clock for long scenarios in tests and benchmarks: it runs with real
+// time while any runtime thread works, and once every runtime thread is
+// blocked in a runtime wait it jumps to the earliest deadline among those
+// waits. Seconds of link time-outs and pacing then pass in a moment, and
+// the order of events stays the order their deadlines give.
+//
+// Every thread that has used the runtime counts, so a test thread waits for
+// the link through runtime waits (events, GetMessage, Sleep); a thread
+// blocked outside the runtime keeps the clock at real time.
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/base/Clock.h"
+
+class CSimClock : public IClock {
+public:
+    CSimClock();
+    ~CSimClock() override;
+    CSimClock(const CSimClock&) = delete;
+    CSimClock& operator=(const CSimClock&) = delete;
+
+    LONGLONG NowNs() const override;
+    BOOL IsManual() const override { return FALSE; }
+    void OnThreadWaiting() override;
+
+    // Simulated time skipped by jumps so far.
+    LONGLONG SkippedNs() const { return m_offset.load(); }
+
+private:
+    void DriverLoop();
+    BOOL TryJump();
+
+    std::atomic<LONGLONG> m_offset{0};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_poked = false;
+    bool m_stop = false;
+    std::thread m_driver;
+};
+
+// Installs a simulated clock for a scope and puts the previous one back.
+class CSimClockScope {
+public:
+    CSimClockScope() : m_previous(SetRuntimeClock(&m_clock)) {}
+    ~CSimClockScope() { SetRuntimeClock(m_previous); }
+    CSimClockScope(const CSimClockScope&) = delete;
+    CSimClockScope& operator=(const CSimClockScope&) = delete;
+    CSimClock& Clock() { return m_clock; }
+
+private:
+    CSimClock m_clock;
+    IClock* m_previous;
+};

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "platform/base/Runtime.h"
+#include "platform/base/SimClock.h"
+#include "platform/base/WinThread.h"
+
+namespace {
+
+LONGLONG MsSince(LONGLONG startNs)
+{
+    return (RuntimeNowNs() - startNs) / 1000000;
+}
+
+struct SRelay {
+    HANDLE event;
+    DWORD delayMs;
+};
+
+UINT SetAfterDelay(LPVOID param)
+{
+    auto* relay = static_cast<SRelay*>(param);
+    Sleep(relay->delayMs);
+    SetEvent(relay->event);
+    return 0;
+}
+
+}  // namespace
+
+// Long sleeps pass at once when nothing else runs, and take their whole
+// length on the clock.
+TEST(SimClock, JumpsToTheDeadlineWhenEveryThreadWaits)
+{
+    CSimClockScope scope;
+    const auto realStart = std::chrono::steady_clock::now();
+    const LONGLONG start = RuntimeNowNs();
+    Sleep(30000);
+    EXPECT_GE(MsSince(start), 30000);
+    EXPECT_LT(MsSince(start), 31000);
+    // An upper bound only: the half minute did not pass in real time.
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(25));
+    EXPECT_GE(scope.Clock().SkippedNs(), 29000LL * 1000000);
+}
+
+// Deadlines of several threads come in their order: the event set after
+// 2 s ends a wait of 5 s early, and the waiting thread sees about 2 s.
+TEST(SimClock, TheEarliestDeadlineAmongThreadsComesFirst)
+{
+    CSimClockScope scope;
+    HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    SRelay relay{event, 2000};
+    CWinThread* thread = AfxBeginThread(SetAfterDelay, &relay);
+    ASSERT_NE(thread, nullptr);
+    thread->m_bAutoDelete = FALSE;
+    const LONGLONG start = RuntimeNowNs();
+    EXPECT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
+    EXPECT_GE(MsSince(start), 2000);
+    EXPECT_LT(MsSince(start), 4000);
+    WaitForSingleObject(thread->m_hThread, INFINITE);
+    delete thread;
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    CloseHandle(event);
+}
