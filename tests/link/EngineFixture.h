@@ -23,6 +23,7 @@
 #include "model/SharedTexts.h"
 #include "platform/base/MessageTarget.h"
 #include "platform/base/Runtime.h"
+#include "support/LinkNotices.h"
 
 namespace enginetest {
 
@@ -77,77 +78,10 @@ inline Bytes Concat(std::initializer_list<Bytes> parts)
     return out;
 }
 
-struct SNotice {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool operator==(const SNotice&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const SNotice& n)
-{
-    return os << "{" << n.message << ", " << n.wParam << ", " << n.lParam << "}";
-}
-
-// The main view as far as the engine can tell: a window that records what
-// it is told. A hook may run inside the handler.
-class CNoticeWindow : public IMessageTarget {
-public:
-    CNoticeWindow() : m_hwnd(CreateWindowHandle(this)) {}
-    ~CNoticeWindow() override { DestroyWindowHandle(m_hwnd); }
-    HWND Handle() const { return m_hwnd; }
-
-    LRESULT OnMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        m_got.push_back({message, wParam, lParam});
-        if (m_hook)
-            m_hook(message, wParam, lParam);
-        return 0;
-    }
-    // Dispatches what is queued for the calling thread; returns the notices
-    // received so far and forgets them.
-    std::vector<SNotice> Take()
-    {
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessage(&msg);
-        std::vector<SNotice> got;
-        got.swap(m_got);
-        return got;
-    }
-    std::function<void(UINT, WPARAM, LPARAM)> m_hook;
-
-private:
-    HWND m_hwnd;
-    std::vector<SNotice> m_got;
-};
-
-class CFakeProgressBar : public IProgressBar {
-public:
-    int GetPos() const override { return m_pos; }
-    int SetPos(int pos) override
-    {
-        const int old = m_pos;
-        m_pos = pos;
-        m_history.push_back(pos);
-        return old;
-    }
-    void GetRange(int& lower, int& upper) const override
-    {
-        lower = m_lower;
-        upper = m_upper;
-    }
-    int m_pos = 0;
-    int m_lower = 0;
-    int m_upper = 100;
-    std::vector<int> m_history;
-};
-
-class CFakeStatusText : public IStatusText {
-public:
-    void SetWindowText(LPCTSTR text) override { m_texts.emplace_back(text ? text : ""); }
-    std::vector<std::string> m_texts;
-};
+using testsupport::CFakeProgressBar;
+using testsupport::CFakeStatusText;
+using testsupport::CNoticeWindow;
+using testsupport::SNotice;
 
 // A frame for the queue: a group write of output 0 with the given marks.
 struct SFrameMarks {

@@ -1,0 +1,20 @@
+#pragma once
+// What the link asks of the main view beyond posting it notices: connecting,
+// reconnecting and closing the USB link, the USB failure text, and the next
+// frames of a firmware upgrade. The main view implements it; tests fake it.
+#include "platform/base/Types.h"
+
+class ILinkOwner {
+public:
+    virtual ~ILinkOwner() = default;
+    // Connects over USB through the given interface path (user-interface thread).
+    virtual BOOL ConnectUsbPath(const char* path) = 0;
+    // Connects over USB again after the processor restarted (link worker).
+    virtual BOOL ReopenUsb() = 0;
+    // Closes the link; reports a failed upgrade when one was running.
+    virtual void StopLinkAfterUpgradeError() = 0;
+    // Shows the USB failure text.
+    virtual void ShowUsbConnectFailed() = 0;
+    // Appends the upgrade's next frames to the send queue (link worker).
+    virtual void QueueNextFirmwareFrames() = 0;
+};

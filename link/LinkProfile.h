@@ -1,0 +1,12 @@
+#pragma once
+// What an editor's link takes from its profile: the USB identity of its
+// processor and the settings key under which it records the devices its
+// running copies have taken.
+#include "platform/base/Types.h"
+
+struct SLinkProfile {
+    WORD usbVendorId = 0x0483;
+    WORD usbProductId = 0x5750;
+    WORD usbVersion = 0x0200;  // the device's release number
+    const char* usbClaimsKey = "Software\\DSP QE305.exe\\USB";
+};

@@ -1,0 +1,161 @@
+#include "link/ViewLink.h"
+
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "model/LinkState.h"
+#include "platform/base/Runtime.h"
+#include "platform/io/ProcessInfo.h"
+
+CViewLink::CViewLink(CKTVCommand* command, ILinkOwner* owner, const SLinkProfile& profile)
+    : m_pCommand(command), m_pOwner(owner), m_profile(profile), m_claimTag(CurrentProcessTag())
+{
+}
+
+CViewLink::~CViewLink()
+{
+    StopCommThread(FALSE);
+    CloseUsbHandles();
+    if (m_hDeviceNotify)
+        UnregisterDeviceNotification(m_hDeviceNotify);
+    for (HANDLE& event : g_linkEvents) {
+        if (event) {
+            CloseHandle(event);
+            event = nullptr;
+        }
+    }
+}
+
+void CViewLink::SetClaimTag(const char* tag)
+{
+    m_claimTag = tag ? tag : "";
+}
+
+// ---- worker thread control (user-interface thread) ----
+
+void CViewLink::StartCommThread()
+{
+    // The events are made once and reused: a link that connects and
+    // disconnects all day must not pile them up.
+    for (HANDLE& event : g_linkEvents) {
+        if (!event)
+            event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    }
+    m_pCommThread = AfxBeginThread(&CViewLink::CommThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (!m_pCommThread)
+        return;
+    // Stopping waits on the thread's handle, so the object stays until then.
+    m_pCommThread->m_bAutoDelete = FALSE;
+    m_bCommThreadAlive = 1;
+    m_bThreadRunning = 0;
+}
+
+void CViewLink::ResumeCommThread()
+{
+    if (m_pCommThread && !m_bThreadRunning)
+        m_pCommThread->ResumeThread();
+}
+
+BOOL CViewLink::RunCommThread()
+{
+    g_firmwareOutdated = 0;
+    m_bUsbFailureReported = 0;
+    if (!m_pCommThread) {
+        StartCommThread();
+        SetEvent(g_linkEvents[g_upgradeInProgress ? kLinkEventFirmware : kLinkEventNormal]);
+        ResumeCommThread();
+    }
+    g_usbOpen = 1;
+    m_bLinkRunning = 1;
+    return TRUE;
+}
+
+void CViewLink::StopCommThread(BOOL all)
+{
+    if (!m_pCommThread && !all)
+        return;
+    if (CWinThread* thread = m_pCommThread) {
+        // Exit first, then resume: a thread that suspended itself wakes to
+        // the exit event rather than to the suspend event again.
+        SetEvent(g_linkEvents[kLinkEventExit]);
+        if (GetThreadId(thread->m_hThread) == GetCurrentThreadId())
+            return;  // the worker stopping itself ends at its next look at the events
+        thread->ResumeThread();
+        // Serves sent messages meanwhile (the engine's synchronous notice).
+        WaitForSingleObject(thread->m_hThread, INFINITE);
+        m_pCommThread = nullptr;
+        delete thread;
+        ResetEvent(g_linkEvents[kLinkEventExit]);
+    }
+    if (!all)
+        return;
+    m_bCommThreadAlive = 0;
+    m_bThreadRunning = 1;
+    for (HANDLE event : g_linkEvents) {
+        if (event)
+            ResetEvent(event);
+    }
+    g_usbOpen = 0;
+    m_bLinkRunning = 0;
+}
+
+UINT CViewLink::CommThreadProc(LPVOID param)
+{
+    return static_cast<CViewLink*>(param)->CommThreadBody();
+}
+
+void CViewLink::IdleWait(DWORD ms)
+{
+    const HANDLE events[2] = {g_linkEvents[kLinkEventExit], g_linkEvents[kLinkEventSuspend]};
+    WaitForMultipleObjects(2, events, FALSE, ms);
+}
+
+UINT CViewLink::CommThreadBody()
+{
+    for (;;) {
+        m_bCommThreadAlive = 1;
+        m_bThreadRunning = 1;
+        const DWORD woke = WaitForMultipleObjects(4, g_linkEvents, FALSE, kEventWaitMs);
+        if (woke == WAIT_TIMEOUT || woke == WAIT_FAILED)
+            continue;
+        switch (woke - WAIT_OBJECT_0) {
+        case kLinkEventExit:
+            m_bCommThreadAlive = 0;
+            return kThreadExitCode;
+        case kLinkEventSuspend:
+            m_bThreadRunning = 0;
+            m_pCommThread->SuspendThread();
+            break;
+        case kLinkEventFirmware:
+            if (g_firmwareUploadEnded) {
+                ResetEvent(g_linkEvents[kLinkEventFirmware]);
+                break;
+            }
+            if (g_connectionMode == 1 && g_usbOpen) {
+                UsbFirmwareCycle();
+            } else if (ILinkCycle* net = m_pNetworkCycle.load(); g_connectionMode == 2 && g_netConnected && net) {
+                net->FirmwareCycle();
+            } else {
+                // No link to work on: wait rather than spin.
+                IdleWait(kIdleSleepMs);
+            }
+            break;
+        case kLinkEventNormal:
+            if (g_upgradeCancelling || g_firmwareOutdated) {
+                IdleWait(kIdleSleepMs);
+                break;
+            }
+            if (g_connectionMode == 1) {
+                UsbCycle();
+            } else if (ILinkCycle* net = m_pNetworkCycle.load(); g_connectionMode == 2 && g_netConnected && net) {
+                net->Cycle();
+            } else {
+                IdleWait(kIdleSleepMs);
+                break;
+            }
+            Sleep(kCyclePauseMs);
+            break;
+        default:
+            break;
+        }
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The main view's link members: the communication worker thread and its
+// control, the USB cycles in normal and firmware mode, USB device discovery,
+// the cross-editor claims and device arrival and removal. The main view owns
+// one and routes WM_DEVICECHANGE to OnDeviceChange; notices go to
+// g_pMainViewWnd.
+//
+// The worker sleeps on g_linkEvents (exit, suspend, firmware mode, normal
+// mode) and, once a mode event is set, runs that mode's cycle for the
+// current link mode over and over: USB here, the network through the
+// ILinkCycle set for it. The USB write step asks the model's change scan for
+// the next changed group whenever the send queue is empty.
+#include <atomic>
+#include <memory>
+
+#include "link/KTVCommand.h"
+#include "link/LinkCycle.h"
+#include "link/LinkOwner.h"
+#include "link/LinkProfile.h"
+#include "platform/base/WinThread.h"
+#include "platform/io/DeviceNotify.h"
+#include "platform/io/HidDevice.h"
+
+class CKTV_Data;
+
+class CViewLink {
+public:
+    // Report spacing, cycle pause and read waits, in ms.
+    static constexpr DWORD kReportSpacingMs = 20;
+    static constexpr DWORD kCyclePauseMs = 5;
+    static constexpr DWORD kIdleSleepMs = 50;
+    static constexpr DWORD kEventWaitMs = 5000;
+    static constexpr DWORD kReadWaitMs = 2000;
+    static constexpr DWORD kLongReadWaitMs = 50000;
+    static constexpr int kCycleLimitS = 3;
+    static constexpr int kLongCycleLimitS = 50;
+    static constexpr DWORD kKeepAliveMs = 1000;
+    static constexpr DWORD kApplyRestartMs = 5000;
+    static constexpr int kThreadExitCode = 100;
+
+    CViewLink(CKTVCommand* command, ILinkOwner* owner, const SLinkProfile& profile = SLinkProfile());
+    // Stops the worker, closes the device and drops the subscription.
+    ~CViewLink();
+    CViewLink(const CViewLink&) = delete;
+    CViewLink& operator=(const CViewLink&) = delete;
+
+    // The model whose change scan feeds the USB write step (may be null).
+    void SetModel(CKTV_Data* model) { m_pModel.store(model); }
+    // The cycles of the network mode; set before the worker starts.
+    void SetNetworkCycle(ILinkCycle* cycle) { m_pNetworkCycle.store(cycle); }
+    // Names the claims this process writes (its process tag by default).
+    void SetClaimTag(const char* tag);
+    const SLinkProfile& Profile() const { return m_profile; }
+
+    // ---- worker thread ----
+    void StartCommThread();
+    void ResumeCommThread();
+    BOOL RunCommThread();
+    void StopCommThread(BOOL all);
+    static UINT CommThreadProc(LPVOID param);
+
+    // ---- USB cycles (worker thread) ----
+    void UsbCycle();
+    BOOL UsbWriteStep();
+    BOOL UsbReadStep();
+    int FeedUsbReport();
+    void UsbFirmwareCycle();
+    BOOL UsbFirmwareWriteStep();
+    BOOL UsbFirmwareReadStep();
+    // Seconds the firmware read step waits for the answer to a step.
+    static int FirmwareStepBudget(int step);
+
+    // ---- discovery and claims (user-interface thread) ----
+    BOOL EnumerateHidDevices();
+    BOOL IsUsbPathFree(const char* path);
+    BOOL ClaimUsbPath();
+    BOOL ReleaseUsbPath();
+    void EnsureUsbRegistryKey();
+    void RecreateUsbRegistryKey();
+    BOOL PickFreeUsbPath();
+    BOOL OpenHidPath();
+    void RegisterHidNotification();
+    BOOL OnDeviceChange(UINT event, LPARAM data);
+
+    // ---- the device ----
+    BOOL IsUsbHandleValid() const;
+    // Closes the device; the handles become invalid.
+    void CloseUsbHandles();
+
+    // Worker state under the names the main view's commands read.
+    CWinThread* m_pCommThread = nullptr;
+    std::atomic<int> m_bCommThreadAlive{0};
+    std::atomic<int> m_bThreadRunning{1};
+    std::atomic<int> m_bLinkRunning{0};
+    std::atomic<int> m_nIapStep{0};
+
+private:
+    UINT CommThreadBody();
+    // Waits on the exit and suspend events for a while (a mode that may not
+    // work now must neither spin nor miss them).
+    void IdleWait(DWORD ms);
+    std::shared_ptr<IHidDevice> UsbHandle() const;
+    // One link-lost notice for a failed device until the link is set up again.
+    void ReportUsbFailure();
+    BOOL CycleTimeExceeded(int seconds) const;
+    void SetUpgradeStatus(const char* chinese, const char* english);
+
+    CKTVCommand* m_pCommand;
+    ILinkOwner* m_pOwner;
+    SLinkProfile m_profile;
+    std::atomic<CKTV_Data*> m_pModel{nullptr};
+    std::atomic<ILinkCycle*> m_pNetworkCycle{nullptr};
+    CString m_claimTag;
+    // The device handle, shared for reading and writing; guarded by
+    // g_usbDeviceLock. The worker uses a copy, so a close from the
+    // user-interface thread never frees it under a read.
+    std::shared_ptr<IHidDevice> m_hUsbDevice;
+    std::atomic<int> m_bUsbFailureReported{0};
+    HDEVNOTIFY m_hDeviceNotify = nullptr;
+};

@@ -1,0 +1,350 @@
+// The USB cycles the worker runs: a normal exchange (write the head frame in
+// 65-byte reports, read until the engine says the exchange is finished) and
+// a firmware exchange (one report per cycle, answers checked against the
+// step, per-step budgets).
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "link/SendDataQueue.h"
+#include "link/ViewLink.h"
+#include "model/KTV_Data.h"
+#include "model/LinkState.h"
+#include "model/SharedTexts.h"
+#include "platform/base/Runtime.h"
+
+namespace {
+
+constexpr int kStepApply = 54;
+constexpr int kStepDspRequest = 58;
+constexpr int kStepKeepAlive = 255;
+// Writes a firmware frame may take before the link counts as lost.
+constexpr int kStepAttempts = 3;
+constexpr int kDspRequestAttempts = 5;
+// Byte of the input report that carries the reply's item (the step).
+constexpr int kReplyStepByte = 9;
+constexpr DWORD kReadSliceMs = 1000;
+constexpr DWORD kSettleMs = 10;
+
+LONGLONG CounterNow()
+{
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+BOOL AllZero(const BYTE* report)
+{
+    return std::all_of(report, report + kHidReportSize, [](BYTE b) { return b == 0; });
+}
+
+}  // namespace
+
+std::shared_ptr<IHidDevice> CViewLink::UsbHandle() const
+{
+    std::lock_guard lock(g_usbDeviceLock);
+    return m_hUsbDevice;
+}
+
+BOOL CViewLink::IsUsbHandleValid() const
+{
+    return UsbHandle() != nullptr;
+}
+
+void CViewLink::CloseUsbHandles()
+{
+    std::shared_ptr<IHidDevice> device;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        device.swap(m_hUsbDevice);
+    }
+    // Closing outside the lock: a read waiting in the worker ends at once.
+    if (device)
+        device->Close();
+}
+
+void CViewLink::ReportUsbFailure()
+{
+    if (!m_bUsbFailureReported.exchange(1))
+        PostLinkLost();
+}
+
+BOOL CViewLink::CycleTimeExceeded(int seconds) const
+{
+    const LONGLONG elapsed = CounterNow() - g_linkCycleStart.load();
+    return elapsed > static_cast<LONGLONG>(seconds) * g_perfFrequency.load();
+}
+
+void CViewLink::SetUpgradeStatus(const char* chinese, const char* english)
+{
+    if (IStatusText* status = g_pUpgradeStatus.load())
+        status->SetWindowText(g_chineseUi ? chinese : english);
+}
+
+int CViewLink::FeedUsbReport()
+{
+    return m_pCommand->OnUsbReport(kHidReportSize);
+}
+
+// ---- normal mode ----
+
+void CViewLink::UsbCycle()
+{
+    g_linkCycleStart = CounterNow();
+    if (UsbWriteStep())
+        UsbReadStep();
+}
+
+BOOL CViewLink::UsbWriteStep()
+{
+    const std::shared_ptr<IHidDevice> device = UsbHandle();
+    if (!device) {
+        if (OpenHidPath()) {
+            std::lock_guard lock(g_sendQueueLock);
+            m_pCommand->RewindHead();
+        } else {
+            ReportUsbFailure();
+        }
+        return FALSE;
+    }
+    // A device that failed stays quiet until the link is set up again.
+    if (!g_usbOpen || m_bUsbFailureReported)
+        return FALSE;
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        if (m_pCommand->GetQueueCount() == 0) {
+            if (CKTV_Data* model = m_pModel.load()) {
+                if (CSendData* frame = model->BuildNextDirtyFrame())
+                    m_pCommand->Enqueue(frame);
+            }
+            return FALSE;  // written in the next cycle
+        }
+    }
+    for (;;) {
+        {
+            std::lock_guard lock(g_sendQueueLock);
+            CSendData* head = m_pCommand->GetHead();
+            if (!head)
+                return FALSE;  // the queue was cleared meanwhile
+            if (!head->FillNextHidReport())
+                return TRUE;
+        }
+        device->Write(g_usbWriteReport, kHidReportSize);
+        // The pause paces the reports; a failed write shows in the read.
+        Sleep(kReportSpacingMs);
+        if (!g_usbOpen)
+            return FALSE;
+    }
+}
+
+BOOL CViewLink::UsbReadStep()
+{
+    BOOL isLong;
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        const CSendData* head = m_pCommand->GetHead();
+        isLong = head && head->IsLongCommand();
+    }
+    const std::shared_ptr<IHidDevice> device = UsbHandle();
+    BOOL seenData = FALSE;
+    for (;;) {
+        if (!g_usbOpen || !device)
+            return FALSE;
+        const int n = device->Read(g_usbReadReport, kHidReportSize, isLong ? kLongReadWaitMs : kReadWaitMs);
+        if (!g_usbOpen)
+            return FALSE;
+        if (n == 0) {
+            device->Drain();
+            if (g_usbOpen)
+                PostLinkLost();
+            return TRUE;
+        }
+        if (n < 0) {
+            // A pulled device fails every read at once: one notice, and the
+            // step ends so that a stop is never kept waiting.
+            ReportUsbFailure();
+            return FALSE;
+        }
+        if (!seenData && AllZero(g_usbReadReport))
+            Sleep(kSettleMs);
+        else
+            seenData = TRUE;
+        const int finished = FeedUsbReport();
+        if (!finished && CycleTimeExceeded(isLong ? kLongCycleLimitS : kCycleLimitS)) {
+            Sleep(kSettleMs);
+            if (g_usbOpen)
+                PostLinkLost();
+            return FALSE;
+        }
+        if (finished)
+            return TRUE;
+    }
+}
+
+// ---- firmware mode ----
+
+int CViewLink::FirmwareStepBudget(int step)
+{
+    switch (step) {
+    case 54: return 3;
+    case 55: return 8;
+    case 56: return 2;
+    case 57: return 2;
+    case 58: return 40;
+    case 59: return 10;
+    case 60: return 20;
+    default: return 2;
+    }
+}
+
+void CViewLink::UsbFirmwareCycle()
+{
+    g_linkCycleStart = CounterNow();
+    if (UsbFirmwareWriteStep())
+        UsbFirmwareReadStep();
+}
+
+BOOL CViewLink::UsbFirmwareWriteStep()
+{
+    const std::shared_ptr<IHidDevice> device = UsbHandle();
+    if (!device || !g_usbOpen)
+        return FALSE;
+    BOOL empty;
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        empty = m_pCommand->GetQueueCount() == 0;
+    }
+    if (empty) {
+        if (m_pOwner)
+            m_pOwner->QueueNextFirmwareFrames();
+        std::lock_guard lock(g_sendQueueLock);
+        empty = m_pCommand->GetQueueCount() == 0;
+    }
+    if (empty) {
+        Sleep(kIdleSleepMs);
+        return FALSE;
+    }
+    int step;
+    BOOL outOfAttempts;
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        CSendData* head = m_pCommand->GetHead();
+        if (!head)
+            return FALSE;
+        step = head->GetIapStep();
+        m_nIapStep = step;
+        g_curIapStep = step;
+        head->SetRetryCount(head->GetRetryCount() + 1);
+        outOfAttempts = head->GetRetryCount() >= (step == kStepDspRequest ? kDspRequestAttempts : kStepAttempts);
+    }
+    if (outOfAttempts) {
+        // Suspended, so that the notice is not repeated every cycle.
+        SetEvent(g_linkEvents[kLinkEventSuspend]);
+        PostLinkLost();
+        return FALSE;
+    }
+    if (step == kStepKeepAlive) {
+        g_usbWriteReport[0] = 0;
+        for (int i = 1; i < kHidReportSize; ++i)
+            g_usbWriteReport[i] = (i % 2) ? 0x43 : 0x11;
+        while (g_usbOpen) {
+            device->Write(g_usbWriteReport, kHidReportSize);
+            Sleep(kCyclePauseMs);
+            SetUpgradeStatus("连接Usb", "Connected Usb");
+            if (CounterNow() - g_linkCycleStart.load() > g_perfFrequency.load() * kKeepAliveMs / 1000) {
+                m_pCommand->PopHead();
+                return FALSE;
+            }
+        }
+        return FALSE;
+    }
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        CSendData* head = m_pCommand->GetHead();
+        // Written in an earlier cycle: this cycle only reads again.
+        if (!head || !head->FillNextHidReport())
+            return TRUE;
+    }
+    device->Write(g_usbWriteReport, kHidReportSize);
+    return g_usbOpen ? TRUE : FALSE;
+}
+
+BOOL CViewLink::UsbFirmwareReadStep()
+{
+    const std::shared_ptr<IHidDevice> device = UsbHandle();
+    const int step = m_nIapStep;
+    const int budget = FirmwareStepBudget(step);
+    BOOL finished = FALSE;
+    while (g_usbOpen && device && !finished) {
+        if (step == kStepDspRequest)
+            SetUpgradeStatus("擦除中......", "Erasing......");
+        int n = 0;
+        for (int slice = 0; slice < budget && n == 0; ++slice) {
+            n = device->Read(g_usbReadReport, kHidReportSize, kReadSliceMs);
+            if (!g_usbOpen)
+                return TRUE;
+        }
+        if (n > 0) {
+            if (g_upgradeCancelling)
+                return TRUE;
+            if (g_usbReadReport[kReplyStepByte] == step)
+                finished = FeedUsbReport() ? TRUE : FALSE;
+            // The apply step restarts the processor: whatever comes ends it.
+            if (step == kStepApply) {
+                finished = TRUE;
+                break;
+            }
+            if (finished)
+                return TRUE;
+            BOOL refused;
+            {
+                std::lock_guard lock(g_sendQueueLock);
+                const CSendData* head = m_pCommand->GetHead();
+                refused = head && head->GetResendFlag();
+            }
+            if (refused) {
+                if (step == kStepDspRequest)
+                    return FALSE;  // written again next cycle, within its attempts
+                SetEvent(g_linkEvents[kLinkEventSuspend]);
+                PostLinkLost();
+                return FALSE;
+            }
+            if (CycleTimeExceeded(budget)) {
+                Sleep(kSettleMs);
+                if (g_usbOpen) {
+                    SetEvent(g_linkEvents[kLinkEventSuspend]);
+                    PostLinkLost();
+                }
+                return FALSE;
+            }
+            continue;
+        }
+        if (step == kStepApply) {
+            finished = TRUE;
+            break;
+        }
+        if (n == 0) {
+            if (g_usbOpen) {
+                g_usbOpen = 0;
+                SetEvent(g_linkEvents[kLinkEventSuspend]);
+                PostLinkLost();
+            }
+            return TRUE;
+        }
+        // The device failed: one notice, and the step ends.
+        SetEvent(g_linkEvents[kLinkEventSuspend]);
+        ReportUsbFailure();
+        return FALSE;
+    }
+    if (finished && step == kStepApply) {
+        Sleep(kApplyRestartMs);
+        ReleaseUsbPath();
+        if (!m_pOwner || !m_pOwner->ReopenUsb()) {
+            SetEvent(g_linkEvents[kLinkEventSuspend]);
+            PostLinkLost();
+        }
+    }
+    return TRUE;
+}

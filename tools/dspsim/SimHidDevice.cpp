@@ -1,0 +1,156 @@
+#include "tools/dspsim/SimHidDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/Runtime.h"
+#include "tools/dspsim/SimLayout.h"
+
+namespace dspsim {
+
+namespace {
+
+// While the processor holds replies released later (delays), reads look
+// again at this pace.
+constexpr DWORD kPendingPollMs = 5;
+
+}  // namespace
+
+CSimHidDevice::CSimHidDevice(const char* path, WORD vendorId, WORD productId, WORD release,
+                             const SSimProfile& profile)
+    : m_processor(profile), m_wake(CreateEvent(nullptr, FALSE, FALSE, nullptr))
+{
+    m_info.path = path;
+    m_info.vendorId = vendorId;
+    m_info.productId = productId;
+    m_info.release = release;
+    m_processor.SetClock([] { return static_cast<std::int64_t>(RuntimeNowNs() / 1000000); });
+}
+
+CSimHidDevice::~CSimHidDevice()
+{
+    CloseHandle(m_wake);
+}
+
+void CSimHidDevice::QueueReportAt(LONGLONG runtimeNs, const std::vector<BYTE>& report)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        SQueued q{runtimeNs, report};
+        q.report.resize(kUsbReportSize, 0);
+        const auto at = std::upper_bound(m_queued.begin(), m_queued.end(), runtimeNs,
+                                         [](LONGLONG t, const SQueued& e) { return t < e.atNs; });
+        m_queued.insert(at, std::move(q));
+    }
+    SetEvent(m_wake);
+}
+
+void CSimHidDevice::FailNextReads(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_failReads = count;
+}
+
+void CSimHidDevice::FailNextWrites(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_failWrites = count;
+}
+
+std::vector<CSimHidDevice::SWrittenReport> CSimHidDevice::Written() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_written;
+}
+
+void CSimHidDevice::ClearWritten()
+{
+    std::lock_guard lock(m_mutex);
+    m_written.clear();
+}
+
+int CSimHidDevice::OnWrite(const BYTE* report, int size)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_failWrites > 0) {
+            --m_failWrites;
+            return -1;
+        }
+        m_written.push_back({RuntimeNowNs(), std::vector<BYTE>(report, report + size)});
+    }
+    const BOOL taken = m_processor.FeedUsbReport(report, static_cast<std::size_t>(size));
+    SetEvent(m_wake);
+    return taken ? size : -1;
+}
+
+BOOL CSimHidDevice::TakeReady(BYTE* out, LONGLONG now, LONGLONG* nextDueNs)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_queued.empty()) {
+            if (m_queued.front().atNs <= now) {
+                std::memcpy(out, m_queued.front().report.data(), kUsbReportSize);
+                m_queued.pop_front();
+                return TRUE;
+            }
+            *nextDueNs = m_queued.front().atNs;
+        }
+    }
+    return m_processor.TakeUsbReport(out);
+}
+
+int CSimHidDevice::OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone)
+{
+    ++m_reads;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_failReads > 0) {
+            --m_failReads;
+            return -1;
+        }
+    }
+    const LONGLONG deadline = RuntimeNowNs() + static_cast<LONGLONG>(timeoutMs) * 1000000LL;
+    for (;;) {
+        if (gone)
+            return -1;
+        const LONGLONG now = RuntimeNowNs();
+        LONGLONG nextDue = -1;
+        BYTE buffer[kUsbReportSize];
+        if (TakeReady(buffer, now, &nextDue)) {
+            const int n = std::min(size, static_cast<int>(kUsbReportSize));
+            std::memcpy(report, buffer, static_cast<std::size_t>(n));
+            return n;
+        }
+        if (now >= deadline)
+            return 0;
+        LONGLONG until = deadline;
+        if (nextDue >= 0)
+            until = std::min(until, nextDue);
+        if (m_processor.PendingReplies() > 0)
+            until = std::min<LONGLONG>(until, now + static_cast<LONGLONG>(kPendingPollMs) * 1000000LL);
+        const LONGLONG waitNs = std::max<LONGLONG>(until - now, 0);
+        // Round up: waking a little late is harmless, early would spin.
+        WaitForSingleObject(m_wake, static_cast<DWORD>((waitNs + 999999) / 1000000));
+    }
+}
+
+void CSimHidDevice::OnDrain()
+{
+    const LONGLONG now = RuntimeNowNs();
+    {
+        std::lock_guard lock(m_mutex);
+        while (!m_queued.empty() && m_queued.front().atNs <= now)
+            m_queued.pop_front();
+    }
+    BYTE scratch[kUsbReportSize];
+    for (int i = 0; i < 64 && m_processor.TakeUsbReport(scratch); ++i) {
+    }
+}
+
+void CSimHidDevice::WakeReaders()
+{
+    SetEvent(m_wake);
+}
+
+}  // namespace dspsim
