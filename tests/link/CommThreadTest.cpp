@@ -1,0 +1,163 @@
+// The worker thread: its control from the user-interface thread (here the
+// test thread) and its modes, with the simulated processor as the device.
+#include "link/UsbLinkFixture.h"
+
+#include "model/QE305Doc.h"
+
+namespace usblinktest {
+namespace {
+
+TEST_F(UsbLinkTest, RunningAThreadThatRunsSignalsNothing)
+{
+    Connect();
+    EXPECT_TRUE(IsSet(kLinkEventNormal));
+    ResetEvent(g_linkEvents[kLinkEventNormal]);
+    CWinThread* thread = m_link->m_pCommThread;
+    EXPECT_TRUE(m_link->RunCommThread());
+    EXPECT_EQ(m_link->m_pCommThread, thread);
+    for (int e = 0; e < 4; ++e)
+        EXPECT_FALSE(IsSet(e)) << e;
+    EXPECT_EQ(g_usbOpen, 1);
+    EXPECT_EQ(m_link->m_bLinkRunning, 1);
+}
+
+TEST_F(UsbLinkTest, AFullStopLeavesNoEventSetWithOrWithoutAThread)
+{
+    for (const BOOL withThread : {TRUE, FALSE}) {
+        SCOPED_TRACE(withThread);
+        if (withThread) {
+            Connect();
+            SetEvent(g_linkEvents[kLinkEventSuspend]);  // suspends itself
+        } else {
+            m_link->StartCommThread();
+            m_link->StopCommThread(TRUE);
+            for (HANDLE e : g_linkEvents)
+                SetEvent(e);
+            g_usbOpen = 1;
+            m_link->m_bLinkRunning = 1;
+        }
+        m_link->StopCommThread(TRUE);
+        EXPECT_EQ(m_link->m_pCommThread, nullptr);
+        for (int e = 0; e < 4; ++e)
+            EXPECT_FALSE(IsSet(e)) << e;
+        EXPECT_EQ(g_usbOpen, 0);
+        EXPECT_EQ(m_link->m_bLinkRunning, 0);
+        EXPECT_EQ(m_link->m_bCommThreadAlive, 0);
+        EXPECT_EQ(m_link->m_bThreadRunning, 1);
+    }
+    // Program exit with no thread does nothing.
+    m_link->StopCommThread(FALSE);
+}
+
+// With an upgrade running the worker starts in firmware mode; the end of the
+// upload takes it out of that mode.
+TEST_F(UsbLinkTest, TheEndOfAnUploadResetsTheFirmwareModeEvent)
+{
+    g_upgradeInProgress = 1;
+    g_firmwareUploadEnded = 1;
+    Connect();
+    EXPECT_TRUE(PumpUntil([] { return !IsSet(kLinkEventFirmware); }, 10000));
+    EXPECT_FALSE(IsSet(kLinkEventNormal));
+    EXPECT_TRUE(m_device->Written().empty());
+}
+
+// While the firmware is outdated or an upgrade is being cancelled the
+// normal mode makes no step, and the thread still stops at once.
+TEST_F(UsbLinkTest, NoStepIsMadeWhileCancellingOrOutdated)
+{
+    CQE305Doc doc;
+    m_link->SetModel(doc.GetModel());
+    g_upgradeCancelling = 1;
+    Connect();
+    PumpFor(3000);
+    EXPECT_TRUE(m_device->Written().empty());
+    EXPECT_EQ(m_device->ReadsMade(), 0);
+    EXPECT_EQ(QueueCount(), 0);
+    g_upgradeCancelling = 0;
+    g_firmwareOutdated = 1;
+    PumpFor(3000);
+    EXPECT_TRUE(m_device->Written().empty());
+    m_link->StopCommThread(TRUE);
+    EXPECT_EQ(m_link->m_pCommThread, nullptr);
+}
+
+// End to end: edits made on the user-interface thread reach the processor's
+// memory through the worker's change scan, and read-backs land in the image.
+TEST_F(UsbLinkTest, EditsReachTheProcessorAndItsRepliesLandInTheImage)
+{
+    CQE305Doc doc;
+    m_link->SetModel(doc.GetModel());
+    g_deviceConnected = 1;
+    Connect();
+    doc.GetModel()->GetOutputChannel(3)->SetGain(77);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            auto lock = m_device->Processor().Lock();
+            const auto block = m_device->Processor().Image().Block(0, kBlockOutput, 3);
+            return std::equal(block.begin(), block.end(), g_currentPreset.output[3]);
+        },
+        20000));
+
+    // The processor's own value comes back into the editor's image.
+    {
+        auto lock = m_device->Processor().Lock();
+        auto block = m_device->Processor().Image().Block(0, kBlockMusic, 1);
+        for (std::size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<BYTE>(i * 3 + 1);
+    }
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        m_engine.Enqueue(BuildBlockRequestFrame(0, kBlockMusic, 1, FALSE));
+    }
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            auto lock = m_device->Processor().Lock();
+            const auto block = m_device->Processor().Image().Block(0, kBlockMusic, 1);
+            return std::equal(block.begin(), block.end(), g_currentPreset.music[1]);
+        },
+        20000));
+    EXPECT_EQ(LinkLost(), 0);
+}
+
+// A device pulled out while the worker waits for its answer: one link-lost
+// notice, and the stop the main view makes in answer returns.
+TEST_F(UsbLinkTest, ADevicePulledMidReadGivesOneNoticeAndTheStopReturns)
+{
+    m_device->Processor().SetSilent(TRUE);
+    Connect();
+    m_engine.Enqueue(BuildGroupFrame(kBlockOutput, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return m_device->ReadsMade() > 0; }, 1000));
+    Backend().Unplug(kPath0);
+    ASSERT_TRUE(PumpUntil([&] { return LinkLost() > 0; }, 1000));
+    PumpFor(3000);
+    EXPECT_EQ(LinkLost(), 1);
+    m_link->StopCommThread(TRUE);
+    EXPECT_EQ(m_link->m_pCommThread, nullptr);
+}
+
+// Connecting and disconnecting again and again leaves no device open and
+// makes no new events.
+TEST_F(UsbLinkTest, LongRunsLeaveNoHandlesBehind)
+{
+    CQE305Doc doc;
+    m_link->SetModel(doc.GetModel());
+    Connect();
+    const HANDLE events[4] = {g_linkEvents[0], g_linkEvents[1], g_linkEvents[2], g_linkEvents[3]};
+    for (int i = 0; i < 20; ++i) {
+        PumpFor(500);
+        m_link->StopCommThread(TRUE);
+        m_link->CloseUsbHandles();
+        EXPECT_EQ(Backend().OpenHandles(), 0);
+        Connect();
+        for (int e = 0; e < 4; ++e)
+            EXPECT_EQ(g_linkEvents[e], events[e]);
+    }
+    EXPECT_GT(m_device->Processor().Stats().framesReceived, 20);
+    m_link->StopCommThread(TRUE);
+    m_link->CloseUsbHandles();
+    EXPECT_EQ(Backend().OpenHandles(), 0);
+    EXPECT_EQ(LinkLost(), 0);
+}
+
+}  // namespace
+}  // namespace usblinktest
