@@ -135,6 +135,28 @@ TEST_F(UsbLinkTest, ADevicePulledMidReadGivesOneNoticeAndTheStopReturns)
     EXPECT_EQ(m_link->m_pCommThread, nullptr);
 }
 
+// The output-role answer is told to the main view synchronously; a stop the
+// main view makes meanwhile still returns (its wait serves the notice).
+TEST_F(UsbLinkTest, TheOutputRoleNoticeIsServedWhileTheViewStopsTheWorker)
+{
+    m_device->Processor().SetSilent(TRUE);
+    DWORD handledOn = 0;
+    m_view.m_hook = [&](UINT message, WPARAM, LPARAM) {
+        if (message == WM_OUTPUT_MAP_RECEIVED)
+            handledOn = GetCurrentThreadId();
+    };
+    Connect();
+    m_engine.Enqueue(BuildGroupFrame(kBlockOutput, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return m_device->ReadsMade() > 0; }, 1000));
+    m_device->QueueReportAt(RuntimeNowNs() + 500 * kMs,
+                            Report(Reply(0x53, kBlockSystem, kSysItemOutputRoles, 0, {3, 4, 5, 6, 7, 8, 9, 10})));
+    m_link->StopCommThread(TRUE);
+    EXPECT_EQ(m_link->m_pCommThread, nullptr);
+    EXPECT_EQ(handledOn, GetCurrentThreadId());
+    EXPECT_EQ(QueueCount(), 0);
+    EXPECT_EQ(LinkLost(), 0);
+}
+
 // Connecting and disconnecting again and again leaves no device open and
 // makes no new events.
 TEST_F(UsbLinkTest, LongRunsLeaveNoHandlesBehind)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "link/CommLinkState.h"
+#include "link/EngineFixture.h"
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
@@ -86,16 +87,10 @@ inline Bytes Report(const Bytes& bytes)
     std::copy(bytes.begin(), bytes.begin() + std::min<std::size_t>(bytes.size(), 64), r.begin() + 1);
     return r;
 }
-// A reply frame as the processor writes it.
-inline Bytes Reply(BYTE code, BYTE block, BYTE item, BYTE group = 0)
+// A reply frame as the processor writes it, for the live preset.
+inline Bytes Reply(BYTE code, BYTE block, BYTE item, BYTE group = 0, const Bytes& payload = {})
 {
-    Bytes f = {0x6E, 0x6E, 0x6E, 0xEE, code, 1, 0, block, item, group, 0, 0, 0, 0};
-    BYTE x = 0;
-    for (std::size_t i = 4; i < f.size(); ++i)
-        x ^= f[i];
-    f.push_back(x);
-    f.push_back(0xAA);
-    return f;
+    return enginetest::Reply(code, 0, block, item, group, payload);
 }
 
 class UsbLinkTest : public ::testing::Test {
