@@ -1,8 +1,12 @@
 #include "platform/host/HostWidget.h"
 
+#include <atomic>
+
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QScreen>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,7 +16,9 @@
 #include <QWindow>
 
 #include "platform/gdi/Surface.h"
+#include "platform/host/QtHost.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Icon.h"
 #include "platform/ui/UiApi.h"
 
 namespace {
@@ -58,6 +64,12 @@ CHostWidget::CHostWidget(HWND hwnd, CSurface& surface, QWidget* owner)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    // A change of the screen's size reaches the window as WM_DISPLAYCHANGE.
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        connect(primary, &QScreen::geometryChanged, this, [this, primary](const QRect& r) {
+            UiPostDisplayChange(m_hwnd, r.width(), r.height(), primary->depth());
+        });
+    }
 }
 
 CHostWidget::~CHostWidget() = default;
@@ -195,6 +207,27 @@ void CHostWidget::Minimize()
     showMinimized();
 }
 
+void CHostWidget::Restore()
+{
+    if (isMinimized())
+        showNormal();
+}
+
+void CHostWidget::SetIcon(HICON icon, bool big)
+{
+    // The desktop picks the size it needs from one icon: the big picture wins.
+    if (!icon) {
+        if (big || !m_bigIcon)
+            setWindowIcon(QIcon());
+        return;
+    }
+    if (big)
+        m_bigIcon = true;
+    else if (m_bigIcon)
+        return;
+    setWindowIcon(QIcon(QPixmap::fromImage(icon->image)));
+}
+
 void CHostWidget::Activate()
 {
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
@@ -210,12 +243,25 @@ void CHostWidget::InputMethodChanged()
 
 // ---- Qt events: they only queue input ----
 
+namespace {
+std::atomic<CQtHost::FirstBlitHook> g_firstBlitHook{nullptr};
+}  // namespace
+
+void CQtHost::SetFirstBlitHook(FirstBlitHook hook)
+{
+    g_firstBlitHook = hook;
+}
+
 void CHostWidget::paintEvent(QPaintEvent* e)
 {
-    QPainter p(this);
-    const QImage& image = m_surface.Image();
-    for (const QRect& r : e->region())
-        p.drawImage(r, image, r);
+    {
+        QPainter p(this);
+        const QImage& image = m_surface.Image();
+        for (const QRect& r : e->region())
+            p.drawImage(r, image, r);
+    }
+    if (CQtHost::FirstBlitHook hook = g_firstBlitHook.exchange(nullptr))
+        hook(m_hwnd);
 }
 
 void CHostWidget::PostMouse(UINT message, QMouseEvent* e)
@@ -346,6 +392,13 @@ void CHostWidget::closeEvent(QCloseEvent* e)
 {
     e->ignore();
     UiPostHostClose(m_hwnd);
+}
+
+void CHostWidget::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::WindowStateChange)
+        UiPostHostMinimized(m_hwnd, isMinimized() ? TRUE : FALSE);
+    QWidget::changeEvent(e);
 }
 
 bool CHostWidget::focusNextPrevChild(bool)

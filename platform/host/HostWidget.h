@@ -24,6 +24,8 @@ public:
     void GrabMouse(bool grab) override;
     bool StartSystemMove() override;
     void Minimize() override;
+    void Restore() override;
+    void SetIcon(HICON icon, bool big) override;
     void Activate() override;
     void InputMethodChanged() override;
 
@@ -46,6 +48,7 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -56,5 +59,6 @@ private:
     HWND m_hwnd;
     CSurface& m_surface;
     QPoint m_placed;  // where we put the window last
+    bool m_bigIcon = false;
     int m_wheelRest = 0;  // fine wheel movement short of a notch
 };

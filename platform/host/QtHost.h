@@ -31,6 +31,11 @@ public:
 
     CUiPump& Pump() { return *m_pump; }
 
+    // Called once, after a host window first puts its surface on the screen
+    // (null: nothing). For measuring start-up.
+    using FirstBlitHook = void (*)(HWND hwnd);
+    static void SetFirstBlitHook(FirstBlitHook hook);
+
 private:
     CQtHost();
     std::unique_ptr<CUiPump> m_pump;

@@ -31,6 +31,10 @@ public:
     // The platform's own window move; FALSE where it offers none.
     virtual bool StartSystemMove() = 0;
     virtual void Minimize() = 0;
+    // Back from minimised.
+    virtual void Restore() {}
+    // The picture the desktop shows for the window (null: none).
+    virtual void SetIcon(HICON /*icon*/, bool /*big*/) {}
     virtual void Activate() = 0;
     // Focus or caret changed: the input method asks again.
     virtual void InputMethodChanged() = 0;

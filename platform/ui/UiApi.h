@@ -81,6 +81,10 @@ BOOL UiPostPointerLeft(HWND top);
 BOOL UiPostHostActivated(HWND top, BOOL active);
 BOOL UiPostHostMoved(HWND top, POINT screen);
 BOOL UiPostHostClose(HWND top);
+// The platform minimised or restored the window.
+BOOL UiPostHostMinimized(HWND top, BOOL minimized);
+// The screen's size changed: WM_DISPLAYCHANGE to the window (any thread).
+BOOL UiPostDisplayChange(HWND top, int width, int height, int bitsPerPixel = 32);
 
 // What the host's input method asks about the focus window.
 BOOL UiFocusTakesText();

@@ -5,6 +5,8 @@
 
 #include "platform/base/Messages.h"
 
+class CWnd;
+
 namespace ui_detail {
 constexpr UINT kUiInvalidate = 0x03E0;       // wParam (left, top), lParam (right, bottom), no erase
 constexpr UINT kUiInvalidateErase = 0x03E1;  // the same, with erase
@@ -13,6 +15,13 @@ constexpr UINT kUiCall = 0x03E3;             // lParam: std::function<LRESULT()>
 constexpr UINT kUiHostActivate = 0x03E4;     // the host window got (wParam 1) or lost (0) the focus
 constexpr UINT kUiHostMoved = 0x03E5;        // the platform moved the host window to (wParam, lParam)
 constexpr UINT kUiHostClose = 0x03E6;        // the platform asks the window to close
+constexpr UINT kUiHostState = 0x03E7;        // the platform minimised (wParam 1) or restored (0) the window
+
+// Minimises, maximises or restores w (SW_MINIMIZE, SW_SHOWMAXIMIZED,
+// SW_RESTORE), telling its host unless the host made the change.
+void ChangeWindowState(CWnd* w, int nCmdShow, bool fromHost);
+// The WM_SIZE type of w's state.
+UINT SizeType(const CWnd* w);
 
 // Runs fn on the window's thread (directly when already there).
 LRESULT CallOnWindowThread(HWND hwnd, DWORD ownerThread, const std::function<LRESULT()>& fn);

@@ -856,6 +856,18 @@ BOOL UiPostHostClose(HWND top)
     return ::PostMessage(top, kUiHostClose, 0, 0);
 }
 
+BOOL UiPostHostMinimized(HWND top, BOOL minimized)
+{
+    return ::PostMessage(top, kUiHostState, minimized ? 1 : 0, 0);
+}
+
+BOOL UiPostDisplayChange(HWND top, int width, int height, int bitsPerPixel)
+{
+    SetSystemScreenSize(width, height);
+    return ::PostMessage(top, WM_DISPLAYCHANGE, static_cast<WPARAM>(bitsPerPixel),
+                         MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
+}
+
 BOOL UiFocusTakesText()
 {
     CUiThread* ui = CUiThread::Find();

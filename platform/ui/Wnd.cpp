@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/base/Runtime.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiThread.h"
@@ -447,6 +449,10 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 ::SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(r.left), static_cast<WORD>(r.top)));
             }
         }
+        return 0;
+    case kUiHostState:
+        if (!m_pState->parent && (wParam != 0) != ((m_pState->style & WS_MINIMIZE) != 0))
+            ChangeWindowState(this, wParam ? SW_MINIMIZE : SW_RESTORE, true);
         return 0;
     case kUiHostClose:
         if (IsWindowEnabled())
@@ -1095,9 +1101,17 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         }));
     SWndState& st = *m_pState;
     const bool was = (st.style & WS_VISIBLE) != 0;
-    if (st.top && st.top->host && (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE)) {
-        st.top->host->Minimize();
-        return was;
+    const bool toMin = nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE;
+    const bool toMax = nCmdShow == SW_SHOWMAXIMIZED;
+    const bool toNormal = (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL) && (st.style & (WS_MINIMIZE | WS_MAXIMIZE));
+    if (toMin || toMax || toNormal) {
+        const HWND self = m_hWnd;
+        ChangeWindowState(this, toMin ? SW_MINIMIZE : toMax ? SW_SHOWMAXIMIZED : SW_RESTORE, false);
+        if (!IsWindow(self))
+            return was;
+        // A minimised window is shown without being activated.
+        if (toMin)
+            nCmdShow = SW_SHOWNA;
     }
     const bool show = nCmdShow != SW_HIDE;
     if (show == was) {
@@ -1146,6 +1160,74 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         }
     }
     return was;
+}
+
+BOOL CWnd::IsIconic() const
+{
+    return m_hWnd && (m_pState->style & WS_MINIMIZE) ? TRUE : FALSE;
+}
+
+BOOL CWnd::IsZoomed() const
+{
+    return m_hWnd && (m_pState->style & WS_MAXIMIZE) ? TRUE : FALSE;
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
+{
+    if (!m_hWnd)
+        return nullptr;
+    HICON& slot = bBigIcon ? m_pState->iconBig : m_pState->iconSmall;
+    const HICON old = slot;
+    slot = hIcon;
+    if (m_pState->top && m_pState->top->host)
+        m_pState->top->host->SetIcon(hIcon, bBigIcon != FALSE);
+    return old;
+}
+
+CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const
+{
+    if (!m_hWnd || !pWndCtl || pWndCtl->GetParent() != this)
+        return nullptr;
+    std::vector<CWnd*> order;
+    for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+        order.push_back(c);
+    const auto at = std::find(order.begin(), order.end(), pWndCtl);
+    if (at == order.end())
+        return nullptr;
+    size_t first = static_cast<size_t>(at - order.begin());
+    while (first > 0 && !(order[first]->GetStyle() & WS_GROUP))
+        --first;
+    size_t end = static_cast<size_t>(at - order.begin()) + 1;
+    while (end < order.size() && !(order[end]->GetStyle() & WS_GROUP))
+        ++end;
+    const size_t n = end - first;
+    const size_t self = static_cast<size_t>(at - order.begin()) - first;
+    for (size_t step = 1; step < n; ++step) {
+        const size_t i = bPrevious ? (self + n - step) % n : (self + step) % n;
+        CWnd* c = order[first + i];
+        const DWORD style = c->GetStyle();
+        if ((style & WS_VISIBLE) && !(style & WS_DISABLED))
+            return c;
+    }
+    return pWndCtl;
+}
+
+BOOL CWnd::SetMenu(CMenu* pMenu)
+{
+    if (!m_hWnd)
+        return FALSE;
+    m_pState->menu = pMenu ? pMenu->GetSafeHmenu() : nullptr;
+    return TRUE;
+}
+
+CMenu* CWnd::GetMenu() const
+{
+    return m_hWnd && m_pState->menu ? CMenu::FromHandle(m_pState->menu) : nullptr;
+}
+
+HICON CWnd::GetIcon(BOOL bBigIcon) const
+{
+    return m_hWnd ? (bBigIcon ? m_pState->iconBig : m_pState->iconSmall) : nullptr;
 }
 
 BOOL CWnd::IsWindowVisible() const

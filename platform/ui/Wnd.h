@@ -27,6 +27,7 @@
 class CBitmap;
 class CDC;
 class CFont;
+class CMenu;
 class CRgn;
 class CScrollBar;
 class CSurface;
@@ -113,6 +114,11 @@ public:
     int GetDlgCtrlID() const;
     int SetDlgCtrlID(int nID);
     BOOL IsChild(const CWnd* pWnd) const;
+    // The next (bPrevious: the previous) control of pWndCtl's group among this
+    // window's children, wrapping round within the group. A group runs from
+    // a WS_GROUP control to the control before the next one; hidden and
+    // disabled controls are skipped. pWndCtl when no other qualifies.
+    CWnd* GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
     CWnd* ChildWindowFromPoint(POINT point) const;  // client coordinates; this when none
     static CWnd* WindowFromPoint(POINT point);      // screen coordinates
     BOOL IsTopLevel() const;
@@ -126,6 +132,16 @@ public:
     LONG_PTR SetWindowLongPtr(int nIndex, LONG_PTR value);
     BOOL ShowWindow(int nCmdShow);
     BOOL IsWindowVisible() const;  // this and every parent visible
+    // Minimised, maximised (ShowWindow with SW_MINIMIZE, SW_SHOWMAXIMIZED,
+    // SW_RESTORE; WM_SIZE tells the window with SIZE_MINIMIZED, ...).
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
+    // The pictures the desktop shows for a top-level window; the previous one.
+    HICON SetIcon(HICON hIcon, BOOL bBigIcon);
+    HICON GetIcon(BOOL bBigIcon) const;
+    // A frame's menu; the layer keeps it but draws no menu bar. Null: none.
+    BOOL SetMenu(CMenu* pMenu);
+    CMenu* GetMenu() const;
     BOOL EnableWindow(BOOL bEnable = TRUE);
     BOOL IsWindowEnabled() const;
     void SetWindowText(LPCTSTR lpszString);

@@ -7,6 +7,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UiApi.h"
+#include "platform/ui/UiInternal.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/Wnd.h"
 #include "platform/ui/WndGeometry.h"
@@ -214,7 +215,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ::SendMessage(self, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(st.rect.left), static_cast<WORD>(st.rect.top)));
         if (!(wp->flags & SWP_NOSIZE) && IsWindow(self)) {
             const CSize cs = ClientSize(this);
-            ::SendMessage(self, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(cs.cx), static_cast<WORD>(cs.cy)));
+            ::SendMessage(self, WM_SIZE, ui_detail::SizeType(this), MAKELPARAM(static_cast<WORD>(cs.cx), static_cast<WORD>(cs.cy)));
         }
         return 0;
     }
@@ -231,6 +232,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         case SC_RESTORE:
             ShowWindow(SW_RESTORE);
+            break;
+        case SC_MAXIMIZE:
+            ShowWindow(SW_SHOWMAXIMIZED);
             break;
         default:
             break;

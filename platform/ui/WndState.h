@@ -66,6 +66,11 @@ struct SWndState {
     bool destroying = false;
     bool created = false;
     SScrollBarState scroll[2];        // SB_HORZ, SB_VERT
+    CRect restoreRect;                // where a minimised or maximised window goes back to
+    bool restoreKnown = false;
+    HMENU menu = nullptr;             // a frame's menu (no menu bar is drawn)
+    HICON iconBig = nullptr;
+    HICON iconSmall = nullptr;
     bool modalRunning = false;
     bool modalEnd = false;
     int modalResult = -1;

@@ -1,0 +1,11 @@
+#pragma once
+// What every editor's main() does around its application object: the Qt
+// host, the resources, SIGTERM and SIGINT as a request to close the main
+// window, start-up, the message loop and the exit code.
+//
+// With DSP_EXIT_AFTER_FIRST_BLIT set, the editor prints one line
+// ("first blit <milliseconds since start>") when its first window reaches
+// the screen, and then closes as on SIGTERM.
+class CWinApp;
+
+int RunEditor(CWinApp& app, int argc, char** argv);

@@ -1,0 +1,25 @@
+#include "shell/ChildFrame.h"
+
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CMDIChildWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.style &= ~(WS_SYSMENU | FWS_PREFIXTITLE | WS_BORDER | WS_THICKFRAME);
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    cs.x = 0;
+    cs.y = 0;
+    cs.cx = 1254;
+    cs.cy = 775;
+    return TRUE;
+}
+
+int CChildFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMDIChildWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    ModifyStyle(WS_CAPTION, 0);
+    ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
+    return 0;
+}

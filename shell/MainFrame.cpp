@@ -1,0 +1,102 @@
+#include "shell/MainFrame.h"
+
+#include "model/PresetImage.h"
+#include "model/SharedTexts.h"
+#include "platform/gdi/Rgn.h"
+#include "shell/ChildFrame.h"
+#include "shell/QE305App.h"
+#include "shell/QE305View.h"
+#include "shell/ShellObjects.h"
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+    ON_COMMAND(ID_VIEW_MODE1, &CMainFrame::OnViewMode1)
+    ON_COMMAND(ID_VIEW_MODE2, &CMainFrame::OnViewMode2)
+    ON_MESSAGE(WM_DISPLAYCHANGE, &CMainFrame::OnDisplayChange)
+END_MESSAGE_MAP()
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (!CMDIFrameWnd::PreCreateWindow(cs))
+        return FALSE;
+    cs.x = 0;
+    cs.y = 0;
+    cs.cx = 1204;
+    cs.cy = 679;
+    cs.style &= ~(FWS_PREFIXTITLE | WS_THICKFRAME);
+    cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
+    return TRUE;
+}
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    ModifyStyle(WS_CAPTION, 0);
+    ModifyStyle(WS_BORDER, 0);
+    ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
+    CenterWindow();
+    return 0;
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy)
+{
+    CMDIFrameWnd::OnSize(nType, cx, cy);
+    if ((nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) && (g_viewMode == 1 || g_viewMode == 2))
+        SetWindowText(g_modelName);
+    // Only the skin shows: the window less 2 pixels on every side.
+    CRect r;
+    GetWindowRect(&r);
+    r.OffsetRect(-r.left, -r.top);
+    r.DeflateRect(2, 2);
+    CRgn rgn;
+    if (rgn.CreateRectRgnIndirect(&r))
+        SetWindowRgn(static_cast<HRGN>(rgn.Detach()), TRUE);
+}
+
+LRESULT CMainFrame::OnDisplayChange(WPARAM, LPARAM)
+{
+    SetWindowPos(&wndTop, 0, 0, 1254, 706, SWP_SHOWWINDOW);
+    return 1;
+}
+
+void CMainFrame::OnViewMode1()
+{
+    NewMainView(1);
+}
+
+void CMainFrame::OnViewMode2()
+{
+    NewMainView(2);
+}
+
+void CMainFrame::NewMainView(int mode)
+{
+    SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    g_viewMode = mode;
+    g_chineseUi = 0;
+    auto* app = static_cast<CQE305App*>(AfxGetApp());
+    CDocTemplate* tmpl = app ? app->m_pSecondTemplate : nullptr;
+    if (!tmpl)
+        return;
+    CDocument* doc = tmpl->CreateNewDocument();
+    if (!doc)
+        return;
+    doc->OnNewDocument();
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(CQE305View);
+    context.m_pCurrentDoc = doc;
+    context.m_pNewDocTemplate = tmpl;
+    auto* frame = new CChildFrame;
+    if (!frame->LoadFrame(233, 0x40CF8000, this, &context)) {
+        if (!frame->GetSafeHwnd())
+            delete frame;
+        tmpl->RemoveDocument(doc);
+        delete doc;
+        return;
+    }
+    frame->SetForegroundWindow();
+    // Both modes run the view's initial update: without it the view stays blank.
+    frame->InitialUpdateFrame(doc, TRUE);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    SetWindowText(g_modelName);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The main frame: a bare window without caption, border or menu, cut by a
+// region to the 1,200 x 675 skin of the main view inside its 2-pixel MDI
+// client edge.
+#include "platform/ui/MDIFrameWnd.h"
+
+// Commands of the main frame.
+constexpr UINT ID_VIEW_MODE1 = 8000;
+constexpr UINT ID_VIEW_MODE2 = 8001;
+
+class CMainFrame : public CMDIFrameWnd {
+public:
+    CMainFrame() = default;
+
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+
+    void OnViewMode1();
+    void OnViewMode2();
+    LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void NewMainView(int mode);
+};

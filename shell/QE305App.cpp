@@ -1,0 +1,91 @@
+#include "shell/QE305App.h"
+
+#include "model/ImageDefaults.h"
+#include "model/LinkState.h"
+#include "model/SharedTexts.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Locale.h"
+#include "platform/ui/Icon.h"
+#include "shell/ChildFrame.h"
+#include "shell/MainFrame.h"
+#include "shell/QE305View.h"
+#include "shell/ShellObjects.h"
+
+namespace {
+constexpr UINT kDocTemplateId = 129;
+constexpr UINT kMainFrameId = 128;
+constexpr UINT kSmallIconId = 273;
+constexpr DWORD kMainFrameStyle = 0x00CF8000;
+}  // namespace
+
+CQE305App::CQE305App() : CWinApp(nullptr) {}
+
+BOOL CQE305App::IsRegistrationRun(const CString& commandLine)
+{
+    // Each "-" or "/" may start the word; it counts only when the rest of the
+    // line is the word itself.
+    const std::string& s = commandLine.Str();
+    for (size_t at = s.find_first_of("-/"); at != std::string::npos; at = s.find_first_of("-/", at + 1)) {
+        const CString rest(s.substr(at + 1));
+        if (rest.CompareNoCase("UnregServer") == 0 || rest.CompareNoCase("RegServer") == 0)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CQE305App::InitATL()
+{
+    // Nothing is registered: a registration run just ends.
+    m_bATLInited = TRUE;
+    if (IsRegistrationRun(m_lpCmdLine)) {
+        m_bATLInited = FALSE;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CQE305App::InitInstance()
+{
+    InitApplication();
+    if (!InitATL())
+        return FALSE;
+    SetRegistryKey("Local AppWizard-Generated Applications");
+    LoadStdProfileSettings(4);
+    LARGE_INTEGER freq{};
+    QueryPerformanceFrequency(&freq);
+    g_perfFrequency = freq.QuadPart;
+    ResetParameterImage();
+
+    g_systemLcid = GetSystemDefaultLCID();
+    g_chineseUi = g_systemLcid == 0x0804 ? 1 : 0;
+    CreateShellObjects();
+
+    m_pDocTemplate = new CMultiDocTemplate(kDocTemplateId, CQE305Document::Class(), RUNTIME_CLASS(CChildFrame),
+                                           RUNTIME_CLASS(CQE305View));
+    AddDocTemplate(m_pDocTemplate);
+    m_pSecondTemplate = m_pDocTemplate;
+
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(kMainFrameId, kMainFrameStyle)) {
+        if (!frame->GetSafeHwnd())
+            delete frame;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+    if (HICON small = LoadIconSized(kSmallIconId, 16, 16))
+        frame->SetIcon(small, FALSE);
+
+    if (!m_pDocTemplate->OpenDocumentFile(nullptr, TRUE))
+        return FALSE;
+    frame->SetMenu(nullptr);
+    frame->ShowWindow(m_nCmdShow);
+    frame->UpdateWindow();
+    return TRUE;
+}
+
+int CQE305App::ExitInstance()
+{
+    m_bATLInited = FALSE;
+    DeleteShellObjects();
+    return CWinApp::ExitInstance();
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The application object of "DSP QE305": brings the editor up (fonts,
+// brush, role menu, language from the system locale, parameter defaults,
+// the main frame and an empty document with the main view) and down.
+#include "platform/ui/MultiDocTemplate.h"
+#include "platform/ui/WinApp.h"
+
+class CQE305App : public CWinApp {
+public:
+    CQE305App();
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // TRUE when the command line ends with a registration word ("RegServer"
+    // or "UnregServer", any case) after "/" or "-": the program then ends at
+    // once, registering nothing.
+    static BOOL IsRegistrationRun(const CString& commandLine);
+
+    CMultiDocTemplate* m_pDocTemplate = nullptr;
+    // The view-mode commands take their documents from here: the same template.
+    CMultiDocTemplate* m_pSecondTemplate = nullptr;
+    BOOL m_bATLInited = FALSE;
+
+private:
+    BOOL InitATL();
+};

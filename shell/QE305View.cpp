@@ -1,0 +1,41 @@
+#include "shell/QE305View.h"
+
+#include "platform/gdi/DC.h"
+
+IMPLEMENT_DYNCREATE(CQE305View, CView)
+
+namespace {
+constexpr UINT kSkinBitmap = 285;
+}
+
+CQE305Doc* CQE305View::GetQE305Doc() const
+{
+    auto* doc = dynamic_cast<CQE305Document*>(GetDocument());
+    return doc ? &doc->Data() : nullptr;
+}
+
+void CQE305View::OnInitialUpdate()
+{
+    if (!m_bmpSkin.GetSafeHandle())
+        m_bmpSkin.LoadBitmap(kSkinBitmap);
+    m_bInitialised = TRUE;
+    CView::OnInitialUpdate();
+}
+
+void CQE305View::OnDraw(CDC* pDC)
+{
+    if (!m_bmpSkin.GetSafeHandle())
+        return;
+    CDC mem;
+    if (!mem.CreateCompatibleDC(pDC))
+        return;
+    CBitmap* old = mem.SelectObject(&m_bmpSkin);
+    const CSize size = m_bmpSkin.GetSize();
+    pDC->BitBlt(0, 0, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+}
+
+BOOL CQE305View::OnEraseBkgnd(CDC*)
+{
+    return TRUE;  // the skin covers what shows
+}

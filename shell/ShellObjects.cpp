@@ -1,0 +1,65 @@
+#include "shell/ShellObjects.h"
+
+#include "resources/Resources.h"
+
+CFont g_fontArial16;
+CFont g_fontArial14;
+CFont g_fontArial14b;
+CFont g_fontSimSun12;
+CFont g_fontArial14c;
+CFont g_fontArial16Heavy;
+CBrush g_dialogBrush;
+CMenu g_roleMenu;
+
+int g_viewMode = 1;
+DWORD g_systemLcid = 0x0409;
+
+namespace {
+
+BOOL MakeFont(CFont& font, int height, int weight, LPCTSTR face)
+{
+    font.DeleteObject();
+    return font.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, 0, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0x20, face);
+}
+
+}  // namespace
+
+BOOL CreateShellObjects()
+{
+    BOOL ok = TRUE;
+    ok &= MakeFont(g_fontArial16, 16, 400, "Arial");
+    ok &= MakeFont(g_fontArial14, 14, 400, "Arial");
+    ok &= MakeFont(g_fontArial14b, 14, 400, "Arial");
+    ok &= MakeFont(g_fontSimSun12, 12, 400, "宋体");
+    ok &= MakeFont(g_fontArial14c, 14, 400, "Arial");
+    // Heavier than bold: the face's heaviest weight.
+    ok &= MakeFont(g_fontArial16Heavy, 16, 1200, "Arial");
+    g_dialogBrush.DeleteObject();
+    ok &= g_dialogBrush.CreateSolidBrush(0x00EEE4E3);
+    g_roleMenu.DestroyMenu();
+    ok &= g_roleMenu.LoadMenu(106);
+    return ok;
+}
+
+void DeleteShellObjects()
+{
+    for (CFont* f : {&g_fontArial16, &g_fontArial14, &g_fontArial14b, &g_fontSimSun12, &g_fontArial14c,
+                     &g_fontArial16Heavy})
+        f->DeleteObject();
+    g_dialogBrush.DeleteObject();
+    g_roleMenu.DestroyMenu();
+}
+
+int LoadImageResource(UINT id, LPCTSTR type, std::unique_ptr<CPngImage>& out)
+{
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    if (!type || !FindResourceBytes(type, id, &data, &size))
+        return 0;
+    auto image = std::make_unique<CPngImage>();
+    if (!image->LoadFromBytes(data, size))
+        return 0;
+    out = std::move(image);
+    return 1;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The process-wide objects the application creates at start-up and every
+// window reads: fonts, the dialog brush, the speaker-role menu, the view
+// mode and the system locale; and the loader of PNG resources.
+#include <memory>
+
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/PngImage.h"
+#include "platform/ui/Menu.h"
+
+extern CFont g_fontArial16;
+extern CFont g_fontArial14;
+extern CFont g_fontArial14b;
+extern CFont g_fontSimSun12;
+extern CFont g_fontArial14c;
+extern CFont g_fontArial16Heavy;
+extern CBrush g_dialogBrush;
+extern CMenu g_roleMenu;
+
+// View mode 1 or 2 (set by the main frame's view-mode commands).
+extern int g_viewMode;
+// The system's locale identifier, read once at start-up.
+extern DWORD g_systemLcid;
+
+// Creates the six fonts, the brush and the role menu (menu 106); TRUE when
+// all were made. Objects made before are made again.
+BOOL CreateShellObjects();
+// Releases them (at exit).
+void DeleteShellObjects();
+
+// The picture resource id of type (e.g. "png", any case), decoded into an
+// image that owns its pixels. 1 on success; 0, with out untouched, when
+// there is no such resource or it is no picture.
+int LoadImageResource(UINT id, LPCTSTR type, std::unique_ptr<CPngImage>& out);

@@ -1,0 +1,124 @@
+// The "DSP QE305" executable as a process, headless: it stays up until
+// SIGTERM or SIGINT, which end it with 0; a registration run ends at once.
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+extern char** environ;
+
+namespace {
+
+struct SChild {
+    pid_t pid = -1;
+    int out = -1;  // its standard output
+};
+
+SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = {})
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string v(*e);
+        if (v.rfind("DSP_EXIT_AFTER_FIRST_BLIT=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0)
+            env.push_back(v);
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    for (std::string& e : extraEnv)
+        env.push_back(e);
+    args.insert(args.begin(), QE305_EXE);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    int fds[2];
+    SChild c;
+    if (pipe(fds) != 0)
+        return c;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    if (posix_spawn(&c.pid, QE305_EXE, &fa, nullptr, argv.data(), envp.data()) != 0)
+        c.pid = -1;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    c.out = fds[0];
+    return c;
+}
+
+// Its exit status, waiting at most timeoutMs (then -1, and the child is killed).
+int WaitExit(SChild& c, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        int status = 0;
+        if (waitpid(c.pid, &status, WNOHANG) == c.pid) {
+            close(c.out);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        usleep(20 * 1000);
+    }
+    kill(c.pid, SIGKILL);
+    waitpid(c.pid, nullptr, 0);
+    close(c.out);
+    return -1;
+}
+
+// A line of its output, waiting at most timeoutMs.
+std::string ReadLine(const SChild& c, int timeoutMs)
+{
+    std::string line;
+    pollfd p{c.out, POLLIN, 0};
+    while (poll(&p, 1, timeoutMs) > 0) {
+        char ch;
+        if (read(c.out, &ch, 1) != 1 || ch == '\n')
+            break;
+        line += ch;
+    }
+    return line;
+}
+
+bool StillRunning(const SChild& c)
+{
+    int status = 0;
+    return waitpid(c.pid, &status, WNOHANG) == 0;
+}
+
+TEST(EditorProcessTest, StaysUpAndEndsWithZeroOnSignals)
+{
+    for (int sig : {SIGTERM, SIGINT}) {
+        SChild c = Spawn({});
+        ASSERT_GT(c.pid, 0);
+        // The window is up once it has been put on the (offscreen) screen...
+        sleep(1);
+        ASSERT_TRUE(StillRunning(c));
+        kill(c.pid, sig);
+        EXPECT_EQ(WaitExit(c, 60000), 0) << sig;
+    }
+}
+
+TEST(EditorProcessTest, ReportsItsFirstBlitThenExits)
+{
+    SChild c = Spawn({}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"});
+    ASSERT_GT(c.pid, 0);
+    EXPECT_THAT(ReadLine(c, 60000), ::testing::StartsWith("first blit "));
+    EXPECT_EQ(WaitExit(c, 60000), 0);
+}
+
+TEST(EditorProcessTest, RegistrationRunEndsAtOnce)
+{
+    SChild c = Spawn({"/RegServer"}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"});
+    ASSERT_GT(c.pid, 0);
+    EXPECT_EQ(WaitExit(c, 60000), 0);
+}
+
+}  // namespace

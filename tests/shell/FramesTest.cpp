@@ -1,0 +1,146 @@
+// The main frame: title and region on size changes, display changes, and
+// the view-mode commands.
+#include "model/SharedTexts.h"
+#include "platform/gdi/Rgn.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "shell/MainFrame.h"
+#include "shell/QE305View.h"
+#include "shell/ShellObjects.h"
+#include "ShellFixture.h"
+
+namespace {
+
+class FramesTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Start());
+        frame = dynamic_cast<CMainFrame*>(App().m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+    }
+
+    CRect RegionBox()
+    {
+        CRgn rgn;
+        rgn.CreateRectRgn(0, 0, 0, 0);
+        frame->GetWindowRgn(static_cast<HRGN>(rgn.GetSafeHandle()));
+        CRect box;
+        rgn.GetRgnBox(&box);
+        return box;
+    }
+
+    CString Title()
+    {
+        CString t;
+        frame->GetWindowText(t);
+        return t;
+    }
+
+    int ChildFrames()
+    {
+        int n = 0;
+        for (CWnd* c = frame->m_wndMDIClient.GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
+            ++n;
+        return n;
+    }
+
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(FramesTest, MinimisingKeepsTheTitleRestoringSetsIt)
+{
+    frame->SetWindowText("other");
+    frame->ShowWindow(SW_MINIMIZE);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(frame->IsIconic());
+    EXPECT_EQ(Title(), "other");
+    EXPECT_EQ(RegionBox(), CRect(2, 2, 1202, 677));  // recomputed, same size
+
+    frame->ShowWindow(SW_RESTORE);
+    ui.RunUntilIdle();
+    EXPECT_FALSE(frame->IsIconic());
+    EXPECT_EQ(Title(), "DSP QE305");
+
+    frame->SetWindowText("other");
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_TRUE(frame->IsZoomed());
+    EXPECT_EQ(Title(), "DSP QE305");
+    CRect wr;
+    frame->GetWindowRect(&wr);
+    EXPECT_EQ(RegionBox(), CRect(2, 2, wr.Width() - 2, wr.Height() - 2));
+
+    // Outside view modes 1 and 2 the title stays.
+    frame->ShowWindow(SW_RESTORE);
+    g_viewMode = 0;
+    frame->SetWindowText("other");
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    EXPECT_EQ(Title(), "other");
+    g_viewMode = 1;
+}
+
+TEST_F(FramesTest, EverySizeChangeRecomputesTheRegion)
+{
+    frame->SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(RegionBox(), CRect(2, 2, 798, 598));
+    frame->SetWindowPos(nullptr, 0, 0, 1204, 679, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(RegionBox(), CRect(2, 2, 1202, 677));
+}
+
+TEST_F(FramesTest, DisplayChangeMovesAndSizesTheFrame)
+{
+    frame->ShowWindow(SW_HIDE);
+    const LRESULT r = frame->SendMessage(WM_DISPLAYCHANGE, 32, MAKELPARAM(1920, 1080));
+    EXPECT_EQ(r, 1);
+    CRect wr;
+    frame->GetWindowRect(&wr);
+    EXPECT_EQ(wr, CRect(0, 0, 1254, 706));
+    EXPECT_EQ(RegionBox(), CRect(2, 2, 1252, 704));
+    EXPECT_TRUE(frame->IsWindowVisible());
+
+    // The same through the layer's entry for a host's screen change.
+    frame->MoveWindow(10, 10, 1204, 679);
+    UiPostDisplayChange(frame->GetSafeHwnd(), 1600, 900);
+    ui.RunUntilIdle();
+    frame->GetWindowRect(&wr);
+    EXPECT_EQ(wr, CRect(0, 0, 1254, 706));
+}
+
+TEST_F(FramesTest, ViewModeCommandsMakeOneFreshEnglishView)
+{
+    for (UINT cmd : {ID_VIEW_MODE1, ID_VIEW_MODE2}) {
+        g_chineseUi = 1;
+        frame->SetWindowText("other");
+        frame->SendMessage(WM_COMMAND, cmd);
+        ui.RunUntilIdle();
+        EXPECT_EQ(g_viewMode, cmd == ID_VIEW_MODE1 ? 1 : 2);
+        EXPECT_EQ(g_chineseUi, 0);
+        EXPECT_EQ(ChildFrames(), 1);
+        EXPECT_EQ(App().m_pDocTemplate->GetDocuments().size(), 1u);
+        CMDIChildWnd* child = frame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        EXPECT_TRUE(child->IsZoomed());
+        CRect area, cr;
+        frame->m_wndMDIClient.GetClientRect(&area);
+        child->GetWindowRect(&cr);
+        EXPECT_EQ(cr.Size(), area.Size());
+        auto* view = dynamic_cast<CQE305View*>(child->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->IsInitialised());
+        EXPECT_EQ(Title(), "DSP QE305");
+    }
+}
+
+TEST_F(FramesTest, CloseDocumentCommandClosesTheChildFrame)
+{
+    frame->SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    ui.RunUntilIdle();
+    EXPECT_EQ(ChildFrames(), 0);
+    EXPECT_TRUE(App().m_pDocTemplate->GetDocuments().empty());
+    EXPECT_EQ(frame->MDIGetActive(), nullptr);
+    // A new document through the application's command.
+    frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    ui.RunUntilIdle();
+    EXPECT_EQ(ChildFrames(), 1);
+}
+
+}  // namespace
