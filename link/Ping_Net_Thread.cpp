@@ -59,8 +59,8 @@ CPing_Net_Thread::~CPing_Net_Thread()
 
 BOOL CPing_Net_Thread::InitInstance()
 {
-    m_nTimerId = 0;
-    m_bBusy = 0;
+    // The timer fields start cleared with the object: clearing them here
+    // could wipe a timer the creating thread started before this ran.
     return TRUE;
 }
 
@@ -104,7 +104,7 @@ void CPing_Net_Thread::TimerProc(HWND, UINT, UINT_PTR id, DWORD time)
     if (map.threads.empty())
         return;
     const auto it = map.threads.find(id);
-    if (it != map.threads.end())
+    if (it != map.threads.end() && !it->second->m_bTickPending.exchange(1))
         it->second->PostThreadMessage(WM_TIMER, id, static_cast<LPARAM>(time));
 }
 
@@ -113,6 +113,7 @@ void CPing_Net_Thread::OnTimer(WPARAM id)
     // Busy first, then the flag: a stop that clears the flag after this
     // test finds busy set and waits for the check.
     m_bBusy = 1;
+    m_bTickPending = 0;
     CNet_Socket* socket = m_pSocket;
     if (id == m_nTimerId && m_bTimerOn && socket)
         socket->CheckReachable(&m_bTimerOn);

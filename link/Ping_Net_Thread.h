@@ -32,4 +32,7 @@ public:
     std::atomic<int> m_bTimerOn{0};
     std::atomic<int> m_bBusy{0};
     std::atomic<UINT_PTR> m_nTimerId{0};
+    // A tick is posted and not yet taken: ticks during a check (which takes
+    // a second or more) are not heaped up behind it.
+    std::atomic<int> m_bTickPending{0};
 };
