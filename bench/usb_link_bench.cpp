@@ -53,6 +53,8 @@ public:
     void StopLinkAfterUpgradeError() override {}
     void ShowUsbConnectFailed() override {}
     void QueueNextFirmwareFrames() override {}
+    void OnConnectButton() override {}
+    void ShowPromptBox(const CString&, int, const CString&) override {}
 };
 
 void BM_UsbLinkWritesAListOfFrames(benchmark::State& state)

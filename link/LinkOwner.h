@@ -1,7 +1,8 @@
 #pragma once
 // What the link asks of the main view beyond posting it notices: connecting,
-// reconnecting and closing the USB link, the USB failure text, and the next
-// frames of a firmware upgrade. The main view implements it; tests fake it.
+// reconnecting and closing the USB link, the USB failure text, the next
+// frames of a firmware upgrade, the connect button and the prompt box. The main view implements it; tests fake it.
+#include "platform/base/String.h"
 #include "platform/base/Types.h"
 
 class ILinkOwner {
@@ -17,4 +18,9 @@ public:
     virtual void ShowUsbConnectFailed() = 0;
     // Appends the upgrade's next frames to the send queue (link worker).
     virtual void QueueNextFirmwareFrames() = 0;
+    // The connect button's command: connects, or closes a running link.
+    virtual void OnConnectButton() = 0;
+    // The program's prompt box (code 2000: prompt caption, closes itself),
+    // owned by the main view.
+    virtual void ShowPromptBox(const CString& text, int code, const CString& caption) = 0;
 };

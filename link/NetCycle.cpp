@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "link/CommLinkState.h"
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
@@ -22,9 +23,14 @@ void CNetCycle::NetCycle()
 {
     LARGE_INTEGER now;
     ::QueryPerformanceCounter(&now);
-    m_cycleStart = now.QuadPart;
+    g_linkCycleStart = now.QuadPart;
     if (NetWriteStep())
         NetReadStep();
+}
+
+void CNetCycle::FirmwareCycle()
+{
+    ::Sleep(50);
 }
 
 void CNetCycle::Reconnect()
@@ -101,7 +107,7 @@ BOOL CNetCycle::NetReadStep()
         LARGE_INTEGER now;
         ::QueryPerformanceCounter(&now);
         const LONGLONG frequency = g_perfFrequency.load() > 0 ? g_perfFrequency.load() : 1;
-        if ((now.QuadPart - m_cycleStart) / frequency <= kReadLimitSeconds)
+        if ((now.QuadPart - g_linkCycleStart.load()) / frequency <= kReadLimitSeconds)
             continue;
         if (!m_bLinkRunning)
             return FALSE;

@@ -6,13 +6,14 @@
 // third reports the link lost.
 #include <atomic>
 
+#include "link/LinkCycle.h"
 #include "platform/base/Types.h"
 
 class CKTVCommand;
 class CKTV_Data;
 class CNet_Socket;
 
-class CNetCycle {
+class CNetCycle : public ILinkCycle {
 public:
     static constexpr int kMaxAttempts = 2;            // the third reports the link lost
     static constexpr DWORD kReconnectPauseMs = 2000;
@@ -25,6 +26,9 @@ public:
 
     // One exchange (worker thread, while g_netConnected is set).
     void NetCycle();
+    void Cycle() override { NetCycle(); }
+    // The network upgrade's cycle is not built yet: wait rather than spin.
+    void FirmwareCycle() override;
     // TRUE when the head frame was sent and its reply is to be read.
     BOOL NetWriteStep();
     // TRUE when the exchange finished or the link was given up off the
@@ -41,5 +45,4 @@ private:
     CNet_Socket& m_socket;
     CKTV_Data* m_pModel;
     const std::atomic<int>& m_bLinkRunning;
-    LONGLONG m_cycleStart = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/Net_Socket.h"
 #include "model/LinkState.h"
 #include "platform/base/Runtime.h"
 #include "platform/io/ProcessInfo.h"
@@ -96,6 +97,9 @@ void CViewLink::StopCommThread(BOOL all)
     }
     g_usbOpen = 0;
     m_bLinkRunning = 0;
+    // No link: watch for the network device again.
+    if (m_pNetSocket)
+        m_pNetSocket->StartPingTimer();
 }
 
 UINT CViewLink::CommThreadProc(LPVOID param)

@@ -22,6 +22,7 @@
 #include "platform/io/HidDevice.h"
 
 class CKTV_Data;
+class CNet_Socket;
 
 class CViewLink {
 public:
@@ -48,6 +49,9 @@ public:
     void SetModel(CKTV_Data* model) { m_pModel.store(model); }
     // The cycles of the network mode; set before the worker starts.
     void SetNetworkCycle(ILinkCycle* cycle) { m_pNetworkCycle.store(cycle); }
+    // The network client, whose reachability checks restart whenever the
+    // link is stopped for good.
+    void SetNetSocket(CNet_Socket* socket) { m_pNetSocket = socket; }
     // Names the claims this process writes (its process tag by default).
     void SetClaimTag(const char* tag);
     const SLinkProfile& Profile() const { return m_profile; }
@@ -82,6 +86,15 @@ public:
     void RegisterHidNotification();
     BOOL OnDeviceChange(UINT event, LPARAM data);
 
+    // ---- network commands (user-interface thread) ----
+    // End of a factory-default command (WM_WIFI_DEFAULT_DONE, lParam:
+    // accepted): the message by link mode; over the network the module is
+    // back at its defaults, so the link closes and the address and port
+    // return to theirs.
+    void OnWifiDefaultDone(WPARAM wParam, LPARAM accepted);
+    // A page's connect button: the main view's connect button command.
+    void ToggleConnection();
+
     // ---- the device ----
     BOOL IsUsbHandleValid() const;
     // Closes the device; the handles become invalid.
@@ -110,6 +123,7 @@ private:
     SLinkProfile m_profile;
     std::atomic<CKTV_Data*> m_pModel{nullptr};
     std::atomic<ILinkCycle*> m_pNetworkCycle{nullptr};
+    CNet_Socket* m_pNetSocket = nullptr;
     CString m_claimTag;
     // The device handle, shared for reading and writing; guarded by
     // g_usbDeviceLock. The worker uses a copy, so a close from the

@@ -138,3 +138,14 @@ BOOL IsAnyWaitedDescriptorReady()
     }
     return FALSE;
 }
+
+BOOL IsAnyDescriptorWaitedOn()
+{
+    std::lock_guard lock(CSyncObject::Mutex());
+    for (const auto& weak : Watcher().objects) {
+        const auto object = weak.lock();
+        if (object && !object->m_waiters.empty())
+            return TRUE;
+    }
+    return FALSE;
+}

@@ -27,6 +27,8 @@ HANDLE CreateDescriptorEvent(int fd, DWORD conditions);
 // ready now: it is about to wake, so a clock that jumps to the next deadline
 // once every thread waits must not jump yet.
 BOOL IsAnyWaitedDescriptorReady();
+// TRUE when some thread waits on a descriptor event at all.
+BOOL IsAnyDescriptorWaitedOn();
 
 // Runtime internals (SyncObject.cpp), caller holding CSyncObject::Mutex().
 bool IsDescriptorReady(int fd, short pollEvents);

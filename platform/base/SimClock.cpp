@@ -3,6 +3,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/base/DescriptorEvent.h"
 #include "platform/base/HandleTable.h"
 #include "platform/base/MessageQueue.h"
 
@@ -76,6 +77,15 @@ BOOL CSimClock::TryJump()
     }
     if (earliest < 0)
         return FALSE;
+    // A thread that waits on a ready descriptor is about to wake; and bytes
+    // sent over loopback may take a moment to arrive: look again after one.
+    if (IsAnyDescriptorWaitedOn()) {
+        if (IsAnyWaitedDescriptorReady())
+            return FALSE;
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        if (IsAnyWaitedDescriptorReady())
+            return FALSE;
+    }
     // Nobody woke and waited again meanwhile: all still wait.
     for (size_t i = 0; i < queues.size(); ++i) {
         LONGLONG deadline;

@@ -5,6 +5,8 @@
 // waits. Seconds of link time-outs and pacing then pass in a moment, and
 // the order of events stays the order their deadlines give.
 //
+// It does not jump while a thread waits on a ready descriptor (DescriptorEvent.h).
+//
 // Every thread that has used the runtime counts, so a test thread waits for
 // the link through runtime waits (events, GetMessage, Sleep); a thread
 // blocked outside the runtime keeps the clock at real time.

@@ -70,7 +70,20 @@ public:
             m_producer();
     }
 
+    void OnConnectButton() override
+    {
+        m_calls.push_back("connect button");
+        if (m_connectButton)
+            m_connectButton();
+    }
+    void ShowPromptBox(const CString& text, int code, const CString& caption) override
+    {
+        m_calls.push_back("prompt " + std::to_string(code) + " " + caption.GetString() + ": " + text.GetString());
+    }
     CViewLink* m_link = nullptr;
+    // The main view's calls the network commands made, in order.
+    std::vector<std::string> m_calls;
+    std::function<void()> m_connectButton;
     std::vector<std::string> m_connected;
     std::atomic<int> m_reopens{0};
     std::atomic<int> m_stops{0};

@@ -1,0 +1,186 @@
+// The network link inside the main view's link layer: the worker runs the
+// network cycle in mode 2 against the simulated processor over loopback on
+// the simulated clock, a stop for good restarts the reachability checks, and
+// the end of a factory default and the pages' connect button reach the main
+// view.
+#include <gtest/gtest.h>
+
+#include "NetFakes.h"
+#include "UsbLinkFixture.h"
+#include "link/Ping_Net_Thread.h"
+#include "model/KTV_OutData.h"
+
+using namespace usblinktest;
+using nettest::CFakeNetAdapters;
+using nettest::CFakeProgramRunner;
+
+namespace {
+
+class NetViewLinkTest : public UsbLinkTest {
+protected:
+    void SetUp() override
+    {
+        UsbLinkTest::SetUp();
+        g_connectionMode = 2;
+        g_bulkTransferActive = 0;
+        ASSERT_TRUE(m_server.Start(0));
+        SetDeviceIpAddress("127.0.0.1");
+        g_devicePort = m_server.Port();
+        m_model = std::make_unique<CKTV_Data>();
+        m_model->ClearDirtyFlags(0);
+        CNet_Socket::SServices s;
+        s.adapters = &m_adapters;
+        s.runner = &m_runner;
+        m_socket = std::make_unique<CNet_Socket>(std::move(s));
+        m_cycle = std::make_unique<CNetCycle>(m_engine, *m_socket, m_model.get(), m_link->m_bLinkRunning);
+        m_link->SetModel(m_model.get());
+        m_link->SetNetworkCycle(m_cycle.get());
+        m_link->SetNetSocket(m_socket.get());
+    }
+    void TearDown() override
+    {
+        m_link->StopCommThread(TRUE);
+        m_link->SetNetSocket(nullptr);
+        m_link->SetNetworkCycle(nullptr);
+        m_link->SetModel(nullptr);
+        m_cycle.reset();
+        m_socket.reset();
+        m_server.Stop();
+        m_model.reset();
+        SetDeviceIpAddress(g_defaultDeviceIpAddress);
+        g_devicePort = kDefaultDevicePort;
+        g_netConnected = 0;
+        g_bulkTransferActive = 0;
+        UsbLinkTest::TearDown();
+    }
+    BOOL ConnectNetwork()
+    {
+        m_socket->m_bReachable = 1;
+        if (!m_socket->Connect())
+            return FALSE;
+        g_netConnected = 1;
+        return m_link->RunCommThread();
+    }
+    bool SimGotOutputFrame()
+    {
+        for (const auto& r : m_sim.Log())
+            if (r.frame.block == kBlockOutput && r.fate == dspsim::EFrameFate::kAccepted)
+                return true;
+        return false;
+    }
+
+    dspsim::CSimProcessor m_sim;
+    dspsim::CSimTcpServerThread m_server{m_sim};
+    CFakeNetAdapters m_adapters;
+    CFakeProgramRunner m_runner;
+    std::unique_ptr<CKTV_Data> m_model;
+    std::unique_ptr<CNet_Socket> m_socket;
+    std::unique_ptr<CNetCycle> m_cycle;
+};
+
+}  // namespace
+
+TEST_F(NetViewLinkTest, TheWorkerCarriesEditsOverTheNetworkAndAStopRestartsTheChecks)
+{
+    ASSERT_TRUE(ConnectNetwork());
+    g_deviceConnected = 1;
+    CKTV_OutData* out = m_model->GetOutputChannel(3);
+    out->SetGain(out->GetGain() == 20 ? 21 : 20);
+    ASSERT_TRUE(PumpUntil([this] { return SimGotOutputFrame(); }, 20000));
+    const auto block = m_sim.Image().Block(0, kBlockOutput, 3);
+    EXPECT_EQ(0, std::memcmp(block.data(), g_currentPreset.output[3], block.size()));
+    EXPECT_EQ(LinkLost(), 0);
+
+    CPing_Net_Thread* checks = m_socket->GetPingThread();
+    EXPECT_EQ(checks->m_bTimerOn.load(), 0);
+    m_link->StopCommThread(TRUE);
+    EXPECT_EQ(checks->m_bTimerOn.load(), 1);
+    const UINT_PTR first = checks->m_nTimerId;
+    // Every stop for good restarts them, replacing the running timer.
+    m_link->StopCommThread(TRUE);
+    EXPECT_NE(checks->m_nTimerId.load(), first);
+    EXPECT_EQ(checks->m_bTimerOn.load(), 1);
+}
+
+TEST_F(NetViewLinkTest, ASilentProcessorLosesTheLinkOnTheThirdAttemptThroughTheWorker)
+{
+    ASSERT_TRUE(ConnectNetwork());
+    m_sim.SetSilent(TRUE);
+    {
+        CSingleLock lock(&g_sendQueueLock, TRUE);
+        m_engine.Enqueue(BuildGroupFrame(kBlockOutput, 0, 0));
+    }
+    const LONGLONG start = RuntimeNowNs();
+    ASSERT_TRUE(PumpUntil([this] { return LinkLost() > 0; }, 60000));
+    // Two sends, each followed by a 1 s time-out and a 2 s pause.
+    const LONGLONG after = LinkLostAfterMs(start);
+    EXPECT_GE(after, 6000);
+    EXPECT_LT(after, 7000);
+    EXPECT_EQ(g_netConnected.load(), 0);
+    PumpFor(3000);
+    EXPECT_EQ(LinkLost(), 1);
+    EXPECT_EQ(m_sim.Log().size(), 2u);
+}
+
+TEST_F(NetViewLinkTest, TheEndOfAFactoryDefaultTellsTheUserByLinkMode)
+{
+    struct {
+        int mode;
+        LPARAM accepted;
+        int chinese;
+        std::vector<std::string> calls;
+    } const cases[] = {
+        {1, 1, 0, {"prompt 2000 DSP QE305: Load WIFI factory default success"}},
+        {1, 0, 0, {"prompt 2000 DSP QE305: Load WIFI factory default failure"}},
+        {1, 1, 1, {"prompt 2000 DSP QE305: 恢复WIFI出厂设置成功"}},
+        {1, 0, 1, {"prompt 2000 DSP QE305: 恢复WIFI出厂设置失败"}},
+        {0, 1, 0, {}},
+        {3, 1, 0, {}},
+    };
+    for (const auto& c : cases) {
+        g_connectionMode = c.mode;
+        g_chineseUi = c.chinese;
+        g_bulkTransferActive = 1;
+        m_owner.m_calls.clear();
+        m_link->OnWifiDefaultDone(0, c.accepted);
+        EXPECT_EQ(m_owner.m_calls, c.calls) << "mode " << c.mode << " accepted " << c.accepted;
+        EXPECT_EQ(g_bulkTransferActive.load(), c.mode == 1 ? 0 : 1);
+    }
+    g_chineseUi = 0;
+}
+
+TEST_F(NetViewLinkTest, OverTheNetworkTheDefaultsComeBackAndTheLinkCloses)
+{
+    for (const int chinese : {0, 1}) {
+        g_connectionMode = 2;
+        g_chineseUi = chinese;
+        SetDeviceIpAddress("127.0.0.1");
+        g_devicePort = 1234;
+        m_socket->m_bReachable = 1;
+        m_owner.m_calls.clear();
+        CString addressAtButton;
+        int portAtButton = 0;
+        m_owner.m_connectButton = [&] {
+            addressAtButton = GetDeviceIpAddress();
+            portAtButton = g_devicePort;
+            // Closing the link may touch them; they are set once more after.
+            SetDeviceIpAddress("127.0.0.9");
+            g_devicePort = 4321;
+        };
+        m_link->OnWifiDefaultDone(0, 0);
+        EXPECT_EQ(addressAtButton, g_defaultDeviceIpAddress);
+        EXPECT_EQ(portAtButton, 8899);
+        EXPECT_EQ(GetDeviceIpAddress(), g_defaultDeviceIpAddress);
+        EXPECT_EQ(g_devicePort.load(), 8899);
+        EXPECT_EQ(m_socket->m_bReachable.load(), 0);
+        const std::string text = chinese ? "连接失败  请检查WIFI是否已连接到设备或\n该设备已经连接上了另一软件!"
+                                         : "Connection failure!";
+        EXPECT_EQ(m_owner.m_calls, (std::vector<std::string>{"connect button", "prompt 2000 DSP QE305: " + text}));
+    }
+    m_owner.m_connectButton = nullptr;
+    g_chineseUi = 0;
+
+    m_owner.m_calls.clear();
+    m_link->ToggleConnection();
+    EXPECT_EQ(m_owner.m_calls, std::vector<std::string>{"connect button"});
+}
