@@ -1188,9 +1188,8 @@ CWnd* CWnd::GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious) const
 {
     if (!m_hWnd || !pWndCtl || pWndCtl->GetParent() != this)
         return nullptr;
-    std::vector<CWnd*> order;
-    for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT))
-        order.push_back(c);
+    // In creation order, as a dialog's controls follow their template.
+    const std::vector<CWnd*> order = m_pState->children;
     const auto at = std::find(order.begin(), order.end(), pWndCtl);
     if (at == order.end())
         return nullptr;

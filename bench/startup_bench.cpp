@@ -1,0 +1,82 @@
+// Start-up of "DSP QE305", headless: from starting the process to its main
+// frame's first blit (the line the editor prints with
+// DSP_EXIT_AFTER_FIRST_BLIT set), goal at most 150 ms median; the process's
+// peak resident size as a counter, goal at most 80 MB.
+#include <chrono>
+#include <cstdlib>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+extern char** environ;
+
+namespace {
+
+void BM_StartToFirstBlit(benchmark::State& state)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string v(*e);
+        if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DSP_EXIT_AFTER_FIRST_BLIT=", 0) != 0)
+            env.push_back(v);
+    }
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back("DSP_EXIT_AFTER_FIRST_BLIT=1");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(QE305_EXE), nullptr};
+
+    double peakMb = 0;
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("pipe");
+            return;
+        }
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+        posix_spawn_file_actions_addclose(&fa, fds[0]);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, QE305_EXE, &fa, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&fa);
+        close(fds[1]);
+        if (rc != 0) {
+            close(fds[0]);
+            state.SkipWithError("cannot start the editor");
+            return;
+        }
+        // The first character of the line is the first blit.
+        char ch = 0;
+        pollfd p{fds[0], POLLIN, 0};
+        const bool seen = poll(&p, 1, 30000) > 0 && read(fds[0], &ch, 1) == 1;
+        const auto blit = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(blit - start).count());
+        char buf[256];
+        while (read(fds[0], buf, sizeof buf) > 0) {
+        }
+        close(fds[0]);
+        int status = 0;
+        rusage ru{};
+        wait4(pid, &status, 0, &ru);
+        if (!seen || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the editor did not report its first blit and exit cleanly");
+            return;
+        }
+        peakMb = std::max(peakMb, static_cast<double>(ru.ru_maxrss) / 1024.0);
+    }
+    state.counters["peak_rss_MB"] = peakMb;
+}
+BENCHMARK(BM_StartToFirstBlit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
