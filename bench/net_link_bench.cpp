@@ -1,0 +1,159 @@
+// The network link's pacing: the worker writes a hand-built list of frames
+// (single groups, whole blocks, edits found by the change scan) once to the
+// simulated processor served over loopback TCP on its own thread, on the
+// simulated clock. The link cannot be faster than its pacing floor: 5 ms
+// after every cycle, and one more cycle for each scanned edit (the cycle
+// that queues it). Counters: the simulated time taken, the floor, and their
+// ratio (goal: at most 1.05, the rest being the link's own overhead).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/KTVCommand.h"
+#include "link/LinkGlobals.h"
+#include "link/NetCycle.h"
+#include "link/Net_Socket.h"
+#include "link/ViewLink.h"
+#include "model/FrameBuilders.h"
+#include "model/ImageDefaults.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/LinkState.h"
+#include "model/PresetImage.h"
+#include "model/QE305Doc.h"
+#include "model/SharedTexts.h"
+#include "platform/base/Runtime.h"
+#include "platform/base/SimClock.h"
+#include "platform/io/NetAdapters.h"
+#include "platform/io/TcpSocket.h"
+#include "platform/io/ProgramRunner.h"
+#include "tools/dspsim/SimTcpServerThread.h"
+
+namespace {
+
+class CNoOwner : public ILinkOwner {
+public:
+    BOOL ConnectUsbPath(const char*) override { return FALSE; }
+    BOOL ReopenUsb() override { return FALSE; }
+    void StopLinkAfterUpgradeError() override {}
+    void ShowUsbConnectFailed() override {}
+    void QueueNextFirmwareFrames() override {}
+    void OnConnectButton() override {}
+    void ShowPromptBox(const CString&, int, const CString&) override {}
+};
+
+// The PC on the loopback network, and a device that answers every ping:
+// nothing is run and nothing leaves the machine.
+class CLoopbackAdapters : public INetAdapters {
+public:
+    BOOL List(std::vector<SNetAdapter>& adapters) override
+    {
+        adapters = {{"lo", "127.0.0.1", "255.0.0.0"}};
+        return TRUE;
+    }
+};
+class CAnsweringPing : public IProgramRunner {
+public:
+    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t) override
+    {
+        output = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64\n";
+        return EProgramResult::kEnded;
+    }
+};
+
+bool StatusPollArrived(const dspsim::CSimProcessor& sim)
+{
+    const auto log = sim.Log();
+    return !log.empty() && log.back().frame.command == 0xA2 && log.back().frame.block == 9 &&
+           log.back().frame.item == 3;
+}
+
+void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ResetParameterImage();
+        g_connectionMode = 2;
+        g_deviceConnected = 0;
+        CSimClockScope clock;
+        CQE305Doc doc;
+        CKTVCommand engine;
+        CNoOwner owner;
+        CLoopbackAdapters adapters;
+        CAnsweringPing ping;
+        dspsim::CSimProcessor sim;
+        dspsim::CSimTcpServerThread server(sim);
+        if (!server.Start(0)) {
+            state.SkipWithError("no loopback port");
+            return;
+        }
+        SetDeviceIpAddress("127.0.0.1");
+        g_devicePort = server.Port();
+
+        // The hand-built list: every group of four outputs, then whole blocks.
+        int frames = 0;
+        for (int channel = 0; channel < 4; ++channel)
+            for (int group = 0; group < 37; ++group)
+                if (CSendData* f = BuildGroupFrame(kBlockOutput, channel, group)) {
+                    engine.Enqueue(f);
+                    ++frames;
+                }
+        for (int channel = 0; channel < 8; ++channel, ++frames)
+            engine.Enqueue(BuildBlockFrame(0, kBlockOutput, channel, TRUE, FALSE));
+        for (int channel = 0; channel < 6; ++channel, ++frames)
+            engine.Enqueue(BuildBlockFrame(0, kBlockMusic, channel, TRUE, FALSE));
+        // Edits the scan finds once the queue is empty.
+        g_deviceConnected = 1;
+        for (int i = 0; i < 8; ++i) {
+            CKTV_OutData* out = doc.GetModel()->GetOutputChannel(i);
+            out->SetGain(60 + i);
+            out->SetLimiterThreshold(10 + i);
+            out->SetCompressorThreshold(20 + i);
+            out->SetDelay(30 + i);
+        }
+
+        CNet_Socket::SServices services;
+        services.adapters = &adapters;
+        services.runner = &ping;
+        CNet_Socket socket(std::move(services));
+        CViewLink link(&engine, &owner);
+        CNetCycle cycle(engine, socket, doc.GetModel(), link.m_bLinkRunning);
+        link.SetModel(doc.GetModel());
+        link.SetNetworkCycle(&cycle);
+        socket.m_bReachable = 1;
+        if (!socket.Connect()) {
+            state.SkipWithError("cannot connect to the simulated processor");
+            return;
+        }
+        g_netConnected = 1;
+
+        const LONGLONG start = RuntimeNowNs();
+        link.RunCommThread();
+        while (!StatusPollArrived(sim))
+            Sleep(1);
+        link.StopCommThread(TRUE);
+        const double simSeconds = static_cast<double>(RuntimeNowNs() - start) / 1e9;
+        const int received = sim.Stats().framesReceived;
+        const int scanned = received - frames;
+        const int cycles = received + scanned;
+        socket.Close();
+        server.Stop();
+        engine.ClearQueue();
+        g_netConnected = 0;
+        g_deviceConnected = 0;
+        g_connectionMode = 0;
+        SetDeviceIpAddress(g_defaultDeviceIpAddress);
+        g_devicePort = kDefaultDevicePort;
+
+        const double floorSeconds = cycles * 0.005;
+        state.counters["frames"] = received;
+        state.counters["scanned"] = scanned;
+        state.counters["sim_s"] = simSeconds;
+        state.counters["floor_s"] = floorSeconds;
+        state.counters["sim_to_floor_ratio"] = simSeconds / floorSeconds;
+    }
+}
+BENCHMARK(BM_NetLinkWritesAListOfFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
