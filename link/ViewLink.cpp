@@ -18,6 +18,8 @@ CViewLink::~CViewLink()
     CloseUsbHandles();
     if (m_hDeviceNotify)
         UnregisterDeviceNotification(m_hDeviceNotify);
+    if (!m_bMadeEvents)
+        return;
     for (HANDLE& event : g_linkEvents) {
         if (event) {
             CloseHandle(event);
@@ -38,8 +40,10 @@ void CViewLink::StartCommThread()
     // The events are made once and reused: a link that connects and
     // disconnects all day must not pile them up.
     for (HANDLE& event : g_linkEvents) {
-        if (!event)
+        if (!event) {
             event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+            m_bMadeEvents = TRUE;
+        }
     }
     m_pCommThread = AfxBeginThread(&CViewLink::CommThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (!m_pCommThread)

@@ -131,4 +131,5 @@ private:
     std::shared_ptr<IHidDevice> m_hUsbDevice;
     std::atomic<int> m_bUsbFailureReported{0};
     HDEVNOTIFY m_hDeviceNotify = nullptr;
+    BOOL m_bMadeEvents = FALSE;  // the process's link events are ours to close
 };
