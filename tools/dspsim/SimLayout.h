@@ -96,7 +96,7 @@ struct SBlockLayout {
     int ChannelOffset(int channel) const { return offset + (channel - firstChannel) * size; }
 };
 
-constexpr SBlockLayout kBlockLayouts[] = {
+inline constexpr SBlockLayout kBlockLayouts[] = {
     {kBlockMic, kMicOffset, kMicSize, 1, 112},
     {kBlockEffect, kEffectOffset, kEffectSize, 1, 96},
     {kBlockMusic, kMusicOffset, kMusicSize, kMusicChannels, 288},
@@ -189,7 +189,7 @@ static_assert(kMicOffset + kMicSize == kMusicOffset);
 static_assert(kMusicOffset + kMusicSize == kOutputOffset);
 static_assert(kOutputOffset + kOutputChannels * kOutputSize == kProgramSize);
 
-constexpr SBlockLayout kBlockLayouts[] = {
+inline constexpr SBlockLayout kBlockLayouts[] = {
     {kBlockMic, kMicOffset, kMicSize, 1, 112, 0},
     {kBlockEffect, kEffectOffset, kEffectSize, 1, 96, 0},
     {kBlockMusic, kMusicOffset, kMusicSize, 1, 112, kMusicChannel},
