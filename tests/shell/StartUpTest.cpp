@@ -5,6 +5,7 @@
 
 #include "model/SharedTexts.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Surface.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
@@ -132,7 +133,9 @@ TEST_F(StartUpTest, LeavesObjectsFramesAndTheSkinInPlace)
     view->ReleaseDC(dc);
 
     QDir().mkpath(SCREENSHOT_DIR);
-    EXPECT_TRUE(CUiHarness::SavePng(frame, SCREENSHOT_DIR "/main_window.png"));
+    // What shows: the frame's surface inside its region.
+    const QImage shown = frame->GetSurface()->Image().copy(box.left, box.top, box.Width(), box.Height());
+    EXPECT_TRUE(shown.save(SCREENSHOT_DIR "/main_window.png", "PNG"));
 }
 
 TEST_F(StartUpTest, ChineseOnlyForThePrcLocale)
