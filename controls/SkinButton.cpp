@@ -64,7 +64,9 @@ void CSkinButton::SetSkin(UINT normal, UINT down, UINT over, UINT disabled, UINT
     m_focusMargin = margin < 0 ? 0 : margin;
 
     if (mask && m_bmpMask.LoadBitmap(mask) && m_hWnd) {
-        if (HRGN rgn = CreateRegionFromMask(&m_bmpMask, RGB(255, 255, 255))) {
+        if (HRGN made = CreateRegionFromMask(&m_bmpMask, RGB(255, 255, 255))) {
+            CRgn rgn;  // the window keeps a copy
+            rgn.Attach(made);
             SetWindowRgn(rgn, TRUE);
             if (m_drawMode == 0)
                 SetWindowPos(nullptr, 0, 0, m_bmpMask.GetSize().cx, m_bmpMask.GetSize().cy,

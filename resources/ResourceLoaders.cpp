@@ -1,6 +1,7 @@
 // The loaders the window layer asks for bitmaps, icons, cursors, menus and
 // strings, answered from the resource store.
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/base/String.h"
@@ -30,17 +31,17 @@ bool LoadIconResource(UINT id, QImage& out)
 HCURSOR LoadCursorResource(UINT id)
 {
     static std::mutex mutex;
-    static std::map<UINT, HCURSOR> loaded;
+    static std::map<UINT, std::unique_ptr<SCursorObj>> loaded;
     std::lock_guard lock(mutex);
     auto it = loaded.find(id);
     if (it != loaded.end())
-        return it->second;
+        return it->second.get();
     QImage image;
     if (!LoadResourceImage(RT_CURSOR, id, image))
         return nullptr;
     const POINT hot = CursorHotSpot(id);
     HCURSOR c = CreateCursorFromImage(image, hot.x, hot.y, id);
-    loaded[id] = c;
+    loaded[id].reset(c);
     return c;
 }
 

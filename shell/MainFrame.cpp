@@ -48,9 +48,9 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy)
     GetWindowRect(&r);
     r.OffsetRect(-r.left, -r.top);
     r.DeflateRect(2, 2);
-    CRgn rgn;
+    CRgn rgn;  // the window keeps a copy
     if (rgn.CreateRectRgnIndirect(&r))
-        SetWindowRgn(static_cast<HRGN>(rgn.Detach()), TRUE);
+        SetWindowRgn(rgn, TRUE);
 }
 
 LRESULT CMainFrame::OnDisplayChange(WPARAM, LPARAM)
