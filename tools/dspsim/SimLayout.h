@@ -223,12 +223,12 @@ struct SItemLayout {
 
 namespace layoutb {
 
-constexpr BYTE kDefaultInput[4] = {1, 0, 0, 0};
-constexpr BYTE kDefaultCap[2] = {0xF4, 0x01};   // 500 Hz
-constexpr BYTE kDefaultSerial[24] = {'S', 'I', 'M', '-', '0', '0', '0', '0', '0', '0', '0', '1',
+inline constexpr BYTE kDefaultInput[4] = {1, 0, 0, 0};
+inline constexpr BYTE kDefaultCap[2] = {0xF4, 0x01};   // 500 Hz
+inline constexpr BYTE kDefaultSerial[24] = {'S', 'I', 'M', '-', '0', '0', '0', '0', '0', '0', '0', '1',
                                      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 
-constexpr SItemLayout kItems[] = {
+inline constexpr SItemLayout kItems[] = {
     {kItemInput, 4, false, kDefaultInput, 0},
     {kItemDeviceText, 40, false, nullptr, ' '},
     {kItemSerial, 24, true, kDefaultSerial, 0},
