@@ -25,7 +25,17 @@ CFilter* CFilter::CreateObject()
 // device) are never queued on their own.
 void CFilter::MarkDirty()
 {
-    m_dirty = g_deviceConnected;
+    m_dirty = DeviceConnected();
+}
+
+int CFilter::DeviceConnected() const
+{
+    return m_pProfile->deviceConnected ? m_pProfile->deviceConnected->load() : g_deviceConnected.load();
+}
+
+bool CFilter::ChineseUi() const
+{
+    return (m_pProfile->chineseUi ? m_pProfile->chineseUi->load() : g_chineseUi.load()) != 0;
 }
 
 void CFilter::LayoutHandle()
@@ -43,13 +53,13 @@ void CFilter::SetFreq(int hz, BOOL byUser)
     if (m_eqBand) {
         if (byUser) {
             m_freq = hz;
-            if (!g_deviceConnected)
+            if (!DeviceConnected())
                 m_deviceFreq = hz;
             const int dev = m_deviceFreq == 0 ? 20 : m_deviceFreq;
             if (m_freq >= dev) {
                 if (m_freq / dev < 2)
                     m_deviceFreq = m_freq;
-            } else if (static_cast<double>(m_freq) / dev >= 0.5) {
+            } else if (m_pProfile->deviceFollowsDownAtOnce || static_cast<double>(m_freq) / dev >= 0.5) {
                 m_deviceFreq = m_freq;
             }
         } else {
@@ -62,10 +72,11 @@ void CFilter::SetFreq(int hz, BOOL byUser)
             if (m_pSlider)
                 m_pSlider->SetFrequency(hz);
             const int dev = m_deviceFreq == 0 ? 20 : m_deviceFreq;
-            // A step down is left to the next AdvanceDeviceFreq.
-            if (m_freq >= dev && m_freq / dev < 2)
+            // A step down is left to the next AdvanceDeviceFreq, unless the
+            // line sends it at once.
+            if ((m_freq >= dev || m_pProfile->deviceFollowsDownAtOnce) && m_freq / dev < 2)
                 m_deviceFreq = m_freq;
-            if (!g_deviceConnected)
+            if (!DeviceConnected())
                 m_deviceFreq = m_freq;
         } else {
             m_freq = m_deviceFreq = hz;
@@ -344,9 +355,12 @@ CString CFilter::FormatQText() const
 
 CString CFilter::FormatKindText() const
 {
-    const bool cn = g_chineseUi != 0;
+    const bool cn = ChineseUi();
     switch (m_kind) {
-    case kindPeaking: return cn ? CString("参量均衡") : CString("PEQ");
+    case kindPeaking:
+        if (m_pProfile->labelsNameEqMode && m_geqMode)
+            return cn ? CString("图示均衡") : CString("GEQ");
+        return cn ? CString("参量均衡") : CString("PEQ");
     case kindLowShelf: return cn ? CString("低架") : CString("Lo_Shf");
     case kindHighShelf: return cn ? CString("高架") : CString("Hi_Shf");
     default: return CString();
@@ -355,7 +369,7 @@ CString CFilter::FormatKindText() const
 
 CString CFilter::FormatDesignText() const
 {
-    const bool cn = g_chineseUi != 0;
+    const bool cn = ChineseUi();
     switch (m_design) {
     case designLinkwitzRiley: return cn ? CString("宁克") : CString("Link_Ril");
     case designBessel: return cn ? CString("贝塞尔") : CString("Bessel");

@@ -156,6 +156,9 @@ private:
     enum class CrossoverVariant { standard, rule10, tweeter, wide };
     int DragCrossoverVariant(CPoint point, int partnerHz, CrossoverVariant variant);
     void MarkDirty();
+    // The profile's line flags.
+    int DeviceConnected() const;
+    bool ChineseUi() const;
     void LayoutHandle();
     void ClampShelfFreq();
     void FillFlat();

@@ -156,12 +156,14 @@ CString CFilter::FormatLabel()
         g.Format("%.1f", m_gain);
     switch (m_kind) {
     case kindPeaking:
-        if (m_geqMode) {
+        if (m_geqMode && !m_pProfile->labelsNameEqMode) {
             m_label = g + "dB";
         } else {
             const double q = g_qTable[QTableIndex()];
             CString text;
             text.Format(q > 10.0 ? "%dHz %.2fQ " : "%dHz %.3fQ ", m_freq, q);
+            if (m_pProfile->labelsNameEqMode)
+                text = CString(m_geqMode ? "GEQ " : "PEQ ") + text;
             m_label = text + g + "dB";
         }
         break;
@@ -174,8 +176,8 @@ CString CFilter::FormatLabel()
     }
     case kindHighPass:
     case kindLowPass:
-        if (m_slope == m_pProfile->slopeOffCode) {
-            m_label = g_chineseUi ? "关闭" : "OFF";
+        if (m_slope == m_pProfile->slopeOffCode && !m_pProfile->crossoverLabelWhenOff) {
+            m_label = ChineseUi() ? "关闭" : "OFF";
         } else {
             m_label.Format("%dHz ", m_freq);
         }

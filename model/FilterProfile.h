@@ -3,6 +3,8 @@
 // class; where they differ (slope coding and tables, graph scale and plot
 // offsets, the peaking constant, defaults) they give a profile instead of
 // a copy of the class. The member initialisers are this editor's values.
+#include <atomic>
+
 #include "platform/base/Types.h"
 
 // Section values of the high-pass and low-pass responses, one row per
@@ -71,6 +73,19 @@ struct SFilterProfile {
     double lowPassHandleDb = -10.0;
 
     const SCrossoverTables* crossoverTables = &DefaultCrossoverTables();
+
+    // The line's process-wide flags: the connection state copied into dirty
+    // words, and the language of the texts. Null: line A's own.
+    const std::atomic<int>* deviceConnected = nullptr;
+    const std::atomic<int>* chineseUi = nullptr;
+    // A peaking band names its mode: kind text "GEQ" in GEQ mode, and the
+    // label "PEQ "/"GEQ " + frequency + Q (line A's GEQ label is the gain).
+    BOOL labelsNameEqMode = FALSE;
+    // A crossover's label is its frequency even while it is off.
+    BOOL crossoverLabelWhenOff = FALSE;
+    // Any downward move of the set frequency reaches the device at once
+    // (line A: within an octave for bands, never for crossovers).
+    BOOL deviceFollowsDownAtOnce = FALSE;
 };
 
 // Level to pixel row and back on the profile's scale. The shared mapping is

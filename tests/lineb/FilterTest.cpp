@@ -1,0 +1,286 @@
+// Line B's band filter: the shared filter class with line B's profile.
+// Responses are checked against an evaluator of the test's own (complex
+// transfer functions, the section constants typed in here), texts and the
+// device-frequency rule by value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <complex>
+#include <vector>
+
+#include "lineb/FilterProfile.h"
+#include "lineb/ProgramImage.h"
+#include "model/Conversions.h"
+#include "model/Filter.h"
+
+namespace lineb {
+namespace {
+
+struct SSection {
+    double b0, b1, b2, a0, a1, a2;
+};
+const SSection kUnity = {1, 0, 0, 1, 0, 0};
+
+double SectionDb(const SSection& s, double hz)
+{
+    const double w = 6.2831852 * hz / 96000.0;
+    const std::complex<double> z = std::polar(1.0, -w);
+    const std::complex<double> h = (s.b0 + s.b1 * z + s.b2 * z * z) / (s.a0 + s.a1 * z + s.a2 * z * z);
+    return 20.0 * std::log10(std::abs(h));
+}
+
+double Guard(double a0)
+{
+    return a0 == 0.0 ? 1e-10 : a0;
+}
+
+// k(0..3) per slope code: Linkwitz-Riley, Butterworth, Bessel (high-pass).
+const double kLR[7][4] = {{1.0},
+                          {1.0, 0.70422535211},
+                          {0.70422535211, 0.70422535211},
+                          {1.0, 0.62, 0.62},
+                          {1.0, 0.5, 0.5},
+                          {1.0, 0.453134315, 0.92592592593, 0.453134315},
+                          {0.92592592593, 0.373134315, 0.92592592593, 0.373134315}};
+const double kBW[7][4] = {{0.70422535},
+                          {1.0, 0.5},
+                          {0.92592593, 0.38167939},
+                          {1.0, 0.8064616129, 0.3086417953},
+                          {0.96153846, 0.70422535211, 0.2590673575},
+                          {1.0, 0.90909090909, 0.625, 0.2222222222},
+                          {0.98039216, 0.83333333, 0.55555556, 0.1953125}};
+const double kBS[7][4] = {{0.70422535},
+                          {0.756, 0.72463768},
+                          {0.96153846, 0.61728395},
+                          {0.6656, 0.8928571428, 0.54347826},
+                          {0.980392156, 0.819672131, 0.490196},
+                          {0.5937, 0.943396226415, 0.757575757576, 0.4424778761},
+                          {0.98039216, 0.89285714, 0.70422535, 0.40650406}};
+const double kD[7] = {1.2683112435, 1.2854981442, 1.5006420029, 1.3854981442, 1.5554981442, 1.5554981442, 1.679120141};
+// Low-pass Bessel sections (p, r) and divisors.
+const double kLowP[7][4] = {{1.0},
+                            {0.5693712514, 0.430628846},
+                            {0.369, 0.6278294896},
+                            {0.6656, 1.1402, 0.6216},
+                            {1.2217, 0.9686, 0.5131},
+                            {0.5937, 1.0944, 0.8304, 0.4332},
+                            {0.117235677, 0.226516664, 0.3067559, 0.3494916166}};
+const double kLowR[7][4] = {{0.3333333333},
+                            {0.154812441, 0},
+                            {0.087858766, 0.109408},
+                            {0, 0.4128, 0.3245},
+                            {0.3887, 0.3505, 0.2756},
+                            {0, 0.3395, 0.3011, 0.2381},
+                            {0.02064747, 0.0259273886, 0.0294683265, 0.031272257}};
+const double kE[7] = {1.3616541287, 1.75567236868, 2.1139176749, 1.0, 1.0, 1.0, 3.17961723751};
+
+std::vector<SSection> Sections(bool highPass, int design, int s, double fc)
+{
+    std::vector<SSection> out;
+    if (!highPass && design == 1) {
+        fc /= kE[s];
+        const double T = std::tan(6.544985e-05 * fc / 2.0);
+        const double K2 = T * T;
+        for (int j = 0; j < 4; ++j) {
+            const double p = kLowP[s][j], r = kLowR[s][j];
+            if (p == 0.0) {
+                out.push_back(kUnity);
+                continue;
+            }
+            out.push_back({K2, 2 * K2, K2, Guard(p * T + K2 + r), 2 * K2 - 2 * r, K2 - p * T + r});
+        }
+        return out;
+    }
+    const double(&k)[4] = design == 0 ? kLR[s] : design == 2 ? kBW[s] : kBS[s];
+    if (design == 1)
+        fc /= kD[s];
+    const double wc = 6.544985e-05 * fc;
+    const double T = std::tan(wc / 2.0);
+    for (int j = 0; j < 4; ++j) {
+        if (j == 0 && s % 2 == 1) {
+            if (highPass)
+                out.push_back({1, -1, 0, Guard(k[0] * T + 1), k[0] * T - 1, 0});
+            else
+                out.push_back({T, T, 0, Guard(T + k[0]), T - k[0], 0});
+            continue;
+        }
+        if (k[j] == 0.0) {
+            out.push_back(kUnity);
+            continue;
+        }
+        const double b0 = highPass ? (1 + std::cos(wc)) * 0.5 : (1 - std::cos(wc)) * 0.5;
+        out.push_back({b0, highPass ? -2 * b0 : 2 * b0, b0, Guard(1 + k[j] * std::sin(wc)), -2 * std::cos(wc),
+                       1 - k[j] * std::sin(wc)});
+    }
+    return out;
+}
+
+// 1e-9 dB, widened deep in a stop band where the two ways of evaluating
+// differ in the last digits of a level of -100 dB and below.
+double Tolerance(double db)
+{
+    return std::max(1e-9, std::abs(db) * 1e-10);
+}
+
+double Expected(const std::vector<SSection>& sections, double hz)
+{
+    double db = 0;
+    for (const SSection& s : sections)
+        db += SectionDb(s, hz);
+    return db;
+}
+
+class LineBFilter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_deviceConnected = 0;
+        g_chineseUi = 0;
+    }
+    void TearDown() override
+    {
+        g_deviceConnected = 0;
+        g_chineseUi = 0;
+    }
+    static std::unique_ptr<CFilter> Crossover(int kind, int design, int slope, int hz, int slopeSet = 0)
+    {
+        auto f = std::make_unique<CFilter>(LineBFilterProfile());
+        f->SetEqBand(0);
+        f->SetSlopeSet(slopeSet);
+        f->SetKind(kind);
+        f->SetDesign(design, FALSE);
+        f->SetSlope(slope, FALSE);
+        f->SetFreq(hz, FALSE);
+        return f;
+    }
+};
+
+TEST_F(LineBFilter, EvaluatorAgreesWithTheTextbook)
+{
+    // Linkwitz-Riley 12 dB/Oct (Q 0.5) is -6.02 dB at its corner.
+    EXPECT_NEAR(Expected(Sections(true, 0, 0, 1000), 1000), -6.0206, 1e-3);
+    EXPECT_NEAR(Expected(Sections(false, 0, 0, 1000), 1000), -6.0206, 1e-3);
+}
+
+TEST_F(LineBFilter, CrossoverResponsesAtEveryPoint)
+{
+    for (int kind : {CFilter::kindHighPass, CFilter::kindLowPass})
+        for (int design = 0; design < 3; ++design)
+            for (int s = 0; s < 7; ++s)
+                for (int fc : {100, 1000, 10000}) {
+                    SCOPED_TRACE(testing::Message() << "kind " << kind << " design " << design << " code " << s << " at "
+                                                    << fc);
+                    auto f = Crossover(kind, design, s, fc);
+                    const auto sections = Sections(kind == CFilter::kindHighPass, design, s, fc);
+                    for (int i = 0; i < kFreqPoints; ++i) {
+                        const double want = Expected(sections, g_freqTable[i]);
+                        ASSERT_NEAR(f->GetResponse()[i], want, Tolerance(want)) << "point " << i;
+                    }
+                }
+    // Slope set 1: code 1 is drawn as code 2.
+    auto narrow = Crossover(CFilter::kindHighPass, 2, 1, 1000, 1);
+    auto wide = Crossover(CFilter::kindHighPass, 2, 2, 1000, 0);
+    for (int i = 0; i < kFreqPoints; ++i)
+        EXPECT_DOUBLE_EQ(narrow->GetResponse()[i], wide->GetResponse()[i]);
+    // Off: 20 Hz high-pass, 20000 Hz low-pass, code 7.
+    for (const auto& off : {Crossover(CFilter::kindHighPass, 2, 2, 20), Crossover(CFilter::kindLowPass, 2, 2, 20000),
+                            Crossover(CFilter::kindHighPass, 0, 7, 1000), Crossover(CFilter::kindLowPass, 1, 7, 500)})
+        for (int i = 0; i < kFreqPoints; ++i)
+            ASSERT_EQ(off->GetResponse()[i], 0.0);
+}
+
+TEST_F(LineBFilter, PeakingResponsesOffTheGrid)
+{
+    for (int pos : {260, 140, 400, 0})
+        for (int index : {0, 15, 295}) {
+            SCOPED_TRACE(testing::Message() << "gain position " << pos << " bandwidth index " << index);
+            CFilter f(LineBFilterProfile());
+            f.SetGeqMode(0);
+            f.SetFreq(1234, FALSE);
+            f.SetBandwidthIndex(index);
+            f.SetGainPos(pos);
+            int nearest = 0;
+            for (int i = 1; i < kFreqPoints; ++i)
+                if (std::abs(g_freqTable[i] - 1234.0) <= std::abs(g_freqTable[nearest] - 1234.0))
+                    nearest = i;
+            const double f0 = g_freqTable[nearest];
+            const double A = std::pow(10.0, f.GetGain() / 40.0);
+            const double w0 = f0 * 6.544985e-05;
+            const double alpha = std::sin(w0) * std::sinh(0.69314718 * f.GetBandwidth() * w0 / std::sin(w0));
+            const std::vector<SSection> peak = {
+                {1 + alpha * A, -2 * std::cos(w0), 1 - alpha * A, 1 + alpha / A, -2 * std::cos(w0), 1 - alpha / A}};
+            for (int i = 0; i < kFreqPoints; ++i) {
+                const double want = Expected(peak, g_freqTable[i]);
+                ASSERT_NEAR(f.GetResponse()[i], want, Tolerance(want)) << "point " << i;
+            }
+        }
+}
+
+TEST_F(LineBFilter, DefaultsAndTexts)
+{
+    CFilter band(LineBFilterProfile());
+    EXPECT_EQ(band.GetFreq(), 1000);
+    EXPECT_EQ(band.GetDeviceFreq(), 20);
+    EXPECT_DOUBLE_EQ(band.GetBandwidth(), 0.2);
+    EXPECT_EQ(band.GetDesign(), 2);
+    EXPECT_EQ(band.GetSlope(), 2);
+    EXPECT_EQ(band.GetGeqMode(), 1);
+    EXPECT_TRUE(band.IsBypassed());
+    EXPECT_EQ(band.FormatLabel(), CString("GEQ 1000Hz 7.208Q 0.0dB"));
+    EXPECT_EQ(band.FormatKindText(), CString("GEQ"));
+    g_chineseUi = 1;
+    EXPECT_EQ(band.FormatKindText(), CString("图示均衡"));
+    band.SetGeqMode(0);
+    EXPECT_EQ(band.FormatKindText(), CString("参量均衡"));
+    g_chineseUi = 0;
+    EXPECT_EQ(band.FormatKindText(), CString("PEQ"));
+    band.SetGainPos(230);
+    EXPECT_EQ(band.FormatLabel(), CString("PEQ 1000Hz 7.208Q 3.0dB"));
+
+    CFilter shelf(LineBFilterProfile());
+    shelf.SetFreq(40, FALSE);
+    shelf.SetKindAndShelfSlope(1);
+    EXPECT_EQ(shelf.FormatLabel(), CString("Lo 40Hz 6dB/Oct 0.0dB"));
+    shelf.SetKindAndShelfSlope(4);
+    EXPECT_EQ(shelf.FormatLabel(), CString("Hi 2000Hz 12dB/Oct 0.0dB"));
+
+    auto hp = Crossover(CFilter::kindHighPass, 2, 7, 20);
+    EXPECT_EQ(hp->FormatLabel(), CString("20Hz ")) << "the frequency even while off";
+    EXPECT_EQ(hp->FormatSlopeText(), CString("OFF"));
+    auto lp = Crossover(CFilter::kindLowPass, 2, 0, 500, 1);
+    EXPECT_EQ(lp->FormatSlopeText(), CString("12dB/Oct"));
+    lp->SetSlope(1, FALSE);
+    EXPECT_EQ(lp->FormatSlopeText(), CString("24dB/Oct"));
+}
+
+TEST_F(LineBFilter, DeviceFrequencyFollowsDownAtOnce)
+{
+    g_deviceConnected = 1;
+    CFilter band(LineBFilterProfile());
+    band.SetFreq(1000, FALSE);
+    band.SetFreq(4000, TRUE);
+    EXPECT_EQ(band.GetDeviceFreq(), 1000) << "up by two octaves waits for the sends";
+    EXPECT_EQ(band.IsDirty(), 1);
+    band.AdvanceDeviceFreq(0);
+    EXPECT_EQ(band.GetDeviceFreq(), 2000);
+    band.AdvanceDeviceFreq(0);
+    EXPECT_EQ(band.GetDeviceFreq(), 4000);
+    band.SetFreq(1000, TRUE);
+    EXPECT_EQ(band.GetDeviceFreq(), 1000) << "down: at once";
+
+    auto hp = Crossover(CFilter::kindHighPass, 2, 2, 4000);
+    hp->SetFreq(500, TRUE);
+    EXPECT_EQ(hp->GetDeviceFreq(), 500);
+    hp->SetFreq(4000, TRUE);
+    EXPECT_EQ(hp->GetDeviceFreq(), 500);
+    // Offline the device frequency follows at once, and nothing is marked.
+    g_deviceConnected = 0;
+    hp->SetFreq(8000, TRUE);
+    EXPECT_EQ(hp->GetDeviceFreq(), 8000);
+    EXPECT_EQ(hp->IsDirty(), 0);
+}
+
+}  // namespace
+}  // namespace lineb
