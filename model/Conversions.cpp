@@ -8,6 +8,7 @@
 #include "model/ModelProfile.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
+#include "platform/base/CheckedCast.h"
 #include "platform/base/Gbk.h"
 
 const double g_freqTable[kFreqPoints] = {
@@ -66,26 +67,10 @@ const int g_eqFreqTableB[15] = {20, 32, 53, 87, 143, 235, 386, 632, 1035, 1696, 
 const int g_effectEqFreqTable[3] = {100, 1000, 10000};
 const double g_msPerDelayStep = 1.0 / 48.0;
 
-namespace {
-
-// Integer part toward zero, held to the int range (NaN gives 0), so that a
-// degenerate plot size never yields an undefined conversion.
-int ToInt(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
-}
-
-} // namespace
-
 int GainToY(double dB, int h)
 {
-    return ToInt(GainToYF(dB, h) + 0.5);
+    // A level that is no number draws on the 0 dB line.
+    return CheckedCast<int>(GainToYF(dB, h) + 0.5, CheckedCast<int>(GainToYF(0.0, h) + 0.5));
 }
 
 double GainToYF(double dB, int h)
@@ -95,7 +80,7 @@ double GainToYF(double dB, int h)
 
 int FreqToX(double hz, int w)
 {
-    return ToInt(FreqToXF(hz, w));
+    return CheckedCast<int>(FreqToXF(hz, w));
 }
 
 double FreqToXF(double hz, int w)
@@ -124,7 +109,7 @@ int XToFreq(int x, int w)
         hz = 20000.0;
     if (hz < 20.0)
         hz = 20.0;
-    return static_cast<int>(hz);
+    return CheckedCast<int>(hz);
 }
 
 int FindFreqIndex(double hz)
@@ -169,12 +154,12 @@ double StepMs(int step)
 
 long RoundedCentimetres(int step)
 {
-    return std::lround(kSoundSpeed / 1000.0 * StepMs(step) * 100.0);
+    return CheckedRound<long>(kSoundSpeed / 1000.0 * StepMs(step) * 100.0);
 }
 
 long RoundedInches(int step)
 {
-    return std::lround(kSoundSpeed / 1000.0 * StepMs(step) * 3.2808 * 12.0);
+    return CheckedRound<long>(kSoundSpeed / 1000.0 * StepMs(step) * 3.2808 * 12.0);
 }
 
 int ClampStep(long step)
@@ -229,7 +214,7 @@ int StepDelayByInch(int step, int direction)
     // Land on the step of a whole-inch distance.
     const double inches = static_cast<double>(RoundedInches(candidate));
     const double ms = inches / 39.3696 * 1000.0 / kSoundSpeedBack;
-    return ClampStep(static_cast<long>(ms * 48.0 + 0.5));
+    return ClampStep(CheckedCast<long>(ms * 48.0 + 0.5));
 }
 
 CString FieldToText(const BYTE* field, int size)

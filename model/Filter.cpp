@@ -1,9 +1,12 @@
 #include "model/Filter.h"
 
+#include <cmath>
+
 #include "model/Conversions.h"
 #include "model/FilterSlider.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
+#include "platform/base/CheckedCast.h"
 
 CFilter::CFilter() : CFilter(GetFilterProfile()) {}
 
@@ -293,12 +296,17 @@ int CFilter::GetGainPos() const
 {
     if (m_forcedBypass || m_bypass)
         return 200;
-    return static_cast<int>((m_gain + 20.0) * 100.0 / 10.0 + 0.5);
+    // Nearest position, halves away from zero, so that a position below 0 (a
+    // damaged code) also comes back as it was read; a gain that is no number
+    // reads as 0 dB, like a bypassed band.
+    return CheckedRound<int>((m_gain + 20.0) * 100.0 / 10.0, 200);
 }
 
 int CFilter::GetBandwidthIndex() const
 {
-    return static_cast<int>((m_bandwidth - 0.05) / 0.01 + 0.05);
+    // Rounded down with a small allowance for the binary fraction; downwards
+    // below 0 too, so a damaged negative index comes back as it was read.
+    return CheckedCast<int>(std::floor((m_bandwidth - 0.05) / 0.01 + 0.05));
 }
 
 int CFilter::GetKindAndShelfSlope() const

@@ -8,10 +8,14 @@
 #include "model/Filter.h"
 #include "model/FilterSlider.h"
 #include "model/SharedTexts.h"
+#include "platform/base/CheckedCast.h"
 
+// Rows far off the plot (a damaged level, a deep cut) are held a long way
+// out, where they still clip as before but offsets cannot overflow.
 int CFilter::PlotGainToY(double dB) const
 {
-    return GainToY(dB * ProfileLevelScale(*m_pProfile), m_graphHeight);
+    constexpr int kFarRows = 1 << 20;
+    return std::clamp(GainToY(dB * ProfileLevelScale(*m_pProfile), m_graphHeight), -kFarRows, kFarRows);
 }
 
 double CFilter::PlotYToGain(int y) const
@@ -130,20 +134,22 @@ void CFilter::CalcCrossoverHandle()
 }
 
 // The edge handles stand 10 pixels outside the true band edges, below the
-// handle for a boost and above it for a cut.
+// handle for a boost and above it for a cut. An edge past either end of the
+// plot (a wide band near it, or a damaged bandwidth) is drawn at that end.
 void CFilter::CalcBandwidthEdges()
 {
     const int W = m_graphWidth;
     const int ox = m_pProfile->plotOffsetX;
+    const auto EdgeX = [W](double hz) { return std::clamp(FreqToX(hz, W), 0, std::max(W, 0)); };
     const CPoint c = m_rcHandle.CenterPoint();
     const int cy = m_gain >= 0.0 ? c.y + 10 : c.y - 10;
     const double f = PlotFreq(m_freq);
     const double half = std::pow(2.0, m_bandwidth / 2.0);
-    const int fU = static_cast<int>(f * half);
-    const int xU = FreqToX(PlotFreq(fU), W) + ox + 10;
+    const int fU = CheckedCast<int>(f * half);
+    const int xU = EdgeX(PlotFreq(fU)) + ox + 10;
     m_rcRightEdge.SetRect(xU - 4, cy - 4, xU + 4, cy + 4);
     const double fL = f / half;
-    const int xL = FreqToX(PlotFreq(fL), W) + ox - 10;
+    const int xL = EdgeX(PlotFreq(fL)) + ox - 10;
     m_rcLeftEdge.SetRect(xL - 4, cy - 4, xL + 4, cy + 4);
 }
 

@@ -124,9 +124,10 @@ void CKTVEQ::BuildOutputEq(int n, int group, int highPassDragRule, int highPassH
 // --- Band records ------------------------------------------------------------
 
 namespace {
-void PutShort(BYTE* p, int v)
+// A value past 16 bits (a damaged band) is stored as the nearest end.
+void PutShort(BYTE* p, long long v)
 {
-    const auto w = static_cast<WORD>(static_cast<SHORT>(v));
+    const auto w = static_cast<WORD>(static_cast<SHORT>(std::clamp<long long>(v, -32768, 32767)));
     p[0] = LOBYTE(w);
     p[1] = HIBYTE(w);
 }
@@ -143,7 +144,7 @@ const BYTE* CKTVEQ::PackBand(int i)
         return nullptr;
     PutShort(m_bandRecord + 0, f->GetDeviceFreq());
     // A bypassed band carries no gain: 600 is position 200, 0 dB.
-    PutShort(m_bandRecord + 2, f->IsBypassed() ? 600 : f->GetGainPos() + 400);
+    PutShort(m_bandRecord + 2, f->IsBypassed() ? 600 : f->GetGainPos() + 400LL);
     PutShort(m_bandRecord + 4, f->GetBandwidthIndex());
     m_bandRecord[6] = f->GetSlopeByte();
     m_bandRecord[7] = f->GetKindByte();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/base/CheckedCast.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DCInternals.h"
@@ -769,10 +770,10 @@ void FixIsotropic(SDCState& st)
     const double sx = std::fabs(static_cast<double>(st.viewportExt.cx) / st.windowExt.cx);
     const double sy = std::fabs(static_cast<double>(st.viewportExt.cy) / st.windowExt.cy);
     if (sx > sy) {
-        const int v = static_cast<int>(std::lround(sy * std::abs(st.windowExt.cx)));
+        const int v = CheckedRound<int>(sy * std::abs(st.windowExt.cx));
         st.viewportExt.cx = (st.viewportExt.cx < 0 ? -1 : 1) * std::max(v, 1);
     } else if (sy > sx) {
-        const int v = static_cast<int>(std::lround(sx * std::abs(st.windowExt.cy)));
+        const int v = CheckedRound<int>(sx * std::abs(st.windowExt.cy));
         st.viewportExt.cy = (st.viewportExt.cy < 0 ? -1 : 1) * std::max(v, 1);
     }
 }

@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QRawFont>
 
+#include "platform/base/CheckedCast.h"
+
 namespace {
 
 const char* const kSans = "Liberation Sans";
@@ -94,7 +96,7 @@ SUnitMetrics ReadUnitMetrics(const QFont& font)
     const QRawFont raw = QRawFont::fromFont(font);
     if (!raw.isValid())
         return m;
-    const int upem = static_cast<int>(std::lround(raw.unitsPerEm()));
+    const int upem = CheckedRound<int>(raw.unitsPerEm());
     const QByteArray os2 = raw.fontTable("OS/2");
     if (upem <= 0 || os2.size() < 78)
         return m;
@@ -121,7 +123,7 @@ int CeilScale(int units, int ppem, int upem)
 
 int RoundScale(int units, int ppem, int upem)
 {
-    return static_cast<int>(std::lround(static_cast<double>(units) * ppem / upem));
+    return CheckedRound<int>(static_cast<double>(units) * ppem / upem);
 }
 
 using FaceKey = std::tuple<QString, int, int, bool, bool, bool, bool>;
@@ -218,9 +220,9 @@ const SFontFace* CFontMap::Resolve(const LOGFONT& lf, int deviceHeight)
         tm.tmHeight = tm.tmAscent + tm.tmDescent;
     } else {
         // A cell height: the em is the part of it the design gives the em.
-        ppem = std::max(1, static_cast<int>(std::lround(static_cast<double>(deviceHeight) * um.upem / cellUnits)));
+        ppem = std::max(1, CheckedRound<int>(static_cast<double>(deviceHeight) * um.upem / cellUnits));
         tm.tmHeight = deviceHeight;
-        tm.tmAscent = static_cast<LONG>(std::lround(static_cast<double>(um.winAscent) * deviceHeight / cellUnits));
+        tm.tmAscent = CheckedRound<LONG>(static_cast<double>(um.winAscent) * deviceHeight / cellUnits);
         tm.tmDescent = tm.tmHeight - tm.tmAscent;
     }
     const QFont font = MakeQFont(family, ppem, weight, italic, underline, strike, aa);

@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "platform/base/CheckedCast.h"
 #include "platform/gdi/Surface.h"
 #include "platform/host/QtHost.h"
 #include "platform/ui/Cursor.h"
@@ -127,8 +128,7 @@ POINT CHostWidget::ScreenPoint(const QPointF& local) const
 {
     RECT r{0, 0, 0, 0};
     ::GetWindowRect(m_hwnd, &r);
-    const QPoint p = local.toPoint();
-    return POINT{r.left + p.x(), r.top + p.y()};
+    return POINT{r.left + CheckedRound<int>(local.x()), r.top + CheckedRound<int>(local.y())};
 }
 
 // ---- IHostWindow ----

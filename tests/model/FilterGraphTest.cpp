@@ -1,6 +1,8 @@
 // Filter responses, the curve polygon, handle/edge/label rectangles and the
 // drag operations, on a 600 x 240 plot (offsets 40, 10 in the window).
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "model/Conversions.h"
 #include "tests/model/FilterFixture.h"
@@ -239,6 +241,60 @@ TEST_F(FilterGraph, BandwidthEdgesStandOutsideTheBand)
     // Above a cut (handle centre y 190).
     EXPECT_EQ(cut.GetRightEdgeRect(), CRect(415, 176, 423, 184));
     EXPECT_EQ(cut.GetLeftEdgeRect(), CRect(335, 176, 343, 184));
+}
+
+// A damaged band (bandwidth, gain or frequency far out of range, infinite or
+// no number) keeps its handles at the plot's edges and a curve with
+// coordinates a drawing context takes.
+TEST_F(FilterGraph, DamagedValuesKeepHandlesOnThePlot)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double wild[] = {1e300, -1e300, inf, -inf, nan, 4e10, -4e10};
+    const int freqs[] = {std::numeric_limits<int>::min(), -1, 0, 1, 1000, 20000, std::numeric_limits<int>::max()};
+    // The band handle may stick out 8 px; the edges stand 10 px out and are 8 wide.
+    CRect handleBounds = kPlot, edgeBounds = kPlot;
+    handleBounds.InflateRect(8, 8);
+    edgeBounds.InflateRect(14, 14);
+    auto check = [&](const CFilter& f) {
+        EXPECT_TRUE(handleBounds.PtInRect(f.GetHandleRect().TopLeft())) << f.GetHandleRect().left << "," << f.GetHandleRect().top;
+        EXPECT_EQ(f.GetHandleRect().Width(), 16);
+        for (const CRect& e : {f.GetLeftEdgeRect(), f.GetRightEdgeRect()}) {
+            EXPECT_TRUE(edgeBounds.PtInRect(e.TopLeft())) << e.left << "," << e.top;
+            EXPECT_EQ(e.Width(), 8);
+        }
+        const CPoint* poly = f.GetPolygon();
+        for (int i = 0; i < CFilter::kPolygonPoints; ++i) {
+            ASSERT_LE(std::abs(poly[i].y), 1 << 21) << i;
+            ASSERT_TRUE(poly[i].x >= 40 - 2 && poly[i].x <= 40 + kW) << i;
+        }
+    };
+    for (int code : {0, 1, 3}) {  // peaking, low and high shelf
+        for (double v : wild) {
+            SCOPED_TRACE(testing::Message() << "kind code " << code << " value " << v);
+            CFilter bw, gain, both;
+            for (CFilter* f : {&bw, &gain, &both})
+                f->SetKindAndShelfSlope(code);
+            MakeBand(bw, 1000, 6.0, v);
+            MakeBand(gain, 1000, v, 1.0);
+            MakeBand(both, 1000, v, v);
+            check(bw);
+            check(gain);
+            check(both);
+        }
+    }
+    for (int hz : freqs) {
+        for (double v : {1.0, 1e300, -1e300, nan}) {
+            SCOPED_TRACE(testing::Message() << hz << " Hz, bandwidth and gain " << v);
+            CFilter f;
+            MakeBand(f, hz, v, v);
+            check(f);
+        }
+    }
+    // A wide band near 20 kHz keeps its upper edge at the plot's end.
+    CFilter wide;
+    MakeBand(wide, 16000, 6.0, 3.0);
+    EXPECT_EQ(wide.GetRightEdgeRect().CenterPoint().x, 40 + kW + 10);
 }
 
 TEST_F(FilterGraph, CrossoverHandleAndLabel)

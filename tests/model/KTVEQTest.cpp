@@ -146,6 +146,14 @@ TEST_F(EqSet, BandRecordsPackByteForByte)
         {"zero frequency stays zero", [](CFilter& f) { f.SetFreq(0, FALSE); }, "00 00 58 02 34 00 00 00"},
         {"-20 dB, 3 oct, 20 kHz", [](CFilter& f) { f.SetFreq(20000, FALSE); f.SetGainPos(0); f.SetBandwidthIndex(295); },
          "20 4E 90 01 27 01 00 00"},
+        // Damaged values are stored as the 16-bit field's nearest end; a
+        // gain that is no number as 0 dB.
+        {"huge gain and bandwidth", [](CFilter& f) { f.SetGainPos(260); f.SetGain(1e300); f.SetBandwidth(1e300); },
+         "E8 03 FF 7F FF 7F 00 00"},
+        {"huge cut, negative bandwidth", [](CFilter& f) { f.SetGainPos(260); f.SetGain(-1e300); f.SetBandwidth(-1e300); },
+         "E8 03 00 80 00 80 00 00"},
+        {"gain and bandwidth no number", [](CFilter& f) { f.SetGainPos(260); f.SetGain(NAN); f.SetBandwidth(NAN); },
+         "E8 03 58 02 00 00 00 00"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -319,6 +327,22 @@ TEST_F(EqSet, CopyFromCopiesEveryFilterByIndex)
 namespace {
 
 // Records from a damaged file or a garbled reply: every field at its extremes.
+// Any gain code and width index a record holds, in range or not (the default
+// image's unused output bands hold gain code 1), packs back unchanged, so
+// opening and saving a file again does not drift.
+TEST_F(EqSet, BandRecordsUnpackAndPackBackUnchanged)
+{
+    CKTVEQ eq;
+    eq.BuildEffectEq(0, 8, 20000);
+    for (int gain : {-32768, -1, 0, 1, 2, 399, 400, 401, 599, 601, 800, 32767}) {
+        for (int width : {-32768, -300, -1, 0, 1, 52, 295, 296, 32767}) {
+            const BYTE rec[8] = {0xE8, 0x03, LOBYTE(gain), HIBYTE(gain), LOBYTE(width), HIBYTE(width), 0, 0};
+            ASSERT_TRUE(eq.UnpackBand(rec, 0));
+            EXPECT_EQ(HexBytes(eq.PackBand(0), 8), HexBytes(rec, 8)) << "gain code " << gain << ", width " << width;
+        }
+    }
+}
+
 TEST_F(EqSet, DamagedBandRecordsStayDrawable)
 {
     const int shorts[] = {-32768, -1, 0, 1, 20, 20000, 32767};
