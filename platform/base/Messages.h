@@ -15,6 +15,7 @@ using HWND = HWND__*;
 using HANDLE = void*;
 using UINT_PTR = std::uintptr_t;
 using LONG_PTR = std::intptr_t;
+using INT_PTR = std::intptr_t;
 using DWORD_PTR = std::uintptr_t;
 using LPDWORD = DWORD*;
 using LPBYTE = BYTE*;

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/Static.h"
 
@@ -17,6 +18,7 @@ void AfxRegisterStandardClasses()
             {CS_DBLCLKS | CS_PARENTDC, arrow, nullptr, WC_BUTTON},
             {CS_DBLCLKS | CS_PARENTDC, arrow, nullptr, WC_STATIC},
             {CS_HREDRAW | CS_VREDRAW, arrow, nullptr, PROGRESS_CLASS},
+            {CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_IBEAM), nullptr, WC_EDIT},
         };
         for (const WNDCLASS& wc : classes)
             AfxRegisterClass(&wc);
@@ -35,6 +37,8 @@ CWnd* AfxCreateControlObject(LPCTSTR lpszClassName)
         w = new CStatic;
     else if (name.CompareNoCase(PROGRESS_CLASS) == 0)
         w = new CProgressCtrl;
+    else if (name.CompareNoCase(WC_EDIT) == 0)
+        w = new CEdit;
     if (w)
         w->m_bAutoDelete = TRUE;
     return w;

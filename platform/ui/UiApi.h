@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 // The window layer's free functions in the platform's shape, and the entry
 // points through which a host (or a test) feeds raw input.
 #include "platform/ui/Cursor.h"
@@ -89,6 +91,13 @@ BOOL UiPostDisplayChange(HWND top, int width, int height, int bitsPerPixel = 32)
 // What the host's input method asks about the focus window.
 BOOL UiFocusTakesText();
 BOOL UiCaretRect(LPRECT lpRect);  // screen coordinates
+
+// Without a host, a wait of this thread's message loop (a modal loop's
+// GetMessage) with nothing due calls handler(deadline of the next timer on
+// the runtime clock, -1: none) instead of blocking: a test harness posts
+// input or moves its clock there. TRUE: look at the queue again; FALSE:
+// block as usual. An empty handler removes it.
+void SetUiIdleHandler(std::function<BOOL(LONGLONG deadlineNs)> handler);
 
 // Runs what is due on this thread's queue without waiting; the number of
 // messages dispatched. Tells the hosts what to show afterwards.

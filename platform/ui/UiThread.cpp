@@ -124,8 +124,13 @@ void CUiThread::Ring()
 
 BOOL CUiThread::WaitForWork(LONGLONG deadlineNs)
 {
-    if (!host)
-        return FALSE;
+    if (!host) {
+        if (!idleHandler)
+            return FALSE;
+        // A copy: the handler may replace itself.
+        const auto handler = idleHandler;
+        return handler(deadlineNs);
+    }
     FlushToHosts();
     // A ring may have been taken while the pump stood aside (the host's
     // events run inside peeks too): clear the doorbell, then look once more,
@@ -537,6 +542,11 @@ BOOL AfxPumpMessage()
         DispatchMessage(&msg);
     }
     return TRUE;
+}
+
+void SetUiIdleHandler(std::function<BOOL(LONGLONG)> handler)
+{
+    CUiThread::Current().idleHandler = std::move(handler);
 }
 
 int UiDrainQueue(int maxMessages)

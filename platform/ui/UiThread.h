@@ -4,6 +4,7 @@
 // and painting order, joined to the thread's message queue as its hook.
 // Internal to the layer.
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     void AddDescendants(HWND hwnd, std::vector<HWND>& out) override;
 
     IHost* host = nullptr;
+    // Without a host: what a wait with nothing due runs instead (a test
+    // harness feeding input or moving its clock); TRUE: look again.
+    std::function<BOOL(LONGLONG deadlineNs)> idleHandler;
     std::vector<CWnd*> topLevels;  // bottom to top
     HWND focus = nullptr;
     HWND capture = nullptr;

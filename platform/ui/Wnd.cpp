@@ -496,6 +496,17 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+const MSG* CWnd::GetCurrentMessage()
+{
+    thread_local MSG msg;
+    msg = MSG{};
+    msg.hwnd = t_current.hwnd;
+    msg.message = t_current.message;
+    msg.wParam = t_current.wParam;
+    msg.lParam = t_current.lParam;
+    return &msg;
+}
+
 LRESULT CWnd::Default()
 {
     return DefWindowProc(t_current.message, t_current.wParam, t_current.lParam);

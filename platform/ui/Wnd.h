@@ -93,6 +93,8 @@ public:
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
     // Default processing of the message being handled.
     LRESULT Default();
+    // The message being handled on this thread (window, number, parameters).
+    static const MSG* GetCurrentMessage();
     // PreTranslateMessage from the message's window up to hWndStop (excluded).
     static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
 

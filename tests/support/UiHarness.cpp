@@ -4,11 +4,42 @@
 
 #include "platform/gdi/Surface.h"
 
-CUiHarness::CUiHarness() = default;
+CUiHarness::CUiHarness()
+{
+    SetUiIdleHandler([this](LONGLONG) { return OnIdle(); });
+}
 
 CUiHarness::~CUiHarness()
 {
     RunUntilIdle();
+    SetUiIdleHandler(nullptr);
+}
+
+void CUiHarness::WhenIdle(std::function<void()> step)
+{
+    m_scripted = true;
+    m_idleSteps.push_back(std::move(step));
+}
+
+void CUiHarness::WhenIdleAdvance(DWORD ms)
+{
+    WhenIdle([this, ms] { m_clock.Advance(ms); });
+}
+
+BOOL CUiHarness::OnIdle()
+{
+    if (m_idleSteps.empty()) {
+        // Unscripted tests wait for other threads as a program would.
+        if (!m_scripted)
+            return FALSE;
+        m_stalled = true;
+        PostQuitMessage(0);
+        return TRUE;
+    }
+    auto step = std::move(m_idleSteps.front());
+    m_idleSteps.pop_front();
+    step();
+    return TRUE;
 }
 
 int CUiHarness::Advance(DWORD ms)

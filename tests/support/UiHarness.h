@@ -3,6 +3,9 @@
 // posted the way the host posts it, the fake clock moves by hand, the queue
 // runs until nothing is due, and the pixels of a top-level surface can be
 // read or saved as a PNG for a look.
+#include <deque>
+#include <functional>
+
 #include "platform/base/FakeClock.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
@@ -21,6 +24,18 @@ public:
     // Dispatches until nothing is due (posted, input, paint, due timers);
     // returns the number of messages dispatched.
     int RunUntilIdle(int maxMessages = 100000);
+
+    // A modal loop run from the test (DoModal, a message box) waits when
+    // nothing is due; each such wait runs the next step queued here (post
+    // input, move the clock). With no step left the wait ends every modal
+    // loop (a WM_QUIT) and Stalled() turns true, so a test never hangs.
+    // Until the first step is queued, waits block as usual (for another
+    // thread's messages).
+    void WhenIdle(std::function<void()> step);
+    // A step that moves the clock by ms.
+    void WhenIdleAdvance(DWORD ms);
+    bool Stalled() const { return m_stalled; }
+    size_t PendingIdleSteps() const { return m_idleSteps.size(); }
 
     // Input at a point of w's client area, as the host would post it.
     void MouseMove(CWnd* w, CPoint client, WPARAM flags = 0);
@@ -44,5 +59,10 @@ private:
     static HWND TopOf(CWnd* w);
     static POINT ScreenPoint(CWnd* w, CPoint client);
 
+    BOOL OnIdle();
+
     CFakeClockScope m_clock;
+    std::deque<std::function<void()>> m_idleSteps;
+    bool m_stalled = false;
+    bool m_scripted = false;
 };

@@ -1,0 +1,101 @@
+#pragma once
+// The edit control: one line or several (ES_MULTILINE; Enter makes a new
+// line with ES_WANTRETURN, a vertical scroll bar with WS_VSCROLL), aligned
+// left, centred or right, optionally read-only. Caret, selection by mouse
+// and Shift with the movement keys, the editing keys, the clipboard (through
+// the host's clipboard interface) and input-method text, which arrives as
+// characters. Positions count characters. The text limit counts GBK bytes,
+// as the device and the files do (a Chinese character takes 2). Edits by
+// the user set the modify flag and send EN_UPDATE, then EN_CHANGE, to the
+// parent; colours come from the parent (WM_CTLCOLOREDIT, or
+// WM_CTLCOLORSTATIC when read-only or disabled).
+#include <string>
+
+#include "platform/ui/ControlDefs.h"
+#include "platform/ui/Wnd.h"
+
+// The system clipboard's text, as the host offers it; a process-local store
+// stands in until a host installs its own.
+class IClipboard {
+public:
+    virtual ~IClipboard() = default;
+    virtual CString GetText() = 0;
+    virtual void SetText(const CString& text) = 0;
+};
+void SetUiClipboard(IClipboard* clipboard);
+IClipboard& GetUiClipboard();
+
+class CEdit : public CWnd {
+public:
+    CEdit() = default;
+
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);
+    void GetSel(int& nStartChar, int& nEndChar) const;
+    DWORD GetSel() const;
+    void ReplaceSel(LPCTSTR lpszNewText, BOOL bCanUndo = FALSE);
+    void LimitText(int nChars = 0);  // GBK bytes; 0: the largest limit
+    void SetLimitText(UINT nMax) { LimitText(static_cast<int>(nMax)); }
+    UINT GetLimitText() const;
+    BOOL GetModify() const;
+    void SetModify(BOOL bModified = TRUE);
+    BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+    int GetLineCount() const;
+    void Clear();
+    void Copy();
+    void Cut();
+    void Paste();
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PreSubclassWindow() override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    UINT OnGetDlgCode() override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnEnable(BOOL bEnable) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+
+private:
+    bool Multi() const { return (GetStyle() & ES_MULTILINE) != 0; }
+    bool ReadOnly() const { return (GetStyle() & ES_READONLY) != 0; }
+    // Replaces the selection by text as the user would; FALSE when nothing
+    // could be inserted (limit) or the control is read-only.
+    bool UserReplace(const std::u32string& text);
+    void Replace(const std::u32string& text);
+    void SyncWindowText();
+    void Notify(UINT code);
+    void MoveCaret(int pos, bool extend);
+    int LineOf(int pos) const;
+    int LineStart(int line) const;
+    int LineEnd(int line) const;  // before the line break
+    int LineHeight() const;
+    int TextWidth(int from, int to) const;  // of a part of one line
+    int LineX(int line) const;              // where the line's text starts
+    CPoint PosToPoint(int pos) const;
+    int PointToPos(CPoint p) const;
+    void EnsureCaretVisible();
+    void UpdateCaret();
+    void UpdateScrollBar();
+    int VisibleLines() const;
+
+    std::u32string m_text;
+    int m_selStart = 0;  // anchor
+    int m_selEnd = 0;    // caret
+    int m_limit = 0x7FFFFFFE;
+    bool m_modified = false;
+    bool m_hasCaret = false;
+    bool m_selecting = false;
+    bool m_bVScroll = false;  // WS_VSCROLL asked for
+    int m_scrollX = 0;     // pixels, one-line edits
+    int m_topLine = 0;     // multi-line edits
+    int m_preferredX = -1; // kept through Up/Down
+};

@@ -1,0 +1,325 @@
+// Dialogs from templates: geometry in dialog units, the keyboard, modal
+// runs with their owner, data exchange, modeless dialogs.
+#include <gmock/gmock.h>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Static.h"
+#include "support/UiHarness.h"
+#include "TestWnd.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr UINT kKeyboardId = 9001;
+constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT | DS_MODALFRAME;
+
+SDialogTemplate MakeTemplate(const char* face, int points, int cx, int cy, DWORD style = kPopup)
+{
+    SDialogTemplate t;
+    t.style = style;
+    t.units = CRect(0, 0, cx, cy);
+    t.caption = "Test";
+    t.fontFace = face;
+    t.pointSize = points;
+    return t;
+}
+
+// A form with two push buttons, an edit, a group of three radios and a
+// multi-line edit that keeps Enter.
+SDialogTemplate KeyboardTemplate()
+{
+    SDialogTemplate t = MakeTemplate("Arial", 9, 200, 120);
+    t.Add("Edit", "", 10, 5, 5, 80, 12, WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_GROUP)
+        .Add("Button", "A", 20, 5, 20, 40, 10, WS_VISIBLE | BS_AUTORADIOBUTTON | WS_TABSTOP | WS_GROUP)
+        .Add("Button", "B", 21, 5, 32, 40, 10, WS_VISIBLE | BS_AUTORADIOBUTTON)
+        .Add("Button", "C", 22, 5, 44, 40, 10, WS_VISIBLE | BS_AUTORADIOBUTTON)
+        .Add("Edit", "", 30, 100, 5, 90, 40, WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_MULTILINE | ES_WANTRETURN)
+        .Add("Button", "Hidden", 40, 100, 50, 40, 14, WS_VISIBLE | WS_TABSTOP)
+        .Add("Button", "OK", IDOK, 100, 90, 40, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON)
+        .Add("Button", "Cancel", IDCANCEL, 150, 90, 40, 14, WS_VISIBLE | WS_TABSTOP);
+    return t;
+}
+
+class CLogDialog : public CDialog {
+public:
+    explicit CLogDialog(Log* log, CWnd* parent = nullptr) : CDialog(kKeyboardId, parent), m_log(log) {}
+    BOOL OnInitDialog() override
+    {
+        m_log->push_back("init");
+        CDialog::OnInitDialog();
+        if (CWnd* hidden = GetDlgItem(40))
+            hidden->ShowWindow(SW_HIDE);
+        return TRUE;
+    }
+    void OnOK() override
+    {
+        m_log->push_back("ok");
+        CDialog::OnOK();
+    }
+    void OnCancel() override
+    {
+        m_log->push_back("cancel");
+        CDialog::OnCancel();
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, 10, m_edit);
+        DDX_Control(pDX, IDOK, m_ok);
+        m_log->push_back(pDX->m_bSaveAndValidate ? "dx save" : "dx load");
+    }
+    CEdit m_edit;
+    CButton m_ok;
+    Log* m_log;
+};
+
+class CUiDialogTest : public ::testing::Test {
+protected:
+    ~CUiDialogTest() override { AfxRegisterDialogTemplate(kKeyboardId, nullptr); }
+    CUiHarness h;
+    Log log;
+};
+
+TEST_F(CUiDialogTest, TemplateUnitsBecomePixelsByThePinnedTableWithSizesMappedOnTheirOwn)
+{
+    // The transfer window: Arial 10, 191 x 50 units, caption static 22,10 136 x 12.
+    SDialogTemplate t104 = MakeTemplate("Arial", 10, 191, 50);
+    t104.Add("Static", "caption", 1433, 22, 10, 136, 12, SS_CENTER);
+    CDialog d104;
+    ASSERT_TRUE(d104.CreateIndirect(&t104));
+    CRect rc;
+    d104.GetClientRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(382, 94));
+    CWnd* caption = d104.GetDlgItem(1433);
+    ASSERT_NE(caption, nullptr);
+    caption->GetClientRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(272, 23));
+    CRect wr;
+    caption->GetWindowRect(&wr);
+    d104.ScreenToClient(&wr);
+    EXPECT_EQ(wr.TopLeft(), CPoint(44, 19));  // 10 * 15 / 8 = 18.75
+
+    // The message box: Arial 9, 183 x 78 units.
+    SDialogTemplate t116 = MakeTemplate("Arial", 9, 183, 78);
+    CDialog d116;
+    ASSERT_TRUE(d116.CreateIndirect(&t116));
+    d116.GetClientRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(320, 137));
+
+    // The System face has one size: 8 x 16 whatever the points.
+    SDialogTemplate sys = MakeTemplate("System", 10, 100, 50);
+    EXPECT_EQ(sys.BaseUnits(), CSize(8, 16));
+    CDialog dSys;
+    ASSERT_TRUE(dSys.CreateIndirect(&sys));
+    dSys.GetClientRect(&rc);
+    EXPECT_EQ(rc.Size(), CSize(200, 100));
+
+    // Every control carries the template font.
+    LOGFONT lf{};
+    ASSERT_NE(caption->GetFont(), nullptr);
+    caption->GetFont()->GetLogFont(&lf);
+    EXPECT_EQ(lf.lfHeight, -13);
+    EXPECT_STREQ(lf.lfFaceName, "Arial");
+}
+
+TEST_F(CUiDialogTest, TabWalksVisibleEnabledTabStopsAndWrapsBothWays)
+{
+    SDialogTemplate t = KeyboardTemplate();
+    CLogDialog dlg(&log);
+    ASSERT_TRUE(dlg.CreateIndirect(&t));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.SetActiveWindow();
+    h.RunUntilIdle();
+    // Focus starts at the first tab stop.
+    EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(10));
+    dlg.GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
+
+    std::vector<int> order;
+    for (int i = 0; i < 5; ++i) {
+        h.Key(&dlg, VK_TAB, '\t');
+        h.RunUntilIdle();
+        order.push_back(CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : 0);
+    }
+    // The hidden button and the disabled Cancel are passed over; after OK
+    // it wraps to the first.
+    EXPECT_THAT(order, ElementsAre(20, 30, IDOK, 10, 20));
+
+    ::UiPostKey(dlg.m_hWnd, WM_KEYDOWN, VK_SHIFT);
+    h.Key(&dlg, VK_TAB, '\t');
+    h.RunUntilIdle();
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 10);
+    h.Key(&dlg, VK_TAB, '\t');
+    h.RunUntilIdle();
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), IDOK);
+    ::UiPostKey(dlg.m_hWnd, WM_KEYUP, VK_SHIFT);
+    h.RunUntilIdle();
+    // No Tab reached a control as a character.
+    auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(10));
+    CString text;
+    edit->GetWindowText(text);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(CUiDialogTest, ArrowsMoveInsideAGroupAndCheckAutomaticRadios)
+{
+    SDialogTemplate t = KeyboardTemplate();
+    CLogDialog dlg(&log);
+    ASSERT_TRUE(dlg.CreateIndirect(&t));
+    dlg.ShowWindow(SW_SHOW);
+    dlg.GetDlgItem(20)->SetFocus();
+    dlg.GetDlgItem(21)->EnableWindow(FALSE);
+    h.Key(&dlg, VK_DOWN);
+    h.RunUntilIdle();
+    // B is disabled: C, then wrapping to A inside the group.
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 22);
+    EXPECT_EQ(static_cast<CButton*>(dlg.GetDlgItem(22))->GetCheck(), BST_CHECKED);
+    h.Key(&dlg, VK_DOWN);
+    h.RunUntilIdle();
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 20);
+    EXPECT_EQ(static_cast<CButton*>(dlg.GetDlgItem(22))->GetCheck(), BST_UNCHECKED);
+    h.Key(&dlg, VK_UP);
+    h.RunUntilIdle();
+    EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 22);
+}
+
+TEST_F(CUiDialogTest, EnterPressesTheDefaultButtonEscapeCancelsAndAMultiLineEditKeepsEnter)
+{
+    SDialogTemplate t = KeyboardTemplate();
+    CLogDialog dlg(&log);
+    ASSERT_TRUE(dlg.CreateIndirect(&t));
+    dlg.ShowWindow(SW_SHOW);
+    h.RunUntilIdle();
+    EXPECT_EQ(LOWORD(dlg.GetDefID()), IDOK);
+
+    // In the multi-line edit Enter is a line break.
+    dlg.GetDlgItem(30)->SetFocus();
+    h.Type(&dlg, "ab");
+    h.Key(&dlg, VK_RETURN, '\r');
+    h.Type(&dlg, "c");
+    h.RunUntilIdle();
+    CString text;
+    dlg.GetDlgItem(30)->GetWindowText(text);
+    EXPECT_EQ(text, "ab\r\nc");
+
+    log.clear();
+    dlg.GetDlgItem(10)->SetFocus();
+    h.Key(&dlg, VK_RETURN, '\r');
+    h.RunUntilIdle();
+    h.Key(&dlg, VK_ESCAPE, 0x1B);
+    h.RunUntilIdle();
+    // A focused push button takes Enter itself.
+    dlg.GetDlgItem(IDCANCEL)->SetFocus();
+    h.Key(&dlg, VK_RETURN, '\r');
+    h.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("ok", "dx save", "cancel", "cancel"));
+    // Modeless: ending hides the dialog.
+    EXPECT_FALSE(dlg.IsWindowVisible());
+}
+
+TEST_F(CUiDialogTest, ASwallowingPreTranslateOfAControlWinsOverTheDialogKeys)
+{
+    SDialogTemplate t = KeyboardTemplate();
+    CLogDialog dlg(&log);
+    ASSERT_TRUE(dlg.CreateIndirect(&t));
+    CTestWnd eater("eater", &log);
+    eater.m_logPaint = false;
+    eater.m_preTranslate = [](MSG* m) { return m->message == WM_KEYDOWN && m->wParam == VK_ESCAPE; };
+    ASSERT_TRUE(eater.SubclassDlgItem(10, &dlg));
+    dlg.ShowWindow(SW_SHOW);
+    eater.SetFocus();
+    log.clear();
+    h.Key(&dlg, VK_ESCAPE, 0x1B);
+    h.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("eater:pre-key 27"));
+    EXPECT_TRUE(dlg.IsWindowVisible());
+}
+
+TEST_F(CUiDialogTest, DoModalDisablesTheOwnerRunsNestedAndComesBackWithTheResult)
+{
+    CTestWnd main("main", &log);
+    ASSERT_TRUE(main.CreateTop(CRect(0, 0, 400, 300), WS_CAPTION));
+    UiSetMainWindow(&main);
+    CTestWnd other("other", &log);
+    ASSERT_TRUE(other.CreateTop(CRect(0, 0, 50, 50)));
+    other.EnableWindow(FALSE);
+
+    SDialogTemplate t = KeyboardTemplate();
+    CLogDialog outer(&log);  // no parent: the main window owns it
+    AfxRegisterDialogTemplate(kKeyboardId, &t);
+    INT_PTR innerResult = 0;
+    bool mainDisabledInside = false;
+    bool outerDisabledInside = false;
+    h.WhenIdle([&] {
+        mainDisabledInside = !main.IsWindowEnabled();
+        // A second dialog from inside the first: owned by the first.
+        CLogDialog inner(&log, &outer);
+        h.WhenIdle([&] {
+            outerDisabledInside = !outer.IsWindowEnabled();
+            h.Key(&inner, VK_ESCAPE, 0x1B);
+        });
+        innerResult = inner.DoModal();
+        // The inner dialog gave the outer one back.
+        EXPECT_TRUE(outer.IsWindowEnabled());
+        h.WhenIdle([&] { UiPostHostClose(outer.m_hWnd); });  // a close request is Cancel
+    });
+    const INT_PTR result = outer.DoModal();
+    EXPECT_FALSE(h.Stalled());
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(innerResult, IDCANCEL);
+    EXPECT_TRUE(mainDisabledInside);
+    EXPECT_TRUE(outerDisabledInside);
+    EXPECT_TRUE(main.IsWindowEnabled());
+    EXPECT_FALSE(other.IsWindowEnabled());  // never touched
+    EXPECT_EQ(outer.m_hWnd, nullptr);
+    UiSetMainWindow(nullptr);
+}
+
+TEST_F(CUiDialogTest, ModalTimersOfTheMainWindowKeepRunningAndAnEarlyEndSkipsTheLoop)
+{
+    CTestWnd main("main", &log);
+    ASSERT_TRUE(main.CreateTop(CRect(0, 0, 400, 300)));
+    main.SetTimer(5, 100);
+    SDialogTemplate t = KeyboardTemplate();
+    CLogDialog dlg(&log, &main);
+    AfxRegisterDialogTemplate(kKeyboardId, &t);
+    h.WhenIdleAdvance(150);
+    h.WhenIdleAdvance(150);
+    h.WhenIdle([&] { h.Key(&dlg, VK_RETURN, '\r'); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(main.m_timers.size(), 2u);
+
+    class CEndsAtOnce : public CDialog {
+    public:
+        CEndsAtOnce() : CDialog(kKeyboardId) {}
+        BOOL OnInitDialog() override
+        {
+            EndDialog(42);
+            return TRUE;
+        }
+    } quick;
+    EXPECT_EQ(quick.DoModal(), 42);
+    EXPECT_FALSE(h.Stalled());
+}
+
+TEST_F(CUiDialogTest, HiddenModelessDialogLeavesTheFocusAloneUntilShown)
+{
+    CTestWnd main("main", &log);
+    ASSERT_TRUE(main.CreateTop(CRect(0, 0, 400, 300)));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 20), &main, 5));
+    edit.SetFocus();
+    SDialogTemplate t = KeyboardTemplate();
+    CLogDialog dlg(&log, &main);
+    ASSERT_TRUE(dlg.CreateIndirect(&t, &main));
+    EXPECT_EQ(CWnd::GetFocus(), &edit);
+    EXPECT_EQ(dlg.m_edit.GetDlgCtrlID(), 10);  // bound by the data exchange
+    dlg.ShowWindow(SW_SHOW);
+    dlg.SetActiveWindow();
+    h.RunUntilIdle();
+    EXPECT_EQ(CWnd::GetFocus(), &dlg.m_edit);
+}
+
+}  // namespace
