@@ -1,0 +1,28 @@
+#pragma once
+// A caption in the dialog's own font drawn over its parent, laid out by the
+// static's styles; any window text set on it repaints the parent under it.
+#include "platform/ui/Static.h"
+
+class CTransparentStatic : public CStatic {
+public:
+    CTransparentStatic() = default;
+
+    // Skips a text equal to the one last set (no repaint then).
+    virtual void SetText(const CString& text);
+    void SetTextColor(COLORREF clr);
+    COLORREF GetTextColor() const { return m_clrText; }
+
+    // The text drawing flags for a static's styles.
+    static UINT DrawFlagsFromStyle(DWORD style);
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint() override;
+
+protected:
+    HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    COLORREF m_clrText = RGB(0, 0, 0);
+    CString m_strText;
+};
