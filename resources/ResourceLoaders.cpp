@@ -7,6 +7,7 @@
 #include "platform/base/String.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Menu.h"
 #include "resources/DialogTemplates.h"
@@ -83,6 +84,11 @@ bool LoadStringResource(UINT id, CString& out)
     return true;
 }
 
+const SDialogTemplate* LoadDialogTemplate(UINT id)
+{
+    return static_cast<const SDialogTemplate*>(FindResourceTable(RT_DIALOG, id));
+}
+
 }  // namespace
 
 void InstallResources()
@@ -97,5 +103,6 @@ void InstallResources()
         SetCursorLoader(&LoadCursorResource);
         SetMenuLoader(&LoadMenuResource);
         CString::SetResourceLoader(&LoadStringResource);
+        SetDialogTemplateLoader(&LoadDialogTemplate);
     });
 }

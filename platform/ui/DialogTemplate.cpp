@@ -1,5 +1,6 @@
 #include "platform/ui/DialogTemplate.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -31,6 +32,7 @@ CRect SDialogTemplate::ToPixels(const CRect& r) const
 
 namespace {
 std::mutex g_templateMutex;
+std::atomic<DialogTemplateLoader> g_loader{nullptr};
 std::map<UINT, const SDialogTemplate*>& Templates()
 {
     static std::map<UINT, const SDialogTemplate*> templates;
@@ -49,7 +51,17 @@ void AfxRegisterDialogTemplate(UINT nID, const SDialogTemplate* pTemplate)
 
 const SDialogTemplate* AfxFindDialogTemplate(UINT nID)
 {
-    std::lock_guard lock(g_templateMutex);
-    const auto it = Templates().find(nID);
-    return it == Templates().end() ? nullptr : it->second;
+    {
+        std::lock_guard lock(g_templateMutex);
+        const auto it = Templates().find(nID);
+        if (it != Templates().end())
+            return it->second;
+    }
+    const DialogTemplateLoader loader = g_loader.load();
+    return loader ? loader(nID) : nullptr;
+}
+
+void SetDialogTemplateLoader(DialogTemplateLoader loader)
+{
+    g_loader = loader;
 }

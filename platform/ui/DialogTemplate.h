@@ -56,3 +56,6 @@ struct SDialogTemplate {
 // (the resource library's tables are static). Null when none has the id.
 void AfxRegisterDialogTemplate(UINT nID, const SDialogTemplate* pTemplate);
 const SDialogTemplate* AfxFindDialogTemplate(UINT nID);
+// Where templates not registered here come from (the resource library).
+using DialogTemplateLoader = const SDialogTemplate* (*)(UINT nID);
+void SetDialogTemplateLoader(DialogTemplateLoader loader);
