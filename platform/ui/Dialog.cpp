@@ -9,6 +9,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/UiThread.h"
+#include "platform/ui/WinApp.h"
 #include "platform/ui/WndGeometry.h"
 #include "platform/ui/WndState.h"
 
@@ -34,12 +35,6 @@ bool IsTabStop(const CWnd* w)
     return (style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
-bool IsGroupMember(const CWnd* w)
-{
-    const DWORD style = w->GetStyle();
-    return (style & WS_VISIBLE) && !(style & WS_DISABLED);
-}
-
 // The child of dlg that is ctl or holds it.
 CWnd* DirectChild(const CWnd* dlg, CWnd* ctl)
 {
@@ -58,7 +53,9 @@ int IndexOf(const std::vector<CWnd*>& v, const CWnd* w)
 }
 
 // The next visible, enabled control of ctl's group (a run that starts at a
-// WS_GROUP control), wrapping inside the group; ctl itself when alone.
+// WS_GROUP control) in creation order, which is the tab order here (the
+// window layer's sibling order runs the other way), wrapping inside the
+// group; ctl itself when alone.
 CWnd* NextGroupItem(const CWnd* dlg, CWnd* ctl, bool previous)
 {
     const std::vector<CWnd*>& kids = dlg->State().children;
@@ -75,7 +72,8 @@ CWnd* NextGroupItem(const CWnd* dlg, CWnd* ctl, bool previous)
     for (int step = 1; step < n; ++step) {
         const int off = previous ? (at - first - step + n) % n : (at - first + step) % n;
         CWnd* c = kids[static_cast<size_t>(first + off)];
-        if (IsGroupMember(c))
+        const DWORD style = c->GetStyle();
+        if ((style & WS_VISIBLE) && !(style & WS_DISABLED))
             return c;
     }
     return ctl;
@@ -86,25 +84,13 @@ UINT DlgCode(CWnd* w, LPMSG msg)
     return static_cast<UINT>(::SendMessage(w->m_hWnd, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg)));
 }
 
-HWND g_mainWindow = nullptr;
-
 }  // namespace
-
-CWnd* UiGetMainWindow()
-{
-    return CWnd::FromHandlePermanent(g_mainWindow);
-}
-
-void UiSetMainWindow(CWnd* pWnd)
-{
-    g_mainWindow = pWnd ? pWnd->m_hWnd : nullptr;
-}
 
 CWnd* AfxGetSafeOwner(CWnd* pParent)
 {
     if (pParent && pParent->m_hWnd)
         return pParent->GetTopLevelParent();
-    CWnd* main = UiGetMainWindow();
+    CWnd* main = AfxGetMainWnd();
     if (!main)
         return nullptr;
     // The main window's last active popup: the active window when the main

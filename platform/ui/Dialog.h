@@ -101,6 +101,3 @@ private:
 // The window that owns a modal window started from pParent: pParent's
 // top-level window, else the main window's last active popup.
 CWnd* AfxGetSafeOwner(CWnd* pParent);
-// The application's main window (the application object sets it).
-CWnd* UiGetMainWindow();
-void UiSetMainWindow(CWnd* pWnd);

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Static.h"
+#include "platform/ui/WinApp.h"
 #include "support/UiHarness.h"
 #include "TestWnd.h"
 
@@ -241,7 +242,8 @@ TEST_F(CUiDialogTest, DoModalDisablesTheOwnerRunsNestedAndComesBackWithTheResult
 {
     CTestWnd main("main", &log);
     ASSERT_TRUE(main.CreateTop(CRect(0, 0, 400, 300), WS_CAPTION));
-    UiSetMainWindow(&main);
+    CWinApp app("Test");
+    app.m_pMainWnd = &main;
     CTestWnd other("other", &log);
     ASSERT_TRUE(other.CreateTop(CRect(0, 0, 50, 50)));
     other.EnableWindow(FALSE);
@@ -274,7 +276,7 @@ TEST_F(CUiDialogTest, DoModalDisablesTheOwnerRunsNestedAndComesBackWithTheResult
     EXPECT_TRUE(main.IsWindowEnabled());
     EXPECT_FALSE(other.IsWindowEnabled());  // never touched
     EXPECT_EQ(outer.m_hWnd, nullptr);
-    UiSetMainWindow(nullptr);
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(CUiDialogTest, ModalTimersOfTheMainWindowKeepRunningAndAnEarlyEndSkipsTheLoop)
