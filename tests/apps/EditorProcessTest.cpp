@@ -2,6 +2,7 @@
 // SIGTERM or SIGINT, which end it with 0; a registration run ends at once.
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -87,6 +88,26 @@ std::string ReadLine(const SChild& c, int timeoutMs)
     return line;
 }
 
+// Whether the child has its own handlers for SIGTERM and SIGINT yet (the
+// caught-signal mask in /proc), waiting at most timeoutMs: a signal sent
+// before then would end it the default way.
+bool CatchesCloseSignals(const SChild& c, int timeoutMs)
+{
+    const unsigned long long wanted = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1));
+    const std::string path = "/proc/" + std::to_string(c.pid) + "/status";
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        std::ifstream status(path);
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigCgt:", 0) == 0
+                && (std::stoull(line.substr(7), nullptr, 16) & wanted) == wanted)
+                return true;
+        }
+        usleep(20 * 1000);
+    }
+    return false;
+}
+
 bool StillRunning(const SChild& c)
 {
     int status = 0;
@@ -98,8 +119,9 @@ TEST(EditorProcessTest, StaysUpAndEndsWithZeroOnSignals)
     for (int sig : {SIGTERM, SIGINT}) {
         SChild c = Spawn({});
         ASSERT_GT(c.pid, 0);
-        // The window is up once it has been put on the (offscreen) screen...
-        sleep(1);
+        ASSERT_TRUE(CatchesCloseSignals(c, 60000));
+        // ...and it stays up.
+        usleep(300 * 1000);
         ASSERT_TRUE(StillRunning(c));
         kill(c.pid, sig);
         EXPECT_EQ(WaitExit(c, 60000), 0) << sig;

@@ -2,6 +2,7 @@
 // test thread) and its modes, with the simulated processor as the device.
 #include "link/UsbLinkFixture.h"
 
+#include "model/ModelLock.h"
 #include "model/QE305Doc.h"
 
 namespace usblinktest {
@@ -85,17 +86,25 @@ TEST_F(UsbLinkTest, NoStepIsMadeWhileCancellingOrOutdated)
 // memory through the worker's change scan, and read-backs land in the image.
 TEST_F(UsbLinkTest, EditsReachTheProcessorAndItsRepliesLandInTheImage)
 {
+    // The editor's copy of a block is read under the model lock (the worker
+    // packs into it), then compared with the processor's under its own lock.
+    auto blockMatches = [&](int blockType, int channel, const auto& mine) {
+        std::vector<BYTE> copy;
+        {
+            CModelLock modelLock;
+            copy.assign(std::begin(mine), std::end(mine));
+        }
+        auto lock = m_device->Processor().Lock();
+        const auto block = m_device->Processor().Image().Block(0, blockType, channel);
+        return std::equal(block.begin(), block.end(), copy.begin(), copy.end());
+    };
     CQE305Doc doc;
     m_link->SetModel(doc.GetModel());
     g_deviceConnected = 1;
     Connect();
     doc.GetModel()->GetOutputChannel(3)->SetGain(77);
     ASSERT_TRUE(PumpUntil(
-        [&] {
-            auto lock = m_device->Processor().Lock();
-            const auto block = m_device->Processor().Image().Block(0, kBlockOutput, 3);
-            return std::equal(block.begin(), block.end(), g_currentPreset.output[3]);
-        },
+        [&] { return blockMatches(kBlockOutput, 3, g_currentPreset.output[3]); },
         20000));
 
     // The processor's own value comes back into the editor's image.
@@ -110,11 +119,7 @@ TEST_F(UsbLinkTest, EditsReachTheProcessorAndItsRepliesLandInTheImage)
         m_engine.Enqueue(BuildBlockRequestFrame(0, kBlockMusic, 1, FALSE));
     }
     ASSERT_TRUE(PumpUntil(
-        [&] {
-            auto lock = m_device->Processor().Lock();
-            const auto block = m_device->Processor().Image().Block(0, kBlockMusic, 1);
-            return std::equal(block.begin(), block.end(), g_currentPreset.music[1]);
-        },
+        [&] { return blockMatches(kBlockMusic, 1, g_currentPreset.music[1]); },
         20000));
     EXPECT_EQ(LinkLost(), 0);
 }

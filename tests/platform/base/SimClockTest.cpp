@@ -51,10 +51,13 @@ TEST(SimClock, TheEarliestDeadlineAmongThreadsComesFirst)
     CSimClockScope scope;
     HANDLE event = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     SRelay relay{event, 2000};
-    CWinThread* thread = AfxBeginThread(SetAfterDelay, &relay);
+    // Started suspended, so it cannot end (and delete itself) before it is
+    // told to stay, and its delay starts after the reference time.
+    CWinThread* thread = AfxBeginThread(SetAfterDelay, &relay, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     ASSERT_NE(thread, nullptr);
     thread->m_bAutoDelete = FALSE;
     const LONGLONG start = RuntimeNowNs();
+    thread->ResumeThread();
     EXPECT_EQ(WaitForSingleObject(event, 5000), WAIT_OBJECT_0);
     EXPECT_GE(MsSince(start), 2000);
     EXPECT_LT(MsSince(start), 4000);
