@@ -19,30 +19,12 @@
 #include "platform/base/MessageTarget.h"
 #include "platform/base/Runtime.h"
 
+#include "tests/fuzz/FuzzFakes.h"
+
 namespace {
 
-class CBar : public IProgressBar {
-public:
-    int GetPos() const override { return m_pos; }
-    int SetPos(int pos) override
-    {
-        const int old = m_pos;
-        m_pos = pos;
-        return old;
-    }
-    void GetRange(int& lower, int& upper) const override
-    {
-        lower = 0;
-        upper = 100;
-    }
-    int m_pos = 0;
-};
-
-class CStatus : public IStatusText {
-public:
-    void SetWindowText(LPCTSTR text) override { m_length = text ? std::strlen(text) : 0; }
-    std::size_t m_length = 0;
-};
+using fuzzfakes::CBar;
+using fuzzfakes::CStatus;
 
 class CForm : public IMessageTarget {
 public:
