@@ -1,7 +1,116 @@
 #include "resources/DialogTemplates.h"
 
+#include "platform/ui/ControlDefs.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DialogTemplate.h"
 #include "resources/Resources.h"
+
+namespace {
+
+constexpr DWORD kPopupDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+constexpr DWORD kChild = WS_VISIBLE;
+constexpr DWORD kButton = kChild | WS_TABSTOP;
+
+SDialogTemplate Make(DWORD style, int cx, int cy, const char* caption, const char* face, int points)
+{
+    SDialogTemplate t;
+    t.style = style;
+    t.units = CRect(0, 0, cx, cy);
+    t.caption = caption;
+    t.fontFace = face;
+    t.pointSize = points;
+    return t;
+}
+
+// The About box; the program replaces its caption and version line.
+const SDialogTemplate& AboutTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 235, 56, "About DSP QE305", "MS Sans Serif", 8);
+        d.Add(WC_STATIC, "", IDC_STATIC, 11, 17, 20, 20, kChild | SS_ICON)
+            .Add(WC_STATIC, "DSP QE305 Version 1.0", 1867, 40, 10, 119, 8, kChild | SS_NOPREFIX)
+            .Add(WC_STATIC, "Editor for the DSP QE305 audio processor", IDC_STATIC, 40, 25, 119, 16, kChild)
+            .Add(WC_BUTTON, "OK", IDOK, 178, 0, 50, 14, kButton | BS_DEFPUSHBUTTON | WS_GROUP);
+        return d;
+    }();
+    return t;
+}
+
+// The transfer window.
+const SDialogTemplate& TransferTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(kPopupDialog, 191, 50, "Data transmission", "Arial", 10);
+        d.Add(WC_STATIC, "", 1433, 22, 10, 136, 12, kChild | SS_CENTER)
+            .Add(PROGRESS_CLASS, "", 2777, 22, 30, 136, 10, kChild);
+        return d;
+    }();
+    return t;
+}
+
+// The send and receive log.
+const SDialogTemplate& LockTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(kPopupDialog, 476, 219, "Lock", "System", 10);
+        constexpr DWORD kLog = kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL;
+        d.Add(WC_STATIC, "写数据", IDC_STATIC, 7, 7, 60, 10, kChild)
+            .Add(WC_EDIT, "", 1221, 7, 19, 225, 170, kLog | ES_READONLY)
+            .Add(WC_STATIC, "读数据", IDC_STATIC, 244, 7, 60, 10, kChild)
+            .Add(WC_EDIT, "", 1024, 244, 19, 225, 170, kLog)
+            .Add(WC_BUTTON, "Clear", 1222, 7, 197, 50, 14, kButton)
+            .Add(WC_EDIT, "", 1884, 244, 197, 100, 14, kChild | WS_TABSTOP | WS_BORDER)
+            .Add(WC_EDIT, "", 1885, 369, 197, 100, 14, kChild | WS_TABSTOP | WS_BORDER);
+        return d;
+    }();
+    return t;
+}
+
+// The message box.
+const SDialogTemplate& MessageBoxTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 183, 78, "AfxMessageBox", "Arial", 9);
+        d.Add(WC_BUTTON, "OK", IDOK, 37, 56, 50, 14, kButton | BS_DEFPUSHBUTTON)
+            .Add(WC_BUTTON, "Cancel", IDCANCEL, 101, 56, 50, 14, kButton)
+            .Add(WC_STATIC, "", 1001, -1, 25, 184, 27, kChild | SS_CENTER);
+        return d;
+    }();
+    return t;
+}
+
+// The caption view's form: two mode buttons over a background.
+const SDialogTemplate& CaptionViewTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 471, 237, "", "Arial", 10);
+        d.Add(WC_BUTTON, "", 1837, 170, 133, 50, 17, kButton | BS_OWNERDRAW)
+            .Add(WC_BUTTON, "", 1781, 346, 133, 46, 17, kButton | BS_OWNERDRAW);
+        return d;
+    }();
+    return t;
+}
+
+// The warning window.
+const SDialogTemplate& WarnTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 163, 63, "DSP QE305 Software", "Arial", 8);
+        d.Add(WC_BUTTON, "OK", IDOK, 57, 41, 50, 14, kButton | BS_DEFPUSHBUTTON)
+            .Add(WC_STATIC, "", 2753, 4, 1, 156, 37, kChild | SS_CENTER | SS_CENTERIMAGE);
+        return d;
+    }();
+    return t;
+}
+
+}  // namespace
 
 void RegisterDialogTemplates()
 {
+    RegisterResourceTable(RT_DIALOG, 100, &AboutTemplate());
+    RegisterResourceTable(RT_DIALOG, 104, &TransferTemplate());
+    RegisterResourceTable(RT_DIALOG, 109, &LockTemplate());
+    RegisterResourceTable(RT_DIALOG, 116, &MessageBoxTemplate());
+    RegisterResourceTable(RT_DIALOG, 227, &CaptionViewTemplate());
+    RegisterResourceTable(RT_DIALOG, 676, &WarnTemplate());
 }

@@ -6,6 +6,8 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
 #include "platform/ui/Icon.h"
+#include "shell/AboutDlg.h"
+#include "shell/AppMessageBox.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/QE305View.h"
@@ -18,7 +20,22 @@ constexpr UINT kSmallIconId = 273;
 constexpr DWORD kMainFrameStyle = 0x00CF8000;
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CQE305App, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, &CQE305App::OnAppAbout)
+END_MESSAGE_MAP()
+
 CQE305App::CQE305App() : CWinApp(nullptr) {}
+
+int CQE305App::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)
+{
+    return QE305DoMessageBox(lpszPrompt, nType, nIDPrompt);
+}
+
+void CQE305App::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
 
 BOOL CQE305App::IsRegistrationRun(const CString& commandLine)
 {

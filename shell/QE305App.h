@@ -11,6 +11,8 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // Every box of the program: the program's own message box.
+    int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
 
     // TRUE when the command line ends with a registration word ("RegServer"
     // or "UnregServer", any case) after "/" or "-": the program then ends at
@@ -21,6 +23,10 @@ public:
     // The view-mode commands take their documents from here: the same template.
     CMultiDocTemplate* m_pSecondTemplate = nullptr;
     BOOL m_bATLInited = FALSE;
+
+protected:
+    void OnAppAbout();
+    DECLARE_MESSAGE_MAP()
 
 private:
     BOOL InitATL();

@@ -1,5 +1,6 @@
 #include "platform/ui/WinApp.h"
 
+#include "platform/base/Trace.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/MessageMap.h"
@@ -80,6 +81,12 @@ int CWinApp::Run()
 int CWinApp::ExitInstance()
 {
     return static_cast<int>(m_msgCur.wParam);
+}
+
+int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT, UINT)
+{
+    TRACE("Message box: %s\n", lpszPrompt ? lpszPrompt : "");
+    return 1;  // IDOK
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)

@@ -46,6 +46,11 @@ public:
 
     HICON LoadIcon(UINT nIDResource) const;
 
+    // Where every message box ends (AfxMessageBox, CWnd::MessageBox): the
+    // program shows its own box here. Returns the pressed button's code.
+    // This one has no box of its own: it traces the text and answers IDOK.
+    virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+
     CString m_pszAppName;
     CString m_pszRegistryKey;
     CString m_pszProfileName;
@@ -53,6 +58,8 @@ public:
     int m_nCmdShow = SW_SHOWNORMAL;
     CWnd* m_pMainWnd = nullptr;
     HINSTANCE m_hInstance = nullptr;
+    // The help context of the box being shown, when its owner keeps none.
+    DWORD m_dwPromptContext = 0;
 
 protected:
     void OnFileNew();

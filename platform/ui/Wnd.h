@@ -147,6 +147,8 @@ public:
     BOOL EnableWindow(BOOL bEnable = TRUE);
     BOOL IsWindowEnabled() const;
     void SetWindowText(LPCTSTR lpszString);
+    // The program's message box (AfxMessageBox); the caption is not used.
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = 0);
     void SetWindowText(const CString& s) { SetWindowText(s.GetString()); }
     int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
     void GetWindowText(CString& rString) const;

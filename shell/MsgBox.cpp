@@ -1,0 +1,40 @@
+#include "shell/MsgBox.h"
+
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/Dialog.h"
+#include "shell/MessageBox.h"
+
+CMsgBox::CMsgBox(CWnd* pParent)
+{
+    CreateHostWindow(pParent);
+}
+
+void CMsgBox::CreateHostWindow(CWnd* pParent)
+{
+    if (m_bCreated || !pParent)
+        return;
+    if (Create(nullptr, "{7D0C3E52-9A41-4F6B-B8E2-15C94A6D20F3}", WS_CHILD, CRect(0, 0, 0, 0), pParent, 1000))
+        m_bCreated = 1;
+}
+
+void CMsgBox::ShowTimedMessage(LPCTSTR text)
+{
+    SetTimer(kTimerPress, 1000);
+    m_nBoxIndex = CMessageBox::OpenCount();
+    AfxMessageBox(text, MB_OK, 0);
+    m_nBoxIndex = -1;
+    KillTimer(kTimerPress);
+}
+
+void CMsgBox::PressEnter()
+{
+    if (CMessageBox* box = CMessageBox::OpenBox(m_nBoxIndex))
+        box->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+void CMsgBox::OnTimer(UINT_PTR)
+{
+    PressEnter();
+    KillTimer(kTimerPress);
+    Default();
+}
