@@ -16,9 +16,9 @@
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
-namespace lineb {
-
 class CKTV_OutData;
+
+namespace lineb {
 
 constexpr int kNameSize = 16;
 constexpr int kEffectAreaSize = 152;

@@ -54,6 +54,16 @@ SOutputProfile::SOutputProfile()
 {
 }
 
+const SFilterProfile& ChannelFilterProfile(const SChannelProfile& profile)
+{
+    return profile.filter ? *profile.filter : GetFilterProfile();
+}
+
+int ChannelDeviceConnected(const SChannelProfile& profile)
+{
+    return profile.deviceConnected ? profile.deviceConnected->load() : g_deviceConnected.load();
+}
+
 const SChannelProfile& GetChannelProfile()
 {
     static const SChannelProfile lineDefault;

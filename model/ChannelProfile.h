@@ -5,6 +5,9 @@
 // few groups, the image the packers write and the frames they return) it
 // gives a profile instead of a copy of the class. The member initialisers
 // are this editor's values.
+#include <atomic>
+
+#include "model/FilterProfile.h"
 #include "platform/base/Types.h"
 
 class CSendData;
@@ -114,10 +117,18 @@ struct SMicProfile {
 
 struct SChannelProfile {
     const SChannelImageAccess* image = &DefaultChannelImageAccess();
+    // The filter profile of the channels' equalisers; null: the one in force.
+    const SFilterProfile* filter = nullptr;
+    // The line's connection flag copied into dirty words; null: line A's.
+    const std::atomic<int>* deviceConnected = nullptr;
     SOutputProfile output;
     SMusicProfile music;
     SMicProfile mic;
 };
+
+// The profile's filter profile and connection state.
+const SFilterProfile& ChannelFilterProfile(const SChannelProfile& profile);
+int ChannelDeviceConnected(const SChannelProfile& profile);
 
 // The profile new channel objects take. Set once at start-up by an editor
 // that differs (before the model is built); tests may pass a profile to the

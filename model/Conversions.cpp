@@ -67,15 +67,15 @@ const int g_eqFreqTableB[15] = {20, 32, 53, 87, 143, 235, 386, 632, 1035, 1696, 
 const int g_effectEqFreqTable[3] = {100, 1000, 10000};
 const double g_msPerDelayStep = 1.0 / 48.0;
 
-int GainToY(double dB, int h)
+int GainToY(double dB, int h, double top)
 {
     // A level that is no number draws on the 0 dB line.
-    return CheckedCast<int>(GainToYF(dB, h) + 0.5, CheckedCast<int>(GainToYF(0.0, h) + 0.5));
+    return CheckedCast<int>(GainToYF(dB, h, top) + 0.5, CheckedCast<int>(GainToYF(0.0, h, top) + 0.5));
 }
 
-double GainToYF(double dB, int h)
+double GainToYF(double dB, int h, double top)
 {
-    return (static_cast<double>(h) / 24.0) * (12.0 - dB);
+    return (static_cast<double>(h) / (2.0 * top)) * (top - dB);
 }
 
 int FreqToX(double hz, int w)
@@ -90,11 +90,11 @@ double FreqToXF(double hz, int w)
     return std::log10(hz / 20.0) * static_cast<double>(w / 3);
 }
 
-double YToGain(int y, int h)
+double YToGain(int y, int h, double top)
 {
     if (h <= 0)
         return 0.0;
-    const double gain = 12.0 - 24.0 * static_cast<double>(y) / static_cast<double>(h);
+    const double gain = top - 2.0 * top * static_cast<double>(y) / static_cast<double>(h);
     // Tenths of a dB, half away from zero: the resolution the bands keep.
     return std::round(gain * 10.0) / 10.0;
 }

@@ -20,14 +20,16 @@ extern const int g_effectEqFreqTable[3];
 // Milliseconds per delay step (48 steps per millisecond).
 extern const double g_msPerDelayStep;
 
-// Graph mapping: +12 dB at the top, -12 dB at the bottom of a plot h pixels
-// high; three decades from 20 Hz across a plot w pixels wide (w >= 3).
-int GainToY(double dB, int h);
-double GainToYF(double dB, int h);
+// Graph mapping: +top dB at the top, -top dB at the bottom of a plot h
+// pixels high (line A's scale is +-12 dB); three decades from 20 Hz across a
+// plot w pixels wide (w >= 3).
+int GainToY(double dB, int h, double top = 12.0);
+double GainToYF(double dB, int h, double top = 12.0);
 int FreqToX(double hz, int w);
 double FreqToXF(double hz, int w);
-// Gain in dB at pixel row y, rounded to the 0.1 dB the bands store.
-double YToGain(int y, int h);
+// Gain in dB at pixel row y, rounded to the 0.1 dB the bands store (so the
+// middle row is exactly 0 dB).
+double YToGain(int y, int h, double top = 12.0);
 // Whole Hz at pixel column x, held to 20..20000.
 int XToFreq(int x, int w);
 

@@ -9,7 +9,8 @@
 
 CEffect_Data::CEffect_Data() : CEffect_Data(GetChannelProfile()) {}
 
-CEffect_Data::CEffect_Data(const SChannelProfile& profile) : m_pProfile(&profile)
+CEffect_Data::CEffect_Data(const SChannelProfile& profile)
+    : m_pProfile(&profile), m_eq(ChannelFilterProfile(profile))
 {
     // Bands at 100, 1000 and 10000 Hz; the crossover in group 8.
     m_eq.BuildEffectEq(2, 8, 20000);

@@ -403,6 +403,13 @@ CString CFilter::FormatSlopeText() const
 
 // --- Serialisation and copy ------------------------------------------------
 
+int CFilter::CrossoverCapHz() const
+{
+    if (m_dragRule != 5 || !m_pProfile->crossoverCapHz)
+        return 0;
+    return m_pProfile->crossoverCapHz();
+}
+
 void CFilter::Serialize(CArchive& ar)
 {
     LONG kind = m_kind, freq = m_freq, deviceFreq = m_deviceFreq;
@@ -424,6 +431,11 @@ void CFilter::Serialize(CArchive& ar)
             m_design = design;
             m_slope = slope;
             m_groupIndex = group;
+            // A capped filter never holds more than the cap, on the device
+            // either.
+            const int cap = CrossoverCapHz();
+            if (cap > 0 && m_freq > cap)
+                m_freq = m_deviceFreq = cap;
         }
     }
     if (m_eqBand) {
@@ -438,8 +450,19 @@ void CFilter::Serialize(CArchive& ar)
 void CFilter::CopyFrom(const CFilter& other)
 {
     m_kind = other.m_kind;
-    m_freq = other.m_freq;
-    m_deviceFreq = other.m_freq;
+    if (m_dragRule == 5 && m_pProfile->crossoverCapHz) {
+        // A capped filter keeps its frequencies, unless the source is above
+        // the cap in force: then it takes the cap, and the device frequency
+        // the source's, to be stepped down by the sends.
+        const int cap = CrossoverCapHz();
+        if (cap > 0 && other.m_freq > cap) {
+            m_freq = cap;
+            m_deviceFreq = other.m_freq;
+        }
+    } else {
+        m_freq = other.m_freq;
+        m_deviceFreq = other.m_freq;
+    }
     m_gain = other.m_gain;
     m_bypass = other.m_bypass;
     m_forcedBypass = other.m_forcedBypass;

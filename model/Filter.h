@@ -132,7 +132,9 @@ public:
     CPoint GetDragOffset() const { return m_dragOffset; }
 
     // --- Mouse (the response graph calls these) ---------------------------
-    // Each drag returns 1 when the filter changed and the graph must redraw.
+    // Each drag returns non-zero when the filter changed and the graph must
+    // redraw; DragCrossover of a held filter (rule 5 in line B) answers the
+    // partner frequency.
     void BeginPointDrag(CPoint point);
     void BeginEdgeDrag(int x);
     int DragBandPoint(CPoint point);
@@ -141,6 +143,7 @@ public:
     int DragCrossoverRule9(CPoint point, int partnerHz);
     int DragCrossoverRule10(CPoint point, int partnerHz);
     int DragCrossoverTweeter(CPoint point, int partnerHz);
+    int DragCrossoverFullRange(CPoint point, int partnerHz);
     int DragCrossoverWide(CPoint point, int partnerHz);
 
     // Interaction flags, set and cleared by the response graph's hit tests;
@@ -153,8 +156,16 @@ public:
     int m_rightEdgeDragOn = 0;
 
 private:
-    enum class CrossoverVariant { standard, rule10, tweeter, wide };
-    int DragCrossoverVariant(CPoint point, int partnerHz, CrossoverVariant variant);
+    int DragCrossoverVariant(CPoint point, int partnerHz, ECrossoverDrag variant);
+    // The profile's crossover cap in Hz for this filter (rule 5), 0 for none.
+    int CrossoverCapHz() const;
+    // Responses are defined for kinds 0..4 and, for bands, a positive
+    // frequency and a bandwidth index of the Q table; anything else (damaged
+    // data) draws flat. Undefined slopes and designs of a crossover draw flat
+    // in its own response.
+    bool HasDefinedResponse() const;
+    // Points 1..241 of the polygon from the response.
+    void SetPolygonHeights();
     void MarkDirty();
     // The profile's line flags.
     int DeviceConnected() const;

@@ -15,12 +15,12 @@
 int CFilter::PlotGainToY(double dB) const
 {
     constexpr int kFarRows = 1 << 20;
-    return std::clamp(GainToY(dB * ProfileLevelScale(*m_pProfile), m_graphHeight), -kFarRows, kFarRows);
+    return std::clamp(GainToY(dB, m_graphHeight, m_pProfile->graphTopDb), -kFarRows, kFarRows);
 }
 
 double CFilter::PlotYToGain(int y) const
 {
-    return YToGain(y, m_graphHeight) / ProfileLevelScale(*m_pProfile);
+    return YToGain(y, m_graphHeight, m_pProfile->graphTopDb);
 }
 
 void CFilter::SetGraphRect(const CRect& rect)
@@ -64,38 +64,18 @@ void CFilter::CalcBandHandle()
 
     m_rcLabel.top = T + 25;
     m_rcLabel.bottom = B + 25;
-    if (m_kind == kindPeaking) {
-        if (m_geqMode) {
-            if (R + 20 > plotRight) {
-                m_rcLabel.left = plotRight - 50;
-                m_rcLabel.right = plotRight;
-            } else if (L - 20 < ox) {
-                m_rcLabel.left = ox;
-                m_rcLabel.right = ox + 46;
-            } else {
-                m_rcLabel.left = L - 25;
-                m_rcLabel.right = R + 25;
-            }
-        } else {
-            if (R + 80 > plotRight) {
-                m_rcLabel.left = plotRight - 160;
-                m_rcLabel.right = plotRight;
-            } else if (L - 60 < ox) {
-                m_rcLabel.left = ox;
-                m_rcLabel.right = ox + 136;
-            } else {
-                m_rcLabel.left = L - 80;
-                m_rcLabel.right = R + 80;
-            }
-        }
+    const SLabelPlacement& place = m_kind != kindPeaking ? m_pProfile->labelShelf
+                                   : m_geqMode           ? m_pProfile->labelPeakingGeq
+                                                         : m_pProfile->labelPeakingPeq;
+    if (R + place.rightReach > plotRight) {
+        m_rcLabel.left = plotRight - place.rightSpan;
+        m_rcLabel.right = plotRight;
+    } else if (place.leftReach >= 0 && L - place.leftReach < ox) {
+        m_rcLabel.left = ox;
+        m_rcLabel.right = ox + place.leftSpan;
     } else {
-        if (R + 170 > plotRight) {
-            m_rcLabel.left = plotRight - 180;
-            m_rcLabel.right = plotRight;
-        } else {
-            m_rcLabel.left = L;
-            m_rcLabel.right = R + 170;
-        }
+        m_rcLabel.left = L - place.leftGrow;
+        m_rcLabel.right = R + place.rightGrow;
     }
     // Near the plot's bottom the label goes above the handle.
     if (B >= H - 15) {
@@ -122,7 +102,7 @@ void CFilter::CalcCrossoverHandle()
     m_rcHandle.SetRect(x + ox, y + oy, right + ox, bottom + oy);
     const int L = m_rcHandle.left, T = m_rcHandle.top, R = m_rcHandle.right, B = m_rcHandle.bottom;
     const int plotRight = W + ox;
-    m_rcLabel.top = T - 15;
+    m_rcLabel.top = m_kind == kindHighPass ? T + m_pProfile->highPassLabelTop : T - 15;
     if (R + 50 > plotRight) {
         m_rcLabel.left = plotRight - 66;
         m_rcLabel.right = plotRight;
@@ -144,7 +124,7 @@ void CFilter::CalcBandwidthEdges()
     const CPoint c = m_rcHandle.CenterPoint();
     const int cy = m_gain >= 0.0 ? c.y + 10 : c.y - 10;
     const double f = PlotFreq(m_freq);
-    const double half = std::pow(2.0, m_bandwidth / 2.0);
+    const double half = std::pow(2.0, m_bandwidth * m_pProfile->edgeSpan);
     const int fU = CheckedCast<int>(f * half);
     const int xU = EdgeX(PlotFreq(fU)) + ox + 10;
     m_rcRightEdge.SetRect(xU - 4, cy - 4, xU + 4, cy + 4);
@@ -253,17 +233,17 @@ int CFilter::DragBandwidthEdge(CPoint point)
     const double f = PlotFreq(m_freq);
     if (m_leftEdgeDragOn) {
         const int fE = XToFreq(point.x - m_pProfile->plotOffsetX, W);
-        bw = 2.0 * std::log10(f / fE) / std::log10(2.0);
+        bw = std::log2(f / fE) / m_pProfile->edgeSpan;
     } else if (m_rightEdgeDragOn) {
         const int fE = XToFreq(point.x - m_pProfile->plotOffsetX, W);
-        bw = 2.0 * std::log10(fE / f) / std::log10(2.0);
+        bw = std::log2(fE / f) / m_pProfile->edgeSpan;
     } else {
         return 1;
     }
     if (bw > 3.0)
         bw = 3.0;
-    if (bw < 0.05)
-        bw = 0.05;
+    if (!(bw >= 0.05))
+        bw = 0.05;  // also a value that is no number
     m_bandwidth = bw;
     SetDraggedBandwidthIndex(GetBandwidthIndex());
     return 1;
@@ -271,44 +251,49 @@ int CFilter::DragBandwidthEdge(CPoint point)
 
 int CFilter::DragCrossover(CPoint point, int partnerHz)
 {
-    switch (m_dragRule) {
-    case 9: return DragCrossoverRule9(point, partnerHz);
-    case 10: return DragCrossoverRule10(point, partnerHz);
-    case 11: return DragCrossoverTweeter(point, partnerHz);
-    default: return DragCrossoverVariant(point, partnerHz, CrossoverVariant::standard);
-    }
+    const ECrossoverDrag variant =
+        m_dragRule >= 0 && m_dragRule < 16 ? m_pProfile->crossoverDrag[m_dragRule] : ECrossoverDrag::standard;
+    // A held filter stays; the partner frequency tells the caller to redraw.
+    if (variant == ECrossoverDrag::hold)
+        return partnerHz;
+    return DragCrossoverVariant(point, partnerHz, variant);
 }
 
 int CFilter::DragCrossoverRule9(CPoint point, int partnerHz)
 {
-    return DragCrossoverVariant(point, partnerHz, CrossoverVariant::standard);
+    return DragCrossoverVariant(point, partnerHz, ECrossoverDrag::standard);
 }
 
 int CFilter::DragCrossoverRule10(CPoint point, int partnerHz)
 {
-    return DragCrossoverVariant(point, partnerHz, CrossoverVariant::rule10);
+    return DragCrossoverVariant(point, partnerHz, ECrossoverDrag::rule10);
 }
 
 int CFilter::DragCrossoverTweeter(CPoint point, int partnerHz)
 {
-    return DragCrossoverVariant(point, partnerHz, CrossoverVariant::tweeter);
+    return DragCrossoverVariant(point, partnerHz, ECrossoverDrag::tweeter);
+}
+
+int CFilter::DragCrossoverFullRange(CPoint point, int partnerHz)
+{
+    return DragCrossoverVariant(point, partnerHz, ECrossoverDrag::fullRange);
 }
 
 int CFilter::DragCrossoverWide(CPoint point, int partnerHz)
 {
-    return DragCrossoverVariant(point, partnerHz, CrossoverVariant::wide);
+    return DragCrossoverVariant(point, partnerHz, ECrossoverDrag::wide);
 }
 
 // The high-pass stays at or below its low-pass partner and the low-pass at
 // or above its high-pass partner; the variants move the limits.
-int CFilter::DragCrossoverVariant(CPoint point, int partnerHz, CrossoverVariant variant)
+int CFilter::DragCrossoverVariant(CPoint point, int partnerHz, ECrossoverDrag variant)
 {
     const int W = m_graphWidth;
     if (W < 3)
         return 0;  // no plot yet
     const CPoint p = point - m_dragOffset;
     int x = p.x - m_pProfile->plotOffsetX;
-    const bool offAtLeftEnd = variant == CrossoverVariant::standard || variant == CrossoverVariant::wide;
+    const bool offAtLeftEnd = variant == ECrossoverDrag::standard || variant == ECrossoverDrag::wide;
     if (offAtLeftEnd && x <= 0) {
         x = 0;
         if (m_kind == kindHighPass) {
@@ -323,12 +308,14 @@ int CFilter::DragCrossoverVariant(CPoint point, int partnerHz, CrossoverVariant 
 
     if (m_kind == kindHighPass) {
         switch (variant) {
-        case CrossoverVariant::tweeter:
-            f = std::max(f, 1000);
+        case ECrossoverDrag::tweeter:
+        case ECrossoverDrag::fullRange:
+            if (variant == ECrossoverDrag::tweeter)
+                f = std::max(f, 1000);
             if (f > partnerHz)
                 f = f == 20000 ? 20000 : partnerHz;
             break;
-        case CrossoverVariant::wide:
+        case ECrossoverDrag::wide:
             f = std::min(f, 1000);
             if (f > partnerHz)
                 f = f >= 1000 ? 1000 : partnerHz;
@@ -340,12 +327,14 @@ int CFilter::DragCrossoverVariant(CPoint point, int partnerHz, CrossoverVariant 
         }
     } else if (m_kind == kindLowPass) {
         switch (variant) {
-        case CrossoverVariant::tweeter:
-            f = std::max(f, 1000);
+        case ECrossoverDrag::tweeter:
+        case ECrossoverDrag::fullRange:
+            if (variant == ECrossoverDrag::tweeter)
+                f = std::max(f, 1000);
             if (f < partnerHz)
                 f = partnerHz;
             break;
-        case CrossoverVariant::wide:
+        case ECrossoverDrag::wide:
             f = std::max(f, 5000);
             if (f < partnerHz)
                 f = f <= 5000 ? 5000 : partnerHz;

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "model/Conversions.h"
+
 const SCrossoverTables& DefaultCrossoverTables()
 {
     static const SCrossoverTables tables = [] {
@@ -65,6 +67,22 @@ const SCrossoverTables& DefaultCrossoverTables()
         return t;
     }();
     return tables;
+}
+
+const SEqBuilderData& DefaultEqBuilderData()
+{
+    // The music bands take the microphone table's 15 frequencies, then the
+    // output table's from band 15 on.
+    static const auto musicHz = [] {
+        struct { int hz[31]; } t = {};
+        for (int i = 0; i < 31; ++i)
+            t.hz[i] = i <= 14 ? g_eqFreqTableB[i] : g_eqFreqTableA[i];
+        return t;
+    }();
+    static const SEqBuilderData data = {
+        g_eqFreqTableB, 15, musicHz.hz, 31, FALSE, g_effectEqFreqTable, 3, 8, 1, g_eqFreqTableA, 31, 12,
+    };
+    return data;
 }
 
 namespace {

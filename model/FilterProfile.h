@@ -26,6 +26,58 @@ struct SCrossoverTables {
 // This editor's section values.
 const SCrossoverTables& DefaultCrossoverTables();
 
+// Where a band's label goes beside its handle (plot coordinates, right end
+// R of the plot): when the handle's right + rightReach passes R the label
+// ends at R and is rightSpan wide; else, with a left branch (leftReach >= 0),
+// when the handle's left - leftReach passes the plot's left end L it starts
+// at L and is leftSpan wide; else it runs from the handle's left - leftGrow
+// to its right + rightGrow.
+struct SLabelPlacement {
+    int rightReach;
+    int rightSpan;
+    int leftReach;
+    int leftSpan;
+    int leftGrow;
+    int rightGrow;
+};
+
+// How a crossover filter follows the mouse, chosen per drag rule.
+enum class ECrossoverDrag {
+    // Bound by the partner; a high-pass at the plot's left end switches off.
+    standard,
+    // Clamped to 20..20000 Hz first, then bound by the partner.
+    rule10,
+    // Never below 1000 Hz; a high-pass may pass its partner only to 20000 Hz.
+    tweeter,
+    // The tweeter's rule without its 1000 Hz floor.
+    fullRange,
+    // A high-pass at most 1000 Hz, a low-pass at least 5000 Hz.
+    wide,
+    // The filter does not move; the drag answers the partner frequency.
+    hold,
+};
+
+// Band frequency tables and crossover data of the equaliser builders.
+struct SEqBuilderData {
+    const int* micBandHz;
+    int micBandCount;
+    const int* musicBandHz;
+    int musicBandCount;
+    // The music set's first band a low shelf and its last a high shelf.
+    BOOL musicOuterShelves;
+    const int* effectBandHz;
+    int effectBandCount;
+    int effectCrossoverDragRule;
+    int effectCrossoverSlopeSet;
+    const int* outputBandHz;
+    int outputBandCount;
+    // Drag rule of an output's low-pass; -1: the rule given for the pair.
+    int outputLowPassDragRule;
+};
+
+// This editor's builder data.
+const SEqBuilderData& DefaultEqBuilderData();
+
 struct SFilterProfile {
     // Plot offsets of the response graph inside its window, in pixels.
     int plotOffsetX = 40;
@@ -41,6 +93,17 @@ struct SFilterProfile {
     int defaultDesign = 0;
     int defaultSlope = 0;
     int defaultGeqMode = 0;
+
+    // Bandwidth edges stand at f * 2^(+-edgeSpan * bandwidth); an edge drag
+    // to frequency fe gives bandwidth log2(fe / f) / edgeSpan.
+    double edgeSpan = 0.5;
+    // Label placement beside a band's handle: peaking bands in GEQ mode,
+    // peaking bands otherwise, shelves.
+    SLabelPlacement labelPeakingGeq = {20, 50, 20, 46, 25, 25};
+    SLabelPlacement labelPeakingPeq = {80, 160, 60, 136, 80, 80};
+    SLabelPlacement labelShelf = {170, 180, -1, 0, 0, 170};
+    // Top of a high-pass label relative to its handle's top.
+    int highPassLabelTop = -15;
 
     // Band reset: the bandwidth it restores, and whether it also makes the
     // band a peaking band with slope 0.
@@ -74,6 +137,22 @@ struct SFilterProfile {
 
     const SCrossoverTables* crossoverTables = &DefaultCrossoverTables();
 
+    // Crossover drag behaviour by drag rule (rules 0..15; others standard).
+    ECrossoverDrag crossoverDrag[16] = {
+        ECrossoverDrag::standard, ECrossoverDrag::standard, ECrossoverDrag::standard, ECrossoverDrag::standard,
+        ECrossoverDrag::standard, ECrossoverDrag::standard, ECrossoverDrag::standard, ECrossoverDrag::standard,
+        ECrossoverDrag::standard, ECrossoverDrag::standard, ECrossoverDrag::rule10,   ECrossoverDrag::tweeter,
+        ECrossoverDrag::standard, ECrossoverDrag::standard, ECrossoverDrag::standard, ECrossoverDrag::standard,
+    };
+    // The crossover cap in Hz (0: off) for filters of drag rule 5, applied by
+    // CopyFrom and by loading an archive. Null: no cap.
+    int (*crossoverCapHz)() = nullptr;
+
+    const SEqBuilderData* builders = &DefaultEqBuilderData();
+    // A band record read from the device sets the frequency as a user edit
+    // would (the device frequency follows by the rule of SetFreq).
+    BOOL unpackBandFreqByUser = FALSE;
+
     // The line's process-wide flags: the connection state copied into dirty
     // words, and the language of the texts. Null: line A's own.
     const std::atomic<int>* deviceConnected = nullptr;
@@ -87,10 +166,6 @@ struct SFilterProfile {
     // (line A: within an octave for bands, never for crossovers).
     BOOL deviceFollowsDownAtOnce = FALSE;
 };
-
-// Level to pixel row and back on the profile's scale. The shared mapping is
-// drawn for +-12 dB; another scale stretches the level into it.
-inline double ProfileLevelScale(const SFilterProfile& p) { return 12.0 / p.graphTopDb; }
 
 // The profile new filters and equalisers take. Set once at start-up by an
 // editor that differs (before any model object is built); tests may pass a

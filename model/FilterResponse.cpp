@@ -84,9 +84,26 @@ void CFilter::FillFlat()
         r = 0.0;
 }
 
+bool CFilter::HasDefinedResponse() const
+{
+    if (m_kind < kindPeaking || m_kind > kindLowPass)
+        return false;
+    // A crossover at 0 Hz is the filter's limit there (all passed or all
+    // cut); a band has none.
+    if (m_kind >= kindHighPass)
+        return true;
+    const int index = GetBandwidthIndex();
+    return m_freq > 0 && index >= 0 && index < kQTableSize;
+}
+
 void CFilter::RecalcResponse()
 {
     const int off = m_pProfile->slopeOffCode;
+    if (!HasDefinedResponse()) {
+        FillFlat();
+        SetPolygonHeights();
+        return;
+    }
     switch (m_kind) {
     case kindPeaking:
         if (m_forcedBypass || m_bypass)
@@ -114,8 +131,13 @@ void CFilter::RecalcResponse()
             CalcLowPassResponse();
         break;
     default:
-        break;  // no response defined: keep the last one
+        break;
     }
+    SetPolygonHeights();
+}
+
+void CFilter::SetPolygonHeights()
+{
     const int oy = m_pProfile->plotOffsetY;
     for (int i = 0; i < kResponsePoints; ++i)
         m_polygon[i + 1].y = PlotGainToY(m_response[i]) + oy;

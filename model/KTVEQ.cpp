@@ -54,13 +54,14 @@ void CKTVEQ::AddCrossover(int kind, int group, int hz)
     m_filters.push_back(f);
 }
 
-void CKTVEQ::BuildMicEq(int n, int group, int lowPassHz)
+// The outer bands of a set are shelves at their table frequencies.
+void CKTVEQ::AddBands(const int* hz, int count, int n, BOOL outerShelves)
 {
-    DeleteAll();
-    n = std::min(n, 14);
+    n = std::min(n, count - 1);
     for (int i = 0; i <= n; ++i) {
-        CFilter* f = AddBand(i, g_eqFreqTableB[i]);
-        // The outer bands are shelves at their table frequencies.
+        CFilter* f = AddBand(i, hz[i]);
+        if (!outerShelves)
+            continue;
         if (i == 0) {
             f->SetSlope(0, TRUE);
             f->SetKind(CFilter::kindLowShelf);
@@ -70,6 +71,13 @@ void CKTVEQ::BuildMicEq(int n, int group, int lowPassHz)
             f->SetKind(CFilter::kindHighShelf);
         }
     }
+}
+
+void CKTVEQ::BuildMicEq(int n, int group, int lowPassHz)
+{
+    DeleteAll();
+    const SEqBuilderData& data = *m_pProfile->builders;
+    AddBands(data.micBandHz, data.micBandCount, n, TRUE);
     AddCrossover(CFilter::kindHighPass, group, 20);
     AddCrossover(CFilter::kindLowPass, group, lowPassHz);
 }
@@ -77,9 +85,8 @@ void CKTVEQ::BuildMicEq(int n, int group, int lowPassHz)
 void CKTVEQ::BuildMusicEq(int n, int group, int lowPassHz)
 {
     DeleteAll();
-    n = std::min(n, 30);
-    for (int i = 0; i <= n; ++i)
-        AddBand(i, i <= 14 ? g_eqFreqTableB[i] : g_eqFreqTableA[i]);
+    const SEqBuilderData& data = *m_pProfile->builders;
+    AddBands(data.musicBandHz, data.musicBandCount, n, data.musicOuterShelves);
     AddCrossover(CFilter::kindHighPass, group, 20);
     AddCrossover(CFilter::kindLowPass, group, lowPassHz);
 }
@@ -87,36 +94,36 @@ void CKTVEQ::BuildMusicEq(int n, int group, int lowPassHz)
 void CKTVEQ::BuildEffectEq(int n, int group, int lowPassHz)
 {
     DeleteAll();
-    n = std::min(n, 2);
-    for (int i = 0; i <= n; ++i)
-        AddBand(i, g_effectEqFreqTable[i]);
+    const SEqBuilderData& data = *m_pProfile->builders;
+    AddBands(data.effectBandHz, data.effectBandCount, n, FALSE);
     for (int kind : {CFilter::kindHighPass, CFilter::kindLowPass}) {
         auto* f = new CFilter(*m_pProfile);
         f->SetKind(kind);
+        f->SetSlope(0, TRUE);
         f->SetEqBand(0);
         f->SetDesign(CFilter::designButterworth, TRUE);
         f->SetFreq(kind == CFilter::kindHighPass ? 20 : lowPassHz, TRUE);
         f->SetGroupIndex(group);
-        f->SetSlopeSet(1);
-        f->SetDragRule(8);
+        f->SetSlopeSet(data.effectCrossoverSlopeSet);
+        f->SetDragRule(data.effectCrossoverDragRule);
         m_filters.push_back(f);
     }
 }
 
-void CKTVEQ::BuildOutputEq(int n, int group, int highPassDragRule, int highPassHz, int lowPassHz)
+void CKTVEQ::BuildOutputEq(int n, int group, int dragRule, int highPassHz, int lowPassHz)
 {
     DeleteAll();
-    n = std::min(n, 30);
-    for (int i = 0; i <= n; ++i)
-        AddBand(i, g_eqFreqTableA[i]);
-    // The output sets its crossover from the speaker role afterwards.
+    const SEqBuilderData& data = *m_pProfile->builders;
+    AddBands(data.outputBandHz, data.outputBandCount, n, FALSE);
+    // The output may set its crossover from the speaker role afterwards.
     for (int kind : {CFilter::kindHighPass, CFilter::kindLowPass}) {
         auto* f = new CFilter(*m_pProfile);
         f->SetKind(kind);
         f->SetEqBand(0);
         f->SetFreq(kind == CFilter::kindHighPass ? highPassHz : lowPassHz, FALSE);
         f->SetGroupIndex(group);
-        f->SetDragRule(kind == CFilter::kindHighPass ? highPassDragRule : 12);
+        const bool ownLowPassRule = kind == CFilter::kindLowPass && data.outputLowPassDragRule >= 0;
+        f->SetDragRule(ownLowPassRule ? data.outputLowPassDragRule : dragRule);
         m_filters.push_back(f);
     }
 }
@@ -160,8 +167,10 @@ BOOL CKTVEQ::UnpackBand(const BYTE* record, int i)
     f->SetBandwidthIndex(GetShort(record + 4));
     f->SetSlope(record[6], TRUE);
     f->SetKind(record[7]);
-    f->SetFreq(GetShort(record + 0), FALSE);
-    // Both frequencies now agree, so this leaves the band clean.
+    // Taken as set (both frequencies agree, so the step below leaves the
+    // band clean), or, where the line marks it, as a user edit whose device
+    // frequency the step moves on by the usual rule.
+    f->SetFreq(GetShort(record + 0), m_pProfile->unpackBandFreqByUser);
     f->AdvanceDeviceFreq(0);
     return TRUE;
 }
@@ -253,13 +262,13 @@ void CKTVEQ::UpdateSums(bool pixel, bool fine)
 {
     double sum[kCurvePoints];
     SumResponses(sum);
-    const double scale = ProfileLevelScale(*m_pProfile);
+    const double top = m_pProfile->graphTopDb;
     const int oy = m_pProfile->plotOffsetY;
     for (int i = 0; i < kCurvePoints; ++i) {
         if (pixel)
-            m_curve[i].y = GainToY(sum[i] * scale, m_graphHeight) + oy;
+            m_curve[i].y = GainToY(sum[i], m_graphHeight, top) + oy;
         if (fine)
-            m_fineCurve[i].Y = static_cast<float>(GainToYF(sum[i] * scale, m_graphHeight) + oy);
+            m_fineCurve[i].Y = static_cast<float>(GainToYF(sum[i], m_graphHeight, top) + oy);
     }
 }
 
@@ -284,10 +293,9 @@ void CKTVEQ::UpdateFilterCurve(int i)
     if (!f)
         return;
     const double* r = f->GetResponse();
-    const double scale = ProfileLevelScale(*m_pProfile);
     const int oy = m_pProfile->plotOffsetY;
     for (int k = 0; k < kCurvePoints; ++k)
-        m_curve[k].y = GainToY(r[k] * scale, m_graphHeight) + oy;
+        m_curve[k].y = GainToY(r[k], m_graphHeight, m_pProfile->graphTopDb) + oy;
 }
 
 // --- Copy and serialisation --------------------------------------------------

@@ -42,7 +42,8 @@ public:
     void BuildMicEq(int n, int group, int lowPassHz);
     void BuildMusicEq(int n, int group, int lowPassHz);
     void BuildEffectEq(int n, int group, int lowPassHz);
-    void BuildOutputEq(int n, int group, int highPassDragRule, int highPassHz, int lowPassHz);
+    // The crossover pair takes dragRule (a line may give the low-pass its own).
+    void BuildOutputEq(int n, int group, int dragRule, int highPassHz, int lowPassHz);
 
     // Band record of filter i: device frequency, gain code (600 bypassed,
     // else gain position + 400), bandwidth index (16-bit little-endian
@@ -102,6 +103,7 @@ public:
 
 private:
     CFilter* AddBand(int i, int hz);
+    void AddBands(const int* hz, int count, int n, BOOL outerShelves);
     void AddCrossover(int kind, int group, int hz);
     void SumResponses(double* sum) const;
     // The summed response into the pixel curve, the sub-pixel curve or both.

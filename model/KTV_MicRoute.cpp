@@ -3,9 +3,9 @@
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 
-void CKTV_MicRoute::CreateChannels()
+void CKTV_MicRoute::CreateChannels(const SChannelProfile& profile)
 {
-    auto* mic = new CMIC_InData();
+    auto* mic = new CMIC_InData(profile);
     Add(mic);
     // Nine bands (0..8), the crossover in its own group.
     mic->BuildEq(kMicBandGroups - 1, kMicCrossoverGroup);

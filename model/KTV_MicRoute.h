@@ -7,9 +7,10 @@ class CKTV_MicRoute : public CChannelRoute<CMIC_InData> {
 public:
     static constexpr int kChannelCount = 1;
 
-    CKTV_MicRoute() { CreateChannels(); }
+    // The channel takes the given profile (its line's values and image).
+    explicit CKTV_MicRoute(const SChannelProfile& profile = GetChannelProfile()) { CreateChannels(profile); }
     CMIC_InData* GetChannel(int i) const { return GetAt(i); }
 
 private:
-    void CreateChannels();
+    void CreateChannels(const SChannelProfile& profile);
 };

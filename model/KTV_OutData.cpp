@@ -10,7 +10,8 @@
 
 CKTV_OutData::CKTV_OutData() : CKTV_OutData(GetChannelProfile()) {}
 
-CKTV_OutData::CKTV_OutData(const SChannelProfile& profile) : m_pProfile(&profile)
+CKTV_OutData::CKTV_OutData(const SChannelProfile& profile)
+    : m_pProfile(&profile), m_eq(ChannelFilterProfile(profile))
 {
     const SOutputProfile& p = profile.output;
     m_on = static_cast<BYTE>(p.defaultOn);
@@ -656,6 +657,6 @@ void CKTV_OutData::SetGraphRect(const CRect& rect)
 void CKTV_OutData::RecalcResponseCurve()
 {
     CModelLock lock;
-    m_curveOffset = GainToY(0.0, m_curve.GetHeight()) + m_eq.GetProfile().plotOffsetY;
+    m_curveOffset = GainToY(0.0, m_curve.GetHeight(), m_eq.GetProfile().graphTopDb) + m_eq.GetProfile().plotOffsetY;
     m_curve.TakeSumFineCurve(m_eq);
 }

@@ -40,7 +40,10 @@ size_t NameLength(const BYTE* name)
 
 CMIC_InData::CMIC_InData() : CMIC_InData(GetChannelProfile()) {}
 
-CMIC_InData::CMIC_InData(const SChannelProfile& profile) : m_pProfile(&profile), m_gain(profile.mic.defaultGain) {}
+CMIC_InData::CMIC_InData(const SChannelProfile& profile)
+    : m_pProfile(&profile), m_eq(ChannelFilterProfile(profile)), m_gain(profile.mic.defaultGain)
+{
+}
 
 CMIC_InData* CMIC_InData::CreateObject()
 {
@@ -60,7 +63,7 @@ BOOL CMIC_InData::SetName(const CString& name)
     if (!Utf8ToGbk(name.Str(), gbk))
         return FALSE;
     CopyNameBytes(m_name, gbk);
-    m_nameDirty = g_deviceConnected;
+    m_nameDirty = ChannelDeviceConnected(*m_pProfile);
     return TRUE;
 }
 
@@ -75,7 +78,7 @@ void CMIC_InData::SetLevel(int v)
 {
     CModelLock lock;
     m_level = v;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetGain(int v)
@@ -83,70 +86,70 @@ void CMIC_InData::SetGain(int v)
     CModelLock lock;
     m_gain = v;
     m_muted = v == 0;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetMuted(int v)
 {
     CModelLock lock;
     m_muted = v;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetDelay(int v)
 {
     CModelLock lock;
     m_delay = v;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetChannelOn(int v)
 {
     CModelLock lock;
     m_on = v;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetPolarity(int v)
 {
     CModelLock lock;
     m_polarity = v;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetMode(int v)
 {
     CModelLock lock;
     m_mode = v;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetNoiseGate(int v)
 {
     CModelLock lock;
     m_noiseGate = v;
-    m_gateDirty = g_deviceConnected;
+    m_gateDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetDynamicsLevel(int v)
 {
     CModelLock lock;
     m_dynamicsLevel = static_cast<SHORT>(v);
-    m_dynamicsDirty = g_deviceConnected;
+    m_dynamicsDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetDynamicsParam2(int v)
 {
     CModelLock lock;
     m_dynamicsParam2 = v;
-    m_dynamicsDirty = g_deviceConnected;
+    m_dynamicsDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetDynamicsParam3(int v)
 {
     CModelLock lock;
     m_dynamicsParam3 = v;
-    m_dynamicsDirty = g_deviceConnected;
+    m_dynamicsDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMIC_InData::SetAllDirty(int value)

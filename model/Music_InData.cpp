@@ -13,6 +13,7 @@ CMusic_InData::CMusic_InData() : CMusic_InData(GetChannelProfile()) {}
 
 CMusic_InData::CMusic_InData(const SChannelProfile& profile)
     : m_pProfile(&profile),
+      m_eq(ChannelFilterProfile(profile)),
       m_nameGroup(static_cast<BYTE>(profile.music.nameGroup)),
       m_on(profile.music.defaultOn),
       m_gain(profile.music.defaultGain),
@@ -38,7 +39,7 @@ void CMusic_InData::SetName(const CString& name)
 {
     CModelLock lock;
     m_name = name;
-    m_nameDirty = g_deviceConnected;
+    m_nameDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 // --- Parameters --------------------------------------------------------------
@@ -47,28 +48,28 @@ void CMusic_InData::SetGain(int v)
 {
     CModelLock lock;
     m_gain = v;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMusic_InData::SetChannelOn(int v)
 {
     CModelLock lock;
     m_on = v;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMusic_InData::SetPolarity(int v)
 {
     CModelLock lock;
     m_polarity = v;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMusic_InData::SetDelay(int v)
 {
     CModelLock lock;
     m_delay = v;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMusic_InData::SetGeqMode(int mode)
@@ -76,35 +77,35 @@ void CMusic_InData::SetGeqMode(int mode)
     CModelLock lock;
     m_geqMode = mode;
     ApplyGeqModeToBands();
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMusic_InData::SetNoiseGate(int v)
 {
     CModelLock lock;
     m_noiseGate = v;
-    m_gateDirty = g_deviceConnected;
+    m_gateDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMusic_InData::SetDynamicsLevel(int v)
 {
     CModelLock lock;
     m_dynamicsLevel = v;
-    m_dynamicsDirty = g_deviceConnected;
+    m_dynamicsDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMusic_InData::SetDynamicsParam2(int v)
 {
     CModelLock lock;
     m_dynamicsParam2 = v;
-    m_dynamicsDirty = g_deviceConnected;
+    m_dynamicsDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMusic_InData::SetDynamicsParam3(int v)
 {
     CModelLock lock;
     m_dynamicsParam3 = v;
-    m_dynamicsDirty = g_deviceConnected;
+    m_dynamicsDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CMusic_InData::SetAllDirty(int value)

@@ -14,6 +14,7 @@
 #include "lineb/ProgramImage.h"
 #include "model/Conversions.h"
 #include "model/Filter.h"
+#include "platform/base/Archive.h"
 
 namespace lineb {
 namespace {
@@ -280,6 +281,285 @@ TEST_F(LineBFilter, DeviceFrequencyFollowsDownAtOnce)
     hp->SetFreq(8000, TRUE);
     EXPECT_EQ(hp->GetDeviceFreq(), 8000);
     EXPECT_EQ(hp->IsDirty(), 0);
+}
+
+// The plot of these tests: 600 x 400 pixels at (35, 10), so 200 pixels a
+// decade and 10 pixels a dB.
+const CRect kPlot(35, 10, 635, 410);
+
+std::unique_ptr<CFilter> PlacedBand(int hz, int gainPos, int shelfCode = 0)
+{
+    auto f = std::make_unique<CFilter>(LineBFilterProfile());
+    f->SetGeqMode(0);
+    f->SetFreq(hz, FALSE);
+    f->SetKindAndShelfSlope(shelfCode);
+    f->SetGainPos(gainPos);
+    f->SetGraphRect(kPlot);
+    return f;
+}
+
+std::unique_ptr<CFilter> PlacedCrossover(int kind, int hz, int rule)
+{
+    auto f = std::make_unique<CFilter>(LineBFilterProfile());
+    f->SetEqBand(0);
+    f->SetKind(kind);
+    f->SetFreq(hz, FALSE);
+    f->SetDragRule(rule);
+    f->SetGraphRect(kPlot);
+    f->BeginPointDrag(f->GetHandleRect().CenterPoint());
+    return f;
+}
+
+// Client x of a frequency on the test plot.
+int XOf(int hz)
+{
+    return FreqToX(hz, 600) + 35;
+}
+
+TEST_F(LineBFilter, ScaleOfTwentyDecibels)
+{
+    EXPECT_EQ(GainToY(20.0, 400, 20.0), 0);
+    EXPECT_EQ(GainToY(0.0, 400, 20.0), 200);
+    EXPECT_EQ(GainToY(-20.0, 400, 20.0), 400);
+    EXPECT_DOUBLE_EQ(GainToYF(0.05, 400, 20.0), 199.5);
+    // Rounded to 0.1 dB: the middle row is exactly 0 dB, not -0.5.
+    EXPECT_EQ(YToGain(200, 400, 20.0), 0.0);
+    EXPECT_DOUBLE_EQ(YToGain(199, 400, 20.0), 0.1);
+    EXPECT_DOUBLE_EQ(YToGain(0, 400, 20.0), 20.0);
+    EXPECT_DOUBLE_EQ(YToGain(400, 400, 20.0), -20.0);
+}
+
+TEST_F(LineBFilter, HandlesLabelsAndEdgesOnThePlot)
+{
+    struct SCase {
+        const char* what;
+        int hz, gainPos, shelfCode;
+        CRect handle, label;
+    };
+    const SCase cases[] = {
+        // 1000 Hz: x 339, 0 dB row 200; label below, to the right.
+        {"peaking, room on the right", 1000, 200, 0, {366, 202, 382, 218}, {366, 227, 382 + 210, 243}},
+        // 10000 Hz: x 539; the label ends at the plot's right end.
+        {"peaking at the right", 10000, 200, 0, {566, 202, 582, 218}, {635 - 200, 227, 635, 243}},
+        {"low shelf", 1000, 200, 1, {366, 202, 382, 218}, {366, 227, 382 + 90, 243}},
+        {"high shelf at the right", 10000, 200, 3, {566, 202, 582, 218}, {635 - 116, 227, 635, 243}},
+        // -20 dB: the handle is held inside the plot and the label goes above.
+        {"peaking at the bottom", 1000, 0, 0, {366, 394, 382, 410}, {366, 394 - 25, 382 + 210, 410 - 25}},
+        // +20 dB: row 0.
+        {"peaking at the top", 1000, 400, 0, {366, 10, 382, 26}, {366, 35, 382 + 210, 51}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = PlacedBand(c.hz, c.gainPos, c.shelfCode);
+        EXPECT_EQ(f->GetHandleRect(), c.handle);
+        EXPECT_EQ(f->GetLabelRect(), c.label);
+    }
+    // Edges one full bandwidth away, 10 pixels outside: 1000 * 2^0.2 = 1148
+    // Hz at x 351 (+45), 1000 / 2^0.2 = 870.6 Hz at x 327 (+25); below the
+    // handle for a boost or 0 dB, above it for a cut.
+    auto flat = PlacedBand(1000, 200);
+    EXPECT_EQ(flat->GetRightEdgeRect(), CRect(392, 216, 400, 224));
+    EXPECT_EQ(flat->GetLeftEdgeRect(), CRect(348, 216, 356, 224));
+    auto cut = PlacedBand(1000, 100);  // -10 dB: centre row 310
+    EXPECT_EQ(cut->GetRightEdgeRect(), CRect(392, 296, 400, 304));
+
+    // Crossovers: the high-pass on the -12 dB row (320), its label from 15
+    // below the handle's top; the low-pass on -15 dB (350), label 15 above.
+    auto hp = PlacedCrossover(CFilter::kindHighPass, 100, 0);
+    EXPECT_EQ(hp->GetHandleRect(), CRect(166, 330, 182, 346));
+    EXPECT_EQ(hp->GetLabelRect(), CRect(166, 345, 232, 371));
+    auto lp = PlacedCrossover(CFilter::kindLowPass, 20000, 0);
+    EXPECT_EQ(lp->GetHandleRect(), CRect(627, 360, 643, 376));
+    EXPECT_EQ(lp->GetLabelRect(), CRect(635 - 66, 345, 635, 396));
+}
+
+TEST_F(LineBFilter, BandDrags)
+{
+    // Row 199 of 400 is +0.1 dB: position 201 (mapping through the +-12 dB
+    // scale and back would give 202).
+    auto f = PlacedBand(1000, 200);
+    f->BeginPointDrag(f->GetHandleRect().CenterPoint());
+    EXPECT_TRUE(f->DragBandPoint(CPoint(XOf(1000), 199 + 10)));
+    EXPECT_EQ(f->GetGainPos(), 201);
+    EXPECT_FALSE(f->IsBypassed());
+    // The middle row is 0 dB: bypassed again.
+    EXPECT_TRUE(f->DragBandPoint(CPoint(XOf(1000), 200 + 10)));
+    EXPECT_EQ(f->GetGainPos(), 200);
+    EXPECT_TRUE(f->IsBypassed());
+    EXPECT_EQ(f->GetGain(), 0.0);
+    // Above the plot: +20 dB, and a change on every move.
+    EXPECT_TRUE(f->DragBandPoint(CPoint(XOf(1000), -40)));
+    EXPECT_EQ(f->GetGainPos(), 400);
+    EXPECT_TRUE(f->DragBandPoint(CPoint(XOf(1000), -40)));
+    // Unchanged inside the plot: no change.
+    f->DragBandPoint(CPoint(XOf(1000), 300 + 10));
+    EXPECT_FALSE(f->DragBandPoint(CPoint(XOf(1000), 300 + 10)));
+
+    // A GEQ band moves its gain only.
+    CFilter geq(LineBFilterProfile());
+    geq.SetGraphRect(kPlot);
+    geq.BeginPointDrag(geq.GetHandleRect().CenterPoint());
+    EXPECT_TRUE(geq.DragBandPoint(CPoint(XOf(5000), 100 + 10)));
+    EXPECT_EQ(geq.GetFreq(), 1000);
+    EXPECT_DOUBLE_EQ(geq.GetGain(), 10.0);
+
+    // Shelves stay on their side of 2000 Hz.
+    auto low = PlacedBand(100, 260, 1);
+    low->BeginPointDrag(low->GetHandleRect().CenterPoint());
+    low->DragBandPoint(CPoint(XOf(5000), 150));
+    EXPECT_EQ(low->GetFreq(), 2000);
+    auto high = PlacedBand(10000, 260, 3);
+    high->BeginPointDrag(high->GetHandleRect().CenterPoint());
+    high->DragBandPoint(CPoint(XOf(500), 150));
+    EXPECT_EQ(high->GetFreq(), 2000);
+
+    // Edges: past three octaves 3.00, to the centre 0.05, at 2f one octave.
+    auto e = PlacedBand(1000, 260);
+    e->m_rightEdgeDragOn = 1;
+    EXPECT_TRUE(e->DragBandwidthEdge(CPoint(35 + 600, 0)));
+    EXPECT_DOUBLE_EQ(e->GetBandwidth(), 3.0);
+    e->DragBandwidthEdge(CPoint(XOf(1000), 0));
+    EXPECT_NEAR(e->GetBandwidth(), 0.05, 1e-12);
+    e->DragBandwidthEdge(CPoint(XOf(2000), 0));
+    EXPECT_NEAR(e->GetBandwidth(), 1.0, 1e-9);
+    e->m_rightEdgeDragOn = 0;
+    e->m_leftEdgeDragOn = 1;
+    e->DragBandwidthEdge(CPoint(XOf(500), 0));
+    EXPECT_NEAR(e->GetBandwidth(), 1.0, 0.011);
+}
+
+TEST_F(LineBFilter, CrossoverDragRules)
+{
+    // Standard (rules 0..4): off at the left end, stopped by the partner.
+    auto hp = PlacedCrossover(CFilter::kindHighPass, 100, 0);
+    EXPECT_TRUE(hp->DragCrossover(CPoint(XOf(5000), 338), 1000));
+    EXPECT_EQ(hp->GetFreq(), 1000);
+    EXPECT_TRUE(hp->DragCrossover(CPoint(20, 338), 1000));
+    EXPECT_EQ(hp->GetFreq(), 20);
+    for (int i = 0; i < CFilter::kResponsePoints; ++i)
+        ASSERT_EQ(hp->GetResponse()[i], 0.0);
+
+    // Rule 9: the high-pass reaches 20000 Hz at the right end only.
+    auto full = PlacedCrossover(CFilter::kindHighPass, 100, 9);
+    EXPECT_TRUE(full->DragCrossover(CPoint(XOf(5000), 338), 1000));
+    EXPECT_EQ(full->GetFreq(), 1000);
+    EXPECT_TRUE(full->DragCrossover(CPoint(35 + 700, 338), 1000));
+    EXPECT_EQ(full->GetFreq(), 20000);
+    EXPECT_TRUE(full->DragCrossover(CPoint(XOf(200), 338), 1000)) << "no 1000 Hz floor";
+    EXPECT_EQ(full->GetFreq(), 200);
+    EXPECT_TRUE(full->DragCrossover(CPoint(0, 338), 1000)) << "no switch-off at the left end";
+    EXPECT_EQ(full->GetFreq(), 20);
+
+    // Rule 5 holds: the filter stays and the drag answers the partner.
+    auto held = PlacedCrossover(CFilter::kindLowPass, 500, 5);
+    EXPECT_EQ(held->DragCrossover(CPoint(XOf(5000), 368), 80), 80);
+    EXPECT_EQ(held->GetFreq(), 500);
+
+    // Rule 6: a high-pass at most 1000 Hz, a low-pass at least 5000 Hz.
+    auto wideHp = PlacedCrossover(CFilter::kindHighPass, 100, 6);
+    wideHp->DragCrossover(CPoint(XOf(5000), 338), 20000);
+    EXPECT_EQ(wideHp->GetFreq(), 1000);
+    auto wideLp = PlacedCrossover(CFilter::kindLowPass, 20000, 6);
+    wideLp->DragCrossover(CPoint(XOf(1000), 368), 20);
+    EXPECT_EQ(wideLp->GetFreq(), 5000);
+
+    // Rules 7 and 8: line A's rules 9 and 10 (bound by the partner).
+    auto lp7 = PlacedCrossover(CFilter::kindLowPass, 20000, 7);
+    lp7->DragCrossover(CPoint(XOf(100), 368), 500);
+    EXPECT_EQ(lp7->GetFreq(), 500);
+    auto hp8 = PlacedCrossover(CFilter::kindHighPass, 100, 8);
+    hp8->DragCrossover(CPoint(XOf(5000), 338), 2000);
+    EXPECT_EQ(hp8->GetFreq(), 2000);
+}
+
+TEST_F(LineBFilter, CrossoverCapOnCopiesAndArchives)
+{
+    const SSystemRecords saved = g_systemRecords;
+    g_systemRecords.crossoverCapOn = 1;
+    g_systemRecords.crossoverCap[0] = LOBYTE(500);
+    g_systemRecords.crossoverCap[1] = HIBYTE(500);
+    auto source = Crossover(CFilter::kindLowPass, 0, 3, 2000);
+    auto capped = Crossover(CFilter::kindLowPass, 2, 2, 1000);
+    capped->SetDragRule(5);
+    capped->CopyFrom(*source);
+    EXPECT_EQ(capped->GetFreq(), 500);
+    EXPECT_EQ(capped->GetDeviceFreq(), 2000);
+    EXPECT_EQ(capped->GetDesign(), 0);
+    EXPECT_EQ(capped->GetSlope(), 3);
+    // At or below the cap (or with the cap off) the frequencies stay.
+    auto low = Crossover(CFilter::kindLowPass, 0, 1, 300);
+    auto kept = Crossover(CFilter::kindLowPass, 2, 2, 1000);
+    kept->SetDragRule(5);
+    kept->CopyFrom(*low);
+    EXPECT_EQ(kept->GetFreq(), 1000);
+    EXPECT_EQ(kept->GetDeviceFreq(), 1000);
+    EXPECT_EQ(kept->GetSlope(), 1);
+    // Other rules copy the frequency.
+    auto free = Crossover(CFilter::kindLowPass, 2, 2, 1000);
+    free->CopyFrom(*source);
+    EXPECT_EQ(free->GetFreq(), 2000);
+
+    // An archive above the cap loads capped.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        source->Serialize(ar);
+    }
+    CMemFile in(file.Data());
+    CArchive ar(&in, CArchive::load);
+    auto loaded = Crossover(CFilter::kindLowPass, 2, 2, 1000);
+    loaded->SetDragRule(5);
+    loaded->Serialize(ar);
+    EXPECT_EQ(loaded->GetFreq(), 500);
+    EXPECT_EQ(loaded->GetDeviceFreq(), 500);
+    g_systemRecords.crossoverCapOn = 0;
+    CMemFile again(file.Data());
+    CArchive ar2(&again, CArchive::load);
+    loaded->Serialize(ar2);
+    EXPECT_EQ(loaded->GetFreq(), 2000);
+    g_systemRecords = saved;
+}
+
+// Fields no device or file of ours writes: kinds above 4, slopes above 7,
+// designs above 2, widths outside the Q table, no frequency.
+TEST_F(LineBFilter, DamagedFiltersDrawFlat)
+{
+    auto isFlat = [](const CFilter& f) {
+        for (int i = 0; i < CFilter::kResponsePoints; ++i)
+            if (f.GetResponse()[i] != 0.0)
+                return false;
+        return true;
+    };
+    for (int kind : {5, 9, 255, -1}) {
+        auto f = PlacedBand(1000, 300);
+        f->SetKind(kind);
+        EXPECT_TRUE(isFlat(*f)) << "kind " << kind;
+        f->FormatLabel();
+    }
+    for (int index : {-1, 296, 32767}) {
+        auto f = PlacedBand(1000, 300);
+        f->SetBandwidthIndex(index);
+        EXPECT_TRUE(isFlat(*f)) << "bandwidth index " << index;
+        EXPECT_FALSE(f->FormatQText().IsEmpty());
+    }
+    for (int hz : {0, -5}) {
+        auto f = PlacedBand(hz, 300);
+        EXPECT_TRUE(isFlat(*f)) << hz << " Hz";
+    }
+    for (int kind : {CFilter::kindHighPass, CFilter::kindLowPass}) {
+        for (int slope : {8, 15, 255})
+            EXPECT_TRUE(isFlat(*Crossover(kind, 2, slope, 1000))) << "slope " << slope;
+        for (int design : {3, 255, -1})
+            EXPECT_TRUE(isFlat(*Crossover(kind, design, 2, 1000))) << "design " << design;
+        for (int hz : {0, -100}) {
+            auto f = Crossover(kind, 2, 2, hz);
+            f->SetGraphRect(kPlot);
+            for (int i = 0; i < CFilter::kResponsePoints; ++i)
+                ASSERT_TRUE(std::isfinite(f->GetResponse()[i]));
+            for (int i = 0; i < CFilter::kPolygonPoints; ++i)
+                ASSERT_LE(std::abs(f->GetPolygon()[i].y), 1 << 21);
+        }
+    }
 }
 
 }  // namespace
