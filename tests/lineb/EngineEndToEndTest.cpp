@@ -1,12 +1,14 @@
 // Line B's link against the simulated line-B processor, in process through
 // 65-byte USB reports: an edited image written by the frame builders, all
-// programs read back, the faults of the link, and the processor's power-on
-// image against the editor's start-up defaults.
+// programs read back, the music input's group frames, the faults of the
+// link, and the processor's power-on image against the editor's start-up
+// defaults.
 #include "LineBEngineFixture.h"
 
 #include <random>
 #include <span>
 
+#include "lineb/KTV_MusicRoute.h"
 #include "tools/dspsim/SimLayout.h"
 #include "tools/dspsim/SimProcessor.h"
 
@@ -282,6 +284,43 @@ TEST_F(LineBEndToEnd, FaultsEndAsTheEngineSays)
     EXPECT_EQ(g_firmwareRequested.load(), 1);
     EXPECT_EQ(m_engine.GetQueueCount(), 1);
     EXPECT_EQ(m_form.Take(), (std::vector<SNotice>{{WM_FIRMWARE_REQUIRED, 0, 0}}));
+}
+
+TEST_F(LineBEndToEnd, MusicGroupFramesLandInTheProcessorsLiveProgram)
+{
+    CKTV_MusicRoute route;
+    CMusic_InData* music = route.GetChannel(0);
+    music->SetChannelOn(1);
+    music->SetPolarity(1);
+    music->SetGain(47);
+    music->SetDelay(300);
+    music->SetNoiseGate(21);
+    music->SetDynamicsLevel(700);
+    music->SetDynamicsParam2(3);
+    music->GetBand(0)->SetGainPos(260);
+    music->GetBand(4)->SetFreq(700, FALSE);
+    music->GetBand(4)->SetGainPos(150);
+    music->GetBand(8)->SetBandwidthIndex(40);
+    music->GetHighPass()->SetFreq(80, FALSE);
+    music->GetLowPass()->SetSlope(1, FALSE);
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        for (int band = 0; band < music->GetBandCount(); ++band)
+            m_engine.Enqueue(music->BuildBandFrame(band, band));
+        m_engine.Enqueue(music->PackLevelGroup(TRUE));
+        m_engine.Enqueue(music->PackCrossoverGroup(TRUE));
+        m_engine.Enqueue(music->PackGateGroup(TRUE));
+        m_engine.Enqueue(music->PackDynamicsGroup(TRUE));
+    }
+    RunQueue();
+    EXPECT_EQ(m_engine.GetQueueCount(), 0);
+    for (const ds::SFrameRecord& rec : m_sim.Log())
+        EXPECT_EQ(rec.fate, ds::EFrameFate::kAccepted);
+    const std::span<const BYTE> live = m_sim.Image().Preset(0);
+    ASSERT_GE(live.size(), 408u);
+    EXPECT_EQ(std::memcmp(live.data() + 296, reinterpret_cast<const BYTE*>(&g_liveProgram) + 296, 112), 0);
+    EXPECT_EQ(live[296 + 72 + 6], 47);
+    EXPECT_EQ(live[296 + 88], 21);
 }
 
 }  // namespace
