@@ -80,8 +80,11 @@ void CKTVCommand::OnHeadPopped()
 
 void CKTVCommand::OnQueueCleared()
 {
-    // The serial transport must not keep a frame that no longer exists.
+    // The serial transport must not keep a frame that no longer exists, and
+    // the worker must not wait for its reply.
     g_serialCurrentFrame = nullptr;
+    if (g_serialReplyDone)
+        ::SetEvent(g_serialReplyDone);
 }
 
 // ---- input ----

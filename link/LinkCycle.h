@@ -1,7 +1,7 @@
 #pragma once
 // One transport's exchanges as the link worker runs them for a link mode
-// other than USB (the network): a normal cycle and a firmware cycle. Both run
-// on the worker thread.
+// other than USB (the network, the serial port): a normal cycle and a
+// firmware cycle. Both run on the worker thread.
 class ILinkCycle {
 public:
     virtual ~ILinkCycle() = default;

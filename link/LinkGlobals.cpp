@@ -13,3 +13,4 @@ std::atomic<IProgressBar*> g_pUpgradeProgress{nullptr};
 std::atomic<IStatusText*> g_pUpgradeStatus{nullptr};
 
 std::atomic<CSendData*> g_serialCurrentFrame{nullptr};
+HANDLE g_serialReplyDone = nullptr;

@@ -34,3 +34,7 @@ extern std::atomic<IStatusText*> g_pUpgradeStatus;
 
 // The frame the serial transport is sending; cleared when the queue drops it.
 extern std::atomic<CSendData*> g_serialCurrentFrame;
+// Set by the serial transport when the reply to the current frame is
+// complete, and when the queue is cleared under an exchange (the link
+// worker waits for it).
+extern HANDLE g_serialReplyDone;

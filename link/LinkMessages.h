@@ -28,3 +28,6 @@ constexpr UINT WM_DEVICE_REACHABLE = WM_USER + 500;       // 1524
 
 // lParam of WM_FIRMWARE_UPDATE_DONE.
 constexpr LPARAM kFirmwareDoneCode = 57;
+
+// A serial port call failed; the text waits in CSerialPort::TakeErrorText.
+constexpr UINT WM_SERIAL_PORT_ERROR = WM_USER + 170;      // 1194

@@ -156,6 +156,8 @@ UINT CViewLink::CommThreadBody()
                 UsbCycle();
             } else if (ILinkCycle* net = m_pNetworkCycle.load(); g_connectionMode == 2 && g_netConnected && net) {
                 net->Cycle();
+            } else if (ILinkCycle* serial = m_pSerialCycle.load(); g_connectionMode == 3 && serial) {
+                serial->Cycle();
             } else {
                 IdleWait(kIdleSleepMs);
                 break;

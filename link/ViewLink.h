@@ -7,8 +7,8 @@
 //
 // The worker sleeps on g_linkEvents (exit, suspend, firmware mode, normal
 // mode) and, once a mode event is set, runs that mode's cycle for the
-// current link mode over and over: USB here, the network through the
-// ILinkCycle set for it. The USB write step asks the model's change scan for
+// current link mode over and over: USB here, the network and the serial port
+// through the ILinkCycle set for each. The USB write step asks the model's change scan for
 // the next changed group whenever the send queue is empty.
 #include <atomic>
 #include <memory>
@@ -49,6 +49,9 @@ public:
     void SetModel(CKTV_Data* model) { m_pModel.store(model); }
     // The cycles of the network mode; set before the worker starts.
     void SetNetworkCycle(ILinkCycle* cycle) { m_pNetworkCycle.store(cycle); }
+    // The serial mode's cycle (normal mode only: no upgrade runs over a
+    // serial port); set before the worker starts.
+    void SetSerialCycle(ILinkCycle* cycle) { m_pSerialCycle.store(cycle); }
     // The network client, whose reachability checks restart whenever the
     // link is stopped for good.
     void SetNetSocket(CNet_Socket* socket) { m_pNetSocket = socket; }
@@ -123,6 +126,7 @@ private:
     SLinkProfile m_profile;
     std::atomic<CKTV_Data*> m_pModel{nullptr};
     std::atomic<ILinkCycle*> m_pNetworkCycle{nullptr};
+    std::atomic<ILinkCycle*> m_pSerialCycle{nullptr};
     CNet_Socket* m_pNetSocket = nullptr;
     CString m_claimTag;
     // The device handle, shared for reading and writing; guarded by

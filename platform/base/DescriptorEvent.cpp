@@ -102,6 +102,12 @@ void ArmDescriptorLocked(CSyncObject& object)
     WakeWatcherLocked();
 }
 
+void ForgetDescriptorLocked(CSyncObject& object)
+{
+    object.m_armed = false;
+    WakeWatcherLocked();
+}
+
 HANDLE CreateDescriptorEvent(int fd, DWORD conditions)
 {
     short events = POLLRDHUP;

@@ -34,3 +34,6 @@ BOOL IsAnyDescriptorWaitedOn();
 bool IsDescriptorReady(int fd, short pollEvents);
 class CSyncObject;
 void ArmDescriptorLocked(CSyncObject& object);
+// A descriptor event was closed: the watcher must stop polling its
+// descriptor, whose file stays referenced (and open) while it does.
+void ForgetDescriptorLocked(CSyncObject& object);

@@ -138,6 +138,8 @@ BOOL CSyncObject::Close(HANDLE handle)
         return FALSE;
     dropped = std::move(it->second);
     objects.erase(it);
+    if (dropped && dropped->m_kind == Kind::Descriptor)
+        ForgetDescriptorLocked(*dropped);
     return TRUE;
 }
 

@@ -1,5 +1,5 @@
-// dspsim: a simulated line-A processor on a TCP port, for trying an editor
-// without hardware.
+// dspsim: a simulated line-A processor on a TCP port or a pseudo-terminal,
+// for trying an editor without hardware.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,9 @@
 #include <string>
 
 #include "tools/dspsim/SimProcessor.h"
+#include "tools/dspsim/SimPtyServer.h"
 #include "tools/dspsim/SimTcpServer.h"
+#include "platform/base/Runtime.h"
 
 namespace {
 
@@ -22,9 +24,11 @@ void OnSignal(int)
 void Usage(std::FILE* to)
 {
     std::fprintf(to,
-                 "usage: dspsim [--profile linea|lineb] [--tcp PORT] [--bind ADDRESS] [--version-text TEXT] [--delay-ms MS]\n"
-                 "              [--verbose]\n"
+                 "usage: dspsim [--profile linea|lineb] [--tcp PORT] [--bind ADDRESS] [--pty] [--version-text TEXT]\n"
+                 "              [--delay-ms MS] [--verbose]\n"
                  "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d).\n"
+                 "  --pty           serve on a pseudo-terminal instead; its path (the serial port\n"
+                 "                  to open) is printed\n"
                  "  --profile       the processor's line (default linea; lineb is the six-channel one)\n"
                  "  --version-text  identity answered to the version request (default MPKA-DV1.00,\n"
                  "                  LBB61-V1.00 for lineb)\n"
@@ -42,6 +46,35 @@ const char* FateText(dspsim::EFrameFate fate)
     case dspsim::EFrameFate::kIgnored: return "ignored";
     }
     return "";
+}
+
+void PrintLog(dspsim::CSimProcessor& processor)
+{
+    for (const dspsim::SFrameRecord& r : processor.Log())
+        std::printf("frame %02X preset %u block %u item %u group %u, %zu bytes: %s\n", r.frame.command, r.frame.preset,
+                    r.frame.block, r.frame.item, r.frame.group, r.frame.payload.size(), FateText(r.fate));
+    processor.ClearLog();
+    std::fflush(stdout);
+}
+
+// Serves on a pseudo-terminal until a signal; the terminal's own thread does
+// the work.
+int ServePty(dspsim::CSimProcessor& processor, bool verbose)
+{
+    dspsim::CSimPtyServer server(processor);
+    if (!server.Start()) {
+        std::fprintf(stderr, "dspsim: cannot serve on a pseudo-terminal: %s\n", server.LastError().c_str());
+        return 1;
+    }
+    std::printf("dspsim: serving on %s\n", server.SlavePath().c_str());
+    std::fflush(stdout);
+    while (!g_stop) {
+        ::Sleep(200);
+        if (verbose)
+            PrintLog(processor);
+    }
+    server.Stop();
+    return 0;
 }
 
 BOOL ParseInt(const char* text, long low, long high, long& out)
@@ -65,6 +98,7 @@ int main(int argc, char** argv)
     dspsim::SSimProfile profile;
     std::string versionText;
     bool verbose = false;
+    bool pty = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -95,6 +129,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "dspsim: bad delay '%s'\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--pty") {
+            pty = true;
         } else if (arg == "--verbose") {
             verbose = true;
         } else {
@@ -107,13 +143,15 @@ int main(int argc, char** argv)
         profile.versionText = versionText;
     dspsim::CSimProcessor processor(profile);
     processor.SetReplyDelayMs(delayMs);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    if (pty)
+        return ServePty(processor, verbose);
     dspsim::CSimTcpServer server(processor);
     if (!server.Open(static_cast<int>(port), bind)) {
         std::fprintf(stderr, "dspsim: cannot serve on %s:%ld: %s\n", bind.c_str(), port, server.LastError().c_str());
         return 1;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     std::printf("dspsim: serving on %s:%d\n", bind.c_str(), server.Port());
     std::fflush(stdout);
 
@@ -125,14 +163,8 @@ int main(int argc, char** argv)
             std::printf("dspsim: %s\n", hadClient ? "editor connected" : "editor gone");
             std::fflush(stdout);
         }
-        if (verbose) {
-            for (const dspsim::SFrameRecord& r : processor.Log())
-                std::printf("frame %02X preset %u block %u item %u group %u, %zu bytes: %s\n", r.frame.command,
-                            r.frame.preset, r.frame.block, r.frame.item, r.frame.group, r.frame.payload.size(),
-                            FateText(r.fate));
-            processor.ClearLog();
-            std::fflush(stdout);
-        }
+        if (verbose)
+            PrintLog(processor);
     }
     server.Close();
     return 0;

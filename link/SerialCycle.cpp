@@ -1,0 +1,57 @@
+#include "link/SerialCycle.h"
+
+#include "link/CommLinkState.h"
+#include "link/KTVCommand.h"
+#include "link/LinkGlobals.h"
+#include "link/SendDataQueue.h"
+#include "link/SerialPort.h"
+#include "model/KTV_Data.h"
+#include "model/SharedTexts.h"
+#include "platform/base/CriticalSection.h"
+#include "platform/base/Runtime.h"
+
+CSerialCycle::CSerialCycle(CKTVCommand& engine, CSerialPort& port, CKTV_Data* model,
+                           const std::atomic<int>& linkRunning)
+    : m_engine(engine), m_port(port), m_pModel(model), m_bLinkRunning(linkRunning)
+{
+}
+
+void CSerialCycle::IdleWait()
+{
+    ::WaitForSingleObject(g_linkEvents[kLinkEventExit], kIdleWaitMs);
+}
+
+void CSerialCycle::FirmwareCycle()
+{
+    IdleWait();
+}
+
+void CSerialCycle::SerialCycle()
+{
+    // Nothing to talk to: a port that is shut or has failed answers nothing.
+    if (!m_bLinkRunning || !m_port.IsMonitorAlive() || m_port.IsPortFailed()) {
+        IdleWait();
+        return;
+    }
+    {
+        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSendData* head = m_engine.GetHead();
+        if (!head) {
+            lock.Unlock();
+            if (g_upgradeInProgress)
+                return;
+            if (m_pModel) {
+                if (CSendData* frame = m_pModel->BuildNextDirtyFrame())
+                    m_engine.Enqueue(frame);
+            }
+            return;
+        }
+        ResetSerialRxFlags();
+        g_serialCurrentFrame = head;
+    }
+    ::ResetEvent(g_serialReplyDone);
+    ::SetEvent(g_serialEvents[kSerialEventWrite]);
+    ::SetEvent(g_serialEvents[kSerialEventGo]);
+    const HANDLE ends[3] = {g_serialReplyDone, g_linkEvents[kLinkEventExit], m_port.PortFailedEvent()};
+    ::WaitForMultipleObjects(3, ends, FALSE, INFINITE);
+}
