@@ -51,8 +51,9 @@ protected:
         m_model = std::make_unique<CKTV_Data>();
         m_model->ClearDirtyFlags(0);
         m_port = std::make_unique<CSerialPort>([this] { return std::make_unique<CCountingDevice>(m_writes); });
-        m_cycle = std::make_unique<CSerialCycle>(m_engine, *m_port, m_model.get(), m_link->m_bLinkRunning);
-        m_link->SetModel(m_model.get());
+        // Without the model, an idle link sends nothing (no status polls
+        // between the tests' own frames); UseModel adds it.
+        m_cycle = std::make_unique<CSerialCycle>(m_engine, *m_port, nullptr, m_link->m_bLinkRunning);
         m_link->SetSerialCycle(m_cycle.get());
         m_traceFile = m_settingsFile.string() + ".trace";
         std::filesystem::remove(m_traceFile);
@@ -78,6 +79,13 @@ protected:
         UsbLinkTest::TearDown();
     }
 
+    // The serial cycle asks the model for its changes (before connecting).
+    void UseModel()
+    {
+        m_cycle = std::make_unique<CSerialCycle>(m_engine, *m_port, m_model.get(), m_link->m_bLinkRunning);
+        m_link->SetModel(m_model.get());
+        m_link->SetSerialCycle(m_cycle.get());
+    }
     // Opens the port on the terminal and starts its monitor.
     BOOL OpenSerial()
     {

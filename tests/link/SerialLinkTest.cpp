@@ -110,6 +110,7 @@ TEST_F(SerialLinkTest, ASettingThatCannotBeAppliedIsPostedAsAnErrorNamingTheCall
 
 TEST_F(SerialLinkTest, EditsAndABlockReadGoThroughTheWorkerAndTheTerminalEachFrameInOneWrite)
 {
+    UseModel();
     ASSERT_TRUE(ConnectSerial());
     g_deviceConnected = 1;
     CKTV_OutData* out = m_model->GetOutputChannel(3);
@@ -234,8 +235,7 @@ TEST_F(SerialLinkTest, ADamagedReplyIsWrittenAgainAndARefusalIsWrittenAgainByThe
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[2].fate, dspsim::EFrameFate::kRefused);
     EXPECT_EQ(log[3].fate, dspsim::EFrameFate::kAccepted);
-    // (The model may have asked for a system item meanwhile.)
-    EXPECT_EQ(m_writes.load(), SimFrames());
+    EXPECT_EQ(m_writes.load(), 4);
     EXPECT_EQ(LinkLost(), 0);
 }
 
@@ -387,4 +387,49 @@ TEST_F(SerialLinkTest, AnEmptyOrFailedReadHandsTheEngineNothing)
     }
     Pump();
     EXPECT_GE(Lost(3), 1);
+}
+
+TEST_F(SerialLinkTest, AFrameNotWrittenByItsTimeOutIsWrittenThenCountedAsItsFirstAttempt)
+{
+    // The monitor is given a frame and its go, but no write.
+    ASSERT_TRUE(OpenSerial());
+    m_sim.SetSilent(TRUE);
+    std::unique_ptr<CSendData> frame(MarkedFrame());
+    {
+        CSingleLock lock(&g_sendQueueLock, TRUE);
+        ResetSerialRxFlags();
+        g_serialCurrentFrame = frame.get();
+    }
+    const LONGLONG start = RuntimeNowNs();
+    ::SetEvent(g_serialEvents[kSerialEventGo]);
+    EXPECT_ABOUT_MS(FramesAfterMs(1, start), 500);
+    {
+        CSingleLock lock(&g_sendQueueLock, TRUE);
+        EXPECT_EQ(frame->GetRetryCount(), 1);
+    }
+    // Its next time-out is its second: written again.
+    EXPECT_ABOUT_MS(FramesAfterMs(2, start), 1000);
+    m_port->ShutdownPort();
+    g_serialCurrentFrame = nullptr;
+}
+
+TEST_F(SerialLinkTest, ADamagedReplyAtTheRetryLimitFailsThePort)
+{
+    ASSERT_TRUE(OpenSerial());
+    SFrameMarks marks;
+    std::unique_ptr<CSendData> frame(MarkedFrame(marks));
+    frame->SetRetryCount(CSerialPort::kRetryLimit);
+    m_sim.CorruptNextReply();
+    {
+        CSingleLock lock(&g_sendQueueLock, TRUE);
+        ResetSerialRxFlags();
+        g_serialCurrentFrame = frame.get();
+    }
+    ::SetEvent(g_serialEvents[kSerialEventWrite]);
+    ::SetEvent(g_serialEvents[kSerialEventGo]);
+    ASSERT_TRUE(PumpUntil([this] { return LinkLost() > 0; }, 10000));
+    EXPECT_EQ(Lost(3), 1);
+    EXPECT_EQ(SimFrames(), 1);
+    m_port->ShutdownPort();
+    g_serialCurrentFrame = nullptr;
 }
