@@ -5,3 +5,8 @@
 #include "platform/ui/Cursor.h"
 
 HCURSOR LoadSharedHandCursor();
+
+// The rule a skinned control's constructor follows to take its hand: the two
+// trace lines the rule writes, then a copy of the shared hand (cursors are
+// never freed, so the copy is the cursor itself).
+HCURSOR LoadHandCursorByRule();

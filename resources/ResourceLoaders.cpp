@@ -10,6 +10,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/RawResource.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Resources.h"
 
@@ -104,5 +105,6 @@ void InstallResources()
         SetMenuLoader(&LoadMenuResource);
         CString::SetResourceLoader(&LoadStringResource);
         SetDialogTemplateLoader(&LoadDialogTemplate);
+        SetRawResourceFinder(&FindNamedResourceBytes);
     });
 }

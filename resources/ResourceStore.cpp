@@ -38,6 +38,7 @@ struct SStore {
     std::mutex mutex;
     std::map<Key, SEntry> builtIn;
     std::map<Key, SEntry> added;  // tests' entries, looked at first
+    std::map<std::pair<std::string, std::string>, SEntry> named;
 
     SStore()
     {
@@ -146,4 +147,45 @@ void RemoveResource(LPCTSTR type, UINT id)
     SStore& s = Store();
     std::lock_guard lock(s.mutex);
     s.added.erase({TypeKey(type), id});
+}
+
+BOOL FindNamedResourceBytes(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size)
+{
+    if (!type || !name)
+        return FALSE;
+    if (IS_INTRESOURCE(name))
+        return FindResourceBytes(type, static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)), data, size);
+    SStore& s = Store();
+    std::lock_guard lock(s.mutex);
+    auto it = s.named.find({TypeKey(type), TypeKey(name)});
+    if (it == s.named.end() || !it->second.data)
+        return FALSE;
+    if (data)
+        *data = it->second.data;
+    if (size)
+        *size = it->second.size;
+    return TRUE;
+}
+
+void AddNamedResourceBytes(LPCTSTR type, const char* name, std::vector<unsigned char> bytes)
+{
+    if (!type || !name)
+        return;
+    auto owned = std::make_shared<const std::vector<unsigned char>>(std::move(bytes));
+    SEntry e;
+    e.data = owned->data();
+    e.size = owned->size();
+    e.owned = std::move(owned);
+    SStore& s = Store();
+    std::lock_guard lock(s.mutex);
+    s.named[{TypeKey(type), TypeKey(name)}] = std::move(e);
+}
+
+void RemoveNamedResource(LPCTSTR type, const char* name)
+{
+    if (!type || !name)
+        return;
+    SStore& s = Store();
+    std::lock_guard lock(s.mutex);
+    s.named.erase({TypeKey(type), TypeKey(name)});
 }

@@ -42,6 +42,12 @@ const void* FindResourceTable(LPCTSTR type, UINT id);
 void AddResourceBytes(LPCTSTR type, UINT id, std::vector<unsigned char> bytes, POINT hotSpot = POINT{0, 0});
 void RemoveResource(LPCTSTR type, UINT id);
 
+// Raw bytes by type and name (sounds): a numbered name is the numbered entry;
+// named entries compare without case. The program ships none; tests add them.
+BOOL FindNamedResourceBytes(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size);
+void AddNamedResourceBytes(LPCTSTR type, const char* name, std::vector<unsigned char> bytes);
+void RemoveNamedResource(LPCTSTR type, const char* name);
+
 // Menu tables: rows in order, each with its depth; a row with MF_POPUP opens
 // a popup that holds the deeper rows after it. Ends with a null-text row of
 // depth -1.

@@ -1,0 +1,26 @@
+#pragma once
+// Resources read as raw bytes by type and name (a sound from memory): found,
+// loaded and locked as the platform does it. The resource layer installs the
+// finder; without one, or for a name it lacks, FindResource gives null.
+#include <cstddef>
+
+#include "platform/ui/UiDefs.h"
+
+using HMODULE = HINSTANCE;
+struct HRSRC__;
+using HRSRC = HRSRC__*;
+struct HGLOBAL__;
+using HGLOBAL = HGLOBAL__*;
+
+// The bytes of (type, name); name and type are numbered (MAKEINTRESOURCE) or
+// named. The bytes must stay valid while the entry exists.
+using RawResourceFinder = BOOL (*)(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size);
+void SetRawResourceFinder(RawResourceFinder finder);
+
+// The module is ignored: the program has one set of resources.
+HRSRC FindResource(HMODULE hModule, LPCTSTR lpName, LPCTSTR lpType);
+HGLOBAL LoadResource(HMODULE hModule, HRSRC hResInfo);
+void* LockResource(HGLOBAL hResData);
+DWORD SizeofResource(HMODULE hModule, HRSRC hResInfo);
+// Resources stay loaded while the program runs; nothing to free.
+BOOL FreeResource(HGLOBAL hResData);

@@ -1,0 +1,105 @@
+#pragma once
+// Shared by the bitmap-button tests: solid test bitmaps (one colour per
+// look, so a pixel names the look), a parent that notes what its buttons
+// send and post, and pixel counting.
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "platform/gdi/PaintDC.h"
+#include "resources/Resources.h"
+#include "support/UiHarness.h"
+
+namespace buttontest {
+
+constexpr COLORREF kParentFill = RGB(10, 20, 30);
+
+struct SNote {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const SNote&) const = default;
+};
+
+// A parent that paints one colour and notes commands and numbered messages.
+class CNoteHost : public CWnd {
+public:
+    std::vector<SNote> notes;
+    int paints = 0;
+    BOOL OnEraseBkgnd(CDC* pDC) override
+    {
+        CRect r;
+        GetClientRect(&r);
+        pDC->FillSolidRect(&r, kParentFill);
+        return TRUE;
+    }
+    void OnPaint() override
+    {
+        ++paints;
+        CPaintDC dc(this);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        notes.push_back({WM_COMMAND, wParam, 0});
+        return CWnd::OnCommand(wParam, lParam);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= WM_USER && message < 0x8000)
+            notes.push_back({message, wParam, lParam});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int Count(UINT message) const
+    {
+        int n = 0;
+        for (const SNote& s : notes)
+            n += s.message == message;
+        return n;
+    }
+};
+
+inline void AddImage(UINT id, const QImage& img)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    AddResourceBytes(RT_BITMAP, id, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+}
+
+inline void AddSolid(UINT id, COLORREF c, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+    AddImage(id, img);
+}
+
+// Pixels of w's client rectangle r with colour c.
+inline int CountColour(CWnd* w, const CRect& r, COLORREF c)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += CUiHarness::Pixel(w, x, y) == c;
+    return n;
+}
+
+// The box around pixels of w's client rectangle r that differ from c.
+inline CRect Ink(CWnd* w, const CRect& r, COLORREF c)
+{
+    CRect box(r.right, r.bottom, r.left, r.top);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (CUiHarness::Pixel(w, x, y) != c) {
+                box.left = std::min<LONG>(box.left, x);
+                box.top = std::min<LONG>(box.top, y);
+                box.right = std::max<LONG>(box.right, x + 1);
+                box.bottom = std::max<LONG>(box.bottom, y + 1);
+            }
+    return box;
+}
+
+}  // namespace buttontest
