@@ -166,13 +166,27 @@ void CXPButton::Redraw()
             ReleaseDC(dc);
         }
     }
-    if (m_pLinkedLabel && m_pLinkedLabel->GetSafeHwnd())
-        if (CWnd* labelParent = m_pLinkedLabel->GetParent()) {
-            CRect rc;
-            m_pLinkedLabel->GetWindowRect(&rc);
-            labelParent->ScreenToClient(&rc);
-            labelParent->InvalidateRect(&rc, TRUE);
-        }
+    RepaintLabelArea();
+}
+
+void CXPButton::RepaintLabelArea()
+{
+    CWnd* labelParent = m_pLinkedLabel && m_pLinkedLabel->GetSafeHwnd() ? m_pLinkedLabel->GetParent() : nullptr;
+    if (!labelParent)
+        return;
+    // A label over this key repaints the key with it. That paint must not ask
+    // for the label again, or the two would repaint each other for ever.
+    if (m_bLabelRepaintPending) {
+        m_bLabelRepaintPending = false;
+        return;
+    }
+    CRect label, self, both;
+    m_pLinkedLabel->GetWindowRect(&label);
+    GetWindowRect(&self);
+    m_bLabelRepaintPending = labelParent == GetParent() && !(labelParent->GetStyle() & WS_CLIPCHILDREN) &&
+                             both.IntersectRect(label, self) && IsWindowVisible();
+    labelParent->ScreenToClient(&label);
+    labelParent->InvalidateRect(&label, TRUE);
 }
 
 void CXPButton::DrawItem(LPDRAWITEMSTRUCT)

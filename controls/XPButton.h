@@ -58,6 +58,7 @@ protected:
 
 private:
     UINT ChooseBitmap() const;
+    void RepaintLabelArea();
     void EndRepeat();
 
     UINT m_nOffNormal = 0, m_nOffHover = 0, m_nOffPressed = 0;
@@ -79,4 +80,5 @@ private:
     int m_nRepeatCount = 0;
     CMouseMoveNotify m_moveNotify;
     UINT m_nMissingBmp = 0;  // last id found missing, traced once
+    bool m_bLabelRepaintPending = false;
 };

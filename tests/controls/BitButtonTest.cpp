@@ -34,7 +34,7 @@ public:
     }
 };
 
-class BitButtonTest : public ::testing::Test {
+class BitButtonTest : public CButtonTestBase {
 protected:
     void SetUp() override
     {
@@ -65,22 +65,6 @@ protected:
         b.SetDisabledBitmaps(kD, kDS);
         ui.RunUntilIdle();
     }
-    void Move(CWnd* w, CPoint p, WPARAM flags = 0)
-    {
-        ui.MouseMove(w, p, flags);
-        ui.RunUntilIdle();
-    }
-    void Down(CWnd* w, CPoint p)
-    {
-        ui.MouseDown(w, p);
-        ui.RunUntilIdle();
-    }
-    void Up(CWnd* w, CPoint p)
-    {
-        ui.MouseUp(w, p);
-        ui.RunUntilIdle();
-    }
-    COLORREF Px(CWnd& b, int x = 2, int y = 2) { return CUiHarness::Pixel(&b, x, y); }
     CRect Size(CWnd& b)
     {
         CRect r;
@@ -95,8 +79,6 @@ protected:
         return n;
     }
 
-    CUiHarness ui;
-    CNoteHost host;
 };
 
 TEST_F(BitButtonTest, AttachingSetsAlignmentKindAndOwnerDraw)
@@ -466,34 +448,16 @@ TEST_F(BitButtonTest, HandCursorIsResource213AndTheRuleIsTraced)
 
 TEST_F(BitButtonTest, PressEndsCleanlyWhenItsCaptureIsTakenAway)
 {
-    enum { kBox, kHide, kDisable };
-    for (int how : {kBox, kHide, kDisable}) {
+    for (ECaptureLoss how : kCaptureLosses) {
         CBitButton b;
         Make(b, 336, CRect(10, 10, 10 + kW, 10 + kHt));
         FullSet(b);
         Move(&b, CPoint(5, 5));
         Down(&b, CPoint(5, 5));
         ASSERT_TRUE(b.IsPressed());
-        CNoteHost box;
-        if (how == kBox) {
-            // A notice opens during the hold and takes the pointer.
-            ASSERT_TRUE(box.CreateEx(0, nullptr, "box", WS_POPUP | WS_VISIBLE, CRect(200, 100, 300, 150), &host, 0));
-            box.SetCapture();
-        } else if (how == kHide) {
-            b.ShowWindow(SW_HIDE);
-        } else {
-            b.EnableWindow(FALSE);
-        }
-        ui.RunUntilIdle();
+        TakeCaptureAway(how, b);
         EXPECT_FALSE(b.IsPressed()) << how;
-        if (box.GetSafeHwnd()) {
-            ReleaseCapture();
-            box.DestroyWindow();
-        }
-        b.ShowWindow(SW_SHOW);
-        b.EnableWindow(TRUE);
-        Up(&host, CPoint(300, 200));
-        Move(&host, CPoint(300, 200));
+        GiveBack(b, CPoint(300, 200));
         Move(&b, CPoint(5, 5));
         EXPECT_EQ(Px(b), cH) << how;  // hover, not pressed
         EXPECT_EQ(Clicks(336), 0) << how;

@@ -2,6 +2,7 @@
 // Shared by the bitmap-button tests: solid test bitmaps (one colour per
 // look, so a pixel names the look), a parent that notes what its buttons
 // send and post, and pixel counting.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,5 +102,63 @@ inline CRect Ink(CWnd* w, const CRect& r, COLORREF c)
             }
     return box;
 }
+
+// The harness, a noting parent, and input as the host posts it, each
+// followed by everything it leads to.
+class CButtonTestBase : public ::testing::Test {
+protected:
+    void Move(CWnd* w, CPoint p, WPARAM flags = 0)
+    {
+        ui.MouseMove(w, p, flags);
+        ui.RunUntilIdle();
+    }
+    void Down(CWnd* w, CPoint p)
+    {
+        ui.MouseDown(w, p);
+        ui.RunUntilIdle();
+    }
+    void Up(CWnd* w, CPoint p)
+    {
+        ui.MouseUp(w, p);
+        ui.RunUntilIdle();
+    }
+    COLORREF Px(CWnd& b, int x = 2, int y = 2) { return CUiHarness::Pixel(&b, x, y); }
+
+    // The ways a held button loses its capture without a button-up: a notice
+    // opens and takes the pointer, the button is hidden, or disabled.
+    enum ECaptureLoss { kBoxOpens, kHidden, kDisabled };
+    static constexpr ECaptureLoss kCaptureLosses[] = {kBoxOpens, kHidden, kDisabled};
+    void TakeCaptureAway(ECaptureLoss how, CWnd& b)
+    {
+        if (how == kBoxOpens) {
+            m_box = std::make_unique<CNoteHost>();
+            ASSERT_TRUE(m_box->CreateEx(0, nullptr, "box", WS_POPUP | WS_VISIBLE, CRect(200, 100, 300, 150), &host, 0));
+            m_box->SetCapture();
+        } else if (how == kHidden) {
+            b.ShowWindow(SW_HIDE);
+        } else {
+            b.EnableWindow(FALSE);
+        }
+        ui.RunUntilIdle();
+    }
+    // The notice closes, the button comes back, the mouse button is let go
+    // away from it.
+    void GiveBack(CWnd& b, CPoint away)
+    {
+        if (m_box) {
+            ReleaseCapture();
+            m_box->DestroyWindow();
+            m_box.reset();
+        }
+        b.ShowWindow(SW_SHOW);
+        b.EnableWindow(TRUE);
+        Up(&host, away);
+        Move(&host, away);
+    }
+
+    CUiHarness ui;
+    CNoteHost host;
+    std::unique_ptr<CNoteHost> m_box;
+};
 
 }  // namespace buttontest
