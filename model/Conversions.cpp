@@ -142,10 +142,10 @@ int SnapRatioStep(int code)
 
 namespace {
 
-// Speed of sound at 25 degrees as the distance steppers count it.
-constexpr double kSoundSpeed = 331.0 + 0.6 * 25.0;
+// Speed of sound as the distance steppers count it.
+constexpr double kSoundSpeed = SoundSpeed(kDelayCelsius);
 // The back conversion of the inch stepper uses this one.
-constexpr double kSoundSpeedBack = 331.4 + 0.6 * 25.0;
+constexpr double kSoundSpeedBack = SoundSpeedPrecise(kDelayCelsius);
 
 double StepMs(int step)
 {
@@ -159,7 +159,7 @@ long RoundedCentimetres(int step)
 
 long RoundedInches(int step)
 {
-    return CheckedRound<long>(kSoundSpeed / 1000.0 * StepMs(step) * 3.2808 * 12.0);
+    return CheckedRound<long>(kSoundSpeed / 1000.0 * StepMs(step) * kFeetPerMetre * kInchesPerFoot);
 }
 
 int ClampStep(long step)
@@ -213,7 +213,7 @@ int StepDelayByInch(int step, int direction)
     const int candidate = WalkToNextUnit(step, direction, RoundedInches);
     // Land on the step of a whole-inch distance.
     const double inches = static_cast<double>(RoundedInches(candidate));
-    const double ms = inches / 39.3696 * 1000.0 / kSoundSpeedBack;
+    const double ms = inches / kInchesPerMetre * 1000.0 / kSoundSpeedBack;
     return ClampStep(CheckedCast<long>(ms * 48.0 + 0.5));
 }
 

@@ -20,6 +20,17 @@ extern const int g_effectEqFreqTable[3];
 // Milliseconds per delay step (48 steps per millisecond).
 extern const double g_msPerDelayStep;
 
+// Speed of sound in m/s at celsius degrees: 331 + 0.6 T, and the 331.4 form
+// some conversions use.
+constexpr double SoundSpeed(double celsius) { return 331.0 + 0.6 * celsius; }
+constexpr double SoundSpeedPrecise(double celsius) { return 331.4 + 0.6 * celsius; }
+// The air temperature the delay distances are reckoned at.
+constexpr double kDelayCelsius = 25.0;
+// Showing inches goes through feet; reading them uses one factor.
+constexpr double kFeetPerMetre = 3.2808;
+constexpr double kInchesPerFoot = 12.0;
+constexpr double kInchesPerMetre = 39.3696;
+
 // Graph mapping: +top dB at the top, -top dB at the bottom of a plot h
 // pixels high (line A's scale is +-12 dB); three decades from 20 Hz across a
 // plot w pixels wide (w >= 3).
