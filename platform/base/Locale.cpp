@@ -1,5 +1,6 @@
 #include "platform/base/Locale.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -60,4 +61,9 @@ DWORD GetSystemDefaultLCID()
             return LcidFromLocaleName(v);
     }
     return kDefaultLcid;
+}
+
+void PinNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }

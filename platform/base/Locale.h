@@ -8,3 +8,9 @@
 DWORD LcidFromLocaleName(const char* name);
 DWORD GetSystemDefaultLCID();
 inline DWORD GetUserDefaultLCID() { return GetSystemDefaultLCID(); }
+
+// Decimal points are points whatever the desktop's locale: texts of values
+// are formatted and read with the C library, and the GUI library's start-up
+// applies the environment's locale (a comma would give "5,396", and reading
+// stops at a point). Called right after that start-up.
+void PinNumericLocale();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "platform/base/Locale.h"
 #include "platform/host/HostWidget.h"
 #include "platform/host/UiPump.h"
 #include "platform/gdi/SysColors.h"
@@ -24,6 +25,7 @@ CQtHost::~CQtHost() = default;
 CQtHost& CQtHost::Install()
 {
     if (!g_instance) {
+        PinNumericLocale();
         g_instance = new CQtHost;
         if (QScreen* screen = QGuiApplication::primaryScreen())
             SetSystemScreenSize(screen->geometry().width(), screen->geometry().height());

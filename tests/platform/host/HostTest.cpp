@@ -1,6 +1,8 @@
 // The window layer inside Qt's event loop: posted messages through the pump
 // (also in our modal loop and in Qt's nested loops), the blit, and input
 // from Qt events.
+#include <clocale>
+#include <cstring>
 #include <thread>
 
 #include <QApplication>
@@ -289,6 +291,17 @@ TEST(UiHostTest, APeekMessageLoopKeepsQtInputComing)
     EXPECT_TRUE(w.sawClickWhilePolling);
     w.DestroyWindow();
     PumpHost();
+}
+
+// Qt's start-up applied the environment's locale; the host's start-up puts
+// the decimal point back.
+TEST(UiHostStartup, NumbersUseTheCLocaleAfterStartUp)
+{
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%0.3f", 5.396);
+    EXPECT_STREQ(buf, "5.396");
+    EXPECT_DOUBLE_EQ(std::atof("5.375"), 5.375);
 }
 
 }  // namespace

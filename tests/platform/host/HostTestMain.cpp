@@ -9,6 +9,8 @@
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A desktop locale that is not plain "C": start-up must pin the numbers.
+    setenv("LC_ALL", "C.UTF-8", 0);
     CQtHost::PrepareApplication();
     QApplication app(argc, argv);
     CQtHost::Install();
