@@ -7,6 +7,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/UiApi.h"
+#include "platform/ui/UiThread.h"
 
 namespace {
 
@@ -566,8 +567,11 @@ void CEdit::OnPaint()
         dc->FillSolidRect(&rc, dc->GetBkColor());
     if (!IsWindowEnabled())
         dc->SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+    // The text takes the colour and mode the colour message left (a
+    // see-through answer draws on the parent's pixels).
     const COLORREF textColour = dc->GetTextColor();
-    dc->SetBkMode(TRANSPARENT);
+    const COLORREF backColour = dc->GetBkColor();
+    const int backMode = dc->GetBkMode();
     const int h = LineHeight();
     int a, b;
     GetSel(a, b);
@@ -593,9 +597,13 @@ void CEdit::OnPaint()
             const int w = TextWidth(cuts[run], cuts[run + 1]);
             const bool selected = run == 1 && showSel;
             if (selected) {
-                dc->FillSolidRect(x, y, w, h, GetSysColor(COLOR_HIGHLIGHT));
+                dc->SetBkMode(OPAQUE);
+                dc->SetBkColor(GetSysColor(COLOR_HIGHLIGHT));
                 dc->SetTextColor(GetSysColor(COLOR_HIGHLIGHTTEXT));
+                dc->FillSolidRect(x, y, w, h, GetSysColor(COLOR_HIGHLIGHT));
             } else {
+                dc->SetBkMode(backMode);
+                dc->SetBkColor(backColour);
                 dc->SetTextColor(textColour);
             }
             dc->TextOut(x, y, utf8.c_str(), static_cast<int>(utf8.size()));
@@ -629,8 +637,12 @@ void CEdit::OnSetFocus(CWnd*)
 void CEdit::OnKillFocus(CWnd*)
 {
     if (m_hasCaret) {
-        HideCaret();
-        ::DestroyCaret();
+        // Only the caret this edit made: a WM_SETFOCUS posted to another
+        // window may have made the thread's caret since.
+        if (CUiThread::Current().caretWnd == m_hWnd) {
+            HideCaret();
+            ::DestroyCaret();
+        }
         m_hasCaret = false;
     }
     Invalidate();
