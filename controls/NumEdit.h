@@ -1,0 +1,85 @@
+#pragma once
+// The numeric entry field of the processing pages: a one-line edit holding
+// one integer code within a range, shown as text in one of the value kinds
+// (NumKinds.h). Typed text is committed back to a code when the field loses
+// the focus, and the parent hears of it by WM_COMMAND (id, low 16 bits of
+// the handle). Outside the focus the text lies directly on the parent's
+// background (white, grey when not editable); with the focus it is black on
+// light blue. Every change of text or look repaints the parent under the
+// field first.
+#include "controls/NumKinds.h"
+#include "platform/gdi/Brush.h"
+#include "platform/ui/Edit.h"
+
+class CBitmapSlider;
+
+// Posted to the parent for each key that reaches the field without Ctrl or
+// Shift (field id, virtual-key code); the pages move their focus with it.
+constexpr UINT WM_NUMEDIT_KEY = 1724;
+
+class CNumEdit : public CEdit {
+public:
+    CNumEdit();
+
+    void SetValue(int code);
+    // Stores the range and moves the value to the minimum; the text stays.
+    void SetRange(int minimum, int maximum);
+    void SetStep(double step) { m_field.step = step; }
+    void SetOffset(double offset) { m_field.offset = offset; }
+    void SetKind(int kind, const CString& unit);
+    int GetKind() const { return m_field.kind; }
+    BOOL IsTextEdited() const { return m_bTextEdited; }
+    // The code; a text typed since it was last read is read first, silently.
+    int GetValue();
+    void SetHighlight(BOOL bHighlight);
+    // After a language switch: the unit words and "OFF" texts follow it.
+    void RefreshOffText();
+    void SetBuddySlider(CBitmapSlider* pSlider) { m_pBuddySlider = pSlider; }
+    CBitmapSlider* GetBuddySlider() const { return m_pBuddySlider; }
+
+    int GetMinimum() const { return m_field.minimum; }
+    int GetMaximum() const { return m_field.maximum; }
+    BOOL IsHighlighted() const { return m_bHighlighted; }
+    BOOL IsEditable() const { return m_bEditable; }
+
+    // Shows the value in the kind's format; TRUE.
+    virtual BOOL UpdateText();
+    // Acts on SW_HIDE and SW_SHOW only, remembering the request.
+    virtual BOOL ShowWindow(int nCmdShow);
+    // Never disables: a field that is not editable is read-only, grey, and
+    // still takes the focus and the clicks.
+    virtual BOOL EnableWindow(BOOL bEnable = TRUE);
+    virtual BOOL SetReadOnly(BOOL bReadOnly = TRUE);
+
+    // x rounded half up at the n-th decimal, the delay texts' rounding.
+    static double Round(double x, int n) { return NumRound(x, n); }
+
+    void OnKillFocus(CWnd* pNewWnd) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+
+protected:
+    void OnUpdate();
+    void OnSetFocusReflect();
+    HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+    DECLARE_MESSAGE_MAP()
+
+    // Repaints the parent under the field (the field has no background).
+    void InvalidateUnder();
+    void SendCommit();
+    void Commit();
+    bool IsReadOnlyStyle() const { return (GetStyle() & ES_READONLY) != 0; }
+
+private:
+    CBitmapSlider* m_pBuddySlider = nullptr;
+    SNumField m_field;
+    BOOL m_bTextEdited = FALSE;
+    CBrush m_brushHighlight;
+    COLORREF m_clrHighlight = RGB(0x89, 0xAC, 0xD1);
+    BOOL m_bHighlighted = FALSE;
+    BOOL m_bShown = TRUE;
+    BOOL m_bEditable = TRUE;
+};

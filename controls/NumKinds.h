@@ -1,0 +1,62 @@
+#pragma once
+// The value kinds of the numeric field: how a code shows as text, how a
+// typed text commits back to a code when the field loses the focus, and how
+// it is read silently when the code is asked for while the text is still
+// marked edited. Window-free, so the rules stand alone in tests and fuzzing.
+//
+// Every kind is one row of a rule table; the numbers the rules reckon with
+// are data (SNumKindConstants), so an editor with longer delays or other
+// limits brings its own row or constants rather than another copy.
+#include "platform/base/String.h"
+
+// What a field holds that the kinds read (and the two kinds that pull the
+// code into range write).
+struct SNumField {
+    int value = 0;
+    int kind = 0;
+    int maximum = 0;
+    int minimum = 0;
+    double step = 0.0;
+    double offset = 0.0;
+    int temperatureCode = 75;  // degrees Celsius + 50
+    CString unit;
+};
+
+struct SNumKindConstants {
+    double maxDelayMs;          // the delay shown for the maximum delay code
+    double silentDelayLimitMs;  // the largest delay kind 0 reads silently
+    // Level an "OFF" text stands for, by kind.
+    double offLevel23;
+    double offLevel24;
+    double offLevel25;
+    double offLevel30;
+    double offLevel32;
+};
+const SNumKindConstants& NumKindConstants();
+
+// What a commit did.
+enum class ENumCommit {
+    None,    // the code stays, the text stays
+    Stored,  // the code was stored; text and parent untouched
+    Shown,   // stored; the text is shown again and the parent told
+};
+
+// The text of the field's code, TRUE; FALSE for a kind without a text (the
+// field keeps what it shows). Kinds 26 and 32 pull the code into range.
+bool NumKindText(SNumField& f, bool chinese, CString& text);
+ENumCommit NumKindCommit(SNumField& f, const CString& text, bool edited, bool chinese);
+// The silent reading: may change the code, never the text.
+void NumKindRead(SNumField& f, const CString& text, bool chinese);
+// TRUE for a kind of the table.
+bool NumKindKnown(int kind);
+
+// x rounded half up at the n-th decimal after cutting off everything beyond
+// the (n + 1)-th, the rounding of the delay texts.
+double NumRound(double x, int n);
+
+// The leading decimal number of a text as the C library reads it (a trailing
+// unit is ignored, no number reads 0); "nan" reads as no number, infinities
+// and overflows as themselves (the rules hold them to their ends).
+double ReadDecimal(const CString& text);
+// The leading integer; numbers beyond the type read as its nearest end.
+long long ReadInteger(const CString& text);
