@@ -1,5 +1,6 @@
 #include "controls/BitButton.h"
 
+#include "controls/ButtonKind.h"
 #include "controls/HandCursor.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/DC.h"
@@ -39,13 +40,7 @@ void CBitButton::PreSubclassWindow()
     default:
         break;  // vertical alignment bits: left as it was
     }
-    const UINT type = style & 0xFF;
-    if ((type & 0x03) == 0x03)
-        m_nKind = kindCheck;
-    else if ((type & 0x09) == 0x09)
-        m_nKind = kindRadio;
-    else
-        m_nKind = kindPush;
+    m_nKind = ButtonKindOf(style);
     if (m_nKind == kindPush)
         ModifyStyle(0, BS_OWNERDRAW);
     CButton::PreSubclassWindow();

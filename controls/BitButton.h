@@ -14,7 +14,7 @@ class CBitButton : public CButton {
 public:
     CBitButton();
 
-    enum EKind { kindPush = 0, kindCheck = 2, kindRadio = 4 };
+    enum EKind { kindPush = 0, kindCheck = 2, kindRadio = 4 };  // as ButtonKindOf
     static constexpr int kNarrowTextInset = 19;
     static constexpr DWORD kHoverTimeMs = 1;
 

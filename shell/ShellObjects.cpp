@@ -8,7 +8,7 @@ CFont g_fontArial14b;
 CFont g_fontSimSun12;
 CFont g_fontArial14c;
 CFont g_fontArial16Heavy;
-CBrush g_dialogBrush;
+// g_dialogBrush is defined with the controls, which paint with it.
 CMenu g_roleMenu;
 
 int g_viewMode = 1;

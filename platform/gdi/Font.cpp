@@ -1,5 +1,6 @@
 #include "platform/gdi/Font.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gdi/GdiHandles.h"
@@ -60,6 +61,15 @@ BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName)
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     CopyFace(lf.lfFaceName, lpszFaceName);
+    return CreateFontIndirect(&lf);
+}
+
+BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont)
+{
+    if (!lpLogFont)
+        return FALSE;
+    LOGFONT lf = *lpLogFont;
+    lf.lfHeight = -std::abs(MulDiv(lf.lfHeight, 96, 720));
     return CreateFontIndirect(&lf);
 }
 

@@ -14,6 +14,8 @@ public:
                     BYTE nQuality, BYTE nPitchAndFamily, LPCTSTR lpszFacename);
     // Tenths of a point at 96 dpi.
     BOOL CreatePointFont(int nPointSize, LPCTSTR lpszFaceName);
+    // The record's height in tenths of a point at 96 dpi; the rest as given.
+    BOOL CreatePointFontIndirect(const LOGFONT* lpLogFont);
     int GetLogFont(LOGFONT* pLogFont) const;
 
     HFONT GetHandle() const;

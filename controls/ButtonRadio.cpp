@@ -1,0 +1,15 @@
+#include "controls/ButtonRadio.h"
+
+#include "platform/gdi/DC.h"
+#include "platform/gdi/GdiObject.h"
+
+BEGIN_MESSAGE_MAP(CButtonRadio, CButton)
+    ON_WM_CTLCOLOR_REFLECT()
+END_MESSAGE_MAP()
+
+HBRUSH CButtonRadio::CtlColor(CDC* pDC, UINT)
+{
+    pDC->SetTextColor(m_clrText);
+    pDC->SetBkMode(TRANSPARENT);
+    return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+}

@@ -1,0 +1,3 @@
+#include "controls/DialogBrush.h"
+
+CBrush g_dialogBrush;
