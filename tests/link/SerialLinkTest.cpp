@@ -22,18 +22,6 @@ namespace {
         EXPECT_LT(t_, (ms) + 450);     \
     } while (0)
 
-// The terminal's settings as the port left them.
-termios SlaveSettings(const std::string& path)
-{
-    termios t{};
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd >= 0) {
-        ::tcgetattr(fd, &t);
-        ::close(fd);
-    }
-    return t;
-}
-
 }  // namespace
 
 TEST_F(SerialLinkTest, OpenPortSetsTheTerminalRawAtTheLinkSpeedAndHoldsItExclusively)
@@ -51,8 +39,8 @@ TEST_F(SerialLinkTest, OpenPortSetsTheTerminalRawAtTheLinkSpeedAndHoldsItExclusi
     }
     ASSERT_TRUE(m_port->OpenPort(m_view.Handle(), m_server.SlavePath().c_str(), 57600, 'N', 8, 1, 9, 512));
     EXPECT_TRUE(m_port->IsOpen());
-    // (root may open it once more; the check reads the settings only.)
-    const termios t = SlaveSettings(m_server.SlavePath());
+    termios t{};
+    ASSERT_TRUE(m_server.LineSettings(t));
     EXPECT_EQ(::cfgetospeed(&t), static_cast<speed_t>(B57600));
     EXPECT_EQ(::cfgetispeed(&t), static_cast<speed_t>(B57600));
     EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));

@@ -130,6 +130,11 @@ void CSimPtyServer::HangUp()
     }
 }
 
+BOOL CSimPtyServer::LineSettings(termios& settings) const
+{
+    return m_slave >= 0 && ::tcgetattr(m_slave, &settings) == 0;
+}
+
 UINT CSimPtyServer::ThreadProc(LPVOID param)
 {
     static_cast<CSimPtyServer*>(param)->Serve();

@@ -10,6 +10,8 @@
 // Faults: those of the processor (silent, refuse, corrupt, drop, delay), and
 // HangUp, which closes the master as a cable that is pulled: the editor's
 // port then fails.
+#include <termios.h>
+
 #include <mutex>
 #include <string>
 
@@ -39,6 +41,9 @@ public:
     // port fails.
     void HangUp();
     const std::string& LastError() const { return m_error; }
+    // The line settings the editor left on the terminal (read through the
+    // server's own hold on it, which an exclusive open does not bar).
+    BOOL LineSettings(termios& settings) const;
 
 private:
     static UINT ThreadProc(LPVOID param);
