@@ -9,6 +9,7 @@ std::atomic<int> g_mcuImageFollows{0};
 
 std::atomic<HWND> g_pMainViewWnd{nullptr};
 std::atomic<IProgressBar*> g_pTransferProgress{nullptr};
+std::atomic<ITransferWindow*> g_pTransferWindow{nullptr};
 std::atomic<IProgressBar*> g_pUpgradeProgress{nullptr};
 std::atomic<IStatusText*> g_pUpgradeStatus{nullptr};
 

@@ -6,6 +6,7 @@
 
 #include "link/ProgressBar.h"
 #include "link/StatusText.h"
+#include "link/TransferWindow.h"
 #include "model/SendData.h"
 #include "platform/base/Messages.h"
 #include "platform/base/Types.h"
@@ -28,6 +29,8 @@ extern std::atomic<int> g_mcuImageFollows;
 extern std::atomic<HWND> g_pMainViewWnd;
 // Bar of the transfer window; null while there is none.
 extern std::atomic<IProgressBar*> g_pTransferProgress;
+// The transfer window itself (its refusal notice); null while there is none.
+extern std::atomic<ITransferWindow*> g_pTransferWindow;
 // Bar and status line of the firmware dialog, set while it is open.
 extern std::atomic<IProgressBar*> g_pUpgradeProgress;
 extern std::atomic<IStatusText*> g_pUpgradeStatus;

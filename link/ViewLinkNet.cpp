@@ -1,3 +1,4 @@
+#include "link/LinkGlobals.h"
 #include "link/LinkOwner.h"
 #include "link/Net_Socket.h"
 #include "link/ViewLink.h"
@@ -21,6 +22,12 @@ void CViewLink::OnWifiDefaultDone(WPARAM, LPARAM accepted)
 {
     switch (g_connectionMode.load()) {
     case 1:
+        // A refusal ends the transfer window without its full bar and
+        // success text; told before the box, whose loop runs its timer.
+        if (!accepted) {
+            if (ITransferWindow* w = g_pTransferWindow.load())
+                w->SetRefused();
+        }
         g_bulkTransferActive = 0;
         // The Advanced Setting dialog, when open, shows the defaults again
         // once it exists.

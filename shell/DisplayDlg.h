@@ -1,0 +1,67 @@
+#pragma once
+// The transfer window: a small top-most window with a blinking caption line
+// and a gradient bar, shown while a bulk transfer runs; the window that
+// started the transfer is disabled meanwhile. The main view makes it once,
+// hidden; its own 200-ms timer hides it when the transfer has ended. The
+// user cannot close it (close requests and keys are ignored).
+#include "controls/FontStatic.h"
+#include "controls/GradientProgressCtrl.h"
+#include "link/TransferWindow.h"
+#include "platform/gdi/Brush.h"
+#include "platform/ui/Dialog.h"
+
+class CDisplayDlg : public CDialog, public ITransferWindow {
+public:
+    static constexpr UINT IDD = 104;
+    static constexpr UINT_PTR kTimerTick = 8;
+
+    explicit CDisplayDlg(CWnd* pParent);
+    ~CDisplayDlg() override;
+
+    // Creates the window, hidden.
+    BOOL Create();
+    // Shows the window over the parent and starts the timer; disables the
+    // parent, or with bModalOwner the open modal dialog (Advanced in
+    // factory-default mode, else the machine-preset dialog) when there is one.
+    void ShowProgress(BOOL bModalOwner);
+    void SetFactoryMode();
+    void HideProgress();
+    // The device refused the operation outright: the next tick hides the
+    // window without a full bar or a success text.
+    void SetRefused() override;
+
+    CGradientProgressCtrl m_progress;
+    CFontStatic m_caption;
+    CBrush m_brush;
+    CString m_strCaptionCn;
+    CString m_strCaptionEn;
+    CWnd* m_pParent = nullptr;
+    int m_nBlink = 0;
+    int m_bModalOwner = 0;
+    int m_bFactoryMode = 0;
+    int m_nTickPos = 0;
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnClose() override;
+    void OnOK() override {}
+    void OnCancel() override {}
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
+
+private:
+    CWnd* OwnerToDisable() const;
+    HWND m_hDisabled = nullptr;
+    bool m_bRefused = false;
+};
+
+class CLockDataDlg;
+// The program's transfer window (null while there is none); SetTransferDlg
+// also hands its bar and its refusal notice to the link.
+extern CDisplayDlg* g_pTransferDlg;
+void SetTransferDlg(CDisplayDlg* pDlg);
+extern CLockDataDlg* g_pLogDlg;
+// The modal dialogs a transfer may start from; null until they exist.
+extern CDialog* g_pAdvancedDlg;
+extern CDialog* g_pProgramDlg;
