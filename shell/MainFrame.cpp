@@ -3,6 +3,7 @@
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "platform/gdi/Rgn.h"
+#include "shell/CaptionView.h"
 #include "shell/ChildFrame.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
@@ -11,6 +12,7 @@
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_VIEW_MODE1, &CMainFrame::OnViewMode1)
     ON_COMMAND(ID_VIEW_MODE2, &CMainFrame::OnViewMode2)
+    ON_COMMAND(ID_CAPTION_VIEW, &CMainFrame::OnCaptionView)
     ON_MESSAGE(WM_DISPLAYCHANGE, &CMainFrame::OnDisplayChange)
 END_MESSAGE_MAP()
 
@@ -69,34 +71,58 @@ void CMainFrame::OnViewMode2()
     NewMainView(2);
 }
 
+CFrameWnd* CMainFrame::OpenViewFrame(const CRuntimeClass* pViewClass, CDocTemplate* pTemplate, CDocument*& pDoc)
+{
+    pDoc = nullptr;
+    if (!pTemplate)
+        return nullptr;
+    CDocument* doc = pTemplate->CreateNewDocument();
+    if (!doc)
+        return nullptr;
+    doc->OnNewDocument();
+    CCreateContext context;
+    context.m_pNewViewClass = pViewClass;
+    context.m_pCurrentDoc = doc;
+    context.m_pNewDocTemplate = pTemplate;
+    auto* frame = new CChildFrame;
+    if (!frame->LoadFrame(233, 0x40CF8000, this, &context)) {
+        if (!frame->GetSafeHwnd())
+            delete frame;
+        pTemplate->RemoveDocument(doc);
+        delete doc;
+        return nullptr;
+    }
+    pDoc = doc;
+    return frame;
+}
+
 void CMainFrame::NewMainView(int mode)
 {
     SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     g_viewMode = mode;
     g_chineseUi = 0;
     auto* app = static_cast<CQE305App*>(AfxGetApp());
-    CDocTemplate* tmpl = app ? app->m_pSecondTemplate : nullptr;
-    if (!tmpl)
+    CDocument* doc = nullptr;
+    CFrameWnd* frame = OpenViewFrame(RUNTIME_CLASS(CQE305View), app ? app->m_pSecondTemplate : nullptr, doc);
+    if (!frame)
         return;
-    CDocument* doc = tmpl->CreateNewDocument();
-    if (!doc)
-        return;
-    doc->OnNewDocument();
-    CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(CQE305View);
-    context.m_pCurrentDoc = doc;
-    context.m_pNewDocTemplate = tmpl;
-    auto* frame = new CChildFrame;
-    if (!frame->LoadFrame(233, 0x40CF8000, this, &context)) {
-        if (!frame->GetSafeHwnd())
-            delete frame;
-        tmpl->RemoveDocument(doc);
-        delete doc;
-        return;
-    }
     frame->SetForegroundWindow();
     // Both modes run the view's initial update: without it the view stays blank.
     frame->InitialUpdateFrame(doc, TRUE);
     frame->ShowWindow(SW_SHOWMAXIMIZED);
+    SetWindowText(g_modelName);
+}
+
+void CMainFrame::OnCaptionView()
+{
+    SendMessage(WM_COMMAND, ID_FILE_CLOSE);
+    auto* app = static_cast<CQE305App*>(AfxGetApp());
+    CDocument* doc = nullptr;
+    CFrameWnd* frame = OpenViewFrame(RUNTIME_CLASS(CCaptionView), app ? app->m_pDocTemplate : nullptr, doc);
+    if (!frame)
+        return;
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->SetForegroundWindow();
+    frame->InitialUpdateFrame(doc, TRUE);
     SetWindowText(g_modelName);
 }

@@ -7,6 +7,8 @@
 // Commands of the main frame.
 constexpr UINT ID_VIEW_MODE1 = 8000;
 constexpr UINT ID_VIEW_MODE2 = 8001;
+// Opens the caption view; nothing in the program issues it.
+constexpr UINT ID_CAPTION_VIEW = 32774;
 
 class CMainFrame : public CMDIFrameWnd {
 public:
@@ -18,6 +20,7 @@ public:
 
     void OnViewMode1();
     void OnViewMode2();
+    void OnCaptionView();
     LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
 
 protected:
@@ -25,4 +28,7 @@ protected:
 
 private:
     void NewMainView(int mode);
+    // A new document of the template in a new child frame holding a view of
+    // the given class (pDoc: the document); null on failure.
+    CFrameWnd* OpenViewFrame(const CRuntimeClass* pViewClass, CDocTemplate* pTemplate, CDocument*& pDoc);
 };

@@ -24,15 +24,7 @@ void CQE305View::OnInitialUpdate()
 
 void CQE305View::OnDraw(CDC* pDC)
 {
-    if (!m_bmpSkin.GetSafeHandle())
-        return;
-    CDC mem;
-    if (!mem.CreateCompatibleDC(pDC))
-        return;
-    CBitmap* old = mem.SelectObject(&m_bmpSkin);
-    const CSize size = m_bmpSkin.GetSize();
-    pDC->BitBlt(0, 0, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
+    DrawBitmapAt(pDC, m_bmpSkin, 0, 0);
 }
 
 BOOL CQE305View::OnEraseBkgnd(CDC*)

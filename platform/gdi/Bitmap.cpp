@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include "platform/gdi/DC.h"
 #include "platform/gdi/GdiHandles.h"
 
 namespace {
@@ -159,4 +160,18 @@ CBitmap* CBitmap::FromHandle(HBITMAP hBitmap)
 HBITMAP CBitmap::GetHandle() const
 {
     return static_cast<HBITMAP>(m_hObject);
+}
+
+BOOL DrawBitmapAt(CDC* pDC, CBitmap& bitmap, int x, int y)
+{
+    if (!pDC || !bitmap.GetSafeHandle())
+        return FALSE;
+    CDC mem;
+    if (!mem.CreateCompatibleDC(pDC))
+        return FALSE;
+    CBitmap* old = mem.SelectObject(&bitmap);
+    const CSize size = bitmap.GetSize();
+    pDC->BitBlt(x, y, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+    return TRUE;
 }

@@ -42,3 +42,8 @@ public:
     // DeleteObject or by attaching them).
     static HBITMAP CreateHandle(int width, int height, bool mono);
 };
+
+class CDC;
+// Copies the whole bitmap to (x, y) of pDC through a compatible memory
+// context; FALSE when the bitmap is empty or no context could be made.
+BOOL DrawBitmapAt(CDC* pDC, CBitmap& bitmap, int x, int y);

@@ -105,6 +105,44 @@ CWnd* AfxGetSafeOwner(CWnd* pParent)
     return main;
 }
 
+// ---------------------------------------------------------------- templates
+
+void AfxCreateTemplateFont(const SDialogTemplate& t, CFont& font)
+{
+    LOGFONT lf{};
+    if ((t.style & DS_SETFONT) && !t.fontFace.IsEmpty()) {
+        lf.lfHeight = -MulDiv(t.pointSize, 96, 72);
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", t.fontFace.GetString());
+    } else {
+        lf.lfHeight = 16;
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "System");
+    }
+    lf.lfWeight = FW_NORMAL;
+    font.DeleteObject();
+    font.CreateFontIndirect(&lf);
+}
+
+BOOL AfxCreateTemplateControls(CWnd* pParent, const SDialogTemplate& t, CFont* pFont)
+{
+    for (const SDialogItem& item : t.items) {
+        CWnd* ctl = AfxCreateControlObject(item.className.GetString());
+        if (!ctl) {
+            ctl = new CWnd;
+            ctl->m_bAutoDelete = TRUE;
+        }
+        const CRect r = t.ToPixels(item.units);
+        if (!ctl->CreateEx(item.exStyle, item.className.GetString(), item.text.GetString(),
+                           (item.style | WS_CHILD) & ~WS_POPUP, r, pParent, item.id)) {
+            if (!ctl->m_hWnd)
+                delete ctl;
+            return FALSE;
+        }
+        if (pFont)
+            ctl->SetFont(pFont, FALSE);
+    }
+    return TRUE;
+}
+
 // ---------------------------------------------------------------- data exchange
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
@@ -162,17 +200,7 @@ BOOL CDialog::CreateFromTemplate(const SDialogTemplate* t, CWnd* pParentWnd, UIN
         return FALSE;
 
     // The template font goes on the dialog and on every control.
-    LOGFONT lf{};
-    if ((t->style & DS_SETFONT) && !t->fontFace.IsEmpty()) {
-        lf.lfHeight = -MulDiv(t->pointSize, 96, 72);
-        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", t->fontFace.GetString());
-    } else {
-        lf.lfHeight = 16;
-        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "System");
-    }
-    lf.lfWeight = FW_NORMAL;
-    m_font.DeleteObject();
-    m_font.CreateFontIndirect(&lf);
+    AfxCreateTemplateFont(*t, m_font);
 
     const CRect client = t->ToPixels(t->units);
     const CRect nc = NcInsets(style, t->exStyle, !child);
@@ -188,21 +216,9 @@ BOOL CDialog::CreateFromTemplate(const SDialogTemplate* t, CWnd* pParentWnd, UIN
         return FALSE;
     const HWND self = m_hWnd;
     SetFont(&m_font, FALSE);
-    for (const SDialogItem& item : t->items) {
-        CWnd* ctl = AfxCreateControlObject(item.className.GetString());
-        if (!ctl) {
-            ctl = new CWnd;
-            ctl->m_bAutoDelete = TRUE;
-        }
-        const CRect r = t->ToPixels(item.units);
-        if (!ctl->CreateEx(item.exStyle, item.className.GetString(), item.text.GetString(),
-                           (item.style | WS_CHILD) & ~WS_POPUP, r, this, item.id)) {
-            if (!ctl->m_hWnd)
-                delete ctl;
-            DestroyWindow();
-            return FALSE;
-        }
-        ctl->SetFont(&m_font, FALSE);
+    if (!AfxCreateTemplateControls(this, *t, &m_font)) {
+        DestroyWindow();
+        return FALSE;
     }
     if ((t->style & DS_CENTER) && !child)
         CenterWindow();

@@ -98,6 +98,12 @@ private:
     HWND m_hFocusSaved = nullptr;
 };
 
+// The template's font: its face and size, else the system font.
+void AfxCreateTemplateFont(const SDialogTemplate& t, CFont& font);
+// The template's controls as children of pParent, each with pFont (may be
+// null); FALSE when one could not be made (those made stay).
+BOOL AfxCreateTemplateControls(CWnd* pParent, const SDialogTemplate& t, CFont* pFont);
+
 // The window that owns a modal window started from pParent: pParent's
 // top-level window, else the main window's last active popup.
 CWnd* AfxGetSafeOwner(CWnd* pParent);

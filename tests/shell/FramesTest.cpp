@@ -3,6 +3,7 @@
 #include "model/SharedTexts.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/MDIChildWnd.h"
+#include "shell/CaptionView.h"
 #include "shell/MainFrame.h"
 #include "shell/QE305View.h"
 #include "shell/ShellObjects.h"
@@ -141,6 +142,53 @@ TEST_F(FramesTest, CloseDocumentCommandClosesTheChildFrame)
     frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
     ui.RunUntilIdle();
     EXPECT_EQ(ChildFrames(), 1);
+}
+
+TEST_F(FramesTest, TheCaptionViewCommandOpensTheModeChoiceWhoseButtonsOpenTheMainView)
+{
+    struct Row {
+        UINT button;
+        int mode;
+    };
+    for (const Row r : {Row{1781, 1}, Row{1837, 2}}) {
+        g_chineseUi = 1;
+        g_viewMode = 2;
+        frame->SetWindowText("other");
+        frame->SendMessage(WM_COMMAND, ID_CAPTION_VIEW);
+        ui.RunUntilIdle();
+        EXPECT_EQ(ChildFrames(), 1);
+        EXPECT_EQ(App().m_pDocTemplate->GetDocuments().size(), 1u);
+        CMDIChildWnd* child = frame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        EXPECT_TRUE(child->IsZoomed());
+        auto* caption = dynamic_cast<CCaptionView*>(child->GetActiveView());
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(Title(), "DSP QE305");
+        EXPECT_EQ(g_viewMode, 2);  // neither mode nor language changes here
+        EXPECT_EQ(g_chineseUi, 1);
+
+        // The buttons are bound and placed by the template (Arial 10: 8 x 15).
+        CRect b2, b1;
+        caption->m_btnMode2.GetWindowRect(&b2);
+        caption->ScreenToClient(&b2);
+        caption->m_btnMode1.GetWindowRect(&b1);
+        caption->ScreenToClient(&b1);
+        EXPECT_EQ(b2, CRect(340, 249, 440, 281));
+        EXPECT_EQ(b1, CRect(692, 249, 784, 281));
+
+        CSkinButton& button = r.button == 1781 ? caption->m_btnMode1 : caption->m_btnMode2;
+        ui.Click(&button, CPoint(5, 5));
+        ui.RunUntilIdle();
+        EXPECT_EQ(g_viewMode, r.mode);
+        EXPECT_EQ(g_chineseUi, 0);
+        EXPECT_EQ(ChildFrames(), 1);
+        child = frame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        auto* view = dynamic_cast<CQE305View*>(child->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->IsInitialised());
+    }
+    g_viewMode = 1;
 }
 
 }  // namespace
