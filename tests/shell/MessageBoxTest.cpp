@@ -30,6 +30,7 @@ struct SSeen {
     bool okVisible = false, cancelVisible = false;
     CRect okRect, cancelRect;
     int windowWidth = 0;
+    CSize client;
     CString text;
     bool centred = false;
 };
@@ -72,6 +73,9 @@ protected:
             CRect w;
             box->GetWindowRect(&w);
             seen.windowWidth = w.Width();
+            CRect c;
+            box->GetClientRect(&c);
+            seen.client = c.Size();
             seen.centred = (box->m_staticText.GetStyle() & SS_TYPEMASK) == SS_CENTER;
         });
     }
@@ -160,6 +164,7 @@ TEST_F(MessageBoxTest, ALoneButtonIsCentred)
     Look(seen);
     PressOnTopBox(VK_RETURN);
     EXPECT_EQ(AfxMessageBox("OK?", MB_OK, 0), IDOK);
+    EXPECT_EQ(seen.client, CSize(320, 137));  // 183 x 78 units of Arial 9
     EXPECT_TRUE(seen.okVisible);
     EXPECT_FALSE(seen.cancelVisible);
     EXPECT_EQ(seen.okRect.left, (seen.windowWidth - seen.okRect.Width()) / 2);

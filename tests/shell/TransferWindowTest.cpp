@@ -117,6 +117,9 @@ TEST_F(TransferWindowTest, MadeHiddenThenShownCentredTopMostOverADisabledParent)
     CRect client;
     dlg.GetClientRect(&client);
     EXPECT_EQ(client.Size(), CSize(382, 94));
+    CRect caption;
+    dlg.m_caption.GetClientRect(&caption);
+    EXPECT_EQ(caption.Size(), CSize(272, 23));
 
     g_bulkTransferActive = 1;
     dlg.ShowProgress(FALSE);
