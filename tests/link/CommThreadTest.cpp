@@ -66,8 +66,7 @@ TEST_F(UsbLinkTest, TheEndOfAnUploadResetsTheFirmwareModeEvent)
 // normal mode makes no step, and the thread still stops at once.
 TEST_F(UsbLinkTest, NoStepIsMadeWhileCancellingOrOutdated)
 {
-    CQE305Doc doc;
-    m_link->SetModel(doc.GetModel());
+    UseModel();
     g_upgradeCancelling = 1;
     Connect();
     PumpFor(3000);
@@ -98,8 +97,7 @@ TEST_F(UsbLinkTest, EditsReachTheProcessorAndItsRepliesLandInTheImage)
         const auto block = m_device->Processor().Image().Block(0, blockType, channel);
         return std::equal(block.begin(), block.end(), copy.begin(), copy.end());
     };
-    CQE305Doc doc;
-    m_link->SetModel(doc.GetModel());
+    CQE305Doc& doc = UseModel();
     g_deviceConnected = 1;
     Connect();
     doc.GetModel()->GetOutputChannel(3)->SetGain(77);
@@ -166,8 +164,7 @@ TEST_F(UsbLinkTest, TheOutputRoleNoticeIsServedWhileTheViewStopsTheWorker)
 // makes no new events.
 TEST_F(UsbLinkTest, LongRunsLeaveNoHandlesBehind)
 {
-    CQE305Doc doc;
-    m_link->SetModel(doc.GetModel());
+    UseModel();
     Connect();
     const HANDLE events[4] = {g_linkEvents[0], g_linkEvents[1], g_linkEvents[2], g_linkEvents[3]};
     for (int i = 0; i < 20; ++i) {

@@ -25,6 +25,7 @@
 #include "model/ImageDefaults.h"
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
+#include "model/QE305Doc.h"
 #include "model/SharedTexts.h"
 #include "platform/base/Registry.h"
 #include "platform/base/SettingsStore.h"
@@ -146,6 +147,7 @@ protected:
     {
         m_link->StopCommThread(TRUE);
         m_link.reset();
+        m_doc.reset();  // only now: the worker scans the model until it stops
         m_engine.ClearQueue();
         for (const auto& d : m_devices)
             Backend().RemoveDevice(d->Info().path.GetString());
@@ -196,6 +198,14 @@ protected:
         m_link->m_bLinkRunning = 1;
     }
     // Opens and starts the worker in normal mode.
+    // Gives the link a model that outlives the worker thread (a test's
+    // early return leaves the thread running until TearDown stops it).
+    CQE305Doc& UseModel()
+    {
+        m_doc = std::make_unique<CQE305Doc>();
+        m_link->SetModel(m_doc->GetModel());
+        return *m_doc;
+    }
     void Connect(const char* path = kPath0)
     {
         Open(path);
@@ -263,6 +273,7 @@ protected:
     std::vector<std::unique_ptr<dspsim::CSimHidDevice>> m_devices;
     dspsim::CSimHidDevice* m_device = nullptr;
     std::unique_ptr<CViewLink> m_link;
+    std::unique_ptr<CQE305Doc> m_doc;
 };
 
 }  // namespace usblinktest
