@@ -1,12 +1,19 @@
 #include "platform/ui/Static.h"
 
+#include <algorithm>
+
+#include <QPainter>
+
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/PaintDC.h"
+#include "platform/ui/Icon.h"
 
 namespace {
+constexpr int kIconSize = 32;  // the system's large icon
+
 bool IsNullBrush(HBRUSH b)
 {
     if (!b)
@@ -62,7 +69,20 @@ LRESULT CStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<LRESULT>(old);
     }
     case STM_GETIMAGE:
-        return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_hBitmap) : 0;
+        return wParam == IMAGE_BITMAP ? reinterpret_cast<LRESULT>(m_hBitmap)
+               : wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_hIcon)
+                                      : 0;
+    case STM_SETICON: {
+        const HICON old = m_hIcon;
+        m_hIcon = reinterpret_cast<HICON>(wParam);
+        // An icon static takes the icon's size, as a bitmap static does.
+        if (m_hIcon && (GetStyle() & SS_TYPEMASK) == SS_ICON && !(GetStyle() & (SS_CENTERIMAGE | SS_REALSIZEIMAGE)))
+            SetWindowPos(nullptr, 0, 0, kIconSize, kIconSize, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Invalidate();
+        return reinterpret_cast<LRESULT>(old);
+    }
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(m_hIcon);
     case WM_SETTEXT: {
         const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
         Invalidate();
@@ -137,8 +157,10 @@ void CStatic::OnPaint()
         }
         return;
     }
-    if (type == SS_ICON)
+    if (type == SS_ICON) {
+        DrawIcon(dc, rc, brush);
         return;
+    }
     CString text;
     GetWindowText(text);
     if (text.IsEmpty())
@@ -203,4 +225,36 @@ void CStatic::OnEnable(BOOL bEnable)
 {
     Notify(bEnable ? STN_ENABLE : STN_DISABLE);
     Invalidate();
+}
+
+HICON CStatic::SetIcon(HICON hIcon)
+{
+    return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0));
+}
+
+void CStatic::DrawIcon(CDC& dc, const CRect& rc, HBRUSH background)
+{
+    if (!m_hIcon || m_hIcon->image.isNull() || rc.IsRectEmpty())
+        return;
+    // Bitmaps carry no alpha: the icon is laid over the background colour
+    // first, then copied.
+    COLORREF back = GetSysColor(COLOR_BTNFACE);
+    LOGBRUSH lb{};
+    if (background && !IsNullBrush(background) && CBrush::FromHandle(background)->GetLogBrush(&lb) &&
+        lb.lbStyle == BS_SOLID)
+        back = lb.lbColor;
+    QImage picture(rc.Width(), rc.Height(), QImage::Format_ARGB32);
+    picture.fill(QColor(GetRValue(back), GetGValue(back), GetBValue(back)));
+    {
+        const int size = std::min({kIconSize, rc.Width(), rc.Height()});
+        const bool centre = (GetStyle() & SS_CENTERIMAGE) != 0;
+        const int x = centre ? (rc.Width() - size) / 2 : 0;
+        const int y = centre ? (rc.Height() - size) / 2 : 0;
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRect(x, y, size, size), m_hIcon->image);
+    }
+    CBitmap bitmap;
+    if (bitmap.CreateFromImage(picture))
+        DrawBitmapAt(&dc, bitmap, rc.left, rc.top);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The static control: text, rectangles, frames, etched lines or a bitmap.
+// The static control: text, rectangles, frames, etched lines, a bitmap or
+// an icon (drawn over the background the parent gives).
 // It asks its parent for colours (WM_CTLCOLORSTATIC, which the parent may
 // pass back to the control through reflection); a null brush leaves the
 // background as the parent painted it. Transparent to the mouse unless it
@@ -14,6 +15,8 @@ public:
     virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
     HBITMAP SetBitmap(HBITMAP hBitmap);
     HBITMAP GetBitmap() const;
+    HICON SetIcon(HICON hIcon);
+    HICON GetIcon() const { return m_hIcon; }
 
     // SS_OWNERDRAW: the reflected WM_DRAWITEM comes here.
     virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
@@ -29,5 +32,7 @@ public:
 
 private:
     void Notify(UINT code);
+    void DrawIcon(CDC& dc, const CRect& rc, HBRUSH background);
     HBITMAP m_hBitmap = nullptr;
+    HICON m_hIcon = nullptr;
 };

@@ -384,12 +384,30 @@ TEST_F(MessageBoxTest, WarningAndAboutTextsByLanguage)
         // The About command of the application opens it.
         CString version;
         bool opened = false;
+        CSize iconSize;
+        int iconInk = 0;
         ui.WhenIdle([&] {
             auto* about = dynamic_cast<CAboutDlg*>(CWnd::GetActiveWindow());
             ASSERT_NE(about, nullptr);
             opened = true;
             about->GetWindowText(caption);
             about->GetDlgItemText(1867, version);
+            // The program's icon, 32 x 32, drawn over the dialog's face.
+            for (CWnd* c = about->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+                auto* s = dynamic_cast<CStatic*>(c);
+                if (!s || !s->GetIcon())
+                    continue;
+                about->UpdateWindow();
+                CRect rc;
+                s->GetClientRect(&rc);
+                iconSize = rc.Size();
+                const COLORREF face = CUiHarness::Pixel(about, 1, 1);
+                for (int y = 0; y < rc.Height(); ++y)
+                    for (int x = 0; x < rc.Width(); ++x)
+                        iconInk += CUiHarness::Pixel(s, x, y) != face ? 1 : 0;
+            }
+            if (chinese == 0)
+                CUiHarness::SavePng(about, SCREENSHOT_DIR "/about_box.png");
             ui.Key(about, VK_RETURN, U'\r');
         });
         EXPECT_TRUE(app.OnCmdMsg(ID_APP_ABOUT, 0, nullptr, nullptr));
@@ -397,6 +415,8 @@ TEST_F(MessageBoxTest, WarningAndAboutTextsByLanguage)
         EXPECT_FALSE(ui.Stalled());
         EXPECT_EQ(caption, chinese ? "帮助" : "About");
         EXPECT_EQ(version, "DSP QE305 Version 1.0");
+        EXPECT_EQ(iconSize, CSize(32, 32));
+        EXPECT_GT(iconInk, 100);
     }
 }
 
