@@ -187,6 +187,9 @@ public:
     BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, LPINT lpDxWidths);
     int DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
     int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
+    // With DT_MODIFYSTRING and an ellipsis flag, str takes the shortened
+    // text (also when only measuring with DT_CALCRECT).
+    int DrawText(CString& str, LPRECT lpRect, UINT nFormat);
     CSize GetTextExtent(LPCTSTR lpszString, int nCount) const;
     CSize GetTextExtent(const CString& str) const;
     CSize GetOutputTextExtent(LPCTSTR lpszString, int nCount) const { return GetTextExtent(lpszString, nCount); }
@@ -196,6 +199,7 @@ public:
     int GetTextFace(CString& rString) const;
 
 private:
+    int DrawTextOut(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat, CString* pModified);
     static void Destroy(HDC h);
     HGDIOBJ SelectHandle(HGDIOBJ hObject);
     HGDIOBJ SwapHandle(HGDIOBJ hObject);

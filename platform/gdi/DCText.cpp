@@ -245,7 +245,18 @@ int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat)
     return DrawText(str.GetString(), str.GetLength(), lpRect, nFormat);
 }
 
+int CDC::DrawText(CString& str, LPRECT lpRect, UINT nFormat)
+{
+    const CString copy = str;
+    return DrawTextOut(copy.GetString(), copy.GetLength(), lpRect, nFormat, &str);
+}
+
 int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
+{
+    return DrawTextOut(lpszString, nCount, lpRect, nFormat, nullptr);
+}
+
+int CDC::DrawTextOut(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat, CString* pModified)
 {
     if (!m_hDC || !lpRect || !lpszString)
         return 0;
@@ -284,13 +295,17 @@ int CDC::DrawText(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat)
                 lines.push_back(l);
         }
     }
-    if ((nFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && !(nFormat & DT_CALCRECT)) {
+    const bool modify = (nFormat & DT_MODIFYSTRING) && pModified;
+    if ((nFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && (!(nFormat & DT_CALCRECT) || modify)) {
         for (auto& l : lines) {
             if (nFormat & DT_PATH_ELLIPSIS)
                 PathEllipsis(*face, l, box.width());
             else
                 EndEllipsis(*face, l, box.width());
         }
+        // The caller's text becomes what is shown (one line, as measured).
+        if (modify && lines.size() == 1)
+            *pModified = CString(lines[0].text.toUtf8().constData());
     }
 
     std::vector<int> widths;

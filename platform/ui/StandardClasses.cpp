@@ -8,6 +8,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/Static.h"
+#include "platform/ui/TabCtrl.h"
 
 void AfxRegisterStandardClasses()
 {
@@ -19,6 +20,7 @@ void AfxRegisterStandardClasses()
             {CS_DBLCLKS | CS_PARENTDC, arrow, nullptr, WC_STATIC},
             {CS_HREDRAW | CS_VREDRAW, arrow, nullptr, PROGRESS_CLASS},
             {CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_IBEAM), nullptr, WC_EDIT},
+            {CS_DBLCLKS | CS_PARENTDC, arrow, nullptr, WC_TABCONTROL},
         };
         for (const WNDCLASS& wc : classes)
             AfxRegisterClass(&wc);
@@ -39,6 +41,8 @@ CWnd* AfxCreateControlObject(LPCTSTR lpszClassName)
         w = new CProgressCtrl;
     else if (name.CompareNoCase(WC_EDIT) == 0)
         w = new CEdit;
+    else if (name.CompareNoCase(WC_TABCONTROL) == 0)
+        w = new CTabCtrl;
     if (w)
         w->m_bAutoDelete = TRUE;
     return w;
