@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "controls/BitmapSlider.h"
 #include "model/SharedTexts.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/UiApi.h"
@@ -192,6 +193,8 @@ void CNumEdit::OnSetFocusReflect()
 {
     m_bHighlighted = TRUE;
     InvalidateUnder();
+    if (m_pBuddySlider)
+        m_pBuddySlider->SetFocusState(TRUE);
     if (!IsReadOnlyStyle())
         SetSel(0, -1);
     else
@@ -209,6 +212,8 @@ void CNumEdit::OnKillFocus(CWnd* pNewWnd)
         return;
     m_bHighlighted = FALSE;
     InvalidateUnder();
+    if (m_pBuddySlider)
+        m_pBuddySlider->SetFocusState(FALSE);
 }
 
 HBRUSH CNumEdit::CtlColor(CDC* pDC, UINT)
