@@ -103,6 +103,19 @@ const SDialogTemplate& WarnTemplate()
     return t;
 }
 
+// The slider dialog: a horizontal fader between minus and plus.
+const SDialogTemplate& SliderTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 80, 25, "", "MS Sans Serif", 8);
+        d.Add(WC_BUTTON, "", 2844, 4, 1, 12, 14, kChild | BS_PUSHBUTTON)
+            .Add(WC_STATIC, "#772", 2845, 16, 1, 38, 19, kChild | SS_BITMAP | SS_NOTIFY)
+            .Add(WC_BUTTON, "", 2843, 54, 1, 12, 14, kChild | BS_PUSHBUTTON);
+        return d;
+    }();
+    return t;
+}
+
 }  // namespace
 
 void RegisterDialogTemplates()
@@ -113,4 +126,5 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 116, &MessageBoxTemplate());
     RegisterResourceTable(RT_DIALOG, 227, &CaptionViewTemplate());
     RegisterResourceTable(RT_DIALOG, 676, &WarnTemplate());
+    RegisterResourceTable(RT_DIALOG, 759, &SliderTemplate());
 }

@@ -22,6 +22,14 @@ enum class ELook {
     channelBar,    // the input channel bar's background (translucent)
     appIcon,       // the program icon
     handCursor,    // a pointing hand
+    sliderBack,    // the slider dialog's panel
+    sliderChannel, // its horizontal slider's groove (opaque)
+    sliderThumb,   // the slider's knob, key-coloured corners
+    sliderThumbHot,
+    plusButton,    // the slider dialog's step buttons, normal and hover/pressed
+    plusButtonHot,
+    minusButton,
+    minusButtonHot,
 };
 
 struct SArtRow {
@@ -42,6 +50,14 @@ const SArtRow kArt[] = {
     {"#3", 128, 32, 32, ELook::appIcon, "", ""},
     {"#3", 273, 16, 16, ELook::appIcon, "", ""},
     {"#1", 213, 32, 32, ELook::handCursor, "", "", 9, 1},
+    {"#2", 772, 57, 23, ELook::sliderChannel, "", ""},
+    {"#2", 773, 18, 23, ELook::plusButton, "", ""},
+    {"#2", 774, 18, 23, ELook::plusButtonHot, "", ""},
+    {"#2", 775, 18, 23, ELook::minusButton, "", ""},
+    {"#2", 776, 18, 23, ELook::minusButtonHot, "", ""},
+    {"#2", 777, 11, 21, ELook::sliderThumb, "", ""},
+    {"#2", 778, 11, 21, ELook::sliderThumbHot, "", ""},
+    {"#2", 781, 120, 41, ELook::sliderBack, "", ""},
 };
 
 QFont Face(int pixels, int weight, bool cjk)
@@ -162,6 +178,68 @@ void DrawHandCursor(QImage& img)
     p.drawLine(QPointF(19.5, 14.5), QPointF(19.5, 17.5));
 }
 
+const QColor kPanelTop(0x2A, 0x2F, 0x36), kPanelBottom(0x15, 0x18, 0x1C), kPanelMid(0x20, 0x24, 0x2A);
+
+void DrawSliderBack(QImage& img)
+{
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, img.height());
+    g.setColorAt(0.0, kPanelTop);
+    g.setColorAt(1.0, kPanelBottom);
+    p.fillRect(img.rect(), g);
+    p.setPen(QColor(0x50, 0x58, 0x62));
+    p.drawRect(0, 0, img.width() - 1, img.height() - 1);
+}
+
+// A flat panel with a sunken groove along the middle.
+void DrawSliderChannel(QImage& img)
+{
+    QPainter p(&img);
+    p.fillRect(img.rect(), kPanelMid);
+    const int mid = img.height() / 2;
+    p.fillRect(2, mid - 2, img.width() - 4, 5, QColor(0x0B, 0x0D, 0x10));
+    p.fillRect(2, mid + 3, img.width() - 4, 1, QColor(0x4F, 0x58, 0x62));
+    p.fillRect(3, mid - 1, img.width() - 6, 3, QColor(0x12, 0x15, 0x19));
+}
+
+// Drawn without smoothing: every pixel is either the key (magenta, the
+// corners) or knob, so no fringe shows through the mask.
+void DrawSliderThumb(QImage& img, bool hot)
+{
+    img.fill(QColor(255, 0, 255));
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    const QColor edge = hot ? QColor(0x9C, 0xCB, 0xF2) : QColor(0xB4, 0xBB, 0xC4);
+    const QColor faceTop = hot ? QColor(0x6F, 0xAF, 0xE8) : QColor(0x8C, 0x94, 0x9E);
+    const QColor faceBottom = hot ? QColor(0x2D, 0x6A, 0xA6) : QColor(0x4A, 0x51, 0x5A);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0.0, faceTop);
+    g.setColorAt(1.0, faceBottom);
+    p.fillRect(1, 1, w - 2, h - 2, g);
+    p.fillRect(1, 0, w - 2, 1, edge);
+    p.fillRect(0, 1, 1, h - 2, edge);
+    p.fillRect(1, h - 1, w - 2, 1, QColor(0x10, 0x12, 0x15));
+    p.fillRect(w - 1, 1, 1, h - 2, QColor(0x10, 0x12, 0x15));
+    // The grip line.
+    p.fillRect(w / 2, 4, 1, h - 8, hot ? QColor(0xF2, 0xF8, 0xFF) : QColor(0x20, 0x24, 0x2A));
+}
+
+void DrawStepButton(QImage& img, bool plus, bool hot)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0.0, hot ? QColor(0x4F, 0x8F, 0xC8) : QColor(0x3C, 0x44, 0x4E));
+    g.setColorAt(1.0, hot ? QColor(0x1D, 0x4E, 0x7E) : QColor(0x23, 0x28, 0x2F));
+    p.fillRect(img.rect(), g);
+    p.setPen(QColor(0x5A, 0x66, 0x73));
+    p.drawRect(0, 0, w - 1, h - 1);
+    const QColor ink(0xE8, 0xEC, 0xF0);
+    p.fillRect(w / 2 - 4, h / 2 - 1, 9, 2, ink);
+    if (plus)
+        p.fillRect(w / 2 - 1, h / 2 - 5, 2, 10, ink);
+}
+
 QByteArray Draw(const SArtRow& row)
 {
     QImage img(row.width, row.height, QImage::Format_ARGB32);
@@ -171,6 +249,14 @@ QByteArray Draw(const SArtRow& row)
     case ELook::channelBar: DrawChannelBar(img); break;
     case ELook::appIcon: DrawAppIcon(img); break;
     case ELook::handCursor: DrawHandCursor(img); break;
+    case ELook::sliderBack: DrawSliderBack(img); break;
+    case ELook::sliderChannel: DrawSliderChannel(img); break;
+    case ELook::sliderThumb: DrawSliderThumb(img, false); break;
+    case ELook::sliderThumbHot: DrawSliderThumb(img, true); break;
+    case ELook::plusButton: DrawStepButton(img, true, false); break;
+    case ELook::plusButtonHot: DrawStepButton(img, true, true); break;
+    case ELook::minusButton: DrawStepButton(img, false, false); break;
+    case ELook::minusButtonHot: DrawStepButton(img, false, true); break;
     }
     // Bitmaps have no alpha.
     if (std::string(row.type) == "#2")
