@@ -1,17 +1,83 @@
 #include "shell/QE305View.h"
 
+#include "link/LinkGlobals.h"
+#include "model/KTV_Data.h"
+#include "model/ModelNotices.h"
 #include "platform/gdi/DC.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "shell/AppMessageBox.h"
+#include "shell/DisplayDlg.h"
 
 IMPLEMENT_DYNCREATE(CQE305View, CView)
 
+std::atomic<CQE305View*> g_pMainView{nullptr};
+
 namespace {
 constexpr UINT kSkinBitmap = 285;
+}
+
+CQE305View::CQE305View()
+{
+    m_link.SetNetSocket(&m_netSocket);
+}
+
+CQE305View::~CQE305View()
+{
+    // The worker must be gone before the engine it feeds.
+    m_link.StopCommThread(FALSE);
+    if (g_pMainView.load() == this)
+        g_pMainView = nullptr;
 }
 
 CQE305Doc* CQE305View::GetQE305Doc() const
 {
     auto* doc = dynamic_cast<CQE305Document*>(GetDocument());
     return doc ? &doc->Data() : nullptr;
+}
+
+BOOL CQE305View::SetUpEngine(CKTV_Data* model)
+{
+    if (!m_hWnd)
+        return FALSE;
+    m_pModel = model;
+    m_link.SetModel(model);
+    g_pMainView = this;
+    g_pMainViewWnd = m_hWnd;
+    g_modelNoticeWnd = m_hWnd;
+    g_pLinkCommand = &m_command;
+    m_command.SetNotifyWnd(m_hWnd);
+    if (!m_progress.m_hWnd) {
+        if (!m_progress.Create(WS_CHILD, CRect(0, 0, 0, 0), this, kProgressBarId))
+            return FALSE;
+        m_progress.SetBkColor(kProgressBackground);
+    }
+    if (!m_pTransferDlg) {
+        auto dlg = std::make_unique<CDisplayDlg>(this);
+        if (!dlg->Create())
+            return FALSE;
+        m_pTransferDlg = std::move(dlg);
+        SetTransferDlg(m_pTransferDlg.get());
+    }
+    return TRUE;
+}
+
+void CQE305View::OnDestroy()
+{
+    m_link.StopCommThread(FALSE);
+    if (m_pTransferDlg) {
+        if (g_pTransferDlg == m_pTransferDlg.get())
+            SetTransferDlg(nullptr);
+        m_pTransferDlg->DestroyWindow();
+        m_pTransferDlg.reset();
+    }
+    if (g_pMainView.load() == this) {
+        g_pMainView = nullptr;
+        g_pMainViewWnd = nullptr;
+        g_modelNoticeWnd = nullptr;
+        g_pLinkCommand = nullptr;
+    }
+    m_command.SetNotifyWnd(nullptr);
+    CView::OnDestroy();
 }
 
 void CQE305View::OnInitialUpdate()
@@ -30,4 +96,26 @@ void CQE305View::OnDraw(CDC* pDC)
 BOOL CQE305View::OnEraseBkgnd(CDC*)
 {
     return TRUE;  // the skin covers what shows
+}
+
+BOOL CQE305View::ConnectUsbPath(const char*)
+{
+    return FALSE;  // the connect operations come with the connection panel
+}
+
+BOOL CQE305View::ReopenUsb()
+{
+    return FALSE;
+}
+
+void CQE305View::StopLinkAfterUpgradeError()
+{
+    m_link.StopCommThread(TRUE);
+}
+
+void CQE305View::ShowUsbConnectFailed() {}
+
+void CQE305View::ShowPromptBox(const CString& text, int code, const CString& caption)
+{
+    ::ShowPromptBox(this, text.GetString(), caption.GetString(), MB_OK, 0, code);
 }

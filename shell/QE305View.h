@@ -1,6 +1,18 @@
 #pragma once
-// The main view. So far it paints the skin (bitmap 285) at its top-left
-// corner and erases nothing; pages, buttons and the link come later.
+// The main view. It paints the skin (bitmap 285) at its top-left corner and
+// erases nothing, and it owns the link engine: the command engine and its
+// send queue, the worker thread with its USB, network and serial cycles,
+// the network client, the hidden bar 1414 and the transfer window. Whole
+// presets, whole channels and runs of system items are queued only here
+// (QE305ViewTransfers.cpp); single changes travel through the change scan.
+#include <atomic>
+#include <memory>
+
+#include "controls/GradientProgressCtrl.h"
+#include "link/KTVCommand.h"
+#include "link/LinkOwner.h"
+#include "link/Net_Socket.h"
+#include "link/ViewLink.h"
 #include "model/QE305Doc.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Document.h"
@@ -8,11 +20,18 @@
 
 using CQE305Document = CDocumentOf<CQE305Doc>;
 
-class CQE305View : public CView {
+class CDisplayDlg;
+class CKTV_Data;
+
+class CQE305View : public CView, public ILinkOwner {
     DECLARE_DYNCREATE(CQE305View)
 
 public:
-    CQE305View() = default;
+    static constexpr UINT kProgressBarId = 1414;
+    static constexpr COLORREF kProgressBackground = 0x808080;
+
+    CQE305View();
+    ~CQE305View() override;
 
     // The document's data, or null.
     CQE305Doc* GetQE305Doc() const;
@@ -21,8 +40,78 @@ public:
     void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnDestroy() override;
+
+    // ---- the engine ----
+    // Once the window exists: makes this view the target of the link's and
+    // the model's notices, creates the hidden bar 1414 and the hidden
+    // transfer window. The model is the one the change scan and the
+    // transfers work on (may be null until a document is bound).
+    BOOL SetUpEngine(CKTV_Data* model);
+    CKTV_Data* GetModel() const { return m_pModel; }
+    BOOL IsLinkRunning() const { return m_link.m_bLinkRunning.load() != 0; }
+
+    // ---- bulk transfers (user-interface thread) ----
+    void SendMasterMute(BOOL restore);
+    void SendSystemItem(int item, int preset);
+    // The caller holds g_sendQueueLock.
+    void SendAllPresets();
+    void SendPreset(int preset, BOOL fromModel);
+    void SendMusicInput(int channel);
+    void SendOutput(int channel);
+    void SendOutputUnlocked(int channel);
+    void MuteOutputOnDevice(int channel);
+    BOOL ReadAllPresetsFromDevice();
+    void ReadPresetFromDevice(int preset);
+    // The caller holds g_sendQueueLock.
+    void QueueDeviceInfoRequests(BOOL full);
+    void ResetTransferBar();
+    void SendOutputRouting(int output, int all);
+    void SendPresetNameAndIndex(int preset);
+    void CopyOutput(int from, int to);
+    void CopyOutputWithRoleLimits(int from, int to);
+    void ResetOutputEqFreqs();
+    void ResetOutputBandFreqs(int output);
+    void ResetInputEqFreqs(int channel);
+    void MarkSystemItem5Changed(BOOL changed);
+    void MarkSystemItem2Changed(BOOL changed);
+
+    // ---- what the link asks of the view (connect paths come later) ----
+    BOOL ConnectUsbPath(const char* path) override;
+    BOOL ReopenUsb() override;
+    void StopLinkAfterUpgradeError() override;
+    void ShowUsbConnectFailed() override;
+    void QueueNextFirmwareFrames() override {}
+    void OnConnectButton() override {}
+    void ShowPromptBox(const CString& text, int code, const CString& caption) override;
+
+    // The engine and the link's worker state.
+    CKTVCommand m_command;
+    CKTVCommand* m_pCommand = &m_command;
+    CViewLink m_link{&m_command, this};
+    CNet_Socket m_netSocket;
+    int m_nTransferCount = 0;
+    int m_nSavedMasterSwitch = 0;
+    int m_nSavedChannelSwitch = 0;
+    CKTV_Data* m_pModel = nullptr;
+    CGradientProgressCtrl m_progress;
 
 private:
+    // Queues a frame with the next progress position and the bulk mark; a
+    // refused (null) frame is neither queued nor counted.
+    void QueueCounted(CSendData* frame);
+    void Queue(CSendData* frame);
+    void ShowTransferWindow(BOOL modalOwner);
+    void SetViewBarRange();
+    void StartCount();
+    void SendMusicInputLocked(int channel);
+    void SendOutputSteps(int channel);
+    void QueueOutputLevelOff(int channel);
+
     CBitmap m_bmpSkin;
     BOOL m_bInitialised = FALSE;
+    std::unique_ptr<CDisplayDlg> m_pTransferDlg;
 };
+
+// The main view, once its engine is set up; null otherwise.
+extern std::atomic<CQE305View*> g_pMainView;

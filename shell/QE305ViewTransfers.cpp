@@ -1,0 +1,524 @@
+// The main view's bulk transfers: whole presets, whole channels and runs of
+// system items, queued under g_sendQueueLock so one transfer's frames stay
+// together in the send queue while the worker's change scan and the pages
+// go on. Frames counted for progress carry their position and the bulk
+// mark; the reply engine moves the transfer bar as they are answered.
+#include <mutex>
+
+#include "link/SendDataQueue.h"
+#include "model/Conversions.h"
+#include "model/Filter.h"
+#include "model/FrameBuilders.h"
+#include "model/KTV_Data.h"
+#include "model/LinkState.h"
+#include "model/ModelLock.h"
+#include "model/OutputLinks.h"
+#include "model/PresetImage.h"
+#include "model/SpeakerRoles.h"
+#include "model/ViewState.h"
+#include "shell/DisplayDlg.h"
+#include "shell/QE305View.h"
+
+namespace {
+
+using QueueLock = std::lock_guard<CCriticalSection>;
+
+constexpr int kMasterSwitchByte = kSysMasterBlock + 6;
+constexpr int kOutputBandCount = 31;
+constexpr int kInputTableBBands = 15;
+
+BOOL IsStoredOrLive(int preset)
+{
+    return preset >= 0 && preset <= kStoredPresetCount;
+}
+
+BOOL IsTweeterRole(int role)
+{
+    return role == 1 || role == 7 || role == 13 || role == 16 || role == 19;
+}
+
+}  // namespace
+
+void CQE305View::Queue(CSendData* frame)
+{
+    if (frame)
+        m_command.Enqueue(frame);
+}
+
+void CQE305View::QueueCounted(CSendData* frame)
+{
+    if (!frame)
+        return;
+    frame->SetProgressPos(m_nTransferCount);
+    frame->SetCountsProgress(1);
+    m_command.Enqueue(frame);
+    ++m_nTransferCount;
+}
+
+void CQE305View::StartCount()
+{
+    m_nTransferCount = 0;
+}
+
+void CQE305View::SetViewBarRange()
+{
+    m_progress.SetRange(0, m_nTransferCount);
+    m_progress.SetPos(0);
+}
+
+void CQE305View::ResetTransferBar()
+{
+    if (CDisplayDlg* dlg = g_pTransferDlg) {
+        dlg->m_progress.SetRange(0, m_nTransferCount);
+        dlg->m_progress.SetPos(0);
+    }
+}
+
+void CQE305View::ShowTransferWindow(BOOL modalOwner)
+{
+    if (CDisplayDlg* dlg = g_pTransferDlg)
+        dlg->ShowProgress(modalOwner);
+}
+
+void CQE305View::SendMasterMute(BOOL restore)
+{
+    if (restore) {
+        g_systemSettings[kMasterSwitchByte] = static_cast<BYTE>(m_nSavedMasterSwitch);
+    } else {
+        m_nSavedMasterSwitch = g_systemSettings[kMasterSwitchByte];
+        g_systemSettings[kMasterSwitchByte] = 0;
+    }
+    Queue(BuildSystemFrame(kSysItemMasterBlock, 0));
+}
+
+void CQE305View::SendSystemItem(int item, int preset)
+{
+    if (!IsLinkRunning())
+        return;
+    QueueLock lock(g_sendQueueLock);
+    CSendData* frame = BuildSystemFrame(item, preset);
+    if (!frame)
+        return;
+    if (item == kSysItemFactoryDefault)
+        frame->SetLongCommand(1);
+    m_command.Enqueue(frame);
+    if (item != kSysItemFactoryDefault)
+        return;
+    g_bulkTransferActive = 1;
+    if (CDisplayDlg* dlg = g_pTransferDlg) {
+        dlg->SetFactoryMode();
+        dlg->ShowProgress(TRUE);
+    }
+}
+
+void CQE305View::SendAllPresets()
+{
+    if (!IsLinkRunning())
+        return;
+    QueueLock lock(g_sendQueueLock);
+    StartCount();
+    const BYTE masterSwitch = g_systemSettings[kMasterSwitchByte];
+    SendMasterMute(FALSE);
+    Queue(BuildSystemFrame(kSysItemOutputRoles, 0));
+    for (int c = 0; c < kMusicChannelCount; ++c)
+        QueueCounted(BuildBlockFrame(0, kBlockMusic, c, TRUE, FALSE));
+    for (int c = 0; c < kOutputChannelCount; ++c)
+        QueueCounted(BuildBlockFrame(0, kBlockOutput, c, TRUE, FALSE));
+    for (int p = 1; p <= kStoredPresetCount; ++p) {
+        QueueCounted(BuildSystemFrame(kSysItemPresetName, p));
+        for (int c = 0; c < kMusicChannelCount; ++c)
+            QueueCounted(BuildBlockFrame(p, kBlockMusic, c, FALSE, TRUE));
+        for (int c = 0; c < kOutputChannelCount; ++c) {
+            CSendData* frame = BuildBlockFrame(p, kBlockOutput, c, FALSE, TRUE);
+            if (frame && p == kStoredPresetCount && c == kOutputChannelCount - 1)
+                frame->SetLastOfWrite(1);
+            QueueCounted(frame);
+        }
+    }
+    g_systemSettings[kMasterSwitchByte] = masterSwitch;
+    Queue(BuildSystemFrame(kSysItemInputBlock, 0));
+    Queue(BuildSystemFrame(kSysItemMasterBlock, 0));
+    g_checkPresetName = 0;
+    SetViewBarRange();
+    ResetTransferBar();
+    g_bulkTransferActive = 1;
+    ShowTransferWindow(TRUE);
+}
+
+void CQE305View::SendPreset(int preset, BOOL fromModel)
+{
+    if (!IsStoredOrLive(preset))
+        return;
+    if (!IsLinkRunning())
+        return;  // the connection-failure message comes with the connect paths
+    QueueLock lock(g_sendQueueLock);
+    StartCount();
+    if (fromModel) {
+        if (m_pModel)
+            m_pModel->StoreToImage();
+    } else {
+        SendMasterMute(FALSE);
+    }
+    g_systemSettings[kSysCurrentPreset] = static_cast<BYTE>(preset);
+    QueueCounted(BuildSystemFrame(kSysItemPresetName, preset));
+    if (fromModel) {
+        QueueCounted(BuildSystemFrame(kSysItemPresetName, 0));
+        QueueCounted(BuildSystemFrame(kSysItemCurrentPreset, 0));
+    }
+    for (int c = 0; c < kMusicChannelCount; ++c)
+        QueueCounted(BuildBlockFrame(preset, kBlockMusic, c, TRUE, FALSE));
+    for (int c = 0; c < kOutputChannelCount; ++c) {
+        CSendData* frame = BuildBlockFrame(preset, kBlockOutput, c, TRUE, FALSE);
+        if (frame && c == kOutputChannelCount - 1) {
+            // The bar's upper bound is the last frame's own position.
+            frame->SetLastOfWrite(1);
+            frame->SetProgressPos(m_nTransferCount);
+            frame->SetCountsProgress(1);
+            m_command.Enqueue(frame);
+        } else {
+            QueueCounted(frame);
+        }
+    }
+    if (!fromModel)
+        SendMasterMute(TRUE);
+    g_checkPresetName = 0;
+    SetViewBarRange();
+    ResetTransferBar();
+    g_bulkTransferActive = 1;
+    ShowTransferWindow(TRUE);
+}
+
+void CQE305View::SendMusicInput(int channel)
+{
+    if (!IsLinkRunning() || !m_pModel || channel < 0 || channel >= kMusicChannelCount)
+        return;
+    QueueLock lock(g_sendQueueLock);
+    SendMasterMute(FALSE);
+    SendMusicInputLocked(channel);
+    SendMasterMute(TRUE);
+}
+
+void CQE305View::SendMusicInputLocked(int channel)
+{
+    CMusic_InData* music = m_pModel->GetMusicChannel(channel);
+    if (!music)
+        return;
+    CModelLock modelLock;
+    m_nSavedChannelSwitch = music->IsChannelOn();
+    music->SetChannelOn(0);
+    music->SetLevelDirty(0);
+    Queue(music->PackLevelGroup(1));
+    music->PackAllToImage();
+    Queue(BuildBlockFrame(0, kBlockMusic, channel, TRUE, FALSE));
+    music->SetChannelOn(m_nSavedChannelSwitch);
+    music->SetLevelDirty(0);
+    Queue(music->PackLevelGroup(1));
+}
+
+void CQE305View::SendOutputSteps(int channel)
+{
+    CKTV_OutData* out = m_pModel->GetOutputChannel(channel);
+    if (!out)
+        return;
+    CModelLock modelLock;
+    m_nSavedChannelSwitch = out->IsChannelOn();
+    out->SetChannelOn(0);
+    out->SetLevelDirty(0);
+    Queue(out->PackLevelGroup(1));
+    out->PackAllToImage();
+    Queue(BuildBlockFrame(0, kBlockOutput, channel, TRUE, FALSE));
+    out->SetChannelOn(m_nSavedChannelSwitch);
+    out->SetLevelDirty(0);
+    Queue(out->PackLevelGroup(1));
+}
+
+void CQE305View::SendOutput(int channel)
+{
+    if (!IsLinkRunning() || !m_pModel || channel < 0 || channel >= kOutputChannelCount)
+        return;
+    QueueLock lock(g_sendQueueLock);
+    SendOutputSteps(channel);
+}
+
+void CQE305View::SendOutputUnlocked(int channel)
+{
+    if (!IsLinkRunning() || !m_pModel || channel < 0 || channel >= kOutputChannelCount)
+        return;
+    SendOutputSteps(channel);
+}
+
+void CQE305View::QueueOutputLevelOff(int channel)
+{
+    CKTV_OutData* out = m_pModel->GetOutputChannel(channel);
+    if (!out)
+        return;
+    CModelLock modelLock;
+    const int on = out->IsChannelOn();
+    out->SetChannelOn(0);
+    out->SetLevelDirty(0);
+    Queue(out->PackLevelGroup(1));
+    out->SetChannelOn(on);
+    out->SetLevelDirty(0);
+}
+
+void CQE305View::MuteOutputOnDevice(int channel)
+{
+    if (!IsLinkRunning() || !m_pModel || channel < 0 || channel >= kOutputChannelCount)
+        return;
+    QueueLock lock(g_sendQueueLock);
+    QueueOutputLevelOff(channel);
+}
+
+BOOL CQE305View::ReadAllPresetsFromDevice()
+{
+    if (!IsLinkRunning())
+        return FALSE;
+    // The all-presets file is chosen here once the file dialogs are wired;
+    // until then the read starts without one.
+    QueueLock lock(g_sendQueueLock);
+    StartCount();
+    for (int p = 1; p <= kStoredPresetCount; ++p) {
+        for (int c = 0; c < kMusicChannelCount; ++c)
+            QueueCounted(BuildBlockRequestFrame(p, kBlockMusic, c, FALSE));
+        for (int c = 0; c < kOutputChannelCount; ++c) {
+            CSendData* frame = BuildBlockRequestFrame(p, kBlockOutput, c, FALSE);
+            if (frame && p == kStoredPresetCount && c == kOutputChannelCount - 1)
+                frame->SetLastOfRead(1);
+            QueueCounted(frame);
+        }
+    }
+    SetViewBarRange();
+    ResetTransferBar();
+    g_bulkTransferActive = 1;
+    ShowTransferWindow(TRUE);
+    return TRUE;
+}
+
+void CQE305View::ReadPresetFromDevice(int preset)
+{
+    if (!IsStoredOrLive(preset))
+        return;
+    g_deviceConnected = 0;
+    if (!IsLinkRunning())
+        return;
+    g_checkPresetName = 0;
+    g_systemSettings[kSysCurrentPreset] = static_cast<BYTE>(preset);
+    QueueLock lock(g_sendQueueLock);
+    if (preset != 0) {
+        StartCount();
+        SendMasterMute(FALSE);
+    }
+    for (int c = 0; c < kMusicChannelCount; ++c)
+        QueueCounted(BuildBlockRequestFrame(preset, kBlockMusic, c, TRUE));
+    for (int c = 0; c < kOutputChannelCount; ++c) {
+        CSendData* frame = BuildBlockRequestFrame(preset, kBlockOutput, c, TRUE);
+        if (frame && c == kOutputChannelCount - 1) {
+            frame->SetLastOfRead(1);
+            frame->SetProgressPos(m_nTransferCount);
+            frame->SetCountsProgress(1);
+            m_command.Enqueue(frame);
+        } else {
+            QueueCounted(frame);
+        }
+    }
+    ResetTransferBar();
+    g_bulkTransferActive = 1;
+    if (preset != 0) {
+        QueueCounted(BuildSystemFrame(kSysItemPresetName, 0));
+        SendMasterMute(TRUE);
+    }
+    ShowTransferWindow(preset != 0);
+    g_checkPresetName = 0;
+}
+
+void CQE305View::QueueDeviceInfoRequests(BOOL full)
+{
+    if (!full) {
+        g_waitSystemAck = 1;
+        Queue(BuildSystemRequestFrame(204, 0));
+        Queue(BuildSystemRequestFrame(kSysItemVersion, 0));
+        return;
+    }
+    for (int p = 1; p <= kStoredPresetCount; ++p)
+        QueueCounted(BuildSystemRequestFrame(kSysItemPresetName, p));
+    for (int i = 0; i < 5; ++i)
+        QueueCounted(BuildSystemRequestFrame(g_deviceInfoReadOrder[i], 0));
+}
+
+void CQE305View::SendOutputRouting(int output, int all)
+{
+    if (!m_pModel || (all != 0 && all != 1))
+        return;
+    if (all == 0 && (output < 0 || output >= kOutputChannelCount))
+        return;
+    QueueLock lock(g_sendQueueLock);
+    if (all == 0) {
+        CKTV_OutData* out = m_pModel->GetOutputChannel(output);
+        if (!out)
+            return;
+        {
+            CModelLock modelLock;
+            out->SetSpeakerRole(GetOutputRole(output));
+        }
+        if (!IsLinkRunning())
+            return;
+        SendMasterMute(FALSE);
+        Queue(BuildSystemFrame(kSysItemOutputRoles, 0));
+        {
+            CModelLock modelLock;
+            Queue(out->PackCrossoverGroupAtTarget());
+        }
+        SendMasterMute(TRUE);
+        return;
+    }
+    if (!IsLinkRunning())
+        return;
+    SendMasterMute(FALSE);
+    Queue(BuildSystemFrame(kSysItemOutputRoles, 0));
+    for (int o = 0; o < kOutputChannelCount; ++o) {
+        CModelLock modelLock;
+        if (CKTV_OutData* out = m_pModel->GetOutputChannel(o))
+            Queue(out->PackCrossoverGroupAtTarget());
+    }
+    SendMasterMute(TRUE);
+}
+
+void CQE305View::SendPresetNameAndIndex(int preset)
+{
+    if (!IsLinkRunning() || !IsStoredOrLive(preset))
+        return;
+    QueueLock lock(g_sendQueueLock);
+    Queue(BuildSystemFrame(kSysItemPresetName, preset));
+    g_systemSettings[kSysCurrentPreset] = 0;
+    Queue(BuildSystemFrame(kSysItemCurrentPreset, 0));
+}
+
+void CQE305View::CopyOutput(int from, int to)
+{
+    if (!m_pModel)
+        return;
+    CKTV_OutData* source = m_pModel->GetOutputChannel(from);
+    CKTV_OutData* target = m_pModel->GetOutputChannel(to);
+    if (!source || !target || from == to)
+        return;
+    QueueLock lock(g_sendQueueLock);  // before the model's, as everywhere
+    CModelLock modelLock;
+    target->CopyLinkedSettingsFrom(*source);
+    if (!IsLinkRunning())
+        return;
+    target->PackAllToImage();
+    Queue(BuildBlockFrame(0, kBlockOutput, to, TRUE, FALSE));
+}
+
+void CQE305View::CopyOutputWithRoleLimits(int from, int to)
+{
+    if (!m_pModel)
+        return;
+    CKTV_OutData* source = m_pModel->GetOutputChannel(from);
+    CKTV_OutData* target = m_pModel->GetOutputChannel(to);
+    if (!source || !target || from == to)
+        return;
+    {
+        CModelLock modelLock;
+        target->CopyLinkedSettingsFrom(*source);
+        if (IsTweeterRole(GetOutputRole(to))) {
+            BYTE record[8];
+            target->GetCrossoverRecord(record);
+            const auto read16 = [&](int at) { return record[at] | (record[at + 1] << 8); };
+            const auto write16 = [&](int at, int v) {
+                record[at] = static_cast<BYTE>(v & 0xFF);
+                record[at + 1] = static_cast<BYTE>((v >> 8) & 0xFF);
+            };
+            if (read16(kXoverHpFreq) < 1000)
+                write16(kXoverHpFreq, 1000);
+            if (read16(kXoverLpFreq) < 1000)
+                write16(kXoverLpFreq, 20000);
+            if (record[kXoverHpSlope] == 8)
+                record[kXoverHpSlope] = 1;
+            target->UnpackCrossoverGroup(record);
+        }
+    }
+    if (!IsLinkRunning())
+        return;
+    QueueLock lock(g_sendQueueLock);
+    SendMasterMute(FALSE);
+    {
+        CModelLock modelLock;
+        target->PackAllToImage();
+    }
+    Queue(BuildBlockFrame(0, kBlockOutput, to, TRUE, FALSE));
+    SendMasterMute(TRUE);
+}
+
+void CQE305View::ResetOutputBandFreqs(int output)
+{
+    if (!m_pModel)
+        return;
+    CKTV_OutData* out = m_pModel->GetOutputChannel(output);
+    if (!out)
+        return;
+    QueueLock lock(g_sendQueueLock);  // before the model's, as everywhere
+    CModelLock modelLock;
+    for (int b = 0; b < kOutputBandCount; ++b) {
+        if (CFilter* band = out->GetBand(b))
+            band->ResetBand(g_eqFreqTableA[b]);
+    }
+    if (!IsLinkRunning())
+        return;
+    out->PackAllToImage();
+    Queue(BuildBlockFrame(0, kBlockOutput, output, TRUE, FALSE));
+}
+
+void CQE305View::ResetOutputEqFreqs()
+{
+    const int selected = g_selectedOutput;
+    if (selected < 0 || selected >= kOutputChannelCount)
+        return;
+    QueueLock lock(g_sendQueueLock);
+    // The master frames wait in the queue while unlinked; the next connect
+    // empties it.
+    SendMasterMute(FALSE);
+    ResetOutputBandFreqs(selected);
+    const int group = g_outputLinkGroup[selected].load();
+    for (int o = 0; o < kOutputChannelCount; ++o) {
+        if (o != selected && g_outputLinkGroup[o].load() == group)
+            ResetOutputBandFreqs(o);
+    }
+    SendMasterMute(TRUE);
+}
+
+void CQE305View::ResetInputEqFreqs(int channel)
+{
+    if (!m_pModel)
+        return;
+    CMusic_InData* music = m_pModel->GetMusicChannel(channel);
+    if (!music)
+        return;
+    QueueLock lock(g_sendQueueLock);
+    {
+        CModelLock modelLock;
+        for (int b = 0; b < kOutputBandCount; ++b) {
+            if (CFilter* band = music->GetBand(b))
+                band->ResetBand(b < kInputTableBBands ? g_eqFreqTableB[b] : g_eqFreqTableA[b]);
+        }
+    }
+    if (!IsLinkRunning())
+        return;
+    SendMasterMute(FALSE);
+    {
+        CModelLock modelLock;
+        music->PackAllToImage();
+    }
+    Queue(BuildBlockFrame(0, kBlockMusic, channel, TRUE, FALSE));
+    SendMasterMute(TRUE);
+}
+
+void CQE305View::MarkSystemItem5Changed(BOOL changed)
+{
+    g_systemItem5Pending = changed && IsLinkRunning() ? 1 : 0;
+}
+
+void CQE305View::MarkSystemItem2Changed(BOOL changed)
+{
+    g_systemItem2Pending = changed && IsLinkRunning() ? 1 : 0;
+}
