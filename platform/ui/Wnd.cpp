@@ -461,6 +461,15 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     default:
         break;
     }
+    if (!m_pState->filters.empty()) {
+        // A copy: a filter may add or remove filters.
+        const auto filters = m_pState->filters;
+        for (const auto& f : filters) {
+            LRESULT r = 0;
+            if (f.second(message, wParam, lParam, &r))
+                return r;
+        }
+    }
     const SCurrentMsg saved = t_current;
     t_current = SCurrentMsg{hwnd, message, wParam, lParam};
     QRegion before;
@@ -1818,4 +1827,21 @@ void CWnd::BeginWindowDrag()
     ui.drag.active = true;
     if (st.top && st.top->host)
         st.top->host->GrabMouse(true);
+}
+
+void CWnd::AddMessageFilter(const void* owner, MessageFilter filter)
+{
+    RemoveMessageFilter(owner);
+    m_pState->filters.emplace_back(owner, std::move(filter));
+}
+
+void CWnd::RemoveMessageFilter(const void* owner)
+{
+    auto& filters = m_pState->filters;
+    for (auto it = filters.begin(); it != filters.end();) {
+        if (it->first == owner)
+            it = filters.erase(it);
+        else
+            ++it;
+    }
 }

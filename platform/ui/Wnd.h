@@ -236,6 +236,14 @@ public:
     static void SetCaretPos(POINT point);
     static CPoint GetCaretPos();
 
+    // ---- message filters ----
+    // A filter sees the window's messages before its WindowProc, whichever
+    // object has subclassed the window; TRUE means handled, with *pResult
+    // the answer. One filter per owner; an owner removes its own.
+    using MessageFilter = std::function<BOOL(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)>;
+    void AddMessageFilter(const void* owner, MessageFilter filter);
+    void RemoveMessageFilter(const void* owner);
+
     // ---- timers (on the runtime clock) ----
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);

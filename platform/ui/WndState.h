@@ -1,6 +1,7 @@
 #pragma once
 // The state of one window, kept apart from its object so that subclassing
 // can hand the window to another object whole. Internal to the layer.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -74,4 +75,6 @@ struct SWndState {
     bool modalRunning = false;
     bool modalEnd = false;
     int modalResult = -1;
+    // Message filters by owner, run before the window's own WindowProc.
+    std::vector<std::pair<const void*, std::function<BOOL(UINT, WPARAM, LPARAM, LRESULT*)>>> filters;
 };
