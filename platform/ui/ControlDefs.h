@@ -133,11 +133,35 @@ constexpr UINT EM_LINEFROMCHAR = 0x00C9;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETLIMITTEXT = 0x00D5;
 
+// Up-down controls.
+constexpr DWORD UDS_WRAP = 0x0001;
+constexpr DWORD UDS_SETBUDDYINT = 0x0002;
+constexpr DWORD UDS_ALIGNRIGHT = 0x0004;
+constexpr DWORD UDS_ALIGNLEFT = 0x0008;
+constexpr DWORD UDS_AUTOBUDDY = 0x0010;
+constexpr DWORD UDS_ARROWKEYS = 0x0020;
+constexpr DWORD UDS_HORZ = 0x0040;
+constexpr DWORD UDS_NOTHOUSANDS = 0x0080;
+constexpr UINT UDM_SETBUDDY = WM_USER + 105;
+constexpr UINT UDM_GETBUDDY = WM_USER + 106;
+constexpr UINT UDM_SETRANGE32 = WM_USER + 111;
+constexpr UINT UDM_GETRANGE32 = WM_USER + 112;
+constexpr UINT UDM_SETPOS32 = WM_USER + 113;
+constexpr UINT UDM_GETPOS32 = WM_USER + 114;
+constexpr UINT UDN_DELTAPOS = static_cast<UINT>(-722);
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos;
+    int iDelta;
+};
+using LPNMUPDOWN = NMUPDOWN*;
+
 // Class names of the standard controls.
 inline const LPCTSTR WC_BUTTON = "Button";
 inline const LPCTSTR WC_STATIC = "Static";
 inline const LPCTSTR PROGRESS_CLASS = "msctls_progress32";
 inline const LPCTSTR WC_EDIT = "Edit";
+inline const LPCTSTR UPDOWN_CLASS = "msctls_updown32";
 
 // Objects for windows made by class name (dialog templates): the standard
 // controls' classes, marked auto-delete. Null for other names.

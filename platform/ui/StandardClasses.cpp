@@ -7,6 +7,7 @@
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ProgressCtrl.h"
+#include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/TabCtrl.h"
 
@@ -21,6 +22,7 @@ void AfxRegisterStandardClasses()
             {CS_HREDRAW | CS_VREDRAW, arrow, nullptr, PROGRESS_CLASS},
             {CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_IBEAM), nullptr, WC_EDIT},
             {CS_DBLCLKS | CS_PARENTDC, arrow, nullptr, WC_TABCONTROL},
+            {CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, arrow, nullptr, UPDOWN_CLASS},
         };
         for (const WNDCLASS& wc : classes)
             AfxRegisterClass(&wc);
@@ -43,6 +45,8 @@ CWnd* AfxCreateControlObject(LPCTSTR lpszClassName)
         w = new CEdit;
     else if (name.CompareNoCase(WC_TABCONTROL) == 0)
         w = new CTabCtrl;
+    else if (name.CompareNoCase(UPDOWN_CLASS) == 0)
+        w = new CSpinButtonCtrl;
     if (w)
         w->m_bAutoDelete = TRUE;
     return w;
