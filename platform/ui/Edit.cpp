@@ -654,6 +654,10 @@ void CEdit::OnLButtonDown(UINT nFlags, CPoint point)
     if (GetFocus() != this)
         SetFocus();
     MoveCaret(PointToPos(point), (nFlags & MK_SHIFT) != 0);
+    // A press made by a posted message (no button held) is a click: no
+    // selection by dragging, which would keep the capture with no release.
+    if (!(GetKeyState(VK_LBUTTON) & 0x8000))
+        return;
     m_selecting = true;
     SetCapture();
 }
