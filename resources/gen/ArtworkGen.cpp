@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 namespace {
 
@@ -30,6 +31,10 @@ enum class ELook {
     plusButtonHot,
     minusButton,
     minusButtonHot,
+    spinNormal,    // the delay field's spin button: not in use
+    spinLeft,      //   in use, the left (decrease) part lit
+    spinActive,    //   in use
+    spinRight,     //   in use, the right (increase) part lit
 };
 
 struct SArtRow {
@@ -58,6 +63,11 @@ const SArtRow kArt[] = {
     {"#2", 777, 11, 21, ELook::sliderThumb, "", ""},
     {"#2", 778, 11, 21, ELook::sliderThumbHot, "", ""},
     {"#2", 781, 120, 41, ELook::sliderBack, "", ""},
+    // 66 px wide, a delay field high; the parts are 12, 42 and 12 px.
+    {"#2", 800, 66, 20, ELook::spinNormal, "", ""},
+    {"#2", 801, 66, 20, ELook::spinLeft, "", ""},
+    {"#2", 802, 66, 20, ELook::spinActive, "", ""},
+    {"#2", 803, 66, 20, ELook::spinRight, "", ""},
 };
 
 QFont Face(int pixels, int weight, bool cjk)
@@ -240,6 +250,36 @@ void DrawStepButton(QImage& img, bool plus, bool hot)
         p.fillRect(w / 2 - 1, h / 2 - 5, 2, 10, ink);
 }
 
+// A dark face with an arrow at each end; in use the face is bluer, and a lit
+// part shows a lighter end with a white arrow.
+void DrawSpinButton(QImage& img, ELook look)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    const int part = static_cast<int>(w / 5.5);
+    const bool inUse = look != ELook::spinNormal;
+    p.fillRect(0, 0, w, h, inUse ? QColor(0x2E, 0x4A, 0x6B) : QColor(0x30, 0x34, 0x3A));
+    const QColor lit(0x5C, 0x8F, 0xC6);
+    if (look == ELook::spinLeft)
+        p.fillRect(0, 0, part, h, lit);
+    if (look == ELook::spinRight)
+        p.fillRect(w - part, 0, part, h, lit);
+    p.setPen(QColor(0x12, 0x14, 0x17));
+    p.drawRect(0, 0, w - 1, h - 1);
+    p.drawLine(part, 1, part, h - 2);
+    p.drawLine(w - part - 1, 1, w - part - 1, h - 2);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const double cy = h / 2.0;
+    const double a = part * 0.3;
+    p.setBrush(look == ELook::spinLeft ? QColor(Qt::white) : QColor(0xA8, 0xB4, 0xC0));
+    p.drawPolygon(QPolygonF({QPointF(part / 2.0 - a, cy), QPointF(part / 2.0 + a, cy - a * 1.3),
+                             QPointF(part / 2.0 + a, cy + a * 1.3)}));
+    p.setBrush(look == ELook::spinRight ? QColor(Qt::white) : QColor(0xA8, 0xB4, 0xC0));
+    const double rx = w - part / 2.0;
+    p.drawPolygon(QPolygonF({QPointF(rx + a, cy), QPointF(rx - a, cy - a * 1.3), QPointF(rx - a, cy + a * 1.3)}));
+}
+
 QByteArray Draw(const SArtRow& row)
 {
     QImage img(row.width, row.height, QImage::Format_ARGB32);
@@ -257,6 +297,10 @@ QByteArray Draw(const SArtRow& row)
     case ELook::plusButtonHot: DrawStepButton(img, true, true); break;
     case ELook::minusButton: DrawStepButton(img, false, false); break;
     case ELook::minusButtonHot: DrawStepButton(img, false, true); break;
+    case ELook::spinNormal:
+    case ELook::spinLeft:
+    case ELook::spinActive:
+    case ELook::spinRight: DrawSpinButton(img, row.look); break;
     }
     // Bitmaps have no alpha.
     if (std::string(row.type) == "#2")
