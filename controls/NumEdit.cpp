@@ -76,6 +76,13 @@ BOOL CNumEdit::UpdateText()
     CString text;
     if (NumKindText(m_field, Chinese(), text) && m_hWnd)
         SetWindowText(text);
+    if (m_bSpinPresent && m_spinBtn.m_hWnd) {
+        // The spin button paints the field's text on its face.
+        CString shown;
+        GetWindowText(shown);
+        m_spinBtn.SetWindowText(shown);
+        m_spinBtn.Invalidate(FALSE);
+    }
     InvalidateUnder();
     return TRUE;
 }
@@ -114,7 +121,26 @@ BOOL CNumEdit::EnableWindow(BOOL bEnable)
 BOOL CNumEdit::SetReadOnly(BOOL bReadOnly)
 {
     InvalidateUnder();
+    if (m_bSpinPresent && m_spinBtn.m_hWnd)
+        m_spinBtn.ShowWindow(bReadOnly ? SW_SHOW : SW_HIDE);
     return CEdit::SetReadOnly(bReadOnly);
+}
+
+void CNumEdit::CreateSpin(UINT nID)
+{
+    CRect rc;
+    GetClientRect(&rc);
+    if (!m_spinBtn.Create("", WS_CHILD | WS_VISIBLE | BS_TOP, rc, this, nID))
+        return;
+    m_spinBtn.ShowWindow(SW_HIDE);
+    m_spinBtn.SetFont(GetFont());
+    m_bSpinPresent = TRUE;
+}
+
+void CNumEdit::SetSpinTarget(UINT nSpinID, CNumSpin* pSpin)
+{
+    if (m_bSpinPresent)
+        m_spinBtn.SetTarget(nSpinID, pSpin);
 }
 
 void CNumEdit::SetHighlight(BOOL bHighlight)
@@ -195,10 +221,13 @@ void CNumEdit::OnSetFocusReflect()
     InvalidateUnder();
     if (m_pBuddySlider)
         m_pBuddySlider->SetFocusState(TRUE);
-    if (!IsReadOnlyStyle())
+    if (!IsReadOnlyStyle()) {
         SetSel(0, -1);
-    else
+    } else {
         HideCaret();
+        if (m_bSpinPresent)
+            m_spinBtn.SetHighlight(TRUE);
+    }
 }
 
 void CNumEdit::OnKillFocus(CWnd* pNewWnd)
@@ -210,6 +239,8 @@ void CNumEdit::OnKillFocus(CWnd* pNewWnd)
     Commit();
     if (!IsWindow(self))
         return;
+    if (m_bSpinPresent)
+        m_spinBtn.SetHighlight(FALSE);
     m_bHighlighted = FALSE;
     InvalidateUnder();
     if (m_pBuddySlider)

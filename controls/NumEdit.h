@@ -8,10 +8,12 @@
 // light blue. Every change of text or look repaints the parent under the
 // field first.
 #include "controls/NumKinds.h"
+#include "controls/SpinBtn.h"
 #include "platform/gdi/Brush.h"
 #include "platform/ui/Edit.h"
 
 class CBitmapSlider;
+class CNumSpin;
 
 // Posted to the parent for each key that reaches the field without Ctrl or
 // Shift (field id, virtual-key code); the pages move their focus with it.
@@ -36,6 +38,13 @@ public:
     void RefreshOffText();
     void SetBuddySlider(CBitmapSlider* pSlider) { m_pBuddySlider = pSlider; }
     CBitmapSlider* GetBuddySlider() const { return m_pBuddySlider; }
+
+    // Delay fields: the bitmap spin button over the field, hidden until the
+    // field is read-only; its steps go to spin.
+    void CreateSpin(UINT nID);
+    void SetSpinTarget(UINT nSpinID, CNumSpin* pSpin);
+    CSpinBtn& GetSpinButton() { return m_spinBtn; }
+    BOOL HasSpinButton() const { return m_bSpinPresent; }
 
     int GetMinimum() const { return m_field.minimum; }
     int GetMaximum() const { return m_field.maximum; }
@@ -75,6 +84,8 @@ protected:
 
 private:
     CBitmapSlider* m_pBuddySlider = nullptr;
+    CSpinBtn m_spinBtn;
+    BOOL m_bSpinPresent = FALSE;
     SNumField m_field;
     BOOL m_bTextEdited = FALSE;
     CBrush m_brushHighlight;
