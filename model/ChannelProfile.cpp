@@ -2,6 +2,7 @@
 
 #include "model/FrameBuilders.h"
 #include "model/PresetImage.h"
+#include "model/SharedTexts.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ const SFilterProfile& ChannelFilterProfile(const SChannelProfile& profile)
 int ChannelDeviceConnected(const SChannelProfile& profile)
 {
     return profile.deviceConnected ? profile.deviceConnected->load() : g_deviceConnected.load();
+}
+
+bool ChannelChineseUi(const SChannelProfile& profile)
+{
+    return (profile.chineseUi ? profile.chineseUi->load() : g_chineseUi.load()) != 0;
 }
 
 const SChannelProfile& GetChannelProfile()

@@ -10,6 +10,7 @@
 #include "model/FilterProfile.h"
 #include "platform/base/Types.h"
 
+class CKTV_OutData;
 class CSendData;
 
 // Where the packers write and which frames they return.
@@ -92,6 +93,20 @@ struct SOutputProfile {
     // Whether group 33 carries input L, input R, mix levels 3 and 4 in bytes
     // [0..3] (loaded, packed and sent), or is left alone.
     BOOL mixGroupOnDevice = FALSE;
+    // Whether the output has a compressor (group 34 loaded, packed, copied
+    // and marked); without one the group is never touched.
+    BOOL hasCompressor = TRUE;
+    // CopyFrom's field set: line A's (name, on, polarity, gain, delay, role,
+    // limiter, inputs, mix level 3, balance, filters), or the linked set
+    // (filters, polarity, gain, delay, GEQ mode re-applied, level byte 7,
+    // limiter; name, on switch and mix levels stay).
+    BOOL copyFromTakesLinkedSet = FALSE;
+
+    // The line's output link table and output objects (count entries each);
+    // null: line A's.
+    std::atomic<int>* linkGroups = nullptr;
+    CKTV_OutData** outputChannels = nullptr;
+    int outputCount = 0;
 
     SOutputProfile();
 };
@@ -119,8 +134,10 @@ struct SChannelProfile {
     const SChannelImageAccess* image = &DefaultChannelImageAccess();
     // The filter profile of the channels' equalisers; null: the one in force.
     const SFilterProfile* filter = nullptr;
-    // The line's connection flag copied into dirty words; null: line A's.
+    // The line's connection flag copied into dirty words and its language
+    // flag; null: line A's.
     const std::atomic<int>* deviceConnected = nullptr;
+    const std::atomic<int>* chineseUi = nullptr;
     SOutputProfile output;
     SMusicProfile music;
     SMicProfile mic;
@@ -129,6 +146,7 @@ struct SChannelProfile {
 // The profile's filter profile and connection state.
 const SFilterProfile& ChannelFilterProfile(const SChannelProfile& profile);
 int ChannelDeviceConnected(const SChannelProfile& profile);
+bool ChannelChineseUi(const SChannelProfile& profile);
 
 // The profile new channel objects take. Set once at start-up by an editor
 // that differs (before the model is built); tests may pass a profile to the

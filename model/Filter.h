@@ -60,6 +60,9 @@ public:
     void SetGroupIndex(int group) { m_groupIndex = group; }
     void SetDragRule(int rule) { m_dragRule = rule; }
     void SetSlider(CFilterSlider* slider) { m_pSlider = slider; }
+    // The profile's crossover cap in Hz for this filter (drag rule 5), 0 for
+    // none or off.
+    int CrossoverCapHz() const;
     // Moves the device frequency one octave toward the set frequency; when
     // they are already equal, stores value in the dirty word.
     void AdvanceDeviceFreq(int value);
@@ -157,8 +160,6 @@ public:
 
 private:
     int DragCrossoverVariant(CPoint point, int partnerHz, ECrossoverDrag variant);
-    // The profile's crossover cap in Hz for this filter (rule 5), 0 for none.
-    int CrossoverCapHz() const;
     // Responses are defined for kinds 0..4 and, for bands, a positive
     // frequency and a bandwidth index of the Q table; anything else (damaged
     // data) draws flat. Undefined slopes and designs of a crossover draw flat

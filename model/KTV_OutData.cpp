@@ -78,7 +78,7 @@ void CKTV_OutData::SetName(const CString& name)
 {
     CModelLock lock;
     m_name = name;
-    m_nameDirty = g_deviceConnected;
+    m_nameDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CKTV_OutData::SetGain(int code)
@@ -86,7 +86,7 @@ void CKTV_OutData::SetGain(int code)
     CModelLock lock;
     m_gain = static_cast<SHORT>(code);
     m_mutedByGain = m_gain == 0;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::level);
 }
 
@@ -94,28 +94,28 @@ void CKTV_OutData::SetMutedByGain(int muted)
 {
     CModelLock lock;
     m_mutedByGain = muted;
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CKTV_OutData::SetDelay(int code)
 {
     CModelLock lock;
     m_delay = static_cast<SHORT>(code);
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CKTV_OutData::SetChannelOn(int on)
 {
     CModelLock lock;
     m_on = static_cast<BYTE>(on);
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CKTV_OutData::SetPolarity(int polarity)
 {
     CModelLock lock;
     m_polarity = static_cast<BYTE>(polarity);
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::level);
 }
 
@@ -124,7 +124,7 @@ void CKTV_OutData::SetGeqMode(int mode)
     CModelLock lock;
     m_geqMode = static_cast<BYTE>(mode);
     ApplyGeqModeToBands();
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::level);
 }
 
@@ -207,7 +207,7 @@ void CKTV_OutData::SetCompressorThreshold(int value)
     if (static_cast<SHORT>(value) == GetCompressorThreshold())
         return;
     SetCompressorWord(0, value);
-    m_compressorDirty = g_deviceConnected;
+    m_compressorDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::compressor);
 }
 
@@ -215,7 +215,7 @@ void CKTV_OutData::SetCompressorAttack(int value)
 {
     CModelLock lock;
     SetCompressorWord(2, value);
-    m_compressorDirty = g_deviceConnected;
+    m_compressorDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::compressor);
 }
 
@@ -223,7 +223,7 @@ void CKTV_OutData::SetCompressorRelease(int value)
 {
     CModelLock lock;
     SetCompressorWord(4, value);
-    m_compressorDirty = g_deviceConnected;
+    m_compressorDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::compressor);
 }
 
@@ -231,7 +231,7 @@ void CKTV_OutData::SetCompressorRatio(int value)
 {
     CModelLock lock;
     m_compressor[6] = static_cast<BYTE>(value);
-    m_compressorDirty = g_deviceConnected;
+    m_compressorDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::compressor);
 }
 
@@ -242,7 +242,7 @@ void CKTV_OutData::SetLimiterValue(SHORT& member, int value)
     if (static_cast<SHORT>(value) == member)
         return;
     member = static_cast<SHORT>(value);
-    m_limiterDirty = g_deviceConnected;
+    m_limiterDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::limiter);
 }
 
@@ -268,7 +268,7 @@ void CKTV_OutData::SetInputLeftLevel(int level)
 {
     CModelLock lock;
     m_inputLeftLevel = static_cast<BYTE>(level);
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::mix);
 }
 
@@ -276,15 +276,25 @@ void CKTV_OutData::SetInputRightLevel(int level)
 {
     CModelLock lock;
     m_inputRightLevel = static_cast<BYTE>(level);
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::mix);
+}
+
+void CKTV_OutData::SetMixLevel1(int level)
+{
+    SetInputLeftLevel(level);
+}
+
+void CKTV_OutData::SetMixLevel2(int level)
+{
+    SetInputRightLevel(level);
 }
 
 void CKTV_OutData::SetMixLevel3(int level)
 {
     CModelLock lock;
     m_mixLevel3 = static_cast<BYTE>(level);
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::mix);
 }
 
@@ -293,7 +303,7 @@ void CKTV_OutData::SetMixLevel4(int level)
     CModelLock lock;
     m_mixLevel4 = static_cast<BYTE>(level);
     m_mixLevel4Off = level == 0;
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::mix);
 }
 
@@ -302,7 +312,7 @@ void CKTV_OutData::SetMixLevel5(int level)
     CModelLock lock;
     m_mixLevel5 = static_cast<BYTE>(level);
     m_mixLevel5Off = level == 0;
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::mix);
 }
 
@@ -310,14 +320,14 @@ void CKTV_OutData::SetBalance(int balance)
 {
     CModelLock lock;
     m_balance = static_cast<BYTE>(balance);
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CKTV_OutData::SetSwitchBits(int bits)
 {
     CModelLock lock;
     m_switchBits = static_cast<BYTE>(bits);
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CKTV_OutData::SetInputLeftOff(int off)
@@ -325,7 +335,7 @@ void CKTV_OutData::SetInputLeftOff(int off)
     CModelLock lock;
     m_inputLeftOff = off;
     m_inputLeftLevel = off ? 0 : 1;
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::mixSwitches);
 }
 
@@ -334,7 +344,7 @@ void CKTV_OutData::SetInputRightOff(int off)
     CModelLock lock;
     m_inputRightOff = off;
     m_inputRightLevel = off ? 0 : 1;
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::mixSwitches);
 }
 
@@ -342,7 +352,7 @@ void CKTV_OutData::SetMixLevel3Off(int off)
 {
     CModelLock lock;
     m_mixLevel3Off = off;
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
     Propagate(Link::mixSwitches);
 }
 
@@ -350,14 +360,14 @@ void CKTV_OutData::SetMixLevel4Off(int off)
 {
     CModelLock lock;
     m_mixLevel4Off = off;
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CKTV_OutData::SetMixLevel5Off(int off)
 {
     CModelLock lock;
     m_mixLevel5Off = off;
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 // --- Links -------------------------------------------------------------------
@@ -367,13 +377,17 @@ void CKTV_OutData::Propagate(Link what)
 {
     if (what == Link::mix && !m_pProfile->output.linkMixLevels)
         return;
+    const SOutputProfile& p = m_pProfile->output;
+    std::atomic<int>* const groups = p.linkGroups ? p.linkGroups : g_outputLinkGroup;
+    CKTV_OutData* const* const outputs = p.outputChannels ? p.outputChannels : g_outputChannels;
+    const int count = p.linkGroups ? p.outputCount : kOutputChannelCount;
     const int self = m_channelIndex;
-    if (self >= kOutputChannelCount)
+    if (self >= count)
         return;
-    const int group = g_outputLinkGroup[self];
-    for (int j = 0; j < kOutputChannelCount; ++j) {
-        CKTV_OutData* other = g_outputChannels[j];
-        if (j == self || !other || other == this || g_outputLinkGroup[j] != group)
+    const int group = groups[self];
+    for (int j = 0; j < count; ++j) {
+        CKTV_OutData* other = outputs[j];
+        if (j == self || !other || other == this || groups[j] != group)
             continue;
         switch (what) {
         case Link::level:
@@ -408,7 +422,7 @@ void CKTV_OutData::ApplyLinkedLevel(int /*on*/, int polarity, int gain, int /*de
         m_polarity = static_cast<BYTE>(polarity);
         m_speakerRole = static_cast<BYTE>(role);
     }
-    m_levelDirty = g_deviceConnected;
+    m_levelDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CKTV_OutData::ApplyLinkedCompressor(const BYTE* record)
@@ -417,7 +431,7 @@ void CKTV_OutData::ApplyLinkedCompressor(const BYTE* record)
     if (!record)
         return;
     std::memcpy(m_compressor, record, sizeof m_compressor);
-    m_compressorDirty = g_deviceConnected;
+    m_compressorDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CKTV_OutData::ApplyLinkedLimiter(int threshold, int attack, int release)
@@ -426,7 +440,7 @@ void CKTV_OutData::ApplyLinkedLimiter(int threshold, int attack, int release)
     m_limiterThreshold = static_cast<SHORT>(threshold);
     m_limiterAttack = static_cast<SHORT>(attack);
     m_limiterRelease = static_cast<SHORT>(release);
-    m_limiterDirty = g_deviceConnected;
+    m_limiterDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 void CKTV_OutData::ApplyLinkedMix(int inputLeft, int inputRight, int mixLevel3)
@@ -435,7 +449,7 @@ void CKTV_OutData::ApplyLinkedMix(int inputLeft, int inputRight, int mixLevel3)
     m_inputLeftLevel = static_cast<BYTE>(inputLeft);
     m_inputRightLevel = static_cast<BYTE>(inputRight);
     m_mixLevel3 = static_cast<BYTE>(mixLevel3);
-    m_mixDirty = g_deviceConnected;
+    m_mixDirty = ChannelDeviceConnected(*m_pProfile);
 }
 
 // The input switches stay each output's own.
@@ -449,7 +463,8 @@ void CKTV_OutData::SetAllDirty(int value)
     m_mixDirty = value;
     m_levelDirty = value;
     m_limiterDirty = value;
-    m_compressorDirty = value;
+    if (m_pProfile->output.hasCompressor)
+        m_compressorDirty = value;
     m_eq.AdvanceAllDeviceFreq(value);
 }
 
@@ -566,7 +581,8 @@ void CKTV_OutData::CopyLinkedSettingsFrom(const CKTV_OutData& other)
     m_mutedByGain = m_gain == 0;
     m_geqMode = other.m_geqMode;
     ApplyGeqModeToBands();
-    std::memcpy(m_compressor, other.m_compressor, sizeof m_compressor);
+    if (m_pProfile->output.hasCompressor)
+        std::memcpy(m_compressor, other.m_compressor, sizeof m_compressor);
     m_limiterThreshold = other.m_limiterThreshold;
     m_limiterAttack = other.m_limiterAttack;
     m_limiterRelease = other.m_limiterRelease;
@@ -578,6 +594,21 @@ void CKTV_OutData::CopyFrom(const CKTV_OutData& other)
     CModelLock lock;
     if (&other == this)
         return;
+    if (m_pProfile->output.copyFromTakesLinkedSet) {
+        m_eq.CopyFrom(other.m_eq);
+        m_polarity = other.m_polarity;
+        m_gain = other.m_gain;
+        m_mutedByGain = other.m_mutedByGain;
+        m_delay = other.m_delay;
+        m_geqMode = other.m_geqMode;
+        ApplyGeqModeToBands();
+        m_speakerRole = other.m_speakerRole;  // level byte 7
+        m_limiterThreshold = other.m_limiterThreshold;
+        m_limiterAttack = other.m_limiterAttack;
+        m_limiterRelease = other.m_limiterRelease;
+        RecalcResponseCurve();
+        return;
+    }
     m_name = other.m_name;
     m_on = other.m_on;
     m_polarity = other.m_polarity;

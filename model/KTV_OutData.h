@@ -78,6 +78,9 @@ public:
     void SetLimiterRelease(int value);
     void SetInputLeftLevel(int level);
     void SetInputRightLevel(int level);
+    // Source-mix levels 1 and 2 of line B are the input levels.
+    void SetMixLevel1(int level);
+    void SetMixLevel2(int level);
     void SetMixLevel3(int level);
     void SetMixLevel4(int level);
     void SetMixLevel5(int level);
@@ -147,6 +150,8 @@ public:
     void GetCompressor(BYTE* out8) const;
     int GetInputLeftLevel() const { return m_inputLeftLevel; }
     int GetInputRightLevel() const { return m_inputRightLevel; }
+    int GetMixLevel1() const { return m_inputLeftLevel; }
+    int GetMixLevel2() const { return m_inputRightLevel; }
     int GetMixLevel3() const { return m_mixLevel3; }
     int GetMixLevel4() const { return m_mixLevel4; }
     int GetMixLevel5() const { return m_mixLevel5; }
@@ -181,8 +186,10 @@ public:
     // --- Copies, serialisation, curve -----------------------------------------
     // Filters, gain with mute, GEQ mode, compressor and limiter; then the curve.
     void CopyLinkedSettingsFrom(const CKTV_OutData& other);
-    // Name, on, polarity, gain, mute, delay, role, limiter, input L/R and mix
-    // level 3 with their off flags, balance and the filters.
+    // By the profile: name, on, polarity, gain, mute, delay, role, limiter,
+    // input L/R and mix level 3 with their off flags, balance and the
+    // filters; or the linked set (filters, polarity, gain, mute, delay, GEQ
+    // mode, role byte, limiter), then the curve.
     void CopyFrom(const CKTV_OutData& other);
     // A short or damaged archive leaves this output's own values as they were.
     virtual void Serialize(CArchive& ar);

@@ -45,7 +45,8 @@ BOOL CKTV_OutData::LoadFromImage(BYTE* block)
     m_name = CharsToText(block + kName, kNameFieldBytes);
     UnpackLevelGroup(block + kLevel);
     UnpackCrossoverGroup(block + kCrossover);
-    std::memcpy(m_compressor, block + kCompressor, sizeof m_compressor);
+    if (m_pProfile->output.hasCompressor)
+        std::memcpy(m_compressor, block + kCompressor, sizeof m_compressor);
     UnpackLimiterGroup(block + kLimiter);
     if (m_pProfile->output.mixGroupOnDevice)
         UnpackMixGroup(block + kMix);
@@ -81,6 +82,15 @@ void CKTV_OutData::UnpackCrossoverGroup(BYTE* group)
             if (group[at] > slopeMax)
                 group[at] = static_cast<BYTE>(slopeMax);
         }
+    }
+    // A held crossover filter above the cap in force comes in at the cap, in
+    // the group as well, so the cap is what the device gets back.
+    CFilter* filters[2] = {GetHighPass(), GetLowPass()};
+    for (int k = 0; k < 2; ++k) {
+        const int cap = filters[k] ? filters[k]->CrossoverCapHz() : 0;
+        BYTE* freq = group + (k == 0 ? kXoverHpFreq : kXoverLpFreq);
+        if (cap > 0 && ReadImageWord(freq) > cap)
+            WriteImageWord(freq, cap);
     }
     LoadCrossoverRecord(group, GetHighPass(), GetLowPass());
 }
@@ -145,6 +155,8 @@ CSendData* CKTV_OutData::PackCrossoverGroup(int frame)
 CSendData* CKTV_OutData::PackCompressorGroup(int frame)
 {
     CModelLock lock;
+    if (!m_pProfile->output.hasCompressor)
+        return nullptr;
     BYTE* g = LiveGroup(kOutputCompressorGroup);
     if (!g)
         return nullptr;
@@ -285,7 +297,7 @@ CString CKTV_OutData::FormatPolarity() const
 CString CKTV_OutData::FormatChannelOn() const
 {
     const SOutputProfile& p = m_pProfile->output;
-    if (g_chineseUi && p.onTextCn && p.offTextCn)
+    if (ChannelChineseUi(*m_pProfile) && p.onTextCn && p.offTextCn)
         return CString(m_on ? p.onTextCn : p.offTextCn);
     return FormatOnOffText(m_on);
 }
