@@ -1,5 +1,6 @@
 #include "model/KTV_Data.h"
 
+#include "model/ChangeScan.h"
 #include "model/FrameBuilders.h"
 #include "model/LinkState.h"
 #include "model/ModelLock.h"
@@ -16,30 +17,13 @@ bool LoadsEffectArea(int preset)
     return preset == 0 || preset == 6;
 }
 
-// Bands of a filter set: everything before the high-pass and low-pass.
-int BandsOf(const CKTVEQ& eq)
+// Line A's scan: music bands and the compressor, no mix group; every change
+// sent sets the preset-name check.
+SScanSteps LineASteps()
 {
-    return eq.GetSize() >= 2 ? eq.GetSize() - 2 : 0;
-}
-
-// The first dirty band steps its device frequency once (a jump of more than
-// an octave goes out one octave per frame) and goes out; null when no band
-// is dirty.
-template <typename TChannel>
-CSendData* ScanBands(TChannel& channel)
-{
-    const CKTVEQ& eq = channel.GetEq();
-    const int bands = BandsOf(eq);
-    for (int i = 0; i < bands; ++i) {
-        CFilter* f = eq.GetAt(i);
-        if (!f || !f->IsDirty())
-            continue;
-        f->AdvanceDeviceFreq(0);
-        g_checkPresetName = 1;
-        if (CSendData* frame = channel.BuildBandFrame(i, f->GetGroupByte()))
-            return frame;
-    }
-    return nullptr;
+    SScanSteps steps;
+    steps.changeSent = &g_checkPresetName;
+    return steps;
 }
 
 void WriteDefaultNameToLivePreset()
@@ -57,20 +41,13 @@ CKTV_Data::CKTV_Data()
 CKTV_Data::~CKTV_Data()
 {
     CModelLock lock;
-    // The setters of other outputs must not reach objects that are gone.
-    for (int i = 0; i < kOutputChannelCount; ++i) {
-        if (g_outputChannels[i] == GetOutputChannel(i))
-            g_outputChannels[i] = nullptr;
-    }
+    UnregisterOutputs(m_outRoute, g_outputChannels, kOutputChannelCount);
 }
 
 void CKTV_Data::InitOutputLinks()
 {
     CModelLock lock;
-    for (int i = 0; i < kOutputChannelCount; ++i) {
-        g_outputLinkGroup[i] = i;
-        g_outputChannels[i] = GetOutputChannel(i);
-    }
+    RegisterOutputs(m_outRoute, g_outputLinkGroup, g_outputChannels, kOutputChannelCount);
     g_outputLinkOn = 0;
 }
 
@@ -167,11 +144,11 @@ CSendData* CKTV_Data::BuildNextDirtyFrame()
             return frame;
     }
     for (int i = 0; i < m_musicRoute.GetSize(); ++i) {
-        if (CSendData* frame = ScanMusic(*GetMusicChannel(i)))
+        if (CSendData* frame = ScanMusic(*GetMusicChannel(i), LineASteps()))
             return frame;
     }
     for (int i = 0; i < m_outRoute.GetSize(); ++i) {
-        if (CSendData* frame = ScanOutput(*GetOutputChannel(i)))
+        if (CSendData* frame = ScanOutput(*GetOutputChannel(i), LineASteps()))
             return frame;
     }
     return BuildGroupFrame(kBlockStatusPoll, 0, 0);
@@ -209,59 +186,4 @@ CSendData* CKTV_Data::CheckPresetName()
     }
     PostModelNotice(WM_PRESET_NAME_RESET);
     return BuildSystemFrame(kSysItemPresetName, 0);
-}
-
-CSendData* CKTV_Data::ScanMusic(CMusic_InData& music)
-{
-    if (music.GetLevelDirty()) {
-        music.SetLevelDirty(0);
-        g_checkPresetName = 1;
-        if (CSendData* frame = music.PackLevelGroup(1))
-            return frame;
-    }
-    if (music.GetGateDirty()) {
-        music.SetGateDirty(0);
-        g_checkPresetName = 1;
-        if (CSendData* frame = music.PackGateGroup(1))
-            return frame;
-    }
-    return ScanBands(music);
-}
-
-CSendData* CKTV_Data::ScanOutput(CKTV_OutData& out)
-{
-    if (out.GetNameDirty()) {
-        out.SetNameDirty(0);
-        g_checkPresetName = 1;
-        BOOL fits = TRUE;
-        CSendData* frame = out.BuildNameFrame(&fits);
-        if (!fits)
-            PostModelNotice(WM_NAME_TOO_LONG);
-        if (frame)
-            return frame;
-    }
-    if (out.GetLevelDirty()) {
-        out.SetLevelDirty(0);
-        g_checkPresetName = 1;
-        if (CSendData* frame = out.PackLevelGroup(1))
-            return frame;
-    }
-    if (out.TakeCrossoverDirty()) {
-        g_checkPresetName = 1;
-        if (CSendData* frame = out.PackCrossoverGroup(1))
-            return frame;
-    }
-    if (out.GetCompressorDirty()) {
-        g_checkPresetName = 1;
-        out.SetCompressorDirty(0);
-        if (CSendData* frame = out.PackCompressorGroup(1))
-            return frame;
-    }
-    if (out.GetLimiterDirty()) {
-        g_checkPresetName = 1;
-        out.SetLimiterDirty(0);
-        if (CSendData* frame = out.PackLimiterGroup(1))
-            return frame;
-    }
-    return ScanBands(out);
 }

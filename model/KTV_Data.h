@@ -77,8 +77,6 @@ public:
 private:
     CSendData* ScanSystemItems();
     CSendData* CheckPresetName();
-    CSendData* ScanMusic(CMusic_InData& music);
-    CSendData* ScanOutput(CKTV_OutData& out);
 
     CEffect_Data m_effect;
     CKTV_MicRoute m_micRoute;

@@ -34,3 +34,20 @@ BOOL HasLinkPartner(int output)
 {
     return IsOutputLinked(output);
 }
+
+void RegisterOutputs(const CChannelRoute<CKTV_OutData>& route, std::atomic<int>* groups, CKTV_OutData** list,
+                     int count)
+{
+    for (int i = 0; i < count; ++i) {
+        groups[i] = i;
+        list[i] = route.GetAt(i);
+    }
+}
+
+void UnregisterOutputs(const CChannelRoute<CKTV_OutData>& route, CKTV_OutData** list, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (list[i] && list[i] == route.GetAt(i))
+            list[i] = nullptr;
+    }
+}

@@ -3,6 +3,7 @@
 // to one is copied to the others and their frames carry the link flag.
 #include <atomic>
 
+#include "model/ChannelRoute.h"
 #include "platform/base/Types.h"
 
 class CKTV_OutData;
@@ -24,3 +25,11 @@ BOOL IsOutputLinked(int output, const std::atomic<int>* groups, int count);
 int OutputGroupLinkFlag(int output, int group, const std::atomic<int>* groups, int count);
 // The same test, as the output page asks it.
 BOOL HasLinkPartner(int output);
+
+// A model root's outputs into a line's link table and output list (count
+// entries): each output in a group of its own.
+void RegisterOutputs(const CChannelRoute<CKTV_OutData>& route, std::atomic<int>* groups, CKTV_OutData** list,
+                     int count);
+// The route's outputs out of the list again, so the setters of outputs that
+// remain cannot reach them.
+void UnregisterOutputs(const CChannelRoute<CKTV_OutData>& route, CKTV_OutData** list, int count);
