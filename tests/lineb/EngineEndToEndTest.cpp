@@ -1,6 +1,7 @@
 // Line B's link against the simulated line-B processor, in process through
 // 65-byte USB reports: an edited image written by the frame builders, all
-// programs read back, the music input's group frames, the faults of the
+// programs read back, the music input's group frames, one edit of the
+// model's change scan, the faults of the
 // link, and the processor's power-on image against the editor's start-up
 // defaults.
 #include "LineBEngineFixture.h"
@@ -8,6 +9,7 @@
 #include <random>
 #include <span>
 
+#include "lineb/KTV_Data.h"
 #include "lineb/KTV_MusicRoute.h"
 #include "tools/dspsim/SimLayout.h"
 #include "tools/dspsim/SimProcessor.h"
@@ -321,6 +323,49 @@ TEST_F(LineBEndToEnd, MusicGroupFramesLandInTheProcessorsLiveProgram)
     EXPECT_EQ(std::memcmp(live.data() + 296, reinterpret_cast<const BYTE*>(&g_liveProgram) + 296, 112), 0);
     EXPECT_EQ(live[296 + 72 + 6], 47);
     EXPECT_EQ(live[296 + 88], 21);
+}
+
+TEST_F(LineBEndToEnd, OneGainEditIsOneWriteFrame)
+{
+    CKTV_Data model;
+    model.LoadFromImage(reinterpret_cast<BYTE*>(&g_liveProgram), 0);
+    g_deviceConnected = 1;
+    const std::size_t before = m_sim.Log().size();
+    model.GetOutputChannel(2)->SetGain(33);
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        m_engine.Enqueue(model.BuildNextDirtyFrame());
+    }
+    RunQueue();
+    ASSERT_EQ(m_sim.Log().size(), before + 1);
+    const ds::SFrameRecord rec = m_sim.Log().back();
+    EXPECT_EQ(rec.fate, ds::EFrameFate::kAccepted);
+    EXPECT_EQ(int(rec.frame.block), kBlockOutput);
+    EXPECT_EQ(int(rec.frame.group), kOutputLevelGroup);
+    const std::span<const BYTE> live = m_sim.Image().Preset(0);
+    const std::size_t at = 408 + 2 * kOutputBlockSize + kOutputLevelGroup * kGroupSize;
+    ASSERT_GE(live.size(), at + 8);
+    EXPECT_EQ(std::memcmp(live.data() + at, reinterpret_cast<const BYTE*>(&g_liveProgram) + at, 8), 0);
+    EXPECT_EQ(live[at + 2], 33);
+    // The source-mix group and the position block go out and land as well.
+    model.GetOutputChannel(4)->SetMixLevel3(100);
+    g_positionPending = 1;
+    for (int i = 0; i < 2; ++i) {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        m_engine.Enqueue(model.BuildNextDirtyFrame());
+    }
+    RunQueue();
+    for (const ds::SFrameRecord& r : m_sim.Log())
+        EXPECT_EQ(r.fate, ds::EFrameFate::kAccepted);
+    const std::size_t mix = 408 + 4 * kOutputBlockSize + kOutputMixGroup * kGroupSize;
+    EXPECT_EQ(std::memcmp(live.data() + mix, reinterpret_cast<const BYTE*>(&g_liveProgram) + mix, 8), 0);
+    EXPECT_EQ(live[mix + 2], 100);
+    // Nothing is pending now: the next scan is the status request.
+    const std::unique_ptr<CSendData> next(model.BuildNextDirtyFrame());
+    const std::unique_ptr<CSendData> status(BuildGroupFrame(kBlockStatusPoll, 0, 0));
+    ASSERT_EQ(next->GetLength(), status->GetLength());
+    EXPECT_EQ(std::memcmp(next->GetData(), status->GetData(), static_cast<std::size_t>(status->GetLength())), 0);
+    g_deviceConnected = 0;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "lineb/FrameBuilders.h"
 #include "lineb/ImageDefaults.h"
@@ -199,6 +201,34 @@ TEST_F(LineBModel, RefusedNameIsOneNoticeAndTheRestIsWritten)
     Music().SetName("Radio");
     m_model->StoreToImage();
     EXPECT_EQ(std::memcmp(g_liveProgram.music + 104, "Radio\0\0\0", 8), 0);
+}
+
+// The user-interface thread edits while the worker scans: every frame
+// carries whole edits (a name is all of one or all of the other).
+TEST_F(LineBModel, ScanAgainstEditsOnAnotherThread)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> names{0}, mixed{0};
+    std::thread worker([&] {
+        while (!stop) {
+            OwnedFrame f(m_model->BuildNextDirtyFrame());
+            const SFrame d = Describe(f);
+            if (d.type != kBlockOutput || d.group != kOutputNameGroup || d.payload.size() < 7)
+                continue;
+            ++names;
+            for (int i = 1; i < 7; ++i)
+                if (d.payload[i] != d.payload[0])
+                    ++mixed;
+        }
+    });
+    for (int k = 0; k < 2000 || (names == 0 && k < 2000000); ++k) {
+        Out(k % kOutputCount).SetName(k % 2 ? "AAAAAAA" : "BBBBBBB");
+        Out(k % kOutputCount).SetGain(k % 61);
+    }
+    stop = true;
+    worker.join();
+    EXPECT_GT(names.load(), 0);
+    EXPECT_EQ(mixed.load(), 0);
 }
 
 }  // namespace
