@@ -4,17 +4,15 @@
 // to the window's surface and blitted by the host (headless). Goal: 10 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include "controls/NumEdit.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PaintDC.h"
-#include "platform/host/QtHost.h"
 #include "platform/ui/UiApi.h"
 
 namespace {
@@ -82,16 +80,3 @@ void BM_ReshowNumericFields(benchmark::State& state)
 BENCHMARK(BM_ReshowNumericFields)->Arg(100)->ArgNames({"fields"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    CQtHost::PrepareApplication();
-    QApplication app(argc, argv);
-    CQtHost::Install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CQtHost::Uninstall();
-    return 0;
-}

@@ -5,11 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 
-#include <QApplication>
-
-#include "platform/host/QtHost.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
@@ -61,16 +57,3 @@ void BM_DialogFromTemplateToFirstPaint(benchmark::State& state)
 BENCHMARK(BM_DialogFromTemplateToFirstPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    CQtHost::PrepareApplication();
-    QApplication app(argc, argv);
-    CQtHost::Install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CQtHost::Uninstall();
-    return 0;
-}

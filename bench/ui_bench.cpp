@@ -6,18 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
-#include <QApplication>
 #include <QEventLoop>
 
 #include "platform/base/Clock.h"
 #include "platform/base/Runtime.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/PaintDC.h"
-#include "platform/host/QtHost.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
 
@@ -204,16 +201,3 @@ void BM_InvalidateAndPaint(benchmark::State& state)
 BENCHMARK(BM_InvalidateAndPaint)->Arg(0)->Arg(1)->ArgNames({"clip_children"})->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    CQtHost::PrepareApplication();
-    QApplication app(argc, argv);
-    CQtHost::Install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    CQtHost::Uninstall();
-    return 0;
-}

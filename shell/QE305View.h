@@ -106,6 +106,9 @@ private:
     void StartCount();
     void SendMusicInputLocked(int channel);
     void SendOutputSteps(int channel);
+    // A channel's whole block, sent with the channel switched off around it.
+    template <class Channel>
+    void SendChannelBlock(Channel* ch, int blockType, int channel);
     void QueueOutputLevelOff(int channel);
 
     CBitmap m_bmpSkin;

@@ -198,38 +198,31 @@ void CQE305View::SendMusicInput(int channel)
     SendMasterMute(TRUE);
 }
 
-void CQE305View::SendMusicInputLocked(int channel)
+template <class Channel>
+void CQE305View::SendChannelBlock(Channel* ch, int blockType, int channel)
 {
-    CMusic_InData* music = m_pModel->GetMusicChannel(channel);
-    if (!music)
+    if (!ch)
         return;
     CModelLock modelLock;
-    m_nSavedChannelSwitch = music->IsChannelOn();
-    music->SetChannelOn(0);
-    music->SetLevelDirty(0);
-    Queue(music->PackLevelGroup(1));
-    music->PackAllToImage();
-    Queue(BuildBlockFrame(0, kBlockMusic, channel, TRUE, FALSE));
-    music->SetChannelOn(m_nSavedChannelSwitch);
-    music->SetLevelDirty(0);
-    Queue(music->PackLevelGroup(1));
+    m_nSavedChannelSwitch = ch->IsChannelOn();
+    ch->SetChannelOn(0);
+    ch->SetLevelDirty(0);
+    Queue(ch->PackLevelGroup(1));
+    ch->PackAllToImage();
+    Queue(BuildBlockFrame(0, blockType, channel, TRUE, FALSE));
+    ch->SetChannelOn(m_nSavedChannelSwitch);
+    ch->SetLevelDirty(0);
+    Queue(ch->PackLevelGroup(1));
+}
+
+void CQE305View::SendMusicInputLocked(int channel)
+{
+    SendChannelBlock(m_pModel->GetMusicChannel(channel), kBlockMusic, channel);
 }
 
 void CQE305View::SendOutputSteps(int channel)
 {
-    CKTV_OutData* out = m_pModel->GetOutputChannel(channel);
-    if (!out)
-        return;
-    CModelLock modelLock;
-    m_nSavedChannelSwitch = out->IsChannelOn();
-    out->SetChannelOn(0);
-    out->SetLevelDirty(0);
-    Queue(out->PackLevelGroup(1));
-    out->PackAllToImage();
-    Queue(BuildBlockFrame(0, kBlockOutput, channel, TRUE, FALSE));
-    out->SetChannelOn(m_nSavedChannelSwitch);
-    out->SetLevelDirty(0);
-    Queue(out->PackLevelGroup(1));
+    SendChannelBlock(m_pModel->GetOutputChannel(channel), kBlockOutput, channel);
 }
 
 void CQE305View::SendOutput(int channel)
