@@ -2,13 +2,10 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
 
 #include "model/ImageDefaults.h"
 #include "model/ModelLock.h"
 #include "model/ViewState.h"
-#include "platform/base/File.h"
-#include "platform/base/Gbk.h"
 
 SPresetFileProfile& PresetFileProfile()
 {
@@ -47,27 +44,6 @@ struct SAllPresetsFile {
     SPresetImage live;
     BYTE settings[kSettingsRecordBytes];
 };
-
-void WriteSignature(CArchive& ar, const CString& signature)
-{
-    ar << signature;
-}
-
-// Reads the signature string and compares it with the two accepted texts.
-// A string longer than any signature refuses the file before its bytes are
-// read.
-BOOL ReadSignature(CArchive& ar, const CString& first, const CString& second)
-{
-    std::string bytes;
-    if (!ar.ReadCountedBytes(bytes, kMaxSignatureBytes))
-        return FALSE;
-    for (const CString* accepted : {&first, &second}) {
-        std::string gbk;
-        if (Utf8ToGbk(accepted->Str(), gbk) && gbk == bytes)
-            return TRUE;
-    }
-    return FALSE;
-}
 
 void WriteImage(CArchive& ar, const SPresetImage& image)
 {
@@ -258,60 +234,32 @@ BOOL CQE305Doc::LoadOutputMap(CArchive& ar)
 
 // --- Files -------------------------------------------------------------------
 
-CQE305Doc::EFileResult CQE305Doc::WriteFile(const char* path, BOOL (CQE305Doc::*store)(CArchive&))
-{
-    if (!path || !*path)
-        return fileCannotOpen;
-    CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::modeAtomic))
-        return fileCannotOpen;
-    CArchive ar(&file, CArchive::store);
-    if (!(this->*store)(ar)) {
-        file.Abort();
-        return fileNotWritten;
-    }
-    return file.Close() ? fileOk : fileNotWritten;
-}
-
-CQE305Doc::EFileResult CQE305Doc::ReadFile(const char* path, BOOL (CQE305Doc::*load)(CArchive&))
-{
-    if (!path || !*path)
-        return fileCannotOpen;
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
-        return fileCannotOpen;
-    CArchive ar(&file, CArchive::load);
-    const BOOL read = (this->*load)(ar);
-    file.Close();
-    return read ? fileOk : fileNotRead;
-}
-
 CQE305Doc::EFileResult CQE305Doc::WritePresetFile(const char* path)
 {
-    return WriteFile(path, &CQE305Doc::SerializePreset);
+    return WriteArchiveFile(path, [this](CArchive& ar) { return SerializePreset(ar); });
 }
 
 CQE305Doc::EFileResult CQE305Doc::ReadPresetFile(const char* path)
 {
-    return ReadFile(path, &CQE305Doc::SerializePreset);
+    return ReadArchiveFile(path, [this](CArchive& ar) { return SerializePreset(ar); });
 }
 
 CQE305Doc::EFileResult CQE305Doc::WriteAllPresetsFile(const char* path)
 {
-    return WriteFile(path, &CQE305Doc::SerializeAllPresets);
+    return WriteArchiveFile(path, [this](CArchive& ar) { return SerializeAllPresets(ar); });
 }
 
 CQE305Doc::EFileResult CQE305Doc::ReadAllPresetsFile(const char* path)
 {
-    return ReadFile(path, &CQE305Doc::SerializeAllPresets);
+    return ReadArchiveFile(path, [this](CArchive& ar) { return SerializeAllPresets(ar); });
 }
 
 CQE305Doc::EFileResult CQE305Doc::WriteOutputMapFile(const char* path)
 {
-    return WriteFile(path, &CQE305Doc::SerializeOutputMap);
+    return WriteArchiveFile(path, [this](CArchive& ar) { return SerializeOutputMap(ar); });
 }
 
 CQE305Doc::EFileResult CQE305Doc::ReadOutputMapFile(const char* path)
 {
-    return ReadFile(path, &CQE305Doc::SerializeOutputMap);
+    return ReadArchiveFile(path, [this](CArchive& ar) { return SerializeOutputMap(ar); });
 }

@@ -18,6 +18,7 @@
 // There is no framework document class here; the document is a plain class
 // the application creates once, and its new-document and serialisation
 // hooks are the only framework parts it keeps.
+#include "model/DocumentFiles.h"
 #include "model/KTV_Data.h"
 #include "platform/base/Archive.h"
 #include "platform/base/String.h"
@@ -41,25 +42,13 @@ struct SPresetFileProfile {
 
 SPresetFileProfile& PresetFileProfile();
 
-// Longest signature string a reader takes from a file; a longer one refuses
-// the file without reading it.
-constexpr size_t kMaxSignatureBytes = 256;
-
 // The settings block of the all-presets file and one crossover record of
 // the output-map file.
 constexpr int kSettingsRecordBytes = 23;
 constexpr int kOutputMapRecordBytes = 8;
 
-class CQE305Doc {
+class CQE305Doc : public SDocumentFileResults {
 public:
-    // How a path-based file operation ended.
-    enum EFileResult {
-        fileOk = 0,
-        fileCannotOpen = 1,   // not opened or not created
-        fileNotRead = 2,      // wrong signature, short or damaged
-        fileNotWritten = 3,   // a write or the final rename failed; the old file stays
-    };
-
     CQE305Doc() = default;
     virtual ~CQE305Doc() = default;
     CQE305Doc(const CQE305Doc&) = delete;
@@ -96,8 +85,6 @@ private:
     BOOL LoadAllPresets(CArchive& ar);
     BOOL StoreOutputMap(CArchive& ar);
     BOOL LoadOutputMap(CArchive& ar);
-    EFileResult WriteFile(const char* path, BOOL (CQE305Doc::*store)(CArchive&));
-    EFileResult ReadFile(const char* path, BOOL (CQE305Doc::*load)(CArchive&));
 
     CKTV_Data m_model;
     CString m_title;

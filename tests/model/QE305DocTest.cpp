@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "tests/model/PresetModelFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -399,62 +400,17 @@ protected:
     void SetUp() override
     {
         PresetFiles::SetUp();
-        std::string base = ::testing::TempDir() + "qe305doc.XXXXXX";
-        ASSERT_NE(mkdtemp(base.data()), nullptr);
-        m_dir = base;
+        ASSERT_TRUE(m_folder.IsValid());
     }
-    void TearDown() override
-    {
-        if (DIR* d = opendir(m_dir.c_str())) {
-            while (dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != "..") {
-                    const std::string path = m_dir + "/" + name;
-                    if (rmdir(path.c_str()) != 0)
-                        std::remove(path.c_str());
-                }
-            }
-            closedir(d);
-        }
-        rmdir(m_dir.c_str());
-        PresetFiles::TearDown();
-    }
-    std::string Path(const char* name) const { return m_dir + "/" + name; }
-    std::vector<std::string> Entries() const
-    {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(m_dir.c_str())) {
-            while (dirent* e = readdir(d)) {
-                const std::string name = e->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    static std::string ReadAll(const std::string& path)
-    {
-        std::string out;
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            char buf[4096];
-            size_t n;
-            while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-                out.append(buf, n);
-            std::fclose(f);
-        }
-        return out;
-    }
+    std::string Path(const char* name) const { return m_folder.Path(name); }
+    std::vector<std::string> Entries() const { return m_folder.Entries(); }
+    static std::string ReadAll(const std::string& path) { return CTempFolder::ReadAll(path); }
     static void WriteAll(const std::string& path, const std::string& bytes)
     {
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(CTempFolder::WriteAll(path, bytes));
     }
 
-    std::string m_dir;
+    CTempFolder m_folder{"qe305doc"};
 };
 
 TEST_F(PresetFilesOnDisk, WriteAndReadBack)
