@@ -4,6 +4,7 @@
 // answers, parsed by the engine, leave the editor's image equal to the
 // processor's in everything a reply stores.
 #include "EngineFixture.h"
+#include "support/SimImageMatch.h"
 
 #include <random>
 #include <span>
@@ -99,49 +100,7 @@ protected:
         m_sim.Image().SetCurrentPreset(4);
     }
 
-    void ExpectImageEqualsProcessor()
-    {
-        const ds::CSimImage& sim = m_sim.Image();
-        for (int p = 0; p <= kStoredPresetCount; ++p) {
-            const SPresetImage& mine = p ? g_machinePresets[p - 1] : g_currentPreset;
-            for (int c = 0; c < kMusicChannelCount; ++c)
-                EXPECT_EQ(std::memcmp(mine.music[c], sim.Block(p, kBlockMusic, c).data(), kMusicBlockSize), 0)
-                    << "preset " << p << " music " << c;
-            for (int c = 0; c < kOutputChannelCount; ++c)
-                EXPECT_EQ(std::memcmp(mine.output[c], sim.Block(p, kBlockOutput, c).data(), kOutputBlockSize), 0)
-                    << "preset " << p << " output " << c;
-        }
-        // Names: printable bytes only, 13 and 14 cleared; the live name is
-        // then replaced by the current preset's.
-        for (int p = 1; p <= kStoredPresetCount; ++p) {
-            const BYTE* theirs = sim.Preset(p).data();
-            for (int i = 0; i < 13; ++i) {
-                const BYTE b = theirs[i];
-                EXPECT_EQ(g_machinePresets[p - 1].name[i], (b < 0x20 || b > 0x7F) ? 0 : b) << p << ":" << i;
-            }
-            EXPECT_EQ(g_machinePresets[p - 1].name[13], 0);
-            EXPECT_EQ(g_machinePresets[p - 1].name[14], 0);
-        }
-        const int current = sim.CurrentPreset();
-        EXPECT_EQ(g_systemSettings[kSysCurrentPreset], current);
-        if (current) {
-            EXPECT_EQ(std::memcmp(g_currentPreset.name, g_machinePresets[current - 1].name, 15), 0);
-        }
-
-        const BYTE* sys = sim.SystemSettings().data();
-        EXPECT_EQ(std::memcmp(g_systemSettings + kSysInputBlock, sys + ds::kSysItem2Offset, 8), 0);
-        EXPECT_EQ(std::memcmp(g_systemSettings + kSysMasterBlock, sys + ds::kSysItem5Offset, 7), 0);
-        EXPECT_EQ(g_systemSettings[kSysMasterBlock + 7], sys[ds::kSysItem5Offset + 3]);
-        EXPECT_EQ(std::memcmp(g_systemSettings + kSysOutputRoles, sys + ds::kSysItem6Offset, 6), 0);
-        EXPECT_EQ(g_systemSettings[kSysOutputRoles + 6], 0);
-        EXPECT_EQ(g_systemSettings[kSysOutputRoles + 7], 0);
-        EXPECT_EQ(std::memcmp(g_slotTable, sim.SlotTable().data(), kSlotTableSize), 0);
-        const auto status = sim.StatusReport();
-        for (int i = 0; i < kStatusValueCount; ++i)
-            EXPECT_EQ(g_statusValues[i], status[static_cast<std::size_t>(i)]) << "status " << i;
-        const auto version = sim.VersionText();
-        EXPECT_EQ(std::memcmp(g_deviceVersionText, version.data(), 11), 0);
-    }
+    void ExpectImageEqualsProcessor() { testsupport::ExpectImageEqualsProcessor(m_sim.Image()); }
 
     ds::CSimProcessor m_sim;
     std::mt19937 m_random{99};

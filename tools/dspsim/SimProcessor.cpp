@@ -20,6 +20,14 @@ BOOL IsFirmwareStep(BYTE item)
     return (item >= kStepApply && item <= kStepDspEnd) || item == kStepKeepAlive;
 }
 
+// The same frame sent again: its header alike (the payload may differ, as
+// a block written from a live image that changed meanwhile).
+bool SameFrame(const SSimFrame& a, const SSimFrame& b)
+{
+    return a.command == b.command && a.preset == b.preset && a.block == b.block && a.item == b.item &&
+           a.group == b.group;
+}
+
 }  // namespace
 
 CSimProcessor::CSimProcessor(const SSimProfile& profile)
@@ -50,22 +58,40 @@ void CSimProcessor::Reset()
     m_handshakeByte = 0;
     m_emptyData = FALSE;
     m_nextStartPending = FALSE;
+    m_armed.clear();
+    m_fired.clear();
 }
 
 // ---- input ----
 
+template <class FeedFn>
+void CSimProcessor::FeedAndNotify(FeedFn feed)
+{
+    std::vector<SFiredFault> fired;
+    FaultListener listener;
+    {
+        std::lock_guard<std::mutex> hold(m_mutex);
+        const std::size_t before = m_fired.size();
+        feed();
+        if (m_faultListener && m_fired.size() > before) {
+            fired.assign(m_fired.begin() + static_cast<std::ptrdiff_t>(before), m_fired.end());
+            listener = m_faultListener;
+        }
+    }
+    for (const SFiredFault& f : fired)
+        listener(f);
+}
+
 void CSimProcessor::Feed(const BYTE* data, std::size_t n)
 {
-    std::lock_guard<std::mutex> hold(m_mutex);
-    FeedLocked(data, n);
+    FeedAndNotify([&] { FeedLocked(data, n); });
 }
 
 BOOL CSimProcessor::FeedUsbReport(const BYTE* report, std::size_t size)
 {
     if (report == nullptr || size != static_cast<std::size_t>(kUsbReportSize) || report[0] != 0)
         return FALSE;
-    std::lock_guard<std::mutex> hold(m_mutex);
-    FeedLocked(report + 1, kUsbDataSize);
+    FeedAndNotify([&] { FeedLocked(report + 1, kUsbDataSize); });
     return TRUE;
 }
 
@@ -96,10 +122,18 @@ void CSimProcessor::HandleFrame(const SAssembledFrame& assembled)
         Record(f, assembled.verdict, EFrameFate::kIgnored);
         return;
     }
-    if (m_refuseCount > 0) {
-        --m_refuseCount;
-        Record(f, assembled.verdict, EFrameFate::kRefused);
-        Reply(f, kReplyRefused, {});
+    SReplyFaults faults;
+    int hitBy = 0;
+    const int refusedBy = ApplyArmedFaults(f, faults, hitBy);
+    if (m_silent) {
+        Record(f, assembled.verdict, EFrameFate::kIgnored, hitBy);
+        return;
+    }
+    if (m_refuseCount > 0 || refusedBy) {
+        if (!refusedBy)
+            --m_refuseCount;
+        Record(f, assembled.verdict, EFrameFate::kRefused, hitBy);
+        Reply(f, kReplyRefused, {}, faults);
         return;
     }
     std::vector<BYTE> payload;
@@ -109,8 +143,61 @@ void CSimProcessor::HandleFrame(const SAssembledFrame& assembled)
     Record(f, assembled.verdict,
            code == kReplyAccepted ? EFrameFate::kAccepted
            : code == kReplyData   ? EFrameFate::kData
-                                  : EFrameFate::kRefused);
-    Reply(f, code, std::move(payload));
+                                  : EFrameFate::kRefused,
+           hitBy);
+    Reply(f, code, std::move(payload), faults);
+}
+
+int CSimProcessor::ApplyArmedFaults(const SSimFrame& f, SReplyFaults& reply, int& hitBy)
+{
+    int refusedBy = 0;
+    for (SArmedFault& a : m_armed) {
+        if (a.fired) {
+            // Only a refusal outlives its first frame: the same frame again.
+            if (a.refusalsLeft > 0 && SameFrame(a.target, f)) {
+                --a.refusalsLeft;
+                refusedBy = hitBy = a.id;
+                m_fired.push_back({a.id, a.fault.kind, f});
+            }
+            continue;
+        }
+        const bool hit = a.fault.atFrame > 0 ? --a.framesLeft == 0 : a.fault.match.Matches(f);
+        if (!hit)
+            continue;
+        a.fired = true;
+        a.target = f;
+        hitBy = a.id;
+        m_fired.push_back({a.id, a.fault.kind, f});
+        switch (a.fault.kind) {
+        case EFaultKind::kRefuse:
+            a.refusalsLeft = std::max(1, a.fault.count) - 1;
+            refusedBy = a.id;
+            break;
+        case EFaultKind::kDropReply:
+            reply.drop = true;
+            break;
+        case EFaultKind::kCorruptReply:
+            reply.corrupt = true;
+            reply.corruptIndex = a.fault.corruptIndex;
+            reply.corruptMask = a.fault.corruptMask;
+            break;
+        case EFaultKind::kDelayReply:
+            reply.delayMs = std::max<std::int64_t>(reply.delayMs, a.fault.delayMs);
+            reply.delayPolls = std::max(reply.delayPolls, a.fault.delayPolls);
+            break;
+        case EFaultKind::kGoSilent:
+            m_silent = TRUE;
+            m_outbox.clear();
+            break;
+        default:
+            // A transport's kind: the transport acts through the listener;
+            // the frame's answer never leaves.
+            reply.drop = true;
+            break;
+        }
+    }
+    std::erase_if(m_armed, [](const SArmedFault& a) { return a.fired && a.refusalsLeft == 0; });
+    return refusedBy;
 }
 
 // ---- carrying out frames ----
@@ -340,7 +427,17 @@ BYTE CSimProcessor::ExecuteRecordRead(const SSimFrame& f, std::vector<BYTE>& pay
 
 void CSimProcessor::Reply(const SSimFrame& request, BYTE code, std::vector<BYTE> payload)
 {
+    Reply(request, code, std::move(payload), SReplyFaults());
+}
+
+void CSimProcessor::Reply(const SSimFrame& request, BYTE code, std::vector<BYTE> payload,
+                          const SReplyFaults& faults)
+{
     ++m_stats.repliesMade;
+    if (faults.drop) {
+        ++m_stats.repliesDropped;
+        return;
+    }
     if (m_dropCount > 0) {
         --m_dropCount;
         ++m_stats.repliesDropped;
@@ -369,8 +466,14 @@ void CSimProcessor::Reply(const SSimFrame& request, BYTE code, std::vector<BYTE>
         const int at = (m_corruptIndex < 0 || m_corruptIndex >= size) ? size - 2 : m_corruptIndex;
         pending.wire[static_cast<std::size_t>(at)] ^= m_corruptMask;
     }
-    pending.pollsLeft = m_delayPolls;
-    pending.releaseAt = m_delayMs > 0 ? m_clock() + m_delayMs : 0;
+    if (faults.corrupt) {
+        const int size = static_cast<int>(pending.wire.size());
+        const int at = (faults.corruptIndex < 0 || faults.corruptIndex >= size) ? size - 2 : faults.corruptIndex;
+        pending.wire[static_cast<std::size_t>(at)] ^= faults.corruptMask;
+    }
+    pending.pollsLeft = std::max(m_delayPolls, faults.delayPolls);
+    const std::int64_t delayMs = std::max(m_delayMs, faults.delayMs);
+    pending.releaseAt = delayMs > 0 ? m_clock() + delayMs : 0;
     m_outbox.push_back(std::move(pending));
 }
 
@@ -522,6 +625,36 @@ void CSimProcessor::ClearFaults()
     m_delayMs = 0;
     m_refuseCount = 0;
     m_silent = FALSE;
+    m_armed.clear();
+}
+
+int CSimProcessor::ArmFault(const SSimFault& fault)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    SArmedFault a;
+    a.id = m_nextFaultId++;
+    a.fault = fault;
+    a.framesLeft = fault.atFrame;
+    m_armed.push_back(std::move(a));
+    return m_armed.back().id;
+}
+
+int CSimProcessor::ArmedFaults() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return static_cast<int>(m_armed.size());
+}
+
+std::vector<SFiredFault> CSimProcessor::FiredFaults() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_fired;
+}
+
+void CSimProcessor::SetFaultListener(FaultListener listener)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    m_faultListener = std::move(listener);
 }
 
 void CSimProcessor::SetClock(Clock clock)
@@ -532,11 +665,11 @@ void CSimProcessor::SetClock(Clock clock)
 
 // ---- log ----
 
-void CSimProcessor::Record(const SSimFrame& f, EFrameVerdict verdict, EFrameFate fate)
+void CSimProcessor::Record(const SSimFrame& f, EFrameVerdict verdict, EFrameFate fate, int fault)
 {
     if (m_log.size() >= kLogLimit)
         m_log.pop_front();
-    m_log.push_back(SFrameRecord{f, verdict, fate});
+    m_log.push_back(SFrameRecord{f, verdict, fate, fault});
 }
 
 std::vector<SFrameRecord> CSimProcessor::Log() const

@@ -23,6 +23,10 @@
 // with group 0 and a stored preset (a preset load) also make that preset's
 // block the live one and its number the current preset.
 //
+// Faults: besides the "next reply" and "next frames" switches below, faults
+// can be armed for one frame to come, by count or by content (SimFault.h);
+// a transfer's first, middle or last frame can so be hit wherever it falls.
+//
 // Polls: every Take call is one poll of the host. A reply delayed by n polls
 // is handed out by the (n+1)-th Take call after it was made; a reply delayed
 // by a time waits until the clock (SetClock) has reached it. Replies leave in
@@ -37,6 +41,7 @@
 
 #include "platform/base/Types.h"
 #include "tools/dspsim/FirmwareSink.h"
+#include "tools/dspsim/SimFault.h"
 #include "tools/dspsim/FrameAssembler.h"
 #include "tools/dspsim/SimFrame.h"
 #include "tools/dspsim/SimImage.h"
@@ -56,6 +61,7 @@ struct SFrameRecord {
     SSimFrame frame;
     EFrameVerdict verdict = EFrameVerdict::kOk;
     EFrameFate fate = EFrameFate::kIgnored;
+    int fault = 0;  // id of the armed fault that hit it, 0 when none
 };
 
 struct SSimStats {
@@ -69,6 +75,7 @@ struct SSimStats {
 class CSimProcessor {
 public:
     using Clock = std::function<std::int64_t()>;   // milliseconds, monotonic
+    using FaultListener = std::function<void(const SFiredFault&)>;
 
     explicit CSimProcessor(const SSimProfile& profile = SSimProfile());
     CSimProcessor(const CSimProcessor&) = delete;
@@ -121,8 +128,18 @@ public:
     // Bytes handed out as the next reply, as they stand (after any reply
     // already made).
     void InjectRawReply(const std::vector<BYTE>& bytes);
+    // A fault for one frame to come (SimFault.h); returns its id (from 1).
+    int ArmFault(const SSimFault& fault);
+    // Armed faults that have not finished yet.
+    int ArmedFaults() const;
+    // Every firing so far, in order (a refusal n times fires n times).
+    std::vector<SFiredFault> FiredFaults() const;
+    // Told of every firing after the frame was handled, on the thread that
+    // fed it, with the processor unlocked (a transport acts on its own kinds
+    // here). Null: nobody.
+    void SetFaultListener(FaultListener listener);
     // All faults off (delays 0, nothing to drop, corrupt or refuse, not silent,
-    // handshake ready, data answers whole).
+    // handshake ready, data answers whole, no armed fault).
     void ClearFaults();
     void SetClock(Clock clock);
 
@@ -148,8 +165,33 @@ private:
         std::int64_t releaseAt = 0;
     };
 
+    // What armed faults do to the reply of the frame at hand.
+    struct SReplyFaults {
+        bool drop = false;
+        bool corrupt = false;
+        int corruptIndex = -1;
+        BYTE corruptMask = 0;
+        std::int64_t delayMs = 0;
+        int delayPolls = 0;
+    };
+    struct SArmedFault {
+        int id = 0;
+        SSimFault fault;
+        int framesLeft = 0;      // count trigger: frames until it fires
+        bool fired = false;
+        SSimFrame target;        // the frame it fired on (refusals repeat on it)
+        int refusalsLeft = 0;
+    };
+
     void FeedLocked(const BYTE* data, std::size_t n);
     void HandleFrame(const SAssembledFrame& assembled);
+    // Runs the armed faults over a well-formed frame for this device; fills
+    // what they do to its reply. Returns the id of a fault that refuses or
+    // silences the frame (0: carry it out).
+    int ApplyArmedFaults(const SSimFrame& f, SReplyFaults& reply, int& hitBy);
+    // Feeds under the lock, then tells the listener of the new firings.
+    template <class FeedFn>
+    void FeedAndNotify(FeedFn feed);
     // Carries out a well-formed frame; returns the reply code and fills payload.
     BYTE Execute(const SSimFrame& f, std::vector<BYTE>& payload);
     BYTE ExecuteBlockWrite(const SSimFrame& f);
@@ -162,7 +204,8 @@ private:
     // The name a system item 0 or 1 frame of program p addresses; empty when none.
     std::span<BYTE> NameOfItem(const SSimFrame& f);
     void Reply(const SSimFrame& request, BYTE code, std::vector<BYTE> payload);
-    void Record(const SSimFrame& f, EFrameVerdict verdict, EFrameFate fate);
+    void Reply(const SSimFrame& request, BYTE code, std::vector<BYTE> payload, const SReplyFaults& faults);
+    void Record(const SSimFrame& f, EFrameVerdict verdict, EFrameFate fate, int fault = 0);
     // One poll: counts the delays down and returns how many leading replies
     // may be handed out.
     std::size_t PollReleased();
@@ -188,6 +231,10 @@ private:
     BOOL m_emptyData = FALSE;
     std::vector<BYTE> m_nextStart;
     BOOL m_nextStartPending = FALSE;
+    std::vector<SArmedFault> m_armed;
+    std::vector<SFiredFault> m_fired;
+    int m_nextFaultId = 1;
+    FaultListener m_faultListener;
 
     mutable std::mutex m_mutex;
 };

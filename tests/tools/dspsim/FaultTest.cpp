@@ -149,3 +149,156 @@ TEST(DspSimFaults, ABusyHandshakeAndAnOldFirmwareAnswer)
 }
 
 }  // namespace
+
+// Faults armed for one frame to come, by count or by content.
+namespace {
+
+// A short transfer of mixed frames, sent the way the link sends: a refused
+// frame again (up to five times), anything else once.
+const std::vector<std::vector<BYTE>> kTransfer = {
+    Frame(0xA1, 0, kBlockMic, 0, 0, Pattern(8, 1)),
+    Frame(0xA1, 0, kBlockOutput, 3, 0, Pattern(8, 2)),
+    Frame(0xA1, 0, kBlockSystem, kItemCurrentPreset, 0, {2}),
+    Frame(0xA1, 0, kBlockMic, 0, 1, Pattern(8, 3)),
+    Frame(0xA2, 0, kBlockSystem, kItemCurrentPreset, 0, Zeros(8)),
+};
+
+// One letter per answer: A accepted or data, R refused, C damaged, - none;
+// frames apart by a blank.
+std::string RunTransfer(CSimProcessor& sim)
+{
+    std::string out;
+    for (const auto& frame : kTransfer) {
+        if (!out.empty())
+            out += ' ';
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            sim.Feed(frame);
+            const std::vector<BYTE> reply = sim.TakeReply();
+            if (reply.size() < 16) {
+                out += '-';
+                break;
+            }
+            BYTE x = 0;
+            for (std::size_t i = 4; i + 2 < reply.size(); ++i)
+                x ^= reply[i];
+            if (x != reply[reply.size() - 2]) {
+                out += 'C';
+                break;
+            }
+            out += reply[4] == kReplyRefused ? 'R' : 'A';
+            if (reply[4] != kReplyRefused)
+                break;
+        }
+    }
+    return out;
+}
+
+TEST(DspSimArmedFaults, HitTheChosenFrameOnly)
+{
+    const auto refuse = [](SSimFault f, int n) {
+        f.count = n;
+        return f;
+    };
+    struct {
+        const char* what;
+        SSimFault fault;
+        std::string answers;
+        int stillArmed;
+    } const cases[] = {
+        {"second frame refused twice", refuse(SSimFault::AtFrame(EFaultKind::kRefuse, 2), 2), "A RRA A A A", 0},
+        {"item 52 written, refused three times",
+         refuse(SSimFault::OnMatch(EFaultKind::kRefuse, SFaultMatch::SystemWrite(kItemCurrentPreset)), 3),
+         "A A RRRA A A", 0},
+        {"first microphone frame refused once",
+         SSimFault::OnMatch(EFaultKind::kRefuse, SFaultMatch::Block(-1, -1, kBlockMic, -1)), "RA A A A A", 0},
+        {"first reply lost", SSimFault::AtFrame(EFaultKind::kDropReply, 1), "- A A A A", 0},
+        {"output 3's reply damaged",
+         SSimFault::OnMatch(EFaultKind::kCorruptReply, SFaultMatch::Block(kCmdWrite, 0, kBlockOutput, 3)),
+         "A C A A A", 0},
+        {"the read of item 52 loses its reply",
+         SSimFault::OnMatch(EFaultKind::kDropReply, SFaultMatch::System(kCmdRead, kItemCurrentPreset)),
+         "A A A A -", 0},
+        {"silent from the third frame on", SSimFault::AtFrame(EFaultKind::kGoSilent, 3), "A A - - -", 0},
+        {"a channel never matches a system item",
+         SSimFault::OnMatch(EFaultKind::kDropReply, SFaultMatch{-1, -1, -1, kItemCurrentPreset, -1}), "A A A A A",
+         1},
+        {"the sixth frame is not in this transfer", SSimFault::AtFrame(EFaultKind::kDropReply, 6), "A A A A A", 1},
+    };
+    for (const auto& c : cases) {
+        CSimProcessor sim;
+        const int id = sim.ArmFault(c.fault);
+        EXPECT_EQ(RunTransfer(sim), c.answers) << c.what;
+        EXPECT_EQ(sim.ArmedFaults(), c.stillArmed) << c.what;
+        int hits = 0;
+        for (const SFrameRecord& r : sim.Log())
+            hits += r.fault == id ? 1 : 0;
+        EXPECT_EQ(hits, static_cast<int>(sim.FiredFaults().size())) << c.what;
+    }
+}
+
+TEST(DspSimArmedFaults, ARefusalKeepsToItsFrameWhateverComesBetween)
+{
+    CSimProcessor sim;
+    SSimFault f = SSimFault::AtFrame(EFaultKind::kRefuse, 1);
+    f.count = 2;
+    sim.ArmFault(f);
+    sim.Feed(kTransfer[0]);
+    EXPECT_EQ(ToHex(sim.TakeReply()).substr(12, 2), "52");
+    sim.Feed(kTransfer[1]);  // another frame passes
+    EXPECT_EQ(ToHex(sim.TakeReply()).substr(12, 2), "51");
+    sim.Feed(kTransfer[0]);
+    EXPECT_EQ(ToHex(sim.TakeReply()).substr(12, 2), "52");
+    sim.Feed(kTransfer[0]);
+    EXPECT_EQ(ToHex(sim.TakeReply()).substr(12, 2), "51");
+    EXPECT_EQ(sim.ArmedFaults(), 0);
+}
+
+TEST(DspSimArmedFaults, ADelayHoldsOnlyItsFramesReplyAndClearingDisarms)
+{
+    CSimProcessor sim;
+    std::int64_t now = 1000;
+    sim.SetClock([&now] { return now; });
+    SSimFault f = SSimFault::OnMatch(EFaultKind::kDelayReply, SFaultMatch::SystemWrite(kItemCurrentPreset));
+    f.delayMs = 40000;
+    sim.ArmFault(f);
+    sim.Feed(kTransfer[0]);
+    EXPECT_FALSE(sim.TakeReply().empty());
+    sim.Feed(kTransfer[2]);
+    EXPECT_TRUE(sim.TakeReply().empty());
+    now += 39999;
+    EXPECT_TRUE(sim.TakeReply().empty());
+    now += 1;
+    EXPECT_FALSE(sim.TakeReply().empty());
+    sim.Feed(kTransfer[2]);
+    EXPECT_FALSE(sim.TakeReply().empty());
+
+    sim.ArmFault(SSimFault::AtFrame(EFaultKind::kGoSilent, 1));
+    sim.ClearFaults();
+    EXPECT_EQ(sim.ArmedFaults(), 0);
+    sim.Feed(kTransfer[0]);
+    EXPECT_FALSE(sim.TakeReply().empty());
+}
+
+// A transport's own kind: the processor drops the answer and tells the
+// transport, unlocked, on the feeding thread (which may call it back).
+TEST(DspSimArmedFaults, ATransportKindGoesToTheListenerAndLosesTheReply)
+{
+    CSimProcessor sim;
+    std::vector<SFiredFault> told;
+    sim.SetFaultListener([&](const SFiredFault& fired) {
+        told.push_back(fired);
+        EXPECT_EQ(sim.PendingReplies(), 0u);  // callable: the lock is free
+    });
+    const int id = sim.ArmFault(SSimFault::OnMatch(EFaultKind::kFirstTransportKind,
+                                                   SFaultMatch::Block(kCmdWrite, 0, kBlockOutput, 3)));
+    EXPECT_EQ(RunTransfer(sim), "A - A A A");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].id, id);
+    EXPECT_TRUE(IsTransportFault(told[0].kind));
+    EXPECT_EQ(told[0].frame.block, kBlockOutput);
+    EXPECT_EQ(told[0].frame.item, 3);
+    // The write itself was carried out.
+    EXPECT_EQ(sim.Image().Block(0, kBlockOutput, 3)[0], Pattern(8, 2)[0]);
+}
+
+}  // namespace
