@@ -1,11 +1,15 @@
-// Writes the seed corpora of the preset-file and archive fuzz targets from
-// the editor's own code: the default document saved as each kind of file,
-// an edited one, and archives of every value kind the readers take.
+// Writes the seed corpora of the preset-file, line-B file and archive fuzz
+// targets from the editors' own code: the default document saved as each
+// kind of file, an edited one, and archives of every value kind the readers
+// take.
 // Run from a fuzz build: fuzz_seeds tests/fuzz/corpus
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
 
+#include "lineb/DSP827Doc.h"
+#include "lineb/ImageDefaults.h"
+#include "lineb/ProgramImage.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_OutData.h"
 #include "model/MIC_InData.h"
@@ -59,6 +63,40 @@ bool PresetSeeds(const std::string& dir)
     return ok;
 }
 
+std::string SaveLineB(lineb::CDSP827Doc& doc, BOOL (lineb::CDSP827Doc::*fn)(CArchive&))
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    (doc.*fn)(ar);
+    return file.Data();
+}
+
+bool LineBSeeds(const std::string& dir)
+{
+    using lineb::CDSP827Doc;
+    lineb::g_deviceConnected = 0;
+    lineb::ResetParameterImage();
+    CDSP827Doc doc;
+    doc.GetModel()->LoadFromImage(reinterpret_cast<BYTE*>(&lineb::g_liveProgram), -1);
+    bool ok = WriteSeed(dir, "all_programs_default", SaveLineB(doc, &CDSP827Doc::SerializeAllPresets)) &&
+              WriteSeed(dir, "one_program_default", SaveLineB(doc, &CDSP827Doc::SerializePreset)) &&
+              WriteSeed(dir, "mode_default", SaveLineB(doc, &CDSP827Doc::SerializeSlotRecord));
+    // An edited document: a name, a gain and a delay, a stored program and
+    // the delays of the third listening position, which is current.
+    lineb::CKTV_Data& model = *doc.GetModel();
+    model.GetOutputChannel(0)->SetName("Left");
+    model.GetOutputChannel(2)->SetGain(41);
+    model.GetOutputChannel(5)->SetDelay(300);
+    lineb::g_storedPrograms[4] = lineb::g_liveProgram;
+    for (int i = 0; i < lineb::kPositionBytes; ++i)
+        lineb::g_positionBlock[2 * lineb::kPositionBytes + i] = static_cast<BYTE>(i * 7);
+    lineb::g_positionBlock[lineb::kCurrentPositionByte] = 2;
+    ok = ok && WriteSeed(dir, "all_programs_edited", SaveLineB(doc, &CDSP827Doc::SerializeAllPresets)) &&
+         WriteSeed(dir, "one_program_edited", SaveLineB(doc, &CDSP827Doc::SerializePreset)) &&
+         WriteSeed(dir, "mode_edited", SaveLineB(doc, &CDSP827Doc::SerializeSlotRecord));
+    return ok;
+}
+
 // An archive seed: the operation count and operations the target reads
 // (see ArchiveFuzz.cpp), then what a storing archive wrote.
 std::string ArchiveSeed(const std::string& ops, const std::string& body)
@@ -95,7 +133,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string root = argv[1];
-    if (!PresetSeeds(root + "/preset_file") || !ArchiveSeeds(root + "/archive")) {
+    if (!PresetSeeds(root + "/preset_file") || !LineBSeeds(root + "/lineb_file") || !ArchiveSeeds(root + "/archive")) {
         std::fprintf(stderr, "fuzz_seeds: cannot write the seeds under %s\n", root.c_str());
         return 1;
     }

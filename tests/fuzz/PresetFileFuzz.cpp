@@ -1,8 +1,6 @@
 // Feeds arbitrary bytes, as a whole file, to each of the three preset-file
 // readers of the document (one preset, all presets, output map) through the
-// archive the open command uses. A refused file must leave the document
-// exactly as it was; an accepted one, saved, must load again and save to the
-// same bytes (its first save may differ: the load clamps and normalises).
+// archive the open command uses; see FileReaderFuzz.h for what must hold.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +13,8 @@
 #include "model/QE305Doc.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+
+#include "tests/fuzz/FileReaderFuzz.h"
 
 namespace {
 
@@ -48,13 +48,6 @@ std::string Store(CQE305Doc& doc, Serializer fn)
     if (!(doc.*fn)(ar))
         std::abort();  // a memory file never fails a write
     return file.Data();
-}
-
-BOOL Load(CQE305Doc& doc, Serializer fn, const std::string& bytes)
-{
-    CMemFile file(bytes);
-    CArchive ar(&file, CArchive::load);
-    return (doc.*fn)(ar);
 }
 
 std::unique_ptr<SState> Snapshot(CQE305Doc& doc)
@@ -92,23 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!doc)
         doc = new CQE305Doc;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (Serializer fn : kReaders) {
-        // Every input starts from the same document, so a finding replays alone.
-        if (changed)
-            Reset(*doc);
-        changed = false;
-        const auto before = Snapshot(*doc);
-        if (!Load(*doc, fn, bytes)) {
-            if (!(*Snapshot(*doc) == *before))
-                std::abort();  // a refused file changed the document
-        } else {
-            changed = true;
-            const std::string first = Store(*doc, fn);
-            if (!Load(*doc, fn, first))
-                std::abort();  // the editor's own save is refused
-            if (Store(*doc, fn) != first)
-                std::abort();  // a saved file does not load and save to itself
-        }
-    }
+    fuzzfiles::CheckReaders(*doc, kReaders, bytes, changed, Reset, Snapshot,
+                            [](CQE305Doc& d, Serializer fn, std::string& out) {
+                                out = Store(d, fn);
+                                return true;
+                            });
     return 0;
 }

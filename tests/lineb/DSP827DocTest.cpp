@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lineb/DSP827Doc.h"
@@ -18,6 +20,7 @@
 #include "lineb/ProgramImage.h"
 #include "model/KTV_OutData.h"
 #include "model/Music_InData.h"
+#include "model/SendData.h"
 #include "model/PresetImage.h"
 #include "platform/base/File.h"
 #include "tests/support/TempFolder.h"
@@ -103,7 +106,17 @@ protected:
         s.append(reinterpret_cast<const char*>(g_positionBlock), sizeof g_positionBlock);
         return s;
     }
-    // Those bytes and the model as it would pack.
+    // Whether the image holds the bytes of a Snapshot, without copying it.
+    static bool ImageIs(const std::string& snapshot)
+    {
+        const char* p = snapshot.data() + sizeof(SProgramImage);
+        const bool live = std::memcmp(p, &g_liveProgram, sizeof g_liveProgram) == 0;
+        p += sizeof g_liveProgram;
+        const bool stored = std::memcmp(p, g_storedPrograms, sizeof g_storedPrograms) == 0;
+        p += sizeof g_storedPrograms;
+        return live && stored && std::memcmp(p, g_positionBlock, sizeof g_positionBlock) == 0;
+    }
+    // The model as it would pack, then the image bytes.
     std::string Snapshot()
     {
         const SProgramImage live = g_liveProgram;
@@ -213,13 +226,21 @@ TEST_F(LineBFiles, RefusedAndCutFilesChangeNothing)
             EXPECT_FALSE(Load(serialize, wrong));
             ASSERT_EQ(FirstDifference(Snapshot(), before), -1);
         }
+        // Every cut of the two small files. The all-programs file is read
+        // in one piece, so a cut anywhere inside a program acts alike: its
+        // cuts are taken near the ends, at each program's edges and at a
+        // stride between (all 45,930 take seconds under the sanitizers).
+        // The model, which only a whole image reaches, is packed and
+        // compared at fewer points still.
         for (size_t n = 0; n < bytes.size(); ++n) {
-            ASSERT_FALSE(Load(serialize, bytes.substr(0, n))) << n;
-            // Compared in full near the ends, at each program's edges and
-            // at a stride between: a comparison at each of 45,930 cuts
-            // would take seconds and find nothing more.
             const size_t body = n < 16 ? 0 : n - 16;
-            if (n < 40 || bytes.size() - n < 40 || body % kProgramImageSize < 2 || n % 61 == 0) {
+            const bool edge = n < 40 || bytes.size() - n < 40 || body % kProgramImageSize < 2 ||
+                              kProgramImageSize - body % kProgramImageSize < 2;
+            if (bytes.size() > kProgramBodyBytes + 16 && !edge && n % 17 != 0)
+                continue;
+            ASSERT_FALSE(Load(serialize, bytes.substr(0, n))) << n;
+            ASSERT_TRUE(ImageIs(before)) << n;
+            if (edge || n % 499 == 0) {
                 ASSERT_EQ(FirstDifference(Snapshot(), before), -1) << n;
             }
         }
@@ -279,6 +300,34 @@ TEST_F(LineBFiles, FailedArchiveIsReported)
             EXPECT_FALSE((m_doc.get()->*f.serialize)(ar));
         }
     }
+}
+
+// Files are packed and taken in under the model lock while the link's scan
+// loops on its own thread (what the thread sanitizer checks), and a file
+// saved then holds what the model held.
+TEST_F(LineBFiles, FilesBesideALoopingScan)
+{
+    g_deviceConnected = 1;
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        while (!stop)
+            std::unique_ptr<CSendData>(m_doc->GetModel()->BuildNextDirtyFrame());
+    });
+    for (int k = 0; k < 40; ++k) {
+        Out(k % kOutputCount).SetGain(k);
+        const std::string all = Store(&CDSP827Doc::SerializeAllPresets);
+        const std::string one = Store(&CDSP827Doc::SerializePreset);
+        Out(k % kOutputCount).SetGain(60);
+        EXPECT_TRUE(Load(&CDSP827Doc::SerializeAllPresets, all));
+        EXPECT_EQ(Out(k % kOutputCount).GetGain(), k);
+        Out(k % kOutputCount).SetGain(60);
+        EXPECT_TRUE(Load(&CDSP827Doc::SerializePreset, one));
+        EXPECT_EQ(Out(k % kOutputCount).GetGain(), k);
+        EXPECT_TRUE(Load(&CDSP827Doc::SerializeSlotRecord, Store(&CDSP827Doc::SerializeSlotRecord)));
+    }
+    stop = true;
+    worker.join();
+    g_deviceConnected = 0;
 }
 
 class LineBFilesOnDisk : public LineBFiles {

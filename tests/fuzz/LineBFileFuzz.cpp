@@ -1,0 +1,86 @@
+// Feeds arbitrary bytes, as a whole file, to each of line B's three file
+// readers (all programs, one program, mode file) through the archive the
+// open commands use; see FileReaderFuzz.h for what must hold. (A first save
+// may differ from the file: the load clamps, the save switches the music
+// input on.)
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "lineb/DSP827Doc.h"
+#include "lineb/ImageDefaults.h"
+#include "lineb/ProgramImage.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
+
+#include "tests/fuzz/FileReaderFuzz.h"
+
+namespace {
+
+using lineb::CDSP827Doc;
+using Serializer = BOOL (CDSP827Doc::*)(CArchive&);
+constexpr Serializer kReaders[] = {
+    &CDSP827Doc::SerializeAllPresets,
+    &CDSP827Doc::SerializePreset,
+    &CDSP827Doc::SerializeSlotRecord,
+};
+
+// Everything a reader may touch: the image and the model as it packs.
+struct SState {
+    lineb::SProgramImage live;
+    lineb::SProgramImage stored[lineb::kStoredProgramCount];
+    BYTE positions[lineb::kPositionBlockSize];
+    lineb::SProgramImage model;
+
+    bool operator==(const SState& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+// The mode file has nothing to write while the current position is none of
+// the four; every other save must succeed into memory.
+bool Store(CDSP827Doc& doc, Serializer fn, std::string& bytes)
+{
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    const BOOL ok = (doc.*fn)(ar);
+    if (!ok && (fn != &CDSP827Doc::SerializeSlotRecord ||
+                lineb::g_positionBlock[lineb::kCurrentPositionByte] < lineb::kPositionCount))
+        std::abort();
+    bytes = file.Data();
+    return ok;
+}
+
+std::unique_ptr<SState> Snapshot(CDSP827Doc& doc)
+{
+    auto s = std::make_unique<SState>();
+    s->live = lineb::g_liveProgram;
+    std::memcpy(s->stored, lineb::g_storedPrograms, sizeof s->stored);
+    std::memcpy(s->positions, lineb::g_positionBlock, sizeof s->positions);
+    doc.GetModel()->StoreToImage();
+    s->model = lineb::g_liveProgram;
+    lineb::g_liveProgram = s->live;
+    return s;
+}
+
+// The editor as it starts: default image, the model built from it.
+void Reset(CDSP827Doc& doc)
+{
+    lineb::g_deviceConnected = 0;
+    lineb::ResetParameterImage();
+    doc.GetModel()->LoadFromImage(reinterpret_cast<BYTE*>(&lineb::g_liveProgram), -1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static CDSP827Doc* doc = nullptr;
+    static bool changed = true;
+    if (!doc)
+        doc = new CDSP827Doc;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    fuzzfiles::CheckReaders(*doc, kReaders, bytes, changed, Reset, Snapshot, Store);
+    return 0;
+}
