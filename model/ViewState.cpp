@@ -4,3 +4,4 @@ int g_currentPage = 1;
 int g_selectedOutput = 0;
 int g_selectedMusicInput = 0;
 int g_inputMode = 0;
+int g_viewMode = 1;

@@ -10,3 +10,6 @@ extern int g_selectedOutput;
 extern int g_selectedMusicInput;
 // Input mode 0..2.
 extern int g_inputMode;
+// View mode 1 or 2, 1 at start (set by the main frame's view-mode
+// commands; the response graph reads it).
+extern int g_viewMode;

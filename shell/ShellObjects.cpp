@@ -11,7 +11,6 @@ CFont g_fontArial16Heavy;
 // g_dialogBrush is defined with the controls, which paint with it.
 CMenu g_roleMenu;
 
-int g_viewMode = 1;
 DWORD g_systemLcid = 0x0409;
 
 namespace {

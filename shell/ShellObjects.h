@@ -4,6 +4,7 @@
 // mode and the system locale; and the loader of PNG resources.
 #include <memory>
 
+#include "model/ViewState.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/PngImage.h"
@@ -18,8 +19,6 @@ extern CFont g_fontArial16Heavy;
 extern CBrush g_dialogBrush;
 extern CMenu g_roleMenu;
 
-// View mode 1 or 2 (set by the main frame's view-mode commands).
-extern int g_viewMode;
 // The system's locale identifier, read once at start-up.
 extern DWORD g_systemLcid;
 

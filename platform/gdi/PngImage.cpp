@@ -22,6 +22,15 @@ BOOL CPngImage::LoadFromBytes(const void* data, std::size_t size)
     return TRUE;
 }
 
+BOOL CPngImage::Create(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return FALSE;
+    m_image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    m_image.fill(Qt::transparent);
+    return TRUE;
+}
+
 BOOL CPngImage::Draw(CDC* pDC, int x, int y, int width, int height) const
 {
     if (!pDC || m_image.isNull())

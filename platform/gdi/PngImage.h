@@ -16,10 +16,14 @@ public:
 
     // From PNG (or other picture) file bytes; FALSE when they are no picture.
     BOOL LoadFromBytes(const void* data, std::size_t size);
+    // A transparent picture of width x height to draw into (CGraphics on an
+    // image); FALSE for an empty size.
+    BOOL Create(int width, int height);
     BOOL IsNull() const { return m_image.isNull(); }
     UINT GetWidth() const { return static_cast<UINT>(m_image.width()); }
     UINT GetHeight() const { return static_cast<UINT>(m_image.height()); }
     const QImage& Image() const { return m_image; }
+    QImage& Image() { return m_image; }
 
     // Blends the picture onto the context at (x, y), scaled to width x height
     // (0: its own size), in logical units.

@@ -35,6 +35,7 @@ enum class ELook {
     spinLeft,      //   in use, the left (decrease) part lit
     spinActive,    //   in use
     spinRight,     //   in use, the right (increase) part lit
+    chainLink,     // the response graph's linked-output mark
 };
 
 struct SArtRow {
@@ -68,6 +69,8 @@ const SArtRow kArt[] = {
     {"#2", 801, 66, 20, ELook::spinLeft, "", ""},
     {"#2", 802, 66, 20, ELook::spinActive, "", ""},
     {"#2", 803, 66, 20, ELook::spinRight, "", ""},
+    // Two links of a chain on the graph's black plot.
+    {"#2", 709, 26, 13, ELook::chainLink, "", ""},
 };
 
 QFont Face(int pixels, int weight, bool cjk)
@@ -280,6 +283,18 @@ void DrawSpinButton(QImage& img, ELook look)
     p.drawPolygon(QPolygonF({QPointF(rx + a, cy), QPointF(rx - a, cy - a * 1.3), QPointF(rx - a, cy + a * 1.3)}));
 }
 
+void DrawChainLink(QImage& img)
+{
+    img.fill(Qt::black);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0xE0, 0xB4, 0x3C), 2.0));
+    p.drawRoundedRect(QRectF(2, 3, 13, 7), 3.5, 3.5);
+    p.setPen(QPen(QColor(0xF4, 0xD0, 0x68), 2.0));
+    p.drawRoundedRect(QRectF(11, 3, 13, 7), 3.5, 3.5);
+}
+
 QByteArray Draw(const SArtRow& row)
 {
     QImage img(row.width, row.height, QImage::Format_ARGB32);
@@ -301,6 +316,7 @@ QByteArray Draw(const SArtRow& row)
     case ELook::spinLeft:
     case ELook::spinActive:
     case ELook::spinRight: DrawSpinButton(img, row.look); break;
+    case ELook::chainLink: DrawChainLink(img); break;
     }
     // Bitmaps have no alpha.
     if (std::string(row.type) == "#2")

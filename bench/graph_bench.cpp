@@ -1,0 +1,101 @@
+// A drag on the frequency-response graph: one posted mouse move with the
+// button down on a band's handle, through the band's drag, the curve's
+// recompute and the plot's repaint, dispatched until idle. The music mode,
+// and the output mode drawing two more outputs of the same speaker group.
+// Goal: median 1 ms each. Headless.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+
+#include "controls/FStatic.h"
+#include "model/ImageDefaults.h"
+#include "model/KTV_Data.h"
+#include "model/SharedTexts.h"
+#include "model/SpeakerRoles.h"
+#include "model/ViewState.h"
+#include "platform/ui/UiApi.h"
+#include "resources/Resources.h"
+
+namespace {
+
+struct SGraphPage {
+    std::unique_ptr<CKTV_Data> model;
+    CWnd page;
+    CFStatic graph;
+    CFilter* band = nullptr;
+    CPoint grab;
+
+    explicit SGraphPage(int mode)
+    {
+        InstallResources();
+        ResetParameterImage();
+        g_viewMode = 1;
+        g_lineSet = 1;
+        // Output 0 with two more ways of the front left speaker.
+        g_roleTable[kRoleTableOutputs + 0] = 1;
+        g_roleTable[kRoleTableOutputs + 1] = 2;
+        g_roleTable[kRoleTableOutputs + 2] = 3;
+        model = std::make_unique<CKTV_Data>();
+        page.CreateEx(0, nullptr, "page", WS_POPUP, CRect(0, 0, 700, 300), nullptr, 0);
+        graph.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 630, 270), &page, 4001);
+        graph.SetNotifyWnd(&page);
+        graph.LoadBitmap(709, 0);
+        graph.SetDataSource(model.get(), mode);
+        if (mode == CFStatic::modeMusic) {
+            graph.ShowMusicChannel(0);
+            band = model->GetMusicChannel(0)->GetEq().GetAt(6);
+        } else {
+            model->GetOutputChannel(1)->GetEq().GetAt(2)->SetGainPos(280);
+            model->GetOutputChannel(2)->GetEq().GetAt(7)->SetGainPos(150);
+            graph.ShowOutputChannel(0);
+            band = model->GetOutputChannel(0)->GetEq().GetAt(6);
+        }
+        graph.SetMode(mode);
+        page.ShowWindow(SW_SHOW);
+        UiDrainQueue();
+        QCoreApplication::processEvents();
+        // Hover the band's handle and press on it.
+        grab = band->GetHandleRect().CenterPoint();
+        graph.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(grab.x, grab.y));
+        graph.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+        UiDrainQueue();
+    }
+    ~SGraphPage()
+    {
+        graph.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(grab.x, grab.y));
+        graph.DestroyWindow();
+        page.DestroyWindow();
+        UiDrainQueue();
+    }
+};
+
+void RunDrag(benchmark::State& state, int mode)
+{
+    SGraphPage p(mode);
+    int step = 0;
+    for (auto _ : state) {
+        // Up and down the level scale and along the frequencies.
+        const int dx = (step % 40) * 3, dy = ((step / 40) % 2 ? 1 : -1) * (step % 40) * 2;
+        ++step;
+        p.graph.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.grab.x + dx + 30, p.grab.y + dy));
+        UiDrainQueue();
+    }
+    if (!p.band->m_handleDragOn)
+        state.SkipWithError("the band was not dragged");
+}
+
+void BM_DragMusicBand(benchmark::State& state)
+{
+    RunDrag(state, CFStatic::modeMusic);
+}
+BENCHMARK(BM_DragMusicBand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_DragOutputBandWithGroupCurves(benchmark::State& state)
+{
+    RunDrag(state, CFStatic::modeOutput);
+}
+BENCHMARK(BM_DragOutputBandWithGroupCurves)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

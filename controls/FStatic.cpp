@@ -1,0 +1,797 @@
+#include "controls/FStatic.h"
+
+#include <algorithm>
+#include <array>
+
+#include "controls/MemDC.h"
+#include "model/Conversions.h"
+#include "model/KTV_Data.h"
+#include "model/ModelLock.h"
+#include "model/OutputLinks.h"
+#include "model/SharedTexts.h"
+#include "model/SpeakerRoles.h"
+#include "model/ViewState.h"
+#include "platform/base/Trace.h"
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/gdi/PaintDC.h"
+#include "platform/gdi/PngImage.h"
+#include "platform/gdi/Pen.h"
+#include "platform/ui/UiApi.h"
+
+namespace {
+
+constexpr int kOutputCount = 8;
+// Outputs 4 and 5 have four bands; the others ten.
+int OutputBandCount(int output)
+{
+    return (output == 4 || output == 5) ? 4 : 10;
+}
+
+bool ViewModeDrawsGraph()
+{
+    return g_viewMode == 1 || g_viewMode == 2;
+}
+
+bool IsCrossover(const CFilter* f)
+{
+    return f->GetKind() == CFilter::kindHighPass || f->GetKind() == CFilter::kindLowPass;
+}
+
+// The model's curve as the anti-aliased layer takes it.
+std::array<SPointF, CKTVEQ::kCurvePoints> ToPoints(const SCurvePointF* curve)
+{
+    std::array<SPointF, CKTVEQ::kCurvePoints> out;
+    for (int i = 0; i < CKTVEQ::kCurvePoints; ++i)
+        out[static_cast<size_t>(i)] = SPointF{curve[i].X, curve[i].Y};
+    return out;
+}
+
+}  // namespace
+
+CFStatic::CFStatic() : CFStatic(SResponseGraphLook()) {}
+
+CFStatic::CFStatic(const SResponseGraphLook& look) : m_look(look)
+{
+    LoadCursors();
+}
+
+CFStatic::~CFStatic()
+{
+    m_pNotifyWnd = nullptr;
+    m_linkBitmap.DeleteObject();
+}
+
+void CFStatic::LoadCursors()
+{
+    // The three shapes are standard ones, always at hand: no fallback is
+    // looked for.
+    OutputDebugString("hand cursor: system\n");
+    m_hCursorMove = LoadCursor(nullptr, IDC_SIZEALL);
+    m_hCursorWE = LoadCursor(nullptr, IDC_SIZEWE);
+    m_hCursorNS = LoadCursor(nullptr, IDC_SIZENS);
+}
+
+BOOL CFStatic::LoadBitmap(UINT nID, UINT)
+{
+    m_linkBitmap.DeleteObject();
+    m_linkBitmap.LoadBitmap(nID);
+    return TRUE;
+}
+
+void CFStatic::PreSubclassWindow()
+{
+    // The graph takes the pointer: a static without the notify style is
+    // transparent to it.
+    ModifyStyle(0, SS_NOTIFY);
+    CStatic::PreSubclassWindow();
+}
+
+// ---------------------------------------------------------------- set-up
+
+void CFStatic::Layout()
+{
+    GetClientRect(&m_clientRect);
+    m_plotRect = m_clientRect;
+    m_plotRect.DeflateRect(m_look.insetLeft, m_look.insetTop, m_look.insetRight, m_look.insetBottom);
+    m_allBypassSign = CPngImage();  // drawn again for the new plot
+    m_gridX.clear();
+    for (int hz : m_look.gridHz)
+        m_gridX.push_back(GridX(hz));
+}
+
+int CFStatic::GridX(int hz) const
+{
+    return FreqToX(hz, m_plotRect.Width()) + m_look.insetLeft;
+}
+
+void CFStatic::SetDataSource(CKTV_Data* pModel, int graphType)
+{
+    if (!pModel || !GetSafeHwnd())
+        return;
+    m_pModel = pModel;
+    m_pEffect = pModel->GetEffectData();
+    m_pMicRoute = &pModel->GetMicRoute();
+    m_pMusicRoute = &pModel->GetMusicRoute();
+    m_pOutRoute = &pModel->GetOutRoute();
+    Layout();
+    m_laidOut = true;
+    SetTimer(kGraphTimer, kGraphTimerMs);
+    if (graphType == modeMusic)
+        pModel->SetMusicGraphRect(m_plotRect);
+    else if (graphType == modeOutput)
+        pModel->SetOutputGraphRect(m_plotRect);
+}
+
+void CFStatic::ShowEffect()
+{
+    if (!m_pEffect)
+        return;
+    m_pEq = &m_pEffect->GetEQ();
+    m_pActiveFilter = nullptr;
+    m_mode = modeEffect;
+    m_channelCode = 0;
+    Redraw(-1);
+}
+
+void CFStatic::ShowMicChannel(int i)
+{
+    CMIC_InData* mic = m_pMicRoute ? m_pMicRoute->GetChannel(i) : nullptr;
+    if (!mic)
+        return;
+    m_pMic = mic;
+    m_pEq = &mic->GetEq();
+    m_pActiveFilter = nullptr;
+    m_mode = modeMic;
+    m_channelCode = 256 + i;
+    Redraw(-1);
+}
+
+void CFStatic::ShowMusicChannel(int i)
+{
+    CMusic_InData* music = m_pMusicRoute ? m_pMusicRoute->GetChannel(i) : nullptr;
+    if (!music)
+        return;
+    m_pMusic = music;
+    m_pEq = &music->GetEq();
+    m_pActiveFilter = nullptr;
+    m_mode = modeMusic;
+    m_channelCode = i;
+    Redraw(-1);
+}
+
+void CFStatic::ShowOutputChannel(int i)
+{
+    CKTV_OutData* out = m_pOutRoute ? m_pOutRoute->GetChannel(i) : nullptr;
+    if (!out)
+        return;
+    m_pOutput = out;
+    m_pEq = &out->GetEq();
+    m_pActiveFilter = nullptr;
+    m_mode = modeOutput;
+    m_channelCode = 768 + i;
+    m_outputIndex = i;
+    Redraw(-1);
+}
+
+void CFStatic::SetMode(int mode)
+{
+    m_mode = mode;
+    Redraw(-1);
+}
+
+BOOL CFStatic::EnableWindow(BOOL bEnable)
+{
+    InvalidateRect(&m_clientRect, FALSE);
+    return CWnd::EnableWindow(bEnable);
+}
+
+void CFStatic::ClearActiveFilter(BOOL bEnable)
+{
+    m_pActiveFilter = nullptr;
+    EnableWindow(bEnable);
+    UpdateWindow();
+}
+
+void CFStatic::KillGraphTimer()
+{
+    KillTimer(kGraphTimer);
+}
+
+void CFStatic::OnDestroy()
+{
+    KillTimer(kGraphTimer);
+    CStatic::OnDestroy();
+}
+
+BOOL CFStatic::IsOutputShownLinked() const
+{
+    return m_mode == modeOutput && m_pOutput && g_outputLinkOn && IsOutputLinked(m_outputIndex);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CFStatic::OnPaint()
+{
+    {
+        CPaintDC dc(this);  // only validates: both drawings use their own context
+    }
+    if (!m_laidOut)
+        Layout();  // no data source: the empty grid over the current size
+    DrawBackground();
+    Redraw(m_highlightedBand);
+}
+
+BOOL CFStatic::OnEraseBkgnd(CDC* pDC)
+{
+    return CStatic::OnEraseBkgnd(pDC);
+}
+
+BOOL CFStatic::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
+{
+    return CStatic::OnMouseWheel(nFlags, zDelta, pt);
+}
+
+void CFStatic::DrawBackground()
+{
+    CDC* dc = GetDC();
+    if (!dc)
+        return;
+    {
+        CMemDC mem(dc, &m_clientRect, FALSE);
+        CPen pen(PS_SOLID, 1, m_look.background);
+        CBrush brush(m_look.background);
+        CPen* oldPen = mem.SelectObject(&pen);
+        CBrush* oldBrush = mem.SelectObject(&brush);
+        mem.Rectangle(&m_clientRect);
+        mem.SetBkColor(m_look.background);
+        mem.SetTextColor(m_look.scaleText);
+
+        const int plotH = m_plotRect.Height();
+        const int n = static_cast<int>(m_look.levelTexts.size());
+        for (int i = 0; i < n; ++i) {
+            int y;
+            if (i == 0)
+                y = m_clientRect.top + m_look.levelTopY;
+            else if (i == n - 1)
+                y = plotH;
+            else
+                y = i * (plotH / (n - 1)) + m_look.levelStepY;
+            mem.TextOut(m_look.levelTextX, y, CString(m_look.levelTexts[static_cast<size_t>(i)]));
+        }
+        for (const SGraphFreqText& t : m_look.freqTexts)
+            mem.TextOut(GridX(t.hz) + t.dx, m_plotRect.bottom, CString(t.text));
+
+        mem.SelectObject(oldPen);
+        mem.SelectObject(oldBrush);
+        mem.Flush();
+    }
+    ReleaseDC(dc);
+}
+
+void CFStatic::Redraw(int band)
+{
+    if (!m_pEq || band < -1 || band >= m_pEq->GetSize())
+        band = -1;  // nothing of the set to highlight
+    m_highlightedBand = band;
+    if (!m_laidOut && m_plotRect.IsRectEmpty())
+        return;  // nothing to draw on yet
+    DrawPlot();
+}
+
+void CFStatic::DrawPlot()
+{
+    CDC* dc = GetDC();
+    if (!dc)
+        return;
+    BOOL drawLinkIcon = FALSE;
+    {
+        CModelLock lock;
+        CMemDC mem(dc, &m_plotRect, FALSE);
+        CPen* oldPen = mem.GetCurrentPen();
+        CBrush* oldBrush = mem.GetCurrentBrush();
+        const bool channelMode = m_mode == modeMusic || m_mode == modeOutput;
+        const bool drawn = m_pEq && m_mode >= modeEffect && m_mode <= modeOutput &&
+                           (m_mode != modeOutput || ViewModeDrawsGraph());
+        if (!drawn) {
+            DrawEmptyPlot(&mem);
+        } else {
+            CFilter* selected = nullptr;
+            if (m_highlightedBand >= 0) {
+                selected = m_pEq->GetAt(m_highlightedBand);
+                if (channelMode) {
+                    m_pActiveFilter = selected;
+                    m_lastBandIndex = m_highlightedBand;
+                }
+            } else {
+                selected = m_pActiveFilter;
+            }
+            DrawChannelPlot(&mem, selected, channelMode);
+            drawLinkIcon = m_look.showLinkIcon && IsOutputShownLinked();
+        }
+        mem.SelectObject(oldPen);
+        mem.SelectObject(oldBrush);
+        mem.Flush();
+    }
+    ReleaseDC(dc);
+    if (drawLinkIcon)
+        DrawLinkIcon();
+}
+
+void CFStatic::DrawEmptyPlot(CDC* pDC)
+{
+    CBrush black(m_look.background);
+    CPen frame(PS_SOLID, 1, m_look.emptyFrame);
+    pDC->SelectObject(&black);
+    pDC->SelectObject(&frame);
+    pDC->Rectangle(&m_plotRect);
+    DrawGrid(pDC, m_look.otherParts);
+    pDC->SelectStockObject(BLACK_PEN);
+    pDC->SelectStockObject(BLACK_BRUSH);
+}
+
+void CFStatic::DrawGrid(CDC* pDC, int parts)
+{
+    CPen pen(PS_SOLID, 1, m_look.grid);
+    CPen* old = pDC->SelectObject(&pen);
+    for (size_t i = 1; i < m_gridX.size(); ++i) {
+        pDC->MoveTo(m_gridX[i], m_plotRect.top);
+        pDC->LineTo(m_gridX[i], m_plotRect.bottom);
+    }
+    const int h = m_plotRect.Height();
+    for (int i = 1; i <= m_look.gridRows; ++i) {
+        const int y = m_plotRect.top + h * i / parts;
+        pDC->MoveTo(m_plotRect.left, y);
+        pDC->LineTo(m_plotRect.right, y);
+    }
+    pDC->SelectObject(old);
+}
+
+void CFStatic::DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode)
+{
+    CBrush black(m_look.background);
+    CPen frame(PS_SOLID, 1, m_look.frame);
+    pDC->SelectObject(&black);
+    pDC->SelectObject(&frame);
+    pDC->Rectangle(&m_plotRect);
+
+    CPen fillPen(PS_SOLID, 1, m_look.bandFill);
+    CBrush fillBrush(m_look.bandFill);
+    pDC->SelectObject(&fillBrush);
+    if (pSelected) {
+        pDC->SelectObject(&fillPen);
+        pDC->Polygon(pSelected->GetPolygon(), CFilter::kPolygonPoints);
+    }
+
+    DrawGrid(pDC, channelMode ? m_look.channelParts : m_look.otherParts);
+    DrawCurves(pDC);
+    DrawBandLabels(pDC, channelMode ? pSelected : nullptr);
+
+    // The active band's bandwidth edges, filled with the band's colour.
+    CFilter* active = m_pActiveFilter;
+    if (active && active->GetKind() == CFilter::kindPeaking && !(channelMode && active->GetGeqMode())) {
+        COLORREF edge = m_look.selected;
+        if (m_mode == modeEffect)
+            edge = m_pEffect->GetHandleColor();
+        else if (m_mode == modeMic && m_pMic)
+            edge = m_pMic->GetCurveColor();
+        CPen edgePen(PS_SOLID, 1, edge);
+        pDC->SelectObject(&edgePen);
+        pDC->Rectangle(&active->GetLeftEdgeRect());
+        pDC->Rectangle(&active->GetRightEdgeRect());
+        pDC->SelectStockObject(BLACK_PEN);
+    }
+
+    if (pSelected) {
+        CRect label = pSelected->GetLabelRect();
+        if (channelMode)
+            pDC->SetTextColor(m_look.selected);
+        pDC->DrawText(pSelected->FormatLabel(), &label, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    }
+    pDC->SelectStockObject(BLACK_PEN);
+    pDC->SelectStockObject(BLACK_BRUSH);
+}
+
+void CFStatic::DrawCurves(CDC* pDC)
+{
+    const int oldRop = pDC->SetROP2(R2_COPYPEN);
+    {
+        CGraphics g(pDC);
+        g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+        g.SetPageUnit(CGraphics::UnitPixel);
+        g.SetClip(m_plotRect);
+        switch (m_mode) {
+        case modeEffect: {
+            m_pEffect->UpdateCurve();
+            const auto pts = ToPoints(m_pEffect->GetFineCurve());
+            g.DrawBeziers(CGraphicsPen(m_pEffect->GetCurveColor().ToArgb(), m_look.curveWidth), pts.data(),
+                          static_cast<int>(pts.size()));
+            break;
+        }
+        case modeMic: {
+            m_pMic->RecalcResponseCurve();
+            const auto pts = ToPoints(m_pMic->GetFineCurve());
+            g.DrawBeziers(CGraphicsPen(m_pMic->GetCurveGdiColor().ToArgb(), m_look.curveWidth), pts.data(),
+                          static_cast<int>(pts.size()));
+            break;
+        }
+        case modeMusic: {
+            m_pMusic->RecalcResponseCurve();
+            const auto pts = ToPoints(m_pMusic->GetFineCurve());
+            g.DrawBeziers(CGraphicsPen(g_colorDynCurve.ToArgb(), m_look.curveWidth), pts.data(),
+                          static_cast<int>(pts.size()));
+            break;
+        }
+        case modeOutput: {
+            if (g_lineSet) {
+                const CGraphicsPen groupPen(g_colorDynGrid.ToArgb(), m_look.groupCurveWidth);
+                for (int j = 0; j < kOutputCount; ++j) {
+                    CKTV_OutData* other = m_pOutRoute->GetChannel(j);
+                    if (j == m_outputIndex || !other || !IsSameSpeakerGroup(m_outputIndex, j))
+                        continue;
+                    other->RecalcResponseCurve();
+                    const auto pts = ToPoints(other->GetFineCurve());
+                    g.DrawLines(groupPen, pts.data(), static_cast<int>(pts.size()));
+                }
+            }
+            m_pOutput->RecalcResponseCurve();
+            const auto pts = ToPoints(m_pOutput->GetFineCurve());
+            g.DrawLines(CGraphicsPen(g_colorDynCurve.ToArgb(), m_look.curveWidth), pts.data(),
+                        static_cast<int>(pts.size()));
+            break;
+        }
+        default: break;
+        }
+    }
+    const bool allBypassed = (m_mode == modeMusic && m_pMusic->UpdateAllBandsBypassed()) ||
+                             (m_mode == modeOutput && m_pOutput->UpdateAllBandsBypassed());
+    if (allBypassed)
+        DrawAllBypassLabel(pDC);
+    pDC->SetROP2(oldRop);
+}
+
+void CFStatic::DrawAllBypassLabel(CDC* pDC)
+{
+    // The glow is seven strokes of a large text outline: drawn once per
+    // language into a picture, which every redraw blends in.
+    const BOOL chinese = g_chineseUi ? TRUE : FALSE;
+    if (m_allBypassSign.IsNull() || m_allBypassChinese != chinese) {
+        const CString text(chinese ? m_look.allBypassCn : m_look.allBypassEn);
+        const SPointF origin{static_cast<float>(m_plotRect.Width() / 2), static_cast<float>(m_plotRect.Height() / 3)};
+        CGraphicsPath placed;
+        placed.AddString(text, m_look.allBypassFace, CGraphicsPath::FontStyleRegular, m_look.allBypassEm, origin,
+                         CGraphicsPath::StringAlignmentCenter);
+        const int margin = (m_look.allBypassGlowWidths + 1) / 2 + 1;
+        const QRect box = placed.GetBounds().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+        m_allBypassAt = CPoint(box.left(), box.top());
+        m_allBypassChinese = chinese;
+        if (!m_allBypassSign.Create(box.width(), box.height()))
+            return;
+        CGraphicsPath path(CGraphicsPath::FillModeAlternate);
+        path.AddString(text, m_look.allBypassFace, CGraphicsPath::FontStyleRegular, m_look.allBypassEm,
+                       SPointF{origin.X - box.left(), origin.Y - box.top()}, CGraphicsPath::StringAlignmentCenter);
+        CGraphics g(&m_allBypassSign);
+        g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+        CGraphicsPen glow(m_look.allBypassGlow);
+        glow.SetLineJoin(CGraphicsPen::LineJoinRound);
+        for (int w = 1; w <= m_look.allBypassGlowWidths; ++w) {
+            glow.SetWidth(static_cast<float>(w));
+            g.DrawPath(glow, path);
+        }
+        g.FillPath(m_look.allBypassFill, path);
+    }
+    m_allBypassSign.Draw(pDC, m_allBypassAt.x, m_allBypassAt.y);
+}
+
+BOOL CFStatic::IsOutputBandShown(int i) const
+{
+    if (m_mode != modeOutput)
+        return TRUE;
+    return i < OutputBandCount(m_outputIndex) || i >= kHighPassIndex;
+}
+
+void CFStatic::DrawBandLabels(CDC* pDC, const CFilter* pSelected)
+{
+    pDC->SetBkColor(m_look.background);
+    pDC->SetTextColor(m_look.label);
+    pDC->SetBkMode(TRANSPARENT);
+    int last = m_pEq->GetSize() - 1;
+    if (m_mode == modeMusic && g_viewMode == 1)
+        last = std::min(last, 14);
+    for (int i = last; i >= 0; --i) {
+        if (!IsOutputBandShown(i))
+            continue;
+        CFilter* f = m_pEq->GetAt(i);
+        CString text;
+        switch (f->GetKind()) {
+        case CFilter::kindHighPass: text = "H"; break;
+        case CFilter::kindLowPass: text = "L"; break;
+        default: text.Format("%d", i + 1); break;
+        }
+        CRect r = f->GetHandleRect();
+        UINT align = DT_CENTER;
+        if (r.right == m_plotRect.right)
+            align = DT_LEFT;
+        else if (f->GetFreq() <= 20)
+            align = DT_RIGHT;
+        else if (f->GetFreq() >= 20000)
+            align = DT_LEFT;
+        if (m_mode == modeMusic || m_mode == modeOutput)
+            pDC->SetTextColor(pSelected && f == pSelected ? m_look.selected : m_look.label);
+        pDC->DrawText(text, &r, align | DT_SINGLELINE | DT_VCENTER);
+    }
+}
+
+void CFStatic::DrawLinkIcon()
+{
+    if (!m_linkBitmap.GetSafeHandle())
+        return;
+    CDC* dc = GetDC();
+    if (!dc)
+        return;
+    CDC src;
+    src.CreateCompatibleDC(dc);
+    CBitmap* old = src.SelectObject(&m_linkBitmap);
+    BITMAP bm{};
+    m_linkBitmap.GetBitmap(&bm);
+    dc->BitBlt(m_look.linkIconAt.x, m_look.linkIconAt.y, bm.bmWidth, bm.bmHeight, &src, 0, 0, SRCCOPY);
+    src.SelectObject(old);
+    ReleaseDC(dc);
+}
+
+// ---------------------------------------------------------------- pointer
+
+BOOL CFStatic::OnSetCursor(CWnd*, UINT, UINT)
+{
+    CFilter* f = m_pActiveFilter;
+    if (f && m_pointerOver) {
+        if (f->m_leftEdgeHit || f->m_rightEdgeHit || IsCrossover(f)) {
+            ::SetCursor(m_hCursorWE);
+            return TRUE;
+        }
+        if (f->GetGeqMode()) {
+            ::SetCursor(m_hCursorNS);
+            return TRUE;
+        }
+    }
+    ::SetCursor(m_pointerOver && m_hCursorMove ? m_hCursorMove : LoadCursor(nullptr, IDC_ARROW));
+    return TRUE;
+}
+
+void CFStatic::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_pEq && m_mode >= modeEffect && m_mode <= modeOutput && ViewModeDrawsGraph())
+        Track(point);
+    CStatic::OnMouseMove(nFlags, point);
+}
+
+void CFStatic::Scan(CPoint point)
+{
+    const int n = m_mode == modeMusic ? std::min(15, m_pEq->GetSize()) : m_pEq->GetSize();
+    for (int i = 0; i < n; ++i) {
+        if (!IsOutputBandShown(i))
+            continue;
+        CFilter* f = m_pEq->GetAt(i);
+        if (f->GetHandleRect().PtInRect(point)) {
+            m_pActiveFilter = f;
+            f->m_handleHit = 1;
+            m_lastBandIndex = i;
+            Redraw(-1);
+            m_pointerOver = TRUE;
+            return;
+        }
+    }
+    m_pointerOver = FALSE;
+}
+
+void CFStatic::Track(CPoint point)
+{
+    CModelLock lock;
+    CFilter* f = m_pActiveFilter;
+    if (!f)
+        Scan(point);
+    else if (IsCrossover(f))
+        TrackCrossover(f, point);
+    else
+        TrackBand(f, point);
+}
+
+void CFStatic::TrackBand(CFilter* f, CPoint point)
+{
+    if (!f->GetHandleRect().PtInRect(point) && f->m_handleDragOn) {
+        m_lastDragResult = f->DragBandPoint(point);
+        Redraw(-1);
+        if (m_lastDragResult) {
+            m_changePending = TRUE;
+            Redraw(-1);
+        }
+        m_pointerOver = FALSE;
+        return;
+    }
+    if (f->GetHandleRect().PtInRect(point)) {
+        f->m_handleHit = 1;
+        f->m_leftEdgeHit = 0;
+        f->m_rightEdgeHit = 0;
+        if (f->m_handleDragOn) {
+            m_lastDragResult = f->DragBandPoint(point);
+            if (m_lastDragResult) {
+                m_changePending = TRUE;
+                Redraw(-1);
+            }
+        }
+        m_pointerOver = TRUE;
+        return;
+    }
+    if (f->GetGeqMode()) {
+        Scan(point);
+        return;
+    }
+    if (TrackEdge(f, point, TRUE) || TrackEdge(f, point, FALSE))
+        return;
+    Scan(point);
+}
+
+BOOL CFStatic::TrackEdge(CFilter* f, CPoint point, BOOL left)
+{
+    const CRect& r = left ? f->GetLeftEdgeRect() : f->GetRightEdgeRect();
+    int& hit = left ? f->m_leftEdgeHit : f->m_rightEdgeHit;
+    int& drag = left ? f->m_leftEdgeDragOn : f->m_rightEdgeDragOn;
+    int& otherHit = left ? f->m_rightEdgeHit : f->m_leftEdgeHit;
+    int& otherDrag = left ? f->m_rightEdgeDragOn : f->m_leftEdgeDragOn;
+    const bool inside = r.PtInRect(point);
+    if (!inside && drag) {
+        m_lastDragResult = f->DragBandwidthEdge(point);
+        m_changePending = TRUE;
+        Redraw(-1);
+        m_pointerOver = FALSE;
+        return TRUE;
+    }
+    if (!inside)
+        return FALSE;
+    f->m_handleHit = 0;
+    hit = 1;
+    otherHit = 0;
+    otherDrag = 0;
+    if (drag) {
+        m_lastDragResult = f->DragBandwidthEdge(point);
+        m_changePending = TRUE;
+        Redraw(-1);
+    }
+    m_pointerOver = TRUE;
+    return TRUE;
+}
+
+CFilter* CFStatic::CrossoverPartner(const CFilter* f) const
+{
+    const bool high = f->GetKind() == CFilter::kindHighPass;
+    switch (m_mode) {
+    case modeEffect: return high ? m_pEffect->GetLowPass() : m_pEffect->GetHighPass();
+    case modeMic: return m_pMic ? (high ? m_pMic->GetLowPass() : m_pMic->GetHighPass()) : nullptr;
+    case modeMusic: return m_pMusic ? (high ? m_pMusic->GetLowPass() : m_pMusic->GetHighPass()) : nullptr;
+    case modeOutput: return m_pOutput ? (high ? m_pOutput->GetLowPass() : m_pOutput->GetHighPass()) : nullptr;
+    default: return nullptr;
+    }
+}
+
+void CFStatic::TrackCrossover(CFilter* f, CPoint point)
+{
+    const CFilter* partner = CrossoverPartner(f);
+    const int partnerHz = partner ? partner->GetFreq() : 0;
+    if (!f->GetHandleRect().PtInRect(point)) {
+        if (!f->m_handleDragOn) {
+            // Let go as soon as the pointer leaves the handle.
+            f->m_handleHit = 0;
+            m_pActiveFilter = nullptr;
+            m_pointerOver = FALSE;
+            return;
+        }
+        m_lastDragResult = f->DragCrossover(point, partnerHz);
+        Redraw(-1);
+        if (m_lastDragResult) {
+            Redraw(-1);
+            m_changePending = TRUE;
+        }
+        m_pointerOver = TRUE;
+        return;
+    }
+    // Over its handle the filter can be taken (again) by a press, also when
+    // it became active by being highlighted rather than by the scan.
+    f->m_handleHit = 1;
+    if (f->m_handleDragOn) {
+        m_lastDragResult = f->DragCrossover(point, partnerHz);
+        if (m_lastDragResult) {
+            m_changePending = TRUE;
+            Redraw(-1);
+        }
+    }
+    m_pointerOver = TRUE;
+}
+
+void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (!m_pModel) {
+        CStatic::OnLButtonDown(nFlags, point);  // no data: the pointer is not the graph's
+        return;
+    }
+    SetFocus();
+    SetCapture();
+    if (m_pEq && m_mode >= modeEffect && m_mode <= modeOutput && m_pointerOver && m_pActiveFilter) {
+        CModelLock lock;
+        CFilter* f = m_pActiveFilter;
+        if (f->m_handleHit) {
+            f->m_handleDragOn = 1;
+            f->BeginPointDrag(point);
+        } else if (f->GetKind() == CFilter::kindPeaking) {
+            if (f->m_leftEdgeHit) {
+                f->m_leftEdgeDragOn = 1;
+                f->BeginEdgeDrag(point.x);
+            } else if (f->m_rightEdgeHit) {
+                f->m_rightEdgeDragOn = 1;
+                f->BeginEdgeDrag(point.x);
+            }
+        }
+    }
+    m_buttonReleased = FALSE;
+    CStatic::OnLButtonDown(nFlags, point);
+}
+
+void CFStatic::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (!m_pModel) {
+        CStatic::OnLButtonUp(nFlags, point);
+        return;
+    }
+    ReleaseCapture();
+    m_buttonReleased = TRUE;
+    if (m_pEq && m_mode >= modeEffect && m_mode <= modeOutput && m_pActiveFilter) {
+        CModelLock lock;
+        CFilter* f = m_pActiveFilter;
+        if (!f->m_handleHit) {
+            if (f->m_leftEdgeHit) {
+                f->m_leftEdgeDragOn = 0;
+                f->m_leftEdgeHit = 0;
+                m_pointerOver = FALSE;
+            }
+            if (f->m_rightEdgeHit) {
+                f->m_rightEdgeHit = 0;
+                f->m_rightEdgeDragOn = 0;
+                m_pointerOver = FALSE;
+            }
+        } else {
+            f->m_handleHit = f->m_leftEdgeHit = f->m_rightEdgeHit = 0;
+            f->m_handleDragOn = f->m_leftEdgeDragOn = f->m_rightEdgeDragOn = 0;
+            m_pointerOver = FALSE;
+        }
+    }
+    CStatic::OnLButtonUp(nFlags, point);
+}
+
+// ---------------------------------------------------------------- notices
+
+void CFStatic::PostNotice(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pNotifyWnd && m_pNotifyWnd->GetSafeHwnd())
+        m_pNotifyWnd->PostMessage(message, wParam, lParam);
+}
+
+void CFStatic::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kGraphTimer || !m_pNotifyWnd)
+        return;
+    BOOL post = FALSE;
+    if (m_changePending) {
+        m_changePending = FALSE;
+        post = TRUE;
+    } else if (m_buttonReleased) {
+        post = TRUE;
+    }
+    // A notice names a band: none before the pointer has found one.
+    if (post && m_lastBandIndex >= 0)
+        PostNotice(WM_GRAPH_BAND_CHANGED, static_cast<WPARAM>(m_lastBandIndex), m_channelCode);
+}
+
+void CFStatic::OnKillFocus(CWnd* pNewWnd)
+{
+    CStatic::OnKillFocus(pNewWnd);
+    PostNotice(WM_GRAPH_FOCUS_LOST, 0, 0);
+}

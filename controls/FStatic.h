@@ -1,0 +1,159 @@
+#pragma once
+// The frequency-response graph: one channel's equaliser (the effect block,
+// the microphone, a music input or an output) as its summed response on a
+// 20 Hz..20 kHz by +-12 dB grid, with its bands' numbers, the filled area
+// and text of the selected band and its bandwidth edges. The model computes
+// every curve, handle and polygon; the graph draws them and turns the
+// pointer into the model's drag operations. The owner learns of changes
+// from message 1124 (band, channel code), posted on the graph's 200-ms
+// timer, and of the focus leaving from 1125.
+#include <vector>
+
+#include "controls/ResponseGraphLook.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/PngImage.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/Static.h"
+
+class CDC;
+class CEffect_Data;
+class CFilter;
+class CKTV_Data;
+class CKTV_MicRoute;
+class CKTV_MusicRoute;
+class CKTV_OutData;
+class CKTV_OutRoute;
+class CKTVEQ;
+class CMIC_InData;
+class CMusic_InData;
+
+constexpr UINT WM_GRAPH_BAND_CHANGED = 1124;
+constexpr UINT WM_GRAPH_FOCUS_LOST = 1125;
+
+class CFStatic : public CStatic {
+public:
+    enum Mode { modeEmpty = 0, modeEffect = 1, modeMic = 2, modeMusic = 3, modeOutput = 4 };
+    static constexpr UINT_PTR kGraphTimer = 3;
+    static constexpr UINT kGraphTimerMs = 200;
+    // Filter indices of a music or output channel's high-pass and low-pass.
+    static constexpr int kHighPassIndex = 31;
+    static constexpr int kLowPassIndex = 32;
+
+    CFStatic();
+    explicit CFStatic(const SResponseGraphLook& look);
+    ~CFStatic() override;
+
+    void SetNotifyWnd(CWnd* pWnd) { m_pNotifyWnd = pWnd; }
+    // The linked-output mark; the second argument has no effect.
+    BOOL LoadBitmap(UINT nID, UINT nUnused = 0);
+    // Keeps the model and lays the plot out over the client rectangle; the
+    // music (3) and output (4) graph types hand the plot to those channels.
+    // Starts the 200-ms timer. Once, after the window exists.
+    void SetDataSource(CKTV_Data* pModel, int graphType);
+
+    // Each shows one channel with no band selected and redraws; an index
+    // outside its route (or no model) changes nothing.
+    void ShowEffect();
+    void ShowMicChannel(int i);
+    void ShowMusicChannel(int i);
+    void ShowOutputChannel(int i);
+    void SetMode(int mode);
+    int GetMode() const { return m_mode; }
+    // Highlights band (-1 none; an index outside the filter set highlights
+    // nothing) and draws the plot.
+    void Redraw(int band);
+    // Invalidates the client without erasing, then enables or disables.
+    virtual BOOL EnableWindow(BOOL bEnable = TRUE);
+    void ClearActiveFilter(BOOL bEnable);
+    void KillGraphTimer();
+
+    // State the owners read.
+    CFilter* GetActiveFilter() const { return m_pActiveFilter; }
+    void SetActiveFilter(CFilter* pFilter) { m_pActiveFilter = pFilter; }
+    int GetHighlightedBand() const { return m_highlightedBand; }
+    int GetLastBandIndex() const { return m_lastBandIndex; }
+    int GetChannelCode() const { return m_channelCode; }
+    int GetOutputIndex() const { return m_outputIndex; }
+    BOOL IsPointerOverHandle() const { return m_pointerOver; }
+    BOOL IsChangePending() const { return m_changePending; }
+    BOOL IsButtonReleased() const { return m_buttonReleased; }
+    void ClearButtonReleased() { m_buttonReleased = FALSE; }
+    const CRect& GetPlotRect() const { return m_plotRect; }
+    const std::vector<int>& GetGridPositions() const { return m_gridX; }
+    // The linked-output mark shows (output mode, the output linked).
+    BOOL IsOutputShownLinked() const;
+
+    void PreSubclassWindow() override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
+    void OnDestroy() override;
+
+private:
+    void LoadCursors();
+    // Client and plot rectangles and grid columns from the client size.
+    void Layout();
+    int GridX(int hz) const;
+    void DrawBackground();
+    void DrawPlot();
+    void DrawEmptyPlot(CDC* pDC);
+    void DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode);
+    void DrawCurves(CDC* pDC);
+    void DrawAllBypassLabel(CDC* pDC);
+    void DrawBandLabels(CDC* pDC, const CFilter* pSelected);
+    void DrawGrid(CDC* pDC, int parts);
+    void DrawLinkIcon();
+    // Filter indices a mode shows and scans (mode 4 leaves out the bands
+    // an output does not have).
+    BOOL IsOutputBandShown(int i) const;
+    // The pointer tracking of a move.
+    void Track(CPoint point);
+    void Scan(CPoint point);
+    void TrackBand(CFilter* f, CPoint point);
+    BOOL TrackEdge(CFilter* f, CPoint point, BOOL left);
+    void TrackCrossover(CFilter* f, CPoint point);
+    CFilter* CrossoverPartner(const CFilter* f) const;
+    void PostNotice(UINT message, WPARAM wParam, LPARAM lParam);
+
+    SResponseGraphLook m_look;
+
+    CWnd* m_pNotifyWnd = nullptr;
+    CKTV_Data* m_pModel = nullptr;
+    CEffect_Data* m_pEffect = nullptr;
+    CKTV_MicRoute* m_pMicRoute = nullptr;
+    CMIC_InData* m_pMic = nullptr;
+    CKTV_MusicRoute* m_pMusicRoute = nullptr;
+    CMusic_InData* m_pMusic = nullptr;
+    CKTV_OutRoute* m_pOutRoute = nullptr;
+    CKTV_OutData* m_pOutput = nullptr;
+    CKTVEQ* m_pEq = nullptr;
+    CFilter* m_pActiveFilter = nullptr;
+    HCURSOR m_hCursorMove = nullptr;
+    HCURSOR m_hCursorWE = nullptr;
+    HCURSOR m_hCursorNS = nullptr;
+    std::vector<int> m_gridX;
+    CRect m_clientRect;
+    CRect m_plotRect;
+    BOOL m_pointerOver = FALSE;
+    BOOL m_lastDragResult = FALSE;
+    BOOL m_changePending = FALSE;
+    // -1 until the pointer finds a band: no notice names a band before.
+    int m_lastBandIndex = -1;
+    int m_highlightedBand = -1;
+    int m_mode = modeEmpty;
+    int m_channelCode = 0;
+    int m_outputIndex = 0;
+    BOOL m_buttonReleased = FALSE;
+    CBitmap m_linkBitmap;
+    bool m_laidOut = false;
+    // The all-bypassed sign, drawn once per language.
+    CPngImage m_allBypassSign;
+    CPoint m_allBypassAt;
+    BOOL m_allBypassChinese = FALSE;
+};

@@ -1,0 +1,184 @@
+// The anti-aliased layer over a device context: curve point counts, smoothing,
+// clipping (its own and the context's), what it marks dirty, text outlines,
+// drawing into a picture, and GDI drawing unchanged after it.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "GdiTestUtil.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/gdi/Pen.h"
+#include "platform/gdi/PngImage.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0);
+constexpr DWORD kOpaqueRed = 0xFFFF0000;
+
+std::set<COLORREF> Colours(const CSurface& s, int x0, int y0, int x1, int y1)
+{
+    std::set<COLORREF> out;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            out.insert(Px(s, x, y));
+    return out;
+}
+
+TEST(Graphics, BezierPointCounts)
+{
+    CSurface s(40, 40);
+    FillSurface(s, kWhite);
+    CDC dc(s);
+    CGraphics g(&dc);
+    SPointF pts[241];
+    for (int i = 0; i < 241; ++i)
+        pts[i] = SPointF{static_cast<float>(i % 40), 20.0f};
+    struct SCase {
+        int count;
+        BOOL drawn;
+    };
+    for (const SCase& c : {SCase{241, TRUE}, {4, TRUE}, {7, TRUE}, {240, FALSE}, {5, FALSE}, {1, FALSE}, {0, FALSE}})
+        EXPECT_EQ(g.DrawBeziers(CGraphicsPen(kOpaqueRed, 2), pts, c.count), c.drawn) << c.count;
+    EXPECT_FALSE(g.DrawBeziers(CGraphicsPen(kOpaqueRed, 2), nullptr, 4));
+    EXPECT_FALSE(g.DrawLines(CGraphicsPen(kOpaqueRed, 2), pts, 1));
+}
+
+TEST(Graphics, SmoothingBlendsEdgesAndAWholeRowStaysExact)
+{
+    for (bool smooth : {false, true}) {
+        CSurface s(60, 60);
+        FillSurface(s, kWhite);
+        CDC dc(s);
+        CGraphics g(&dc);
+        g.SetSmoothingMode(smooth ? CGraphics::SmoothingModeAntiAlias : CGraphics::SmoothingModeNone);
+        const SPointF diagonal[] = {{5.0f, 5.0f}, {50.0f, 40.0f}};
+        ASSERT_TRUE(g.DrawLines(CGraphicsPen(kOpaqueRed, 2), diagonal, 2));
+        const std::set<COLORREF> seen = Colours(s, 0, 0, 60, 60);
+        EXPECT_EQ(seen.size() > 2, smooth) << seen.size();
+        // A 2-pixel line on a whole row covers the rows on both sides fully.
+        const SPointF row[] = {{5.0f, 50.0f}, {55.0f, 50.0f}};
+        g.DrawLines(CGraphicsPen(kOpaqueRed, 2), row, 2);
+        EXPECT_EQ(Px(s, 30, 49), kRed);
+        EXPECT_EQ(Px(s, 30, 50), kRed);
+        EXPECT_EQ(Px(s, 30, 52), kWhite);
+    }
+}
+
+TEST(Graphics, ClipsToItsRectangleAndTheContextAndMarksWhatItDrew)
+{
+    CSurface s(80, 60);
+    FillSurface(s, kWhite);
+    s.TakeDirty();
+    CDC dc(s);
+    dc.SetViewportOrg(10, 5);       // logical (0, 0) at surface (10, 5)
+    dc.IntersectClipRect(0, 0, 50, 50);
+    CGraphics g(&dc);
+    g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+    g.SetClip(CRect(0, 0, 30, 50));
+    const SPointF line[] = {{-20.0f, 20.0f}, {100.0f, 20.0f}};
+    ASSERT_TRUE(g.DrawLines(CGraphicsPen(kOpaqueRed, 4), line, 2));
+    const SInk ink = InkBox(s, kWhite);
+    ASSERT_TRUE(ink.Any());
+    EXPECT_EQ(ink.left, 10);
+    EXPECT_EQ(ink.right, 39);
+    EXPECT_EQ(ink.top, 23);
+    EXPECT_EQ(ink.bottom, 26);
+    const CRect dirty = s.Dirty();
+    EXPECT_LE(dirty.left, 10);
+    EXPECT_GE(dirty.right, 40);
+    EXPECT_LE(dirty.top, 23);
+    EXPECT_GE(dirty.bottom, 27);
+    g.ResetClip();
+    g.DrawLines(CGraphicsPen(kOpaqueRed, 4), line, 2);
+    EXPECT_EQ(InkBox(s, kWhite).right, 59);  // the context's own clip still holds
+}
+
+TEST(Graphics, GdiDrawingAfterwardsKeepsItsPixelRules)
+{
+    CSurface s(60, 60);
+    FillSurface(s, kWhite);
+    CDC dc(s);
+    {
+        CGraphics g(&dc);
+        g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+        g.SetClip(CRect(0, 0, 5, 5));
+        const SPointF pts[] = {{0.0f, 0.0f}, {4.0f, 3.0f}};
+        g.DrawLines(CGraphicsPen(0x8000FF00, 3), pts, 2);
+    }
+    CPen pen(PS_SOLID, 1, kBlack);
+    dc.SelectObject(&pen);
+    dc.MoveTo(10, 10);
+    dc.LineTo(50, 37);
+    // Aliased, one pixel wide, the end point left out, nothing outside 10..49.
+    EXPECT_EQ(Colours(s, 8, 8, 60, 60), (std::set<COLORREF>{kWhite, kBlack}));
+    EXPECT_EQ(Px(s, 10, 10), kBlack);
+    EXPECT_EQ(Px(s, 50, 37), kWhite);
+}
+
+TEST(Graphics, TextOutlinesCentredAndFilledWithAlpha)
+{
+    CSurface s(300, 100);
+    FillSurface(s, kWhite);
+    CDC dc(s);
+    CGraphicsPath path(CGraphicsPath::FillModeAlternate);
+    EXPECT_FALSE(path.AddString("", "Arial", CGraphicsPath::FontStyleRegular, 48, SPointF{150, 20},
+                                CGraphicsPath::StringAlignmentCenter));
+    EXPECT_FALSE(path.AddString("All", "Arial", CGraphicsPath::FontStyleRegular, 0, SPointF{150, 20}));
+    ASSERT_TRUE(path.IsEmpty());
+    ASSERT_TRUE(path.AddString("All Bypass", "Arial", CGraphicsPath::FontStyleRegular, 48, SPointF{150, 20},
+                               CGraphicsPath::StringAlignmentCenter));
+    CGraphics g(&dc);
+    g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+    ASSERT_TRUE(g.FillPath(0x80000000, path));  // half-transparent black
+    const SInk ink = InkBox(s, kWhite);
+    ASSERT_TRUE(ink.Any());
+    EXPECT_NEAR((ink.left + ink.right) / 2.0, 150.0, 3.0);
+    EXPECT_GE(ink.top, 20);
+    EXPECT_LT(ink.top, 40);
+    EXPECT_GT(ink.right - ink.left, 150);
+    // Half of white under half-transparent black, inside the "l".
+    std::set<COLORREF> seen = Colours(s, ink.left, ink.top, ink.right + 1, ink.bottom + 1);
+    EXPECT_TRUE(seen.count(RGB(127, 127, 127)) || seen.count(RGB(128, 128, 128)));
+    EXPECT_FALSE(seen.count(kBlack));
+}
+
+TEST(Graphics, APictureDrawnOnceBlendsLikeDrawingDirectly)
+{
+    const auto Draw = [](CGraphics& g, float dx) {
+        g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+        CGraphicsPath path;
+        path.AddString("Ab", "Arial", CGraphicsPath::FontStyleRegular, 30, SPointF{5 + dx, 2},
+                       CGraphicsPath::StringAlignmentNear);
+        CGraphicsPen glow(0x205E6874, 1);
+        glow.SetLineJoin(CGraphicsPen::LineJoinRound);
+        for (int w = 1; w <= 4; ++w) {
+            glow.SetWidth(static_cast<float>(w));
+            g.DrawPath(glow, path);
+        }
+        g.FillPath(0xFF9B9B9B, path);
+    };
+    CSurface direct(60, 50), viaPicture(60, 50);
+    FillSurface(direct, kBlack);
+    FillSurface(viaPicture, kBlack);
+    CDC d1(direct), d2(viaPicture);
+    CGraphics g1(&d1);
+    Draw(g1, 10);
+    CPngImage picture;
+    ASSERT_FALSE(picture.Create(0, 5));
+    ASSERT_TRUE(picture.Create(50, 50));
+    CGraphics g2(&picture);
+    Draw(g2, 0);
+    ASSERT_TRUE(picture.Draw(&d2, 10, 0));
+    int worst = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const COLORREF a = Px(direct, x, y), b = Px(viaPicture, x, y);
+            worst = std::max({worst, std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
+                              std::abs(GetBValue(a) - GetBValue(b))});
+        }
+    EXPECT_LE(worst, 3);
+    EXPECT_TRUE(InkBox(viaPicture, kBlack).Any());
+}
+
+}  // namespace
