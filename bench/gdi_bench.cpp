@@ -1,7 +1,4 @@
 // Repainting a whole window through a memory device context.
-#include <cstdlib>
-
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 #include "platform/gdi/Bitmap.h"
@@ -106,13 +103,3 @@ void BM_BlockCopy(benchmark::State& state)
 BENCHMARK(BM_BlockCopy)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

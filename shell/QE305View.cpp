@@ -4,6 +4,7 @@
 #include "model/KTV_Data.h"
 #include "model/ModelNotices.h"
 #include "platform/gdi/DC.h"
+#include "platform/io/TcpSocket.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "shell/AppMessageBox.h"
 #include "shell/DisplayDlg.h"
@@ -16,7 +17,11 @@ namespace {
 constexpr UINT kSkinBitmap = 285;
 }
 
-CQE305View::CQE305View()
+CQE305View::CQE305View() : CQE305View(CNet_Socket::SServices())
+{
+}
+
+CQE305View::CQE305View(CNet_Socket::SServices netServices) : m_netSocket(std::move(netServices))
 {
     m_link.SetNetSocket(&m_netSocket);
 }
@@ -41,6 +46,11 @@ BOOL CQE305View::SetUpEngine(CKTV_Data* model)
         return FALSE;
     m_pModel = model;
     m_link.SetModel(model);
+    if (!m_link.m_pCommThread) {
+        m_link.SetNetworkCycle(nullptr);
+        m_pNetCycle = std::make_unique<CNetCycle>(m_command, m_netSocket, model, m_link.m_bLinkRunning);
+        m_link.SetNetworkCycle(m_pNetCycle.get());
+    }
     g_pMainView = this;
     g_pMainViewWnd = m_hWnd;
     g_modelNoticeWnd = m_hWnd;

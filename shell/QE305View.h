@@ -11,6 +11,7 @@
 #include "controls/GradientProgressCtrl.h"
 #include "link/KTVCommand.h"
 #include "link/LinkOwner.h"
+#include "link/NetCycle.h"
 #include "link/Net_Socket.h"
 #include "link/ViewLink.h"
 #include "model/QE305Doc.h"
@@ -31,6 +32,8 @@ public:
     static constexpr COLORREF kProgressBackground = 0x808080;
 
     CQE305View();
+    // With the network client's services given (tests fake reachability).
+    explicit CQE305View(CNet_Socket::SServices netServices);
     ~CQE305View() override;
 
     // The document's data, or null.
@@ -45,8 +48,9 @@ public:
     // ---- the engine ----
     // Once the window exists: makes this view the target of the link's and
     // the model's notices, creates the hidden bar 1414 and the hidden
-    // transfer window. The model is the one the change scan and the
-    // transfers work on (may be null until a document is bound).
+    // transfer window, and gives the worker its network cycle. The model is
+    // the one the change scan and the transfers work on (may be null until a
+    // document is bound); it is set while the worker is stopped.
     BOOL SetUpEngine(CKTV_Data* model);
     CKTV_Data* GetModel() const { return m_pModel; }
     BOOL IsLinkRunning() const { return m_link.m_bLinkRunning.load() != 0; }
@@ -90,6 +94,7 @@ public:
     CKTVCommand* m_pCommand = &m_command;
     CViewLink m_link{&m_command, this};
     CNet_Socket m_netSocket;
+    std::unique_ptr<CNetCycle> m_pNetCycle;
     int m_nTransferCount = 0;
     int m_nSavedMasterSwitch = 0;
     int m_nSavedChannelSwitch = 0;

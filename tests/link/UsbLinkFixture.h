@@ -32,6 +32,7 @@
 #include "platform/base/SimClock.h"
 #include "platform/io/FakeHidBackend.h"
 #include "support/LinkNotices.h"
+#include "support/PumpUntil.h"
 #include "tools/dspsim/SimHidDevice.h"
 
 namespace usblinktest {
@@ -213,22 +214,11 @@ protected:
     }
 
     // Runs the test thread's messages until done() holds or ms of runtime
-    // time have passed, looking at done() after every message and every
-    // 10 ms. TRUE when done.
+    // time have passed. TRUE when done.
     template <class Done>
     BOOL PumpUntil(Done done, DWORD ms)
     {
-        const LONGLONG end = RuntimeNowNs() + static_cast<LONGLONG>(ms) * kMs;
-        const UINT_PTR timer = SetTimer(nullptr, 0, 10, nullptr);
-        BOOL ok = done();
-        MSG msg;
-        while (!ok && RuntimeNowNs() < end && GetMessage(&msg, nullptr, 0, 0)) {
-            if (!(msg.message == WM_TIMER && !msg.hwnd && msg.wParam == timer))
-                DispatchMessage(&msg);
-            ok = done();
-        }
-        KillTimer(nullptr, timer);
-        return ok;
+        return testsupport::PumpUntil(done, ms) ? TRUE : FALSE;
     }
     void PumpFor(DWORD ms)
     {

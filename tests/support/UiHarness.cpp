@@ -4,8 +4,10 @@
 
 #include "platform/gdi/Surface.h"
 
-CUiHarness::CUiHarness()
+CUiHarness::CUiHarness(EClock clock)
 {
+    if (clock == EClock::kFake)
+        m_clock.emplace();
     SetUiIdleHandler([this](LONGLONG) { return OnIdle(); });
 }
 
@@ -23,7 +25,7 @@ void CUiHarness::WhenIdle(std::function<void()> step)
 
 void CUiHarness::WhenIdleAdvance(DWORD ms)
 {
-    WhenIdle([this, ms] { m_clock.Advance(ms); });
+    WhenIdle([this, ms] { m_clock->Advance(ms); });
 }
 
 BOOL CUiHarness::OnIdle()
@@ -44,7 +46,7 @@ BOOL CUiHarness::OnIdle()
 
 int CUiHarness::Advance(DWORD ms)
 {
-    m_clock.Advance(ms);
+    m_clock->Advance(ms);
     return RunUntilIdle();
 }
 

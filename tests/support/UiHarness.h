@@ -5,6 +5,7 @@
 // read or saved as a PNG for a look.
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include "platform/base/FakeClock.h"
 #include "platform/ui/UiApi.h"
@@ -12,13 +13,17 @@
 
 class CUiHarness {
 public:
-    // Installs a fake clock for the harness's lifetime.
-    CUiHarness();
+    // kFake installs a fake clock for the harness's lifetime; kInstalled
+    // keeps the runtime clock already installed (a simulated clock that a
+    // test shares with the link's threads), and Clock() and Advance are not
+    // for use then.
+    enum class EClock { kFake, kInstalled };
+    explicit CUiHarness(EClock clock = EClock::kFake);
     ~CUiHarness();
     CUiHarness(const CUiHarness&) = delete;
     CUiHarness& operator=(const CUiHarness&) = delete;
 
-    CFakeClock& Clock() { return m_clock.Clock(); }
+    CFakeClock& Clock() { return m_clock->Clock(); }
     // Moves the clock, then runs what became due.
     int Advance(DWORD ms);
     // Dispatches until nothing is due (posted, input, paint, due timers);
@@ -61,7 +66,7 @@ private:
 
     BOOL OnIdle();
 
-    CFakeClockScope m_clock;
+    std::optional<CFakeClockScope> m_clock;
     std::deque<std::function<void()>> m_idleSteps;
     bool m_stalled = false;
     bool m_scripted = false;

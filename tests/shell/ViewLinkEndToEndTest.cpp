@@ -1,0 +1,521 @@
+// The main view's transfers end to end: the view's own worker carries them
+// to the simulated processor, over the fake USB device and over loopback
+// TCP, on the simulated clock. Checked: the processor's memory against the
+// editor's image, the notices that end each transfer, faults armed on the
+// first, a middle and the last frame, and one transfer's frames kept
+// together while the change scan runs and the user edits.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkMessages.h"
+#include "link/NetCycle.h"
+#include "model/FrameBuilders.h"
+#include "model/ImageDefaults.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/LinkState.h"
+#include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/QE305Doc.h"
+#include "model/SharedTexts.h"
+#include "platform/base/Registry.h"
+#include "platform/base/Runtime.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/base/SimClock.h"
+#include "platform/io/FakeHidBackend.h"
+#include "platform/io/NetAdapters.h"
+#include "platform/io/ProgramRunner.h"
+#include "platform/io/TcpSocket.h"
+#include "resources/Resources.h"
+#include "shell/DisplayDlg.h"
+#include "shell/QE305App.h"
+#include "shell/QE305View.h"
+#include "support/PumpUntil.h"
+#include "support/SimImageMatch.h"
+#include "support/UiHarness.h"
+#include "tools/dspsim/SimHidDevice.h"
+#include "tools/dspsim/SimLayout.h"
+#include "tools/dspsim/SimTcpServerThread.h"
+
+namespace {
+
+namespace ds = dspsim;
+using testsupport::ExpectPresetBlocksEqual;
+using testsupport::ExpectSystemItemsWritten;
+using testsupport::PumpUntil;
+
+constexpr const char* kUsbPath = "/dev/hidraw-view0";
+constexpr LONGLONG kMs = 1000000;
+
+// The network services the client checks reachability with: the loopback
+// adapter, and a ping that always answers.
+class CLoopbackAdapters : public INetAdapters {
+public:
+    BOOL List(std::vector<SNetAdapter>& adapters) override
+    {
+        adapters = {{"lo", "127.0.0.1", "255.0.0.0"}};
+        return TRUE;
+    }
+};
+
+class CAnsweringPing : public IProgramRunner {
+public:
+    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t maxOutput) override
+    {
+        output = std::string("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.04 ms\n").substr(0, maxOutput);
+        return EProgramResult::kEnded;
+    }
+};
+
+enum class ETransport { kUsb, kTcp };
+
+struct SNoticeAt {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LONGLONG atNs;
+};
+
+class ViewLinkTest : public ::testing::TestWithParam<ETransport> {
+protected:
+    void SetUp() override
+    {
+        InstallResources();
+        app.InitApplication();
+        ResetParameterImage();
+        ResetSerialRxFlags();
+        g_chineseUi = 0;
+        g_deviceConnected = 0;
+        g_bulkTransferActive = 0;
+        g_waitSystemAck = 0;
+        g_checkPresetName = 0;
+        g_firmwareOutdated = 0;
+        g_upgradeInProgress = 0;
+        m_settingsFile = std::filesystem::temp_directory_path() /
+                         ("viewlink-" + std::to_string(::getpid()) + "-" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
+        std::filesystem::remove(m_settingsFile);
+        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
+
+        doc = std::make_unique<CQE305Doc>();
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(100, 50, 1100, 750), nullptr, 0));
+        app.m_pMainWnd = &parent;
+        CNet_Socket::SServices services;
+        services.adapters = &m_adapters;
+        services.runner = &m_ping;
+        view = new CQE305View(std::move(services));  // deletes itself with its window
+        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1000, 700), &parent, 1));
+        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        view->AddMessageFilter(this, [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
+            m_notices.push_back({message, wParam, lParam, RuntimeNowNs()});
+            return FALSE;
+        });
+        {
+            CModelLock lock;
+            doc->GetModel()->ClearDirtyFlags(0);  // as a connect does
+        }
+        ui.RunUntilIdle();
+    }
+    void TearDown() override
+    {
+        view->m_link.StopCommThread(TRUE);
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->m_command.ClearQueue();
+        }
+        view->RemoveMessageFilter(this);
+        view->DestroyWindow();
+        parent.DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        ui.RunUntilIdle();
+        doc.reset();
+        m_server.Stop();
+        if (m_device)
+            m_backend.Backend().RemoveDevice(kUsbPath);
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath.Empty();
+            g_usbDevicePaths.clear();
+        }
+        SetDeviceIpAddress(g_defaultDeviceIpAddress);
+        g_devicePort = kDefaultDevicePort;
+        g_connectionMode = 0;
+        g_usbOpen = 0;
+        g_netConnected = 0;
+        g_deviceConnected = 0;
+        g_bulkTransferActive = 0;
+        g_waitSystemAck = 0;
+        CSettingsStore::Default().SetFilePath(nullptr);
+        std::filesystem::remove(m_settingsFile);
+        std::filesystem::remove(m_settingsFile.string() + ".lock");
+    }
+
+    bool Usb() const { return GetParam() == ETransport::kUsb; }
+    ds::CSimProcessor& Sim() { return Usb() ? m_device->Processor() : m_sim; }
+
+    // Brings the link up as the connect paths will: the device opened (or
+    // the client connected), the worker started in normal mode.
+    void Connect()
+    {
+        if (Usb()) {
+            g_connectionMode = 1;
+            m_device = std::make_unique<ds::CSimHidDevice>(kUsbPath);
+            m_backend.Backend().AddDevice(m_device->Info(), m_device.get(), TRUE);
+            {
+                std::lock_guard lock(g_usbDeviceLock);
+                g_usbDevicePath = kUsbPath;
+            }
+            ASSERT_TRUE(view->m_link.OpenHidPath());
+        } else {
+            g_connectionMode = 2;
+            ASSERT_TRUE(m_server.Start(0));
+            SetDeviceIpAddress("127.0.0.1");
+            g_devicePort = m_server.Port();
+            view->m_netSocket.m_bReachable = 1;
+            ASSERT_TRUE(view->m_netSocket.Connect());
+            g_netConnected = 1;
+        }
+        view->m_link.m_bLinkRunning = 1;
+        ASSERT_TRUE(view->m_link.RunCommThread());
+    }
+    // Stops the worker as the view's link-lost handler will, and waits for it.
+    void StopLink() { view->m_link.StopCommThread(TRUE); }
+    // Between the cases of one test: the link down, the queue empty, a
+    // device or server in its power-on state for the next Connect.
+    void TearDownLinkForNextCase()
+    {
+        StopLink();
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->m_command.ClearQueue();
+        }
+        if (Usb()) {
+            view->m_link.CloseUsbHandles();
+            m_backend.Backend().RemoveDevice(kUsbPath);
+            m_device.reset();
+        } else {
+            view->m_netSocket.Close();
+            m_server.Stop();
+            m_sim.Reset();
+        }
+        g_usbOpen = 0;
+        g_netConnected = 0;
+        g_bulkTransferActive = 0;
+        m_notices.clear();
+    }
+
+    int Count(UINT message, WPARAM wParam = ~WPARAM(0), LPARAM lParam = -1) const
+    {
+        int n = 0;
+        for (const SNoticeAt& s : m_notices)
+            n += s.message == message && (wParam == ~WPARAM(0) || s.wParam == wParam) &&
+                         (lParam == -1 || s.lParam == lParam)
+                     ? 1
+                     : 0;
+        return n;
+    }
+    const SNoticeAt* First(UINT message) const
+    {
+        for (const SNoticeAt& s : m_notices)
+            if (s.message == message)
+                return &s;
+        return nullptr;
+    }
+    bool WaitFor(UINT message, WPARAM wParam = ~WPARAM(0), LPARAM lParam = -1, DWORD ms = 600000)
+    {
+        return PumpUntil([&] { return Count(message, wParam, lParam) > 0; }, ms);
+    }
+
+    // Random presets in the editor's image, printable names.
+    static void ScrambleEditor(unsigned seed)
+    {
+        std::mt19937 r(seed);
+        CModelLock lock;
+        for (int p = 0; p <= kStoredPresetCount; ++p) {
+            SPresetImage& image = p ? g_machinePresets[p - 1] : g_currentPreset;
+            for (auto& block : image.music)
+                for (BYTE& b : block)
+                    b = static_cast<BYTE>(r());
+            for (auto& block : image.output)
+                for (BYTE& b : block)
+                    b = static_cast<BYTE>(r());
+            for (int i = 0; i < 13; ++i)
+                image.name[i] = static_cast<BYTE>('A' + r() % 26);
+        }
+        g_systemSettings[kSysInputBlock + 1] = 3;
+        g_systemSettings[kSysOutputRoles + 2] = 7;
+        g_systemSettings[kSysMasterBlock + 6] = 1;  // master on
+    }
+    // Random stored presets in the processor.
+    void ScrambleProcessor(unsigned seed)
+    {
+        std::mt19937 r(seed);
+        auto lock = Sim().Lock();
+        for (int p = 0; p <= kStoredPresetCount; ++p)
+            for (BYTE& b : Sim().Image().Preset(p))
+                b = static_cast<BYTE>(r());
+    }
+
+    CSimClockScope m_clock;
+    CFakeHidBackendScope m_backend;
+    CUiHarness ui{CUiHarness::EClock::kInstalled};
+    CQE305App app;
+    CWnd parent;
+    CQE305View* view = nullptr;
+    std::unique_ptr<CQE305Doc> doc;
+    std::filesystem::path m_settingsFile;
+    CLoopbackAdapters m_adapters;
+    CAnsweringPing m_ping;
+    ds::CSimProcessor m_sim;
+    ds::CSimTcpServerThread m_server{m_sim};
+    std::unique_ptr<ds::CSimHidDevice> m_device;
+    std::vector<SNoticeAt> m_notices;
+};
+
+// ---- whole transfers ----
+
+TEST_P(ViewLinkTest, AllPresetsWrittenLandInTheProcessor)
+{
+    ScrambleEditor(7);
+    Connect();
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        view->SendAllPresets();
+    }
+    ASSERT_TRUE(WaitFor(WM_TRANSFER_END, 0, 1));
+    // The items queued after the last-of-write frame follow it out.
+    ASSERT_TRUE(PumpUntil([&] { return view->m_command.GetQueueCount() == 0; }, 10000));
+    StopLink();
+    auto lock = Sim().Lock();
+    CModelLock modelLock;
+    ExpectPresetBlocksEqual(Sim().Image(), 0, kStoredPresetCount);
+    ExpectSystemItemsWritten(Sim().Image(), {kSysItemPresetName, kSysItemInputBlock, kSysItemMasterBlock,
+                                             kSysItemOutputRoles});
+    EXPECT_EQ(Sim().Image().SystemBlock(kSysItemMasterBlock)[6], 1) << "the master is on again";
+    EXPECT_EQ(Count(WM_TRANSFER_END), 1);
+    EXPECT_EQ(Count(WM_LINK_LOST), 0);
+}
+
+TEST_P(ViewLinkTest, ReadBacksMirrorTheProcessorAndEndWithTheirNotices)
+{
+    Connect();
+    ScrambleProcessor(11);
+    ASSERT_TRUE(view->ReadAllPresetsFromDevice());
+    ASSERT_TRUE(WaitFor(WM_ALL_PRESETS_READ_DONE));
+    {
+        auto lock = Sim().Lock();
+        CModelLock modelLock;
+        ExpectPresetBlocksEqual(Sim().Image(), 1, kStoredPresetCount);
+    }
+
+    // One stored preset into the live one: the processor makes it live too.
+    view->ReadPresetFromDevice(2);
+    ASSERT_TRUE(WaitFor(WM_PRESET_READ_DONE, 2));
+    ASSERT_TRUE(PumpUntil([&] { return view->m_command.GetQueueCount() == 0; }, 10000));
+    {
+        auto lock = Sim().Lock();
+        CModelLock modelLock;
+        EXPECT_EQ(Sim().Image().CurrentPreset(), 2);
+        ExpectPresetBlocksEqual(Sim().Image(), 0, 0);
+    }
+
+    // The live preset after connecting, behind the device information.
+    {
+        auto lock = Sim().Lock();
+        for (BYTE& b : Sim().Image().Preset(0))
+            b ^= 0x5A;
+    }
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        view->m_nTransferCount = 0;
+        view->QueueDeviceInfoRequests(TRUE);
+        view->ReadPresetFromDevice(0);
+    }
+    ASSERT_TRUE(WaitFor(WM_PRESET_READ_DONE, 0));
+    StopLink();
+    auto lock = Sim().Lock();
+    CModelLock modelLock;
+    ExpectPresetBlocksEqual(Sim().Image(), 0, 0);
+    EXPECT_EQ(Count(WM_LINK_LOST), 0);
+}
+
+// Over USB only: over the network the module's defaults close the link.
+class ViewUsbLinkTest : public ViewLinkTest {};
+
+TEST_P(ViewUsbLinkTest, AFactoryDefaultAnsweredAfterFortySecondsLosesNoLink)
+{
+    Connect();
+    ds::SSimFault late = ds::SSimFault::OnMatch(ds::EFaultKind::kDelayReply,
+                                                ds::SFaultMatch::SystemWrite(kSysItemFactoryDefault));
+    late.delayMs = 40000;
+    Sim().ArmFault(late);
+    const LONGLONG start = RuntimeNowNs();
+    view->SendSystemItem(kSysItemFactoryDefault, 0);
+    ASSERT_TRUE(WaitFor(WM_WIFI_DEFAULT_DONE));
+    EXPECT_GE(First(WM_WIFI_DEFAULT_DONE)->atNs - start, 40000 * kMs);
+    EXPECT_EQ(First(WM_WIFI_DEFAULT_DONE)->lParam, 1);
+    EXPECT_EQ(Count(WM_LINK_LOST), 0);
+    EXPECT_EQ(Sim().Stats().factoryDefaults, 1);
+}
+
+// ---- faults during a whole write ----
+
+struct SFaultCase {
+    const char* where;
+    ds::SFaultMatch frame;
+};
+
+const SFaultCase kFaultPlaces[] = {
+    {"first", ds::SFaultMatch::SystemWrite(kSysItemMasterBlock)},
+    {"middle", ds::SFaultMatch::Block(kFrameCmdWrite, 3, kBlockOutput, 0)},
+    {"last", ds::SFaultMatch::Block(kFrameCmdWrite, kStoredPresetCount, kBlockOutput, kOutputChannelCount - 1)},
+};
+
+// Over TCP one refusal or one lost answer is sent again and the transfer
+// completes; over USB either ends in one link-lost notice, 2 s after the
+// frame went out for a lost answer and at most 3 s for a refusal.
+TEST_P(ViewLinkTest, ARefusalOrALostAnswerIsResentOverTcpAndLosesTheLinkOverUsb)
+{
+    unsigned seed = 20;
+    for (const ds::EFaultKind kind : {ds::EFaultKind::kRefuse, ds::EFaultKind::kDropReply}) {
+        for (const SFaultCase& place : kFaultPlaces) {
+            SCOPED_TRACE(std::string(place.where) + (kind == ds::EFaultKind::kRefuse ? " refused" : " answer lost"));
+            ScrambleEditor(++seed);
+            Connect();
+            Sim().ClearLog();
+            const int id = Sim().ArmFault(ds::SSimFault::OnMatch(kind, place.frame));
+            {
+                std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+                view->SendAllPresets();
+            }
+            if (!Usb()) {
+                ASSERT_TRUE(WaitFor(WM_TRANSFER_END, 0, 1));
+                ASSERT_TRUE(PumpUntil([&] { return view->m_command.GetQueueCount() == 0; }, 20000));
+                StopLink();
+                auto lock = Sim().Lock();
+                CModelLock modelLock;
+                ExpectPresetBlocksEqual(Sim().Image(), 0, kStoredPresetCount);
+                ExpectSystemItemsWritten(Sim().Image(), {kSysItemPresetName, kSysItemMasterBlock});
+                EXPECT_EQ(Count(WM_LINK_LOST), 0);
+            } else {
+                ASSERT_TRUE(WaitFor(WM_LINK_LOST));
+                const LONGLONG lostAt = First(WM_LINK_LOST)->atNs;
+                StopLink();
+                EXPECT_EQ(Count(WM_LINK_LOST), 1);
+                EXPECT_EQ(Count(WM_TRANSFER_END), 0);
+                // From the last report of the faulted frame.
+                LONGLONG sentAt = 0;
+                for (const auto& w : m_device->Written())
+                    if (w.atNs < lostAt)
+                        sentAt = w.atNs;
+                const LONGLONG after = (lostAt - sentAt) / kMs;
+                EXPECT_GE(after, 2000);
+                EXPECT_LE(after, 3100);
+            }
+            const auto fired = Sim().FiredFaults();
+            ASSERT_EQ(fired.size(), 1u);
+            EXPECT_EQ(fired[0].id, id);
+            TearDownLinkForNextCase();
+        }
+    }
+}
+
+// A device that goes silent mid-transfer: one link-lost notice, whatever
+// the transport; the view then stops the link.
+TEST_P(ViewLinkTest, ASilentDeviceGivesOneLinkLostNotice)
+{
+    for (const SFaultCase& place : kFaultPlaces) {
+        SCOPED_TRACE(place.where);
+        Connect();
+        Sim().ArmFault(ds::SSimFault::OnMatch(ds::EFaultKind::kGoSilent, place.frame));
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->SendAllPresets();
+        }
+        ASSERT_TRUE(WaitFor(WM_LINK_LOST));
+        StopLink();
+        PumpUntil([] { return false; }, 5000);
+        EXPECT_EQ(Count(WM_LINK_LOST), 1);
+        EXPECT_EQ(Count(WM_TRANSFER_END), 0);
+        TearDownLinkForNextCase();
+    }
+}
+
+// ---- one transfer's frames together ----
+
+// While the worker's change scan sends the user's edits and the user goes
+// on editing, each whole-preset write reaches the processor as one unbroken
+// run of its frames in order.
+TEST_P(ViewLinkTest, ATransfersFramesStayTogetherWhileTheScanRunsAndTheUserEdits)
+{
+    Connect();
+    g_deviceConnected = 1;  // edits are marked for the scan
+    CKTV_Data* model = doc->GetModel();
+    constexpr int kTransfers = 4;
+    for (int t = 0; t < kTransfers; ++t) {
+        for (int o = 0; o < kOutputChannelCount; ++o)
+            model->GetOutputChannel(o)->SetGain(40 + t * 8 + o);
+        PumpUntil([] { return false; }, 30);  // some of them go out first
+        view->SendPreset(3, FALSE);
+        for (int o = 0; o < kOutputChannelCount; ++o)
+            model->GetOutputChannel(o)->SetDelay(10 + t * 8 + o);
+        ASSERT_TRUE(PumpUntil([&] { return Count(WM_TRANSFER_END) > t; }, 60000)) << "transfer " << t;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return view->m_command.GetQueueCount() == 0; }, 60000));
+    StopLink();
+
+    // The run a whole-preset write makes: master off, the name of preset 3,
+    // its six music and eight output blocks, the master back.
+    struct SKey {
+        int block, item, preset;
+    };
+    std::vector<SKey> run{{kBlockSystem, kSysItemMasterBlock, 0}, {kBlockSystem, kSysItemPresetName, 3}};
+    for (int c = 0; c < kMusicChannelCount; ++c)
+        run.push_back({kBlockMusic, c, 3});
+    for (int c = 0; c < kOutputChannelCount; ++c)
+        run.push_back({kBlockOutput, c, 3});
+    run.push_back({kBlockSystem, kSysItemMasterBlock, 0});
+
+    const auto log = Sim().Log();
+    int runs = 0;
+    int scanned = 0;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const ds::SSimFrame& f = log[i].frame;
+        const bool startsRun = f.command == kFrameCmdWrite && f.block == kBlockSystem && f.item == kSysItemMasterBlock;
+        if (!startsRun) {
+            scanned += f.preset == 0 && f.block == kBlockOutput && f.payload.size() == 8 ? 1 : 0;
+            continue;
+        }
+        ASSERT_LE(i + run.size(), log.size()) << "a run cut short at " << i;
+        for (std::size_t k = 0; k < run.size(); ++k) {
+            const ds::SSimFrame& g = log[i + k].frame;
+            EXPECT_EQ(g.command, kFrameCmdWrite) << "run " << runs << " frame " << k;
+            EXPECT_EQ(g.block, run[k].block) << "run " << runs << " frame " << k;
+            EXPECT_EQ(g.item, run[k].item) << "run " << runs << " frame " << k;
+            EXPECT_EQ(g.preset, run[k].preset) << "run " << runs << " frame " << k;
+        }
+        ++runs;
+        i += run.size() - 1;
+    }
+    EXPECT_EQ(runs, kTransfers);
+    EXPECT_GT(scanned, 0) << "the scan sent edits meanwhile";
+    EXPECT_EQ(Count(WM_LINK_LOST), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Usb, ViewUsbLinkTest, ::testing::Values(ETransport::kUsb));
+INSTANTIATE_TEST_SUITE_P(Transports, ViewLinkTest, ::testing::Values(ETransport::kUsb, ETransport::kTcp),
+                         [](const ::testing::TestParamInfo<ETransport>& info) {
+                             return info.param == ETransport::kUsb ? std::string("Usb") : std::string("Tcp");
+                         });
+
+}  // namespace
