@@ -381,15 +381,23 @@ const SFaultCase kFaultPlaces[] = {
     {"last", ds::SFaultMatch::Block(kFrameCmdWrite, kStoredPresetCount, kBlockOutput, kOutputChannelCount - 1)},
 };
 
-// Over TCP one refusal or one lost answer is sent again and the transfer
-// completes; over USB either ends in one link-lost notice, 2 s after the
-// frame went out for a lost answer and at most 3 s for a refusal.
+// Over TCP one refusal or one lost (or damaged) answer is sent again and the
+// transfer completes; over USB each ends in one link-lost notice, 2 s after
+// the frame went out for a lost answer and at most 3 s for a refusal.
 TEST_P(ViewLinkTest, ARefusalOrALostAnswerIsResentOverTcpAndLosesTheLinkOverUsb)
 {
     unsigned seed = 20;
-    for (const ds::EFaultKind kind : {ds::EFaultKind::kRefuse, ds::EFaultKind::kDropReply}) {
+    const struct {
+        ds::EFaultKind kind;
+        const char* what;
+    } kinds[] = {
+        {ds::EFaultKind::kRefuse, " refused"},
+        {ds::EFaultKind::kDropReply, " answer lost"},
+        {ds::EFaultKind::kCorruptReply, " answer damaged"},
+    };
+    for (const auto& [kind, what] : kinds) {
         for (const SFaultCase& place : kFaultPlaces) {
-            SCOPED_TRACE(std::string(place.where) + (kind == ds::EFaultKind::kRefuse ? " refused" : " answer lost"));
+            SCOPED_TRACE(std::string(place.where) + what);
             ScrambleEditor(++seed);
             Connect();
             Sim().ClearLog();
