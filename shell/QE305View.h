@@ -111,6 +111,9 @@ private:
     void StartCount();
     void SendMusicInputLocked(int channel);
     void SendOutputSteps(int channel);
+    // A channel written into the live image and its whole block queued.
+    template <class Channel>
+    void QueueLiveBlock(Channel* ch, int blockType, int channel);
     // A channel's whole block, sent with the channel switched off around it.
     template <class Channel>
     void SendChannelBlock(Channel* ch, int blockType, int channel);

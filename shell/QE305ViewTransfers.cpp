@@ -199,6 +199,16 @@ void CQE305View::SendMusicInput(int channel)
 }
 
 template <class Channel>
+void CQE305View::QueueLiveBlock(Channel* ch, int blockType, int channel)
+{
+    // Packed and built under one model lock: the worker's change scan packs
+    // into the same live image.
+    CModelLock modelLock;
+    ch->PackAllToImage();
+    Queue(BuildBlockFrame(0, blockType, channel, TRUE, FALSE));
+}
+
+template <class Channel>
 void CQE305View::SendChannelBlock(Channel* ch, int blockType, int channel)
 {
     if (!ch)
@@ -208,8 +218,7 @@ void CQE305View::SendChannelBlock(Channel* ch, int blockType, int channel)
     ch->SetChannelOn(0);
     ch->SetLevelDirty(0);
     Queue(ch->PackLevelGroup(1));
-    ch->PackAllToImage();
-    Queue(BuildBlockFrame(0, blockType, channel, TRUE, FALSE));
+    QueueLiveBlock(ch, blockType, channel);
     ch->SetChannelOn(m_nSavedChannelSwitch);
     ch->SetLevelDirty(0);
     Queue(ch->PackLevelGroup(1));
@@ -399,8 +408,7 @@ void CQE305View::CopyOutput(int from, int to)
     target->CopyLinkedSettingsFrom(*source);
     if (!IsLinkRunning())
         return;
-    target->PackAllToImage();
-    Queue(BuildBlockFrame(0, kBlockOutput, to, TRUE, FALSE));
+    QueueLiveBlock(target, kBlockOutput, to);
 }
 
 void CQE305View::CopyOutputWithRoleLimits(int from, int to)
@@ -435,11 +443,7 @@ void CQE305View::CopyOutputWithRoleLimits(int from, int to)
         return;
     QueueLock lock(g_sendQueueLock);
     SendMasterMute(FALSE);
-    {
-        CModelLock modelLock;
-        target->PackAllToImage();
-    }
-    Queue(BuildBlockFrame(0, kBlockOutput, to, TRUE, FALSE));
+    QueueLiveBlock(target, kBlockOutput, to);
     SendMasterMute(TRUE);
 }
 
@@ -458,8 +462,7 @@ void CQE305View::ResetOutputBandFreqs(int output)
     }
     if (!IsLinkRunning())
         return;
-    out->PackAllToImage();
-    Queue(BuildBlockFrame(0, kBlockOutput, output, TRUE, FALSE));
+    QueueLiveBlock(out, kBlockOutput, output);
 }
 
 void CQE305View::ResetOutputEqFreqs()
@@ -498,11 +501,7 @@ void CQE305View::ResetInputEqFreqs(int channel)
     if (!IsLinkRunning())
         return;
     SendMasterMute(FALSE);
-    {
-        CModelLock modelLock;
-        music->PackAllToImage();
-    }
-    Queue(BuildBlockFrame(0, kBlockMusic, channel, TRUE, FALSE));
+    QueueLiveBlock(music, kBlockMusic, channel);
     SendMasterMute(TRUE);
 }
 
