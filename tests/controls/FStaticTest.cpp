@@ -369,6 +369,75 @@ TEST_F(FStaticTest, LinkMarkWhileTheOutputIsLinked)
     EXPECT_FALSE(MarkShown());
 }
 
+TEST_F(FStaticTest, EffectAndMicrophoneModes)
+{
+    // Their owners place these channels themselves.
+    model->GetEffectData()->SetGraphRect(kPlot);
+    model->GetMicChannel(0)->SetGraphRect(kPlot);
+    const COLORREF micEdge = model->GetMicChannel(0)->GetCurveColor();
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        Attach(mode, graph);
+        if (mode == 1)
+            graph.ShowEffect();
+        else
+            graph.ShowMicChannel(0);
+        graph.SetMode(mode);
+        ui.RunUntilIdle();
+        EXPECT_EQ(graph.GetChannelCode(), mode == 1 ? 0 : 256);
+        const int h = kPlot.Height();
+        for (int i : {1, 2, 3, 4, 5, 7, 8})  // twelfths; the sixth is the 0 dB line
+            EXPECT_EQ(At(kPlot.left + 3, kPlot.top + h * i / 12), cGrid) << i;
+        CKTVEQ& eq = mode == 1 ? model->GetEffectData()->GetEQ() : model->GetMicChannel(0)->GetEq();
+        CFilter* band = eq.GetAt(1);
+        band->SetGainPos(300);
+        // A highlighted band is filled but does not become the active one.
+        graph.Redraw(1);
+        EXPECT_GT(Count(kPlot, cFill), 50);
+        EXPECT_EQ(graph.GetActiveFilter(), nullptr);
+        graph.SetActiveFilter(band);
+        graph.Redraw(-1);
+        const CRect le = band->GetLeftEdgeRect();
+        EXPECT_EQ(At(le.left, le.top), mode == 1 ? model->GetEffectData()->GetHandleColor() : micEdge);
+        EXPECT_GT(Count(band->GetLabelRect(), cWhite), 5);  // its text stays white
+        EXPECT_EQ(Count(band->GetLabelRect(), cRed), 0);
+        band->SetGainPos(200);
+        graph.SetActiveFilter(nullptr);
+    }
+}
+
+TEST_F(FStaticTest, ShowingAChannelOutsideItsRouteChangesNothing)
+{
+    ShowOutput(3);
+    struct SCase {
+        const char* what;
+        void (CFStatic::*show)(int);
+        int index;
+    };
+    for (const SCase& c : {SCase{"music 6", &CFStatic::ShowMusicChannel, 6}, {"music -1", &CFStatic::ShowMusicChannel, -1},
+                           {"output 8", &CFStatic::ShowOutputChannel, 8}, {"mic 1", &CFStatic::ShowMicChannel, 1}}) {
+        (graph.*c.show)(c.index);
+        EXPECT_EQ(graph.GetMode(), 4) << c.what;
+        EXPECT_EQ(graph.GetChannelCode(), 768 + 3) << c.what;
+        EXPECT_EQ(graph.GetOutputIndex(), 3) << c.what;
+    }
+}
+
+TEST_F(FStaticTest, ClearingTheActiveBandRepaintsAtOnce)
+{
+    ShowMusic();
+    Move(Centre(MusicBand(3)));
+    ASSERT_EQ(graph.GetActiveFilter(), MusicBand(3));
+    EXPECT_GT(Count(kPlot, cFill), 0);
+    graph.ClearActiveFilter(FALSE);
+    EXPECT_EQ(graph.GetActiveFilter(), nullptr);
+    EXPECT_FALSE(graph.IsWindowEnabled());
+    EXPECT_EQ(Count(kPlot, cFill), 0);
+    EXPECT_GT(Count(CRect(6, 5, 36, 30), cScale), 5);
+    graph.ClearActiveFilter(TRUE);
+    EXPECT_TRUE(graph.IsWindowEnabled());
+}
+
 // ---------------------------------------------------------------- pointer
 
 TEST_F(FStaticTest, ScanFindsTheLowestBandUnderThePointer)
@@ -649,6 +718,11 @@ TEST_F(FStaticTest, NoticesOnTheTimerAndOnFocusLoss)
     host.SetFocus();
     ui.RunUntilIdle();
     EXPECT_EQ(Notices(), std::vector<SNote>{focusLost});
+
+    // The timer stopped: no more ticks.
+    graph.KillGraphTimer();
+    ui.Advance(600);
+    EXPECT_TRUE(Notices().empty());
 
     // Nobody to tell: nothing is posted.
     graph.SetNotifyWnd(nullptr);
