@@ -222,16 +222,6 @@ void CFStatic::OnPaint()
     Redraw(m_highlightedBand);
 }
 
-BOOL CFStatic::OnEraseBkgnd(CDC* pDC)
-{
-    return CStatic::OnEraseBkgnd(pDC);
-}
-
-BOOL CFStatic::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
-{
-    return CStatic::OnMouseWheel(nFlags, zDelta, pt);
-}
-
 void CFStatic::DrawBackground()
 {
     CDC* dc = GetDC();

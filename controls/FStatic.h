@@ -85,8 +85,6 @@ public:
 
     void PreSubclassWindow() override;
     void OnPaint() override;
-    BOOL OnEraseBkgnd(CDC* pDC) override;
-    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
