@@ -15,8 +15,12 @@ void CGradientProgressCtrl::SetRange(int nLower, int nUpper)
     m_nLower = nLower;
     m_nUpper = nUpper;
     m_nPos = nLower;
-    if (m_hWnd)
+    if (!m_hWnd)
+        return;
+    if (::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId())
         CProgressCtrl::SetRange(static_cast<short>(nLower), static_cast<short>(nUpper));
+    else
+        PostMessage(PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(nLower), static_cast<WORD>(nUpper)));
 }
 
 int CGradientProgressCtrl::SetPos(int nPos)

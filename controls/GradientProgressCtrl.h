@@ -13,8 +13,9 @@ class CGradientProgressCtrl : public CProgressCtrl, public IProgressBar {
 public:
     CGradientProgressCtrl();
 
-    // Bounds stored, position back to the lower one; no repaint.
-    void SetRange(int nLower, int nUpper);
+    // Bounds stored, position back to the lower one; no repaint. Like
+    // SetPos, any thread may call it: the window hears of it on its own.
+    void SetRange(int nLower, int nUpper) override;
     // At most the upper bound (no lower limit); posted to the window, so any
     // thread may call it. The previous position.
     int SetPos(int nPos) override;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "link/FirmwareSteps.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "model/FrameBuilders.h"
@@ -28,17 +29,6 @@ constexpr int kRxFrameRejected = 5;
 
 // Handshake answer after connecting: item 204, one payload byte, 0 = ready.
 constexpr int kItemHandshake = 204;
-
-// Firmware steps carried by upgrade frames.
-enum : int {
-    kStepApply = 54,
-    kStepStart = 55,
-    kStepMcuData = 56,
-    kStepEnd = 57,
-    kStepDspRequest = 58,
-    kStepDspData = 59,
-    kStepDspEnd = 60,
-};
 
 constexpr const char* kTextUpdateBeginsCn = "固件更新开始 请勿中断";
 constexpr const char* kTextUpdateBeginsEn = "Firmware update begins Do not interrupt";

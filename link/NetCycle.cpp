@@ -3,13 +3,16 @@
 #include <vector>
 
 #include "link/CommLinkState.h"
+#include "link/FirmwareSteps.h"
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
+#include "link/LinkOwner.h"
 #include "link/Net_Socket.h"
 #include "link/SendDataQueue.h"
 #include "model/KTV_Data.h"
 #include "model/LinkState.h"
+#include "model/SharedTexts.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Runtime.h"
 #include "platform/io/TcpSocket.h"
@@ -28,10 +31,6 @@ void CNetCycle::NetCycle()
         NetReadStep();
 }
 
-void CNetCycle::FirmwareCycle()
-{
-    ::Sleep(50);
-}
 
 void CNetCycle::Reconnect()
 {
@@ -118,5 +117,192 @@ BOOL CNetCycle::NetReadStep()
             ::PostMessage(g_pMainViewWnd, WM_LINK_LOST, 0, 2);
         }
         return FALSE;
+    }
+}
+
+// ---- firmware mode ----
+
+namespace {
+
+LONGLONG CounterNow()
+{
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+}  // namespace
+
+int CNetCycle::FirmwareRecvTimeoutMs(int step)
+{
+    switch (step) {
+    case kStepApply: return 10000;
+    case kStepStart: return 8000;
+    case kStepMcuData: return 2000;
+    case kStepDspRequest: return 50000;
+    case kStepDspData: return 10000;
+    case kStepDspEnd: return 8000;
+    default: return 0;
+    }
+}
+
+BOOL CNetCycle::Reachable() const
+{
+    return m_socket.m_bReachable.load() != 0 ? TRUE : FALSE;
+}
+
+void CNetCycle::GiveUp()
+{
+    // Clearing the flag parks the worker until the view stops it, so the
+    // notice is not repeated every cycle.
+    g_netConnected = 0;
+    ::PostMessage(g_pMainViewWnd, WM_LINK_LOST, 0, 0);
+}
+
+void CNetCycle::SetUpgradeStatus(const char* chinese, const char* english)
+{
+    if (IStatusText* status = g_pUpgradeStatus.load())
+        status->SetWindowText(g_chineseUi ? chinese : english);
+}
+
+void CNetCycle::NetFirmwareCycle()
+{
+    if (!Reachable()) {
+        ::Sleep(kUnreachableSleepMs);
+        return;
+    }
+    g_linkCycleStart = CounterNow();
+    if (NetFirmwareWriteStep())
+        NetFirmwareReadStep();
+}
+
+BOOL CNetCycle::NetFirmwareWriteStep()
+{
+    if (!Reachable())
+        return FALSE;
+    BOOL empty;
+    {
+        CSingleLock lock(&g_sendQueueLock, TRUE);
+        empty = m_engine.GetQueueCount() == 0;
+    }
+    if (empty && m_pOwner)
+        m_pOwner->QueueNextFirmwareFrames();
+    int step;
+    {
+        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSendData* head = m_engine.GetHead();
+        if (!head) {
+            lock.Unlock();
+            ::Sleep(kEmptyQueueSleepMs);
+            return FALSE;
+        }
+        step = head->GetIapStep();
+        m_nIapStep = step;
+        g_curIapStep = step;
+        const int attempt = head->GetRetryCount() + 1;
+        head->SetRetryCount(attempt);
+        if (attempt > kMaxAttempts) {
+            lock.Unlock();
+            if (attempt == kMaxAttempts + 1)
+                GiveUp();
+            return FALSE;
+        }
+        head->RewindWrite();
+    }
+    BYTE report[kHidReportSize];
+    if (step == kStepKeepAlive) {
+        report[0] = 0;
+        for (int i = 1; i < kHidReportSize; ++i)
+            report[i] = (i % 2) ? 0x43 : 0x11;
+        const LONGLONG frequency = g_perfFrequency.load() > 0 ? g_perfFrequency.load() : 1;
+        for (;;) {
+            if (!m_socket.Send(report, kHidReportSize, 0)) {
+                m_socket.Close();
+                ::Sleep(kResetPauseMs);
+                m_socket.Connect();
+            }
+            SetUpgradeStatus("连接网络", "Connected NetWork");
+            if ((CounterNow() - g_linkCycleStart.load()) * 1000 > static_cast<LONGLONG>(kKeepAliveMs) * frequency) {
+                m_engine.PopHead();
+                return FALSE;
+            }
+            if (!Reachable())
+                return FALSE;
+        }
+    }
+    for (;;) {
+        {
+            CSingleLock lock(&g_sendQueueLock, TRUE);
+            CSendData* head = m_engine.GetHead();
+            if (!head || !head->FillNextHidReport(report))
+                return TRUE;
+        }
+        if (!m_socket.Send(report, kHidReportSize, 0)) {
+            m_socket.Close();
+            ::Sleep(kSendFailPauseMs);
+            if (Reachable()) {
+                // Sent again from its first byte next cycle, as one more
+                // attempt: a module that answers pings but refuses
+                // connections must not hold the worker here.
+                m_socket.Connect();
+                CSingleLock lock(&g_sendQueueLock, TRUE);
+                if (CSendData* head = m_engine.GetHead())
+                    head->RewindWrite();
+            } else {
+                GiveUp();
+            }
+            return FALSE;
+        }
+        if (!Reachable())
+            return FALSE;
+    }
+}
+
+BOOL CNetCycle::NetFirmwareReadStep()
+{
+    const int step = m_nIapStep;
+    if (step == kStepEnd) {
+        // The device restarts with its new program and answers nothing.
+        m_engine.FinishUpdate();
+        return TRUE;
+    }
+    for (;;) {
+        if (const int timeout = FirmwareRecvTimeoutMs(step); timeout > 0)
+            m_socket.SetRecvTimeout(timeout);
+        if (step == kStepDspRequest)
+            SetUpgradeStatus("擦除中......", "Erasing......");
+        if (!Reachable())
+            return FALSE;
+        int count = 0;
+        const int result = m_socket.ReceiveChunk(&count);
+        m_nNetRecvCount = count;
+        BOOL reconnected = FALSE;
+        if (result == WSAECONNRESET) {
+            ::Sleep(kResetPauseMs);
+            if (Reachable()) {
+                m_socket.Close();
+                m_socket.Connect();
+            } else {
+                GiveUp();
+            }
+            return TRUE;
+        }
+        if (result == WSAETIMEDOUT) {
+            if (!Reachable()) {
+                GiveUp();
+                return TRUE;
+            }
+            m_socket.Close();
+            m_socket.Connect();
+            reconnected = TRUE;
+        }
+        // A closed connection or another receive error: the frame stays at
+        // the head and goes again next cycle, as one more attempt.
+        if (count == 0 || (count < 0 && !reconnected))
+            return FALSE;
+        if (count > 0 && m_engine.OnNetworkData(g_netRecvBuffer, count))
+            return TRUE;
+        if (reconnected)
+            return TRUE;
     }
 }

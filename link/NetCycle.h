@@ -12,6 +12,7 @@
 class CKTVCommand;
 class CKTV_Data;
 class CNet_Socket;
+class ILinkOwner;
 
 class CNetCycle : public ILinkCycle {
 public:
@@ -27,22 +28,49 @@ public:
     // One exchange (worker thread, while g_netConnected is set).
     void NetCycle();
     void Cycle() override { NetCycle(); }
-    // The network upgrade's cycle is not built yet: wait rather than spin.
-    void FirmwareCycle() override;
+    void FirmwareCycle() override { NetFirmwareCycle(); }
+    // Who makes the upgrade's frames when the queue runs empty (the main view).
+    void SetFirmwareSource(ILinkOwner* owner) { m_pOwner = owner; }
     // TRUE when the head frame was sent and its reply is to be read.
     BOOL NetWriteStep();
     // TRUE when the exchange finished or the link was given up off the
     // subnet; FALSE after a reconnection or the time limit.
     BOOL NetReadStep();
 
+    // Firmware mode: the head step frame goes out in 65-byte reports and is
+    // answered in 16-byte receives, with a receive time-out per step. The
+    // keep-alive is sent back to back for 4 s and never answered; the end
+    // step is not answered either. A frame gets two attempts; the third
+    // reports the link lost once and the worker idles until it is stopped.
+    void NetFirmwareCycle();
+    // TRUE when the head frame has been sent and its answer is to be read.
+    BOOL NetFirmwareWriteStep();
+    // TRUE when the step is finished or the link given up.
+    BOOL NetFirmwareReadStep();
+    // Receive time-out of a step's answer in ms; 0 keeps the current one.
+    static int FirmwareRecvTimeoutMs(int step);
+
+    static constexpr DWORD kUnreachableSleepMs = 100;
+    static constexpr DWORD kEmptyQueueSleepMs = 50;
+    static constexpr DWORD kKeepAliveMs = 4000;
+    static constexpr DWORD kSendFailPauseMs = 1000;
+    static constexpr DWORD kResetPauseMs = 2000;
+
     // Bytes of the last receive (its result: -1 for an error).
     int m_nNetRecvCount = 0;
+    // Step of the frame the firmware write step took up.
+    std::atomic<int> m_nIapStep{0};
 
 private:
     void Reconnect();
+    // The link is lost for good: one notice, and the worker idles.
+    void GiveUp();
+    BOOL Reachable() const;
+    void SetUpgradeStatus(const char* chinese, const char* english);
 
     CKTVCommand& m_engine;
     CNet_Socket& m_socket;
     CKTV_Data* m_pModel;
     const std::atomic<int>& m_bLinkRunning;
+    ILinkOwner* m_pOwner = nullptr;
 };

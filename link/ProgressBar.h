@@ -9,4 +9,6 @@ public:
     // Returns the previous position.
     virtual int SetPos(int pos) = 0;
     virtual void GetRange(int& lower, int& upper) const = 0;
+    // New bounds, the position back to the lower one.
+    virtual void SetRange(int lower, int upper) = 0;
 };

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "link/CommLinkState.h"
+#include "link/FirmwareSteps.h"
 #include "link/LinkGlobals.h"
 #include "link/SendDataQueue.h"
 #include "link/ViewLink.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr int kStepApply = 54;
-constexpr int kStepDspRequest = 58;
-constexpr int kStepKeepAlive = 255;
 // Writes a firmware frame may take before the link counts as lost.
 constexpr int kStepAttempts = 3;
 constexpr int kDspRequestAttempts = 5;

@@ -115,7 +115,9 @@ BOOL CQE305View::ConnectUsbPath(const char*)
 
 BOOL CQE305View::ReopenUsb()
 {
-    return FALSE;
+    // After the apply step the processor comes back as a new device: any
+    // free one of ours is taken.
+    return m_link.PickFreeUsbPath() && m_link.OpenHidPath();
 }
 
 void CQE305View::StopLinkAfterUpgradeError()

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "controls/GradientProgressCtrl.h"
+#include "link/FirmwareUpload.h"
 #include "link/KTVCommand.h"
 #include "link/LinkOwner.h"
 #include "link/NetCycle.h"
@@ -80,12 +81,27 @@ public:
     void MarkSystemItem5Changed(BOOL changed);
     void MarkSystemItem2Changed(BOOL changed);
 
+    // ---- firmware update (QE305ViewFirmware.cpp) ----
+    // The open-file dialog for an update file: FALSE when cancelled or the
+    // extension is not "bin" (the path is taken either way).
+    BOOL ChooseFirmwareFile();
+    // Reads g_firmwareFilePath into the images and resets the upload; a
+    // file that cannot be read or holds no image gets the update-file
+    // error box.
+    BOOL LoadFirmwareFile();
+    static BOOL ReadDspMagic(CFile& file) { return CFirmwareUpload::ReadDspMagic(file); }
+    static BOOL ReadMcuMagic(CFile& file) { return CFirmwareUpload::ReadMcuMagic(file); }
+    // The producers (link worker, send queue empty).
+    void QueueKeepAlive();
+    void QueueDspFrames();
+    void QueueMcuFrames();
+
     // ---- what the link asks of the view (connect paths come later) ----
     BOOL ConnectUsbPath(const char* path) override;
     BOOL ReopenUsb() override;
     void StopLinkAfterUpgradeError() override;
     void ShowUsbConnectFailed() override;
-    void QueueNextFirmwareFrames() override {}
+    void QueueNextFirmwareFrames() override;
     void OnConnectButton() override {}
     void ShowPromptBox(const CString& text, int code, const CString& caption) override;
 
@@ -100,6 +116,9 @@ public:
     int m_nSavedChannelSwitch = 0;
     CKTV_Data* m_pModel = nullptr;
     CGradientProgressCtrl m_progress;
+    CFirmwareUpload m_firmware;
+    // Folder of the last chosen update file: the file dialog's first folder.
+    CString m_szFirmwareDir;
 
 private:
     // Queues a frame with the next progress position and the bulk mark; a

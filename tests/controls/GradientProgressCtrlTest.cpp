@@ -124,4 +124,21 @@ TEST_F(CGradientProgressTest, ASetPosFromAnotherThreadArrivesAsOnePostedSetPosit
     EXPECT_EQ(Px(&bar, 160, 5), kBack);
 }
 
+TEST_F(CGradientProgressTest, ASetRangeFromAnotherThreadIsPostedToTheBarsOwnThread)
+{
+    h.RunUntilIdle();
+    std::thread worker([&] { static_cast<IProgressBar&>(bar).SetRange(0, 40); });
+    worker.join();
+    int lower = -1, upper = -1;
+    bar.GetRange(lower, upper);
+    EXPECT_EQ(upper, 40);  // stored at once
+    MSG msg;
+    ASSERT_TRUE(::PeekMessage(&msg, bar.m_hWnd, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, PBM_SETRANGE);
+    DispatchMessage(&msg);
+    h.RunUntilIdle();
+    bar.CProgressCtrl::GetRange(lower, upper);
+    EXPECT_EQ(upper, 40);
+}
+
 }  // namespace

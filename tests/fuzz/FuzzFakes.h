@@ -24,6 +24,7 @@ public:
         lower = 0;
         upper = 100;
     }
+    void SetRange(int, int) override {}
     int m_pos = 0;
 };
 

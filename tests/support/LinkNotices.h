@@ -88,6 +88,12 @@ public:
         lower = m_lower;
         upper = m_upper;
     }
+    void SetRange(int lower, int upper) override
+    {
+        m_lower = lower;
+        m_upper = upper;
+        m_pos = lower;
+    }
     int m_pos = 0;
     int m_lower = 0;
     int m_upper = 100;
