@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -221,7 +222,10 @@ TEST_F(LineBModel, ScanAgainstEditsOnAnotherThread)
                     ++mixed;
         }
     });
-    for (int k = 0; k < 2000 || (names == 0 && k < 2000000); ++k) {
+    // Until the scan has sent a name at least once: under load the worker
+    // may not run for a while (a generous real-time bound).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int k = 0; k < 2000 || (names == 0 && std::chrono::steady_clock::now() < deadline); ++k) {
         Out(k % kOutputCount).SetName(k % 2 ? "AAAAAAA" : "BBBBBBB");
         Out(k % kOutputCount).SetGain(k % 61);
     }
