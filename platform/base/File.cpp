@@ -1,5 +1,7 @@
 #include "platform/base/File.h"
 
+#include "platform/base/FileException.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +20,10 @@ CFile::~CFile()
 BOOL CFile::Open(const char* path, UINT flags)
 {
     Abort();
-    if (!path || !*path)
+    if (!path || !*path) {
+        errno = ENOENT;
         return FALSE;
+    }
     m_path = path;
     m_writeFailed = false;
     const UINT access = flags & 0x3;
@@ -52,6 +56,18 @@ BOOL CFile::Open(const char* path, UINT flags)
     }
     m_fd = ::open(path, oflags, 0644);
     return m_fd >= 0 ? TRUE : FALSE;
+}
+
+BOOL CFile::Open(const char* path, UINT flags, CFileException* pError)
+{
+    errno = 0;
+    if (Open(path, flags))
+        return TRUE;
+    if (pError) {
+        const int err = errno ? errno : EIO;
+        *pError = CFileException(CFileException::OsErrorToCause(err), err, CString(path ? path : ""));
+    }
+    return FALSE;
 }
 
 UINT CFile::Read(void* buf, UINT count)

@@ -7,6 +7,8 @@
 
 #include "platform/base/String.h"
 
+class CFileException;
+
 class CFile {
 public:
     enum OpenFlags : UINT {
@@ -33,6 +35,8 @@ public:
     CFile& operator=(const CFile&) = delete;
 
     virtual BOOL Open(const char* path, UINT flags);
+    // As Open; on failure pError (when given) gets the cause and the name.
+    BOOL Open(const char* path, UINT flags, CFileException* pError);
     // Bytes read; fewer than asked at the end of the file, 0 on failure.
     virtual UINT Read(void* buf, UINT count);
     virtual BOOL Write(const void* buf, UINT count);

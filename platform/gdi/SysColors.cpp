@@ -8,7 +8,7 @@
 namespace {
 
 // The classic scheme (grey 3-D faces, navy selection).
-constexpr std::array<COLORREF, 31> kColors = {
+constexpr std::array<COLORREF, 31> kDefaultColors = {
     RGB(212, 208, 200), // COLOR_SCROLLBAR
     RGB(58, 110, 165),  // COLOR_BACKGROUND
     RGB(10, 36, 106),   // COLOR_ACTIVECAPTION
@@ -42,6 +42,19 @@ constexpr std::array<COLORREF, 31> kColors = {
     RGB(212, 208, 200), // COLOR_MENUBAR
 };
 
+// The table in force: the scheme until SetSysColors changes an entry.
+std::array<std::atomic<COLORREF>, kDefaultColors.size()>& Colors()
+{
+    static std::array<std::atomic<COLORREF>, kDefaultColors.size()> colors;
+    static const bool filled = [] {
+        for (size_t i = 0; i < colors.size(); ++i)
+            colors[i] = kDefaultColors[i];
+        return true;
+    }();
+    static_cast<void>(filled);
+    return colors;
+}
+
 std::atomic<int> g_screenWidth{1920};
 std::atomic<int> g_screenHeight{1080};
 
@@ -49,26 +62,46 @@ std::atomic<int> g_screenHeight{1080};
 
 COLORREF GetSysColor(int nIndex)
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(kColors.size()))
+    if (nIndex < 0 || nIndex >= static_cast<int>(kDefaultColors.size()))
         return 0;
-    return kColors[static_cast<size_t>(nIndex)];
+    return Colors()[static_cast<size_t>(nIndex)].load();
 }
 
-HBRUSH GetSysColorBrush(int nIndex)
+namespace {
+
+std::array<SBrushObj*, kDefaultColors.size()>& SysBrushes()
 {
-    if (nIndex < 0 || nIndex >= static_cast<int>(kColors.size()))
-        return nullptr;
-    static const std::array<SBrushObj*, kColors.size()> brushes = [] {
-        std::array<SBrushObj*, kColors.size()> b{};
+    static std::array<SBrushObj*, kDefaultColors.size()> brushes = [] {
+        std::array<SBrushObj*, kDefaultColors.size()> b{};
         for (size_t i = 0; i < b.size(); ++i) {
             b[i] = new SBrushObj;
             b[i]->stock = true;
             b[i]->style = BS_SOLID;
-            b[i]->color = kColors[i];
+            b[i]->color = GetSysColor(static_cast<int>(i));
         }
         return b;
     }();
-    return brushes[static_cast<size_t>(nIndex)];
+    return brushes;
+}
+
+} // namespace
+
+HBRUSH GetSysColorBrush(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(kDefaultColors.size()))
+        return nullptr;
+    return SysBrushes()[static_cast<size_t>(nIndex)];
+}
+
+BOOL SetSysColorValue(int nIndex, COLORREF color)
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(kDefaultColors.size()))
+        return FALSE;
+    Colors()[static_cast<size_t>(nIndex)] = color;
+    // The system's brushes show the colour in force (painting is on the
+    // user-interface thread, which is where colours change).
+    SysBrushes()[static_cast<size_t>(nIndex)]->color = color;
+    return TRUE;
 }
 
 int GetSystemMetrics(int nIndex)

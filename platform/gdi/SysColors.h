@@ -84,6 +84,9 @@ constexpr int SM_CMOUSEBUTTONS = 43;
 constexpr int SM_SWAPBUTTON = 23;
 
 COLORREF GetSysColor(int nIndex);
+// Changes one entry of the table (the window layer's SetSysColors also
+// tells the windows).
+BOOL SetSysColorValue(int nIndex, COLORREF color);
 // A brush of a system colour; it belongs to the system and is never freed.
 HBRUSH GetSysColorBrush(int nIndex);
 int GetSystemMetrics(int nIndex);

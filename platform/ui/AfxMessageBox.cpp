@@ -1,5 +1,7 @@
 #include "platform/ui/AfxMessageBox.h"
 
+#include "platform/base/FileException.h"
+
 #include <mutex>
 
 #include "platform/base/Trace.h"
@@ -37,6 +39,11 @@ int AfxMessageBox(LPCTSTR lpszText, UINT nType, UINT nIDHelp)
         return app->DoMessageBox(text.GetString(), nType, nIDHelp);
     TRACE("Message box without an application: %s\n", text.GetString());
     return 1;  // IDOK
+}
+
+int CFileException::ReportError(UINT nType, BOOL bChinese) const
+{
+    return AfxMessageBox(GetErrorMessage(bChinese).GetString(), nType, 0);
 }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR, UINT nType)

@@ -72,6 +72,10 @@ protected:                                                   \
 #define ON_MESSAGE(message, memberFxn) \
     {static_cast<UINT>(message), 0, 0, 0, AfxSig_message, AFX_THUNK(*_a.pResult = std::invoke(memberFxn, _p, _a.wParam, _a.lParam); return TRUE;)},
 
+// WM_SYSCOLORCHANGE: void OnSysColorChange().
+#define ON_WM_SYSCOLORCHANGE() \
+    {WM_SYSCOLORCHANGE, 0, 0, 0, AfxSig_message, AFX_THUNK(_p->OnSysColorChange(); *_a.pResult = 0; return TRUE;)},
+
 // Reflected back to the control that sent them: void fn(); the _EX form
 // BOOL fn() (FALSE lets the parent handle it too).
 #define ON_CONTROL_REFLECT(code, memberFxn) \

@@ -37,6 +37,11 @@ UINT GetDoubleClickTime();
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 inline BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) { return TrackMouseEvent(lpEventTrack); }
 
+// ---- system colours ----
+// Changes entries of the colour table, then sends WM_SYSCOLORCHANGE to
+// every top-level window of this thread (which passes it to its children).
+BOOL SetSysColors(int cElements, const int* lpaElements, const COLORREF* lpaRgbValues);
+
 // ---- windows by handle ----
 HWND GetParent(HWND hWnd);
 BOOL IsWindowVisible(HWND hWnd);

@@ -7,6 +7,7 @@
 #include "platform/base/MessageQueue.h"
 #include "platform/base/Runtime.h"
 #include "platform/base/WinThread.h"
+#include "platform/gdi/SysColors.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/HostWindow.h"
 #include "platform/ui/UiApi.h"
@@ -705,6 +706,24 @@ BOOL IsWindowEnabled(HWND hWnd)
 {
     CWnd* w = CWnd::FromHandlePermanent(hWnd);
     return w ? w->IsWindowEnabled() : FALSE;
+}
+
+BOOL SetSysColors(int cElements, const int* lpaElements, const COLORREF* lpaRgbValues)
+{
+    if (cElements <= 0 || !lpaElements || !lpaRgbValues)
+        return FALSE;
+    for (int i = 0; i < cElements; ++i)
+        SetSysColorValue(lpaElements[i], lpaRgbValues[i]);
+    CUiThread* thread = CUiThread::Find();
+    if (!thread)
+        return TRUE;
+    // A handler may create or destroy windows: send to the windows of now.
+    std::vector<HWND> tops;
+    for (CWnd* w : thread->topLevels)
+        tops.push_back(w->m_hWnd);
+    for (HWND h : tops)
+        ::SendMessage(h, WM_SYSCOLORCHANGE, 0, 0);
+    return TRUE;
 }
 
 BOOL EnableWindow(HWND hWnd, BOOL bEnable)

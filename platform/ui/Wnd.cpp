@@ -864,14 +864,19 @@ CWnd* CWnd::GetParent() const
 
 CWnd* CWnd::GetOwner() const
 {
+    // A child given an owner of its own answers with it while it lives.
+    if (m_pState->parent && m_pState->childOwner)
+        return FromHandlePermanent(m_pState->childOwner);
     return m_pState->owner ? m_pState->owner : m_pState->parent;
 }
 
 void CWnd::SetOwner(CWnd* pOwnerWnd)
 {
     SWndState& st = *m_pState;
-    if (st.parent)
+    if (st.parent) {
+        st.childOwner = pOwnerWnd ? pOwnerWnd->m_hWnd : nullptr;
         return;
+    }
     if (st.owner) {
         auto& list = st.owner->State().owned;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());

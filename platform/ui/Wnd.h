@@ -105,6 +105,8 @@ public:
 
     // ---- tree ----
     CWnd* GetParent() const;         // the parent of a child, the owner of a top-level window
+    // A child's owner is its parent unless SetOwner named another window
+    // (null once that window is gone).
     CWnd* GetOwner() const;
     void SetOwner(CWnd* pOwnerWnd);
     CWnd* SetParent(CWnd* pWndNewParent);
@@ -324,6 +326,9 @@ public:
     virtual BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData);
     virtual void OnParentNotify(UINT message, LPARAM lParam);
     virtual void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
+    // Reached through ON_WM_SYSCOLORCHANGE(); the default processing passes
+    // the message from a top-level window to all its descendants.
+    void OnSysColorChange();
 
     // IMessageTarget: the runtime's entry to this window.
     LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;

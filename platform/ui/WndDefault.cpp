@@ -161,6 +161,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(st.font);
+    case WM_SYSCOLORCHANGE:
+        // The system tells the top-level windows; they tell their children.
+        if (IsTopLevel())
+            SendMessageToDescendants(message, wParam, lParam, TRUE);
+        return 0;
     case WM_SETREDRAW:
         st.redrawOff = wParam == 0;
         return 0;
@@ -334,6 +339,7 @@ void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
 BOOL CWnd::OnDeviceChange(UINT, DWORD_PTR) { return static_cast<BOOL>(Default()); }
 void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
 void CWnd::OnSettingChange(UINT, LPCTSTR) { Default(); }
+void CWnd::OnSysColorChange() { Default(); }
 
 HBRUSH CWnd::OnCtlColor(CDC*, CWnd* pWnd, UINT)
 {

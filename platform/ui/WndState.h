@@ -43,6 +43,7 @@ struct SWndState {
     DWORD ownerThread = 0;
     CWnd* parent = nullptr;           // children only
     CWnd* owner = nullptr;            // top-level windows only
+    HWND childOwner = nullptr;        // a child's own owner (its notices go there), none: the parent
     std::vector<CWnd*> children;      // bottom to top
     std::vector<CWnd*> owned;         // top-level windows this one owns
     DWORD style = 0;

@@ -3,6 +3,8 @@
 
 #include "platform/base/Runtime.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/gdi/SysColors.h"
+#include "platform/ui/MessageMap.h"
 #include "support/UiHarness.h"
 #include "TestWnd.h"
 
@@ -184,3 +186,58 @@ TEST_F(CUiTopLevelTest, ClassesSeeTheirWindowBeforeCreationMessages)
 }
 
 }  // namespace
+
+// A window that notes the colour-change notice through its map entry.
+class CColourListener : public CTestWnd {
+public:
+    using CTestWnd::CTestWnd;
+    void OnSysColorChange()
+    {
+        Note("colours " + std::to_string(GetSysColor(COLOR_WINDOW)));
+        CWnd::OnSysColorChange();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CColourListener, CTestWnd)
+    ON_WM_SYSCOLORCHANGE()
+END_MESSAGE_MAP()
+
+TEST_F(CUiTopLevelTest, ColourChangeReachesEveryTopLevelWindowAndItsDescendants)
+{
+    CColourListener top1("top1", &log), top2("top2", &log), child("child", &log), grandchild("grandchild", &log);
+    ASSERT_TRUE(top1.CreateTop(CRect(0, 0, 50, 50)));
+    ASSERT_TRUE(top2.CreateTop(CRect(60, 0, 110, 50)));
+    ASSERT_TRUE(child.CreateChild(&top1, CRect(0, 0, 20, 20), 1));
+    ASSERT_TRUE(grandchild.CreateChild(&child, CRect(0, 0, 10, 10), 2));
+    const COLORREF saved = GetSysColor(COLOR_WINDOW);
+    const int index = COLOR_WINDOW;
+    const COLORREF colour = RGB(1, 2, 3);
+    log.clear();
+    ASSERT_TRUE(SetSysColors(1, &index, &colour));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(1, 2, 3));
+    LOGBRUSH brush{};
+    ASSERT_TRUE(GetObject(GetSysColorBrush(COLOR_WINDOW), sizeof brush, &brush));
+    EXPECT_EQ(brush.lbColor, RGB(1, 2, 3));
+    const std::string seen = "colours " + std::to_string(RGB(1, 2, 3));
+    EXPECT_THAT(log, ::testing::UnorderedElementsAre("top1:" + seen, "top2:" + seen, "child:" + seen,
+                                                     "grandchild:" + seen));
+    ASSERT_TRUE(SetSysColors(1, &index, &saved));
+    EXPECT_FALSE(SetSysColors(0, &index, &saved));
+}
+
+TEST_F(CUiTopLevelTest, AChildGivenAnOwnerReportsToIt)
+{
+    CTestWnd top("top", &log), other("other", &log), child("child", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 50, 50)));
+    ASSERT_TRUE(other.CreateTop(CRect(60, 0, 110, 50)));
+    ASSERT_TRUE(child.CreateChild(&top, CRect(0, 0, 20, 20), 1));
+    EXPECT_EQ(child.GetOwner(), &top);
+    child.SetOwner(&other);
+    EXPECT_EQ(child.GetOwner(), &other);
+    EXPECT_EQ(child.GetParent(), &top);
+    other.DestroyWindow();
+    EXPECT_EQ(child.GetOwner(), nullptr);
+    child.SetOwner(nullptr);
+    EXPECT_EQ(child.GetOwner(), &top);
+}
