@@ -364,10 +364,16 @@ TEST_F(CGridWindowTest, EnsureVisibleStepsByLines)
 
 TEST_F(CGridWindowTest, OnlyFixedRowsLeaveNoScrolledCells)
 {
-    CScrollNotingGrid g(6, 3, 2, 1);
+    CScrollNotingGrid g(20, 3, 2, 1);
     Make(g, 120, 60);
-    g.SetRowCount(6);
+    for (int row = 0; row < 20; ++row)
+        g.SetRowHeight(row, 20);
+    g.SyncScrollBars();
+    ASSERT_TRUE(g.SetScrollPosition(SB_VERT, 60));
+    EXPECT_EQ(g.GetTopLeftScrolledCell().row, 5);
     EXPECT_TRUE(g.DeleteBodyRows());
+    // The position stays past the rows that are gone: nothing reads there.
+    EXPECT_EQ(g.GetScrollPosition(SB_VERT), 60);
     EXPECT_EQ(g.GetRowCount(), 2);
     const CGridCellSpan span = g.GetVisibleCellSpan();
     EXPECT_FALSE(g.IsValid(span));
