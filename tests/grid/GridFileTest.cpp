@@ -106,6 +106,7 @@ TEST_F(CGridFileTest, LoadBuildsRowsFromLines)
         {"a long line stays one row", "No.,Name\r\n1," + longName + "\r\n", {{"No.", "Name"}, {"1", longName}}},
         {"short, long and empty lines", "a,b,c\r\n1\r\n\r\n1,2,3,4\r\n", {{"a", "b", "c"}, {"1", "", ""}, {"", "", ""}, {"1", "2", "3"}}},
         {"GBK text", "\xD6\xD0,\xB0\xCB\r\n", {{"中", "八"}}},
+        {"damaged bytes show as question marks", "\xFFx,y\r\n", {{"?x", "y"}}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -180,10 +180,14 @@ TEST_F(CGridWindowTest, EqualCountsChangeNothingAtAll)
     page.notices.clear();
     EXPECT_TRUE(g.SetRowCount(5));
     EXPECT_TRUE(g.SetColumnCount(3));
+    EXPECT_FALSE(g.SetItemText(9, 9, "none"));
     CRect update;
     EXPECT_FALSE(g.GetUpdateRect(&update));
     EXPECT_TRUE(page.notices.empty());
     EXPECT_EQ(g.GetFocusCell(), CGridCellPos(2, 2));
+    // A text that does change repaints the grid.
+    EXPECT_TRUE(g.SetItemText(1, 1, "some"));
+    EXPECT_TRUE(g.GetUpdateRect(&update));
 }
 
 TEST_F(CGridWindowTest, InsertedRowIsAsHighAsItsBoldHeading)
