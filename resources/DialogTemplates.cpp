@@ -84,8 +84,8 @@ const SDialogTemplate& CaptionViewTemplate()
 {
     static const SDialogTemplate t = [] {
         SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 471, 237, "", "Arial", 10);
-        d.Add(WC_BUTTON, "", 1837, 170, 133, 50, 17, kButton | BS_OWNERDRAW)
-            .Add(WC_BUTTON, "", 1781, 346, 133, 46, 17, kButton | BS_OWNERDRAW);
+        d.Add(WC_BUTTON, "", 1837, 170, 133, 50, 17, kButton | BS_PUSHBUTTON)
+            .Add(WC_BUTTON, "", 1781, 346, 133, 46, 17, kButton | BS_PUSHBUTTON);
         return d;
     }();
     return t;
@@ -116,6 +116,24 @@ const SDialogTemplate& SliderTemplate()
     return t;
 }
 
+// An output strip: channel button, gain fader, polarity and on buttons, the
+// gain field; the role label button and the gain spin are hidden.
+const SDialogTemplate& OutStripTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 166, 137, "", "Arial", 7);
+        d.Add(WC_BUTTON, "", 2815, 9, 5, 64, 14, kButton | BS_PUSHBUTTON)
+            .Add(WC_STATIC, "#539", 4005, 5, 24, 39, 13, kChild | SS_BITMAP | SS_NOTIFY)
+            .Add(WC_BUTTON, "", 4001, 53, 29, 25, 10, kButton | BS_PUSHBUTTON)
+            .Add(WC_BUTTON, "", 1001, 53, 57, 25, 10, kButton | BS_PUSHBUTTON)
+            .Add(WC_EDIT, "", 4002, 53, 87, 35, 12, kButton | ES_CENTER | ES_AUTOHSCROLL)
+            .Add(WC_BUTTON, "", 2636, 99, 120, 45, 10, WS_TABSTOP | BS_PUSHBUTTON | BS_CENTER)
+            .Add(UPDOWN_CLASS, "", 4003, 148, 110, 14, 14, 0);
+        return d;
+    }();
+    return t;
+}
+
 }  // namespace
 
 void RegisterDialogTemplates()
@@ -123,6 +141,7 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 100, &AboutTemplate());
     RegisterResourceTable(RT_DIALOG, 104, &TransferTemplate());
     RegisterResourceTable(RT_DIALOG, 109, &LockTemplate());
+    RegisterResourceTable(RT_DIALOG, 110, &OutStripTemplate());
     RegisterResourceTable(RT_DIALOG, 116, &MessageBoxTemplate());
     RegisterResourceTable(RT_DIALOG, 227, &CaptionViewTemplate());
     RegisterResourceTable(RT_DIALOG, 676, &WarnTemplate());

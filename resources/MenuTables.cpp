@@ -39,6 +39,14 @@ const SMenuRow kRoleMenuEn[] = {
 
 #undef ROLE_MENU
 
+// An output strip's copy and paste; the strip sets the texts by language.
+const SMenuRow kCopyPasteMenu[] = {
+    {0, kPopup, 0, "Edit"},
+    {1, kItem, 200, "Copy"},
+    {1, kItem, 201, "Paste"},
+    {-1, 0, 0, nullptr},
+};
+
 // The main frame's menu: nothing (start-up removes it anyway).
 const SMenuRow kMainFrameMenu[] = {{-1, 0, 0, nullptr}};
 
@@ -55,5 +63,6 @@ void RegisterMenuTables()
     RegisterResourceTable(RT_MENU, 106, kRoleMenuCn);
     RegisterResourceTable(RT_MENU, 107, kRoleMenuEn);
     RegisterResourceTable(RT_MENU, 128, kMainFrameMenu);
+    RegisterResourceTable(RT_MENU, 171, kCopyPasteMenu);
     RegisterResourceTable(RT_MENU, 233, kChildFrameMenu);
 }

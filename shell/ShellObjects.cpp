@@ -2,14 +2,8 @@
 
 #include "resources/Resources.h"
 
-CFont g_fontArial16;
-CFont g_fontArial14;
-CFont g_fontArial14b;
-CFont g_fontSimSun12;
-CFont g_fontArial14c;
-CFont g_fontArial16Heavy;
-// g_dialogBrush is defined with the controls, which paint with it.
-CMenu g_roleMenu;
+// The fonts and g_dialogBrush are defined with the controls, which paint
+// with them; g_roleMenu with the pages, which show it.
 
 DWORD g_systemLcid = 0x0409;
 

@@ -4,20 +4,11 @@
 // mode and the system locale; and the loader of PNG resources.
 #include <memory>
 
+#include "controls/DialogBrush.h"
+#include "controls/SharedFonts.h"
 #include "model/ViewState.h"
-#include "platform/gdi/Brush.h"
-#include "platform/gdi/Font.h"
+#include "pages/RoleMenu.h"
 #include "platform/gdi/PngImage.h"
-#include "platform/ui/Menu.h"
-
-extern CFont g_fontArial16;
-extern CFont g_fontArial14;
-extern CFont g_fontArial14b;
-extern CFont g_fontSimSun12;
-extern CFont g_fontArial14c;
-extern CFont g_fontArial16Heavy;
-extern CBrush g_dialogBrush;
-extern CMenu g_roleMenu;
 
 // The system's locale identifier, read once at start-up.
 extern DWORD g_systemLcid;

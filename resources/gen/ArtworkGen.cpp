@@ -36,6 +36,23 @@ enum class ELook {
     spinActive,    //   in use
     spinRight,     //   in use, the right (increase) part lit
     chainLink,     // the response graph's linked-output mark
+    stripBack,     // an output strip's panel
+    faderChannel,  // the strip's gain fader: scale on the left, groove on the right
+    faderThumb,    // its knob, key-coloured corners; lit while dragged; flat when disabled
+    faderThumbHot,
+    faderThumbDisabled,
+    toggleOff,     // small two-state buttons: released, its hover/pressed and disabled looks
+    toggleOffHot,
+    toggleOffDisabled,
+    toggleOn,      //   latched, lit green
+    toggleOnHot,
+    toggleOnDisabled,
+    toggleAlert,   //   latched, lit amber (an inverted polarity)
+    toggleAlertHot,
+    toggleAlertDisabled,
+    labelButton,   // the speaker-role label button: normal, hover and disabled
+    labelButtonHot,
+    labelButtonDisabled,
 };
 
 struct SArtRow {
@@ -71,6 +88,42 @@ const SArtRow kArt[] = {
     {"#2", 803, 66, 20, ELook::spinRight, "", ""},
     // Two links of a chain on the graph's black plot.
     {"#2", 709, 26, 13, ELook::chainLink, "", ""},
+    // The output strip: panel, fader, on and polarity buttons (English and
+    // Chinese faces), role label button. Buttons are a template's 25 x 10
+    // dialog units in Arial 7.
+    {"#2", 390, 122, 157, ELook::stripBack, "", ""},
+    {"#2", 539, 50, 120, ELook::faderChannel, "", ""},
+    {"#2", 538, 22, 11, ELook::faderThumb, "", ""},
+    {"#2", 282, 22, 11, ELook::faderThumbHot, "", ""},
+    {"#2", 4410, 22, 11, ELook::faderThumbDisabled, "", ""},
+    {"#2", 526, 31, 14, ELook::toggleOn, "ON", ""},
+    {"#2", 527, 31, 14, ELook::toggleOnHot, "ON", ""},
+    {"#2", 528, 31, 14, ELook::toggleOnHot, "ON", ""},
+    {"#2", 529, 31, 14, ELook::toggleOff, "OFF", ""},
+    {"#2", 530, 31, 14, ELook::toggleOffHot, "OFF", ""},
+    {"#2", 531, 31, 14, ELook::toggleOffHot, "OFF", ""},
+    {"#2", 4376, 31, 14, ELook::toggleOffDisabled, "OFF", ""},
+    {"#2", 4377, 31, 14, ELook::toggleOnDisabled, "ON", ""},
+    {"#2", 4370, 31, 14, ELook::toggleOff, "Pol+", ""},
+    {"#2", 4371, 31, 14, ELook::toggleOffHot, "Pol+", ""},
+    {"#2", 4372, 31, 14, ELook::toggleOffHot, "Pol+", ""},
+    {"#2", 4373, 31, 14, ELook::toggleAlert, "Pol-", ""},
+    {"#2", 4374, 31, 14, ELook::toggleAlertHot, "Pol-", ""},
+    {"#2", 4375, 31, 14, ELook::toggleAlertHot, "Pol-", ""},
+    {"#2", 4378, 31, 14, ELook::toggleOffDisabled, "Pol+", ""},
+    {"#2", 4379, 31, 14, ELook::toggleAlertDisabled, "Pol-", ""},
+    {"#2", 4380, 31, 14, ELook::toggleOff, "", "正相"},
+    {"#2", 4381, 31, 14, ELook::toggleOffHot, "", "正相"},
+    {"#2", 4382, 31, 14, ELook::toggleOffHot, "", "正相"},
+    {"#2", 4383, 31, 14, ELook::toggleAlert, "", "反相"},
+    {"#2", 4384, 31, 14, ELook::toggleAlertHot, "", "反相"},
+    {"#2", 4385, 31, 14, ELook::toggleAlertHot, "", "反相"},
+    {"#2", 4388, 31, 14, ELook::toggleOffDisabled, "", "正相"},
+    {"#2", 4389, 31, 14, ELook::toggleAlertDisabled, "", "反相"},
+    {"#2", 594, 56, 14, ELook::labelButton, "", ""},
+    {"#2", 595, 56, 14, ELook::labelButtonHot, "", ""},
+    {"#2", 596, 56, 14, ELook::labelButtonHot, "", ""},
+    {"#2", 641, 56, 14, ELook::labelButtonDisabled, "", ""},
 };
 
 QFont Face(int pixels, int weight, bool cjk)
@@ -295,6 +348,112 @@ void DrawChainLink(QImage& img)
     p.drawRoundedRect(QRectF(11, 3, 13, 7), 3.5, 3.5);
 }
 
+// The output strip's panel: a framed dark face with a lit top edge and a
+// separator between the fader and the buttons.
+void DrawStripBack(QImage& img)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0.0, kPanelTop);
+    g.setColorAt(1.0, kPanelBottom);
+    p.fillRect(img.rect(), g);
+    p.fillRect(0, 0, w, 1, QColor(0x4F, 0x8F, 0xC8));
+    p.fillRect(0, h - 1, w, 1, QColor(0x0B, 0x0D, 0x10));
+    p.fillRect(0, 1, 1, h - 2, QColor(0x50, 0x58, 0x62));
+    p.fillRect(w - 1, 1, 1, h - 2, QColor(0x0B, 0x0D, 0x10));
+    p.fillRect(60, 32, 1, h - 40, QColor(0x12, 0x15, 0x19));
+    p.fillRect(61, 32, 1, h - 40, QColor(0x3A, 0x41, 0x49));
+}
+
+// The gain fader's channel: a scale of ticks on the left, a sunken groove
+// under the knob's travel on the right.
+void DrawFaderChannel(QImage& img)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    p.fillRect(img.rect(), kPanelMid);
+    const int grooveX = 25 + 11 - 2;
+    p.fillRect(grooveX, 6, 5, h - 10, QColor(0x0B, 0x0D, 0x10));
+    p.fillRect(grooveX + 1, 7, 3, h - 12, QColor(0x12, 0x15, 0x19));
+    p.fillRect(grooveX + 5, 6, 1, h - 10, QColor(0x4F, 0x58, 0x62));
+    // Eleven ticks over the travel, longer at the ends and the middle.
+    const int top = 7 + 5, bottom = h - 2 - 6;
+    for (int i = 0; i <= 10; ++i) {
+        const int y = top + (bottom - top) * i / 10;
+        const int len = (i % 5 == 0) ? 14 : 8;
+        p.fillRect(22 - len, y, len, 1, QColor(0x8C, 0x94, 0x9E));
+    }
+    p.fillRect(0, 0, w, 1, QColor(0x12, 0x15, 0x19));
+}
+
+// The fader's knob: key colour (magenta) in the corners only, no smoothing.
+void DrawFaderThumb(QImage& img, ELook look)
+{
+    img.fill(QColor(255, 0, 255));
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    const bool hot = look == ELook::faderThumbHot;
+    const bool off = look == ELook::faderThumbDisabled;
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0.0, off ? QColor(0x5A, 0x5E, 0x63) : hot ? QColor(0x6F, 0xAF, 0xE8) : QColor(0xC4, 0xCA, 0xD2));
+    g.setColorAt(1.0, off ? QColor(0x3A, 0x3D, 0x41) : hot ? QColor(0x2D, 0x6A, 0xA6) : QColor(0x6A, 0x71, 0x7A));
+    p.fillRect(1, 0, w - 2, h, g);
+    p.fillRect(0, 1, w, h - 2, g);
+    p.fillRect(2, h / 2, w - 4, 1, off ? QColor(0x2A, 0x2D, 0x31) : QColor(0xF2, 0xF8, 0xFF));
+}
+
+// A small two-state button with its word; latched looks are lit.
+void DrawToggle(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    QColor top(0x3C, 0x44, 0x4E), bottom(0x23, 0x28, 0x2F), ink(0xC8, 0xCE, 0xD6);
+    switch (row.look) {
+    case ELook::toggleOffHot: top = QColor(0x4A, 0x54, 0x60); ink = QColor(0xFF, 0x66, 0x00); break;
+    case ELook::toggleOn: top = QColor(0x3C, 0xB4, 0x4A); bottom = QColor(0x1C, 0x6E, 0x28); ink = Qt::white; break;
+    case ELook::toggleOnHot: top = QColor(0x5C, 0xD4, 0x6A); bottom = QColor(0x2C, 0x8E, 0x38); ink = Qt::white; break;
+    case ELook::toggleAlert: top = QColor(0xE8, 0x9A, 0x2C); bottom = QColor(0xA0, 0x5A, 0x0C); ink = Qt::white; break;
+    case ELook::toggleAlertHot: top = QColor(0xF8, 0xB8, 0x4C); bottom = QColor(0xC0, 0x72, 0x1C); ink = Qt::white; break;
+    case ELook::toggleOffDisabled:
+    case ELook::toggleOnDisabled:
+    case ELook::toggleAlertDisabled:
+        top = bottom = QColor(0x55, 0x58, 0x5C);
+        ink = QColor(0x80, 0x84, 0x88);
+        break;
+    default: break;
+    }
+    if (row.look == ELook::toggleOnDisabled)
+        ink = QColor(0x7C, 0xA8, 0x80);
+    if (row.look == ELook::toggleAlertDisabled)
+        ink = QColor(0xB0, 0x94, 0x70);
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0.0, top);
+    g.setColorAt(1.0, bottom);
+    p.fillRect(img.rect(), g);
+    p.setPen(QColor(0x0B, 0x0D, 0x10));
+    p.drawRect(0, 0, w - 1, h - 1);
+    const bool cjk = row.captionCn[0] != '\0';
+    p.setPen(ink);
+    p.setFont(Face(cjk ? 10 : 9, cjk ? 400 : 700, cjk));
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
+}
+
+// The role label button's face (its caption is drawn by the button).
+void DrawLabelButton(QImage& img, ELook look)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    const bool hot = look == ELook::labelButtonHot;
+    const bool off = look == ELook::labelButtonDisabled;
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0.0, off ? QColor(0x48, 0x4B, 0x4F) : hot ? QColor(0x3A, 0x46, 0x54) : QColor(0x30, 0x36, 0x3E));
+    g.setColorAt(1.0, off ? QColor(0x48, 0x4B, 0x4F) : hot ? QColor(0x22, 0x2A, 0x34) : QColor(0x1A, 0x1E, 0x23));
+    p.fillRect(img.rect(), g);
+    p.setPen(off ? QColor(0x5C, 0x60, 0x64) : QColor(0x5A, 0x66, 0x73));
+    p.drawRect(0, 0, w - 1, h - 1);
+}
+
 QByteArray Draw(const SArtRow& row)
 {
     QImage img(row.width, row.height, QImage::Format_ARGB32);
@@ -317,6 +476,23 @@ QByteArray Draw(const SArtRow& row)
     case ELook::spinActive:
     case ELook::spinRight: DrawSpinButton(img, row.look); break;
     case ELook::chainLink: DrawChainLink(img); break;
+    case ELook::stripBack: DrawStripBack(img); break;
+    case ELook::faderChannel: DrawFaderChannel(img); break;
+    case ELook::faderThumb:
+    case ELook::faderThumbHot:
+    case ELook::faderThumbDisabled: DrawFaderThumb(img, row.look); break;
+    case ELook::toggleOff:
+    case ELook::toggleOffHot:
+    case ELook::toggleOffDisabled:
+    case ELook::toggleOn:
+    case ELook::toggleOnHot:
+    case ELook::toggleOnDisabled:
+    case ELook::toggleAlert:
+    case ELook::toggleAlertHot:
+    case ELook::toggleAlertDisabled: DrawToggle(img, row); break;
+    case ELook::labelButton:
+    case ELook::labelButtonHot:
+    case ELook::labelButtonDisabled: DrawLabelButton(img, row.look); break;
     }
     // Bitmaps have no alpha.
     if (std::string(row.type) == "#2")

@@ -1,0 +1,4 @@
+#include "pages/RoleMenu.h"
+
+CMenu g_roleMenu;
+int g_roleMenuOpen = 0;
