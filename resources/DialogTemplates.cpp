@@ -134,6 +134,29 @@ const SDialogTemplate& OutStripTemplate()
     return t;
 }
 
+// The input channel bar: connector pictures over a panel; the AUX pictures
+// of modes 1 and 2 start hidden, 2712 and 2714 are never shown.
+const SDialogTemplate& InputChannelBarTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 601, 112, "", "Arial", 8);
+        constexpr DWORD kHidden = WS_TABSTOP | BS_PUSHBUTTON;
+        d.Add(WC_BUTTON, "", 2705, 424, 31, 30, 14, kButton)
+            .Add(WC_BUTTON, "", 2704, 62, 25, 50, 14, kButton)
+            .Add(WC_BUTTON, "", 2715, 501, 31, 30, 14, kButton)
+            .Add(WC_BUTTON, "", 2706, 191, 31, 30, 14, kButton)
+            .Add(WC_BUTTON, "", 2707, 267, 31, 30, 14, kButton)
+            .Add(WC_BUTTON, "", 2708, 343, 31, 30, 14, kButton)
+            .Add(WC_BUTTON, "", 2710, 191, 31, 50, 14, kHidden)
+            .Add(WC_BUTTON, "", 2711, 343, 31, 50, 14, kHidden)
+            .Add(WC_BUTTON, "", 2712, 402, 92, 39, 14, kHidden)
+            .Add(WC_BUTTON, "", 2713, 191, 31, 66, 14, kHidden)
+            .Add(WC_BUTTON, "", 2714, 402, 92, 56, 14, kHidden);
+        return d;
+    }();
+    return t;
+}
+
 }  // namespace
 
 void RegisterDialogTemplates()
@@ -144,6 +167,7 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 110, &OutStripTemplate());
     RegisterResourceTable(RT_DIALOG, 116, &MessageBoxTemplate());
     RegisterResourceTable(RT_DIALOG, 227, &CaptionViewTemplate());
+    RegisterResourceTable(RT_DIALOG, 653, &InputChannelBarTemplate());
     RegisterResourceTable(RT_DIALOG, 676, &WarnTemplate());
     RegisterResourceTable(RT_DIALOG, 759, &SliderTemplate());
 }

@@ -132,3 +132,23 @@ BOOL CGraphics::FillPath(DWORD argb, const CGraphicsPath& path)
     End(p, path.Path().boundingRect().adjusted(-1, -1, 1, 1));
     return TRUE;
 }
+
+BOOL CGraphics::DrawImage(const CPngImage& image, int x, int y, int width, int height)
+{
+    if (image.IsNull() || &image == m_pImage)
+        return FALSE;
+    if (width <= 0 || height <= 0) {
+        width = static_cast<int>(image.GetWidth());
+        height = static_cast<int>(image.GetHeight());
+    }
+    QPainter* p = Begin();
+    if (!p)
+        return FALSE;
+    const bool scaled = width != image.Image().width() || height != image.Image().height();
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    const QRect target(x, y, width, height);
+    p->drawImage(target, image.Image());
+    End(p, QRectF(target));
+    return TRUE;
+}

@@ -46,6 +46,9 @@ public:
     BOOL DrawLines(const CGraphicsPen& pen, const SPointF* points, int count);
     BOOL DrawPath(const CGraphicsPen& pen, const CGraphicsPath& path);
     BOOL FillPath(DWORD argb, const CGraphicsPath& path);
+    // Blends the picture over what lies at (x, y), scaled to width x height
+    // (0: its own size; smoothed only when scaled). FALSE for an empty one.
+    BOOL DrawImage(const CPngImage& image, int x, int y, int width = 0, int height = 0);
 
 private:
     QPainter* Begin();

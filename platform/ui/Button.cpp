@@ -376,6 +376,14 @@ void CButton::Draw(CDC& dc, UINT action)
         if (!enabled)
             st |= ODS_DISABLED;
         DRAWITEMSTRUCT dis{ODT_BUTTON, static_cast<UINT>(GetDlgCtrlID()), 0, action, st, m_hWnd, dc.m_hDC, rc, 0};
+        // The colour query comes first, with the DC about to be painted, as
+        // the system sends it (a reflected handler may prepare the DC).
+        if (parent) {
+            const HWND self = m_hWnd;
+            parent->SendMessage(WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(self));
+            if (!IsWindow(self))
+                return;
+        }
         if (parent)
             parent->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
         else

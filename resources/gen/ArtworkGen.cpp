@@ -3,7 +3,9 @@
 // same program gives the same bytes on every run.
 //
 //   resource_gen OUTPUT.cpp
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,11 @@ enum class ELook {
     labelButton,   // the speaker-role label button: normal, hover and disabled
     labelButtonHot,
     labelButtonDisabled,
+    connDigital,   // input channel bar pictures (soft edges): optical and coaxial sockets
+    connHighLevel, //   a multi-pin high-level plug
+    connBluetooth, //   the Bluetooth emblem
+    connRca,       //   pairs of RCA sockets, as many pairs as the width holds
+    connSmall,     //   a small caption tile
 };
 
 struct SArtRow {
@@ -64,6 +71,8 @@ struct SArtRow {
     const char* captionEn;
     const char* captionCn;
     int hotX = 0, hotY = 0;  // cursors
+    int state = 0;           // pictures with looks: 0 normal, 1 hover, 2 pressed
+    bool chinese = false;    //   and which caption they carry
 };
 
 // "#1" cursor, "#2" bitmap, "#3" icon; "PNG" the images with alpha.
@@ -126,6 +135,46 @@ const SArtRow kArt[] = {
     {"#2", 641, 56, 14, ELook::labelButtonDisabled, "", ""},
 };
 
+// The input channel bar's connector pictures: English normal, hover and
+// pressed at id, id + 1, id + 2; the Chinese three likewise from chinese
+// (0: none). Transparent around, so the panel shows at the soft edges.
+struct SConnector {
+    unsigned id;
+    unsigned chinese;
+    int width, height;
+    ELook look;
+    const char* captionEn;
+    const char* captionCn;
+};
+
+const SConnector kConnectors[] = {
+    {673, 4448, 120, 100, ELook::connDigital, "DIGITAL", "数字输入"},
+    {676, 4451, 194, 120, ELook::connHighLevel, "HIGH LEVEL", "高电平输入"},
+    {688, 4454, 114, 100, ELook::connBluetooth, "BLUETOOTH", "蓝牙"},
+    {655, 4430, 114, 100, ELook::connRca, "AUX1", "辅助1"},
+    {658, 4433, 114, 100, ELook::connRca, "AUX2", "辅助2"},
+    {661, 4436, 114, 100, ELook::connRca, "AUX3", "辅助3"},
+    {667, 4439, 229, 100, ELook::connRca, "AUX1", "辅助1"},
+    {700, 4442, 114, 100, ELook::connRca, "AUX2", "辅助2"},
+    {670, 4445, 343, 100, ELook::connRca, "AUX1", "辅助1"},
+    {703, 0, 58, 23, ELook::connSmall, "AUX3", ""},
+    {710, 0, 84, 23, ELook::connSmall, "AUX2", ""},
+};
+
+std::vector<SArtRow> AllArt()
+{
+    std::vector<SArtRow> rows(std::begin(kArt), std::end(kArt));
+    for (const SConnector& c : kConnectors)
+        for (int state = 0; state < 3; ++state) {
+            rows.push_back({"PNG", c.id + state, c.width, c.height, c.look, c.captionEn, c.captionCn, 0, 0, state,
+                            false});
+            if (c.chinese)
+                rows.push_back({"PNG", c.chinese + state, c.width, c.height, c.look, c.captionEn, c.captionCn, 0,
+                                0, state, true});
+        }
+    return rows;
+}
+
 QFont Face(int pixels, int weight, bool cjk)
 {
     QFont f(cjk ? QStringLiteral("WenQuanYi Micro Hei") : QStringLiteral("Liberation Sans"));
@@ -173,24 +222,28 @@ void DrawMainSkin(QImage& img, const SArtRow& row)
     }
 }
 
+// An opaque panel with soft, transparent rounded edges and recessed wells
+// under the connector pictures (the bar's buttons sit at fixed places).
 void DrawChannelBar(QImage& img)
 {
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(1.5, 1.5, img.width() - 3, img.height() - 3);
+    const QRectF r(2.5, 2.5, img.width() - 5, img.height() - 5);
     QLinearGradient g(0, 0, 0, img.height());
-    g.setColorAt(0.0, QColor(0x36, 0x3D, 0x46, 235));
-    g.setColorAt(1.0, QColor(0x1A, 0x1E, 0x23, 235));
+    g.setColorAt(0.0, QColor(0x36, 0x3D, 0x46));
+    g.setColorAt(1.0, QColor(0x1A, 0x1E, 0x23));
     p.setBrush(g);
     p.setPen(QPen(QColor(0x5A, 0x66, 0x73), 1.0));
-    p.drawRoundedRect(r, 10, 10);
-    // Six slots, one per music input.
-    const double slotW = (img.width() - 40) / 6.0;
-    p.setBrush(QColor(0x12, 0x15, 0x19, 200));
+    p.drawRoundedRect(r, 14, 14);
+    p.setBrush(QColor(0x12, 0x15, 0x19));
     p.setPen(QPen(QColor(0x44, 0x4E, 0x59), 1.0));
-    for (int i = 0; i < 6; ++i)
-        p.drawRoundedRect(QRectF(20 + i * slotW + 4, 28, slotW - 8, img.height() - 56), 6, 6);
+    for (const QRectF& well : {QRectF(88.5, 34.5, 204, 132), QRectF(282.5, 44.5, 352, 112),
+                               QRectF(630.5, 44.5, 222, 112)})
+        p.drawRoundedRect(well, 8, 8);
+    p.setPen(QColor(0x9A, 0xA6, 0xB3));
+    p.setFont(Face(13, 700, false));
+    p.drawText(QRectF(14, 10, 300, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("INPUT"));
 }
 
 void DrawAppIcon(QImage& img)
@@ -454,6 +507,132 @@ void DrawLabelButton(QImage& img, ELook look)
     p.drawRect(0, 0, w - 1, h - 1);
 }
 
+// A connector tile: a rounded face with a soft edge, lit by state (hover a
+// brighter rim, pressed a blue face and an orange rim), the connector drawn
+// in the upper part and the caption below.
+void DrawConnector(QImage& img, const SArtRow& row)
+{
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = img.width(), h = img.height();
+    const bool small = row.look == ELook::connSmall;
+    // The Bluetooth picture runs past the panel's right edge: its tile
+    // stays inside the panel.
+    const double rightInset = row.look == ELook::connBluetooth ? 10 : 0;
+    const QRectF tile(3.5, 3.5, w - 7 - rightInset, h - 7);
+    QLinearGradient face(0, 0, 0, h);
+    if (row.state == 2) {
+        face.setColorAt(0.0, QColor(0x2F, 0x6C, 0xAA, 240));
+        face.setColorAt(1.0, QColor(0x17, 0x3A, 0x60, 240));
+    } else {
+        const int lift = row.state == 1 ? 0x14 : 0;
+        face.setColorAt(0.0, QColor(0x3A + lift, 0x41 + lift, 0x4A + lift, 230));
+        face.setColorAt(1.0, QColor(0x22 + lift, 0x27 + lift, 0x2D + lift, 230));
+    }
+    // The soft edge: a wide faint rim under the tile's own.
+    const QColor rim = row.state == 2 ? QColor(0xFF, 0x8C, 0x1A) : row.state == 1 ? QColor(0x8F, 0xC4, 0xF2)
+                                                                                : QColor(0x5A, 0x66, 0x73);
+    QColor glow = rim;
+    glow.setAlpha(70);
+    p.setPen(QPen(glow, 5.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(tile, 9, 9);
+    p.setPen(QPen(rim, 1.5));
+    p.setBrush(face);
+    p.drawRoundedRect(tile, 9, 9);
+
+    const QColor ink = row.state == 0 ? QColor(0xC8, 0xD0, 0xD8) : QColor(0xF4, 0xF8, 0xFC);
+    p.setPen(ink);
+    const char* caption = row.chinese ? row.captionCn : row.captionEn;
+    if (small) {
+        p.setFont(Face(12, 700, row.chinese));
+        p.drawText(tile, Qt::AlignCenter, QString::fromUtf8(caption));
+        return;
+    }
+    const double captionH = 22;
+    p.setFont(Face(row.chinese ? 14 : 13, 700, row.chinese));
+    p.drawText(QRectF(tile.left(), tile.bottom() - captionH - 2, tile.width(), captionH), Qt::AlignCenter,
+               QString::fromUtf8(caption));
+    const QRectF art(tile.left() + 8, tile.top() + 8, tile.width() - 16, tile.height() - captionH - 14);
+    const QPointF c = art.center();
+    const QColor metal(0xB8, 0xBE, 0xC6), hole(0x0C, 0x0E, 0x11);
+    switch (row.look) {
+    case ELook::connDigital: {
+        // An optical socket (square with a shutter) and a coaxial socket.
+        const double s = std::min(art.height(), art.width() / 2.4);
+        p.setPen(QPen(metal, 2.0));
+        p.setBrush(hole);
+        p.drawRoundedRect(QRectF(c.x() - s * 1.1, c.y() - s / 2, s, s), 4, 4);
+        p.setBrush(QColor(0xC0, 0x20, 0x20));
+        p.setPen(Qt::NoPen);
+        p.drawRect(QRectF(c.x() - s * 1.1 + s * 0.3, c.y() - s * 0.15, s * 0.4, s * 0.3));
+        p.setPen(QPen(QColor(0xE6, 0xB8, 0x4C), 3.0));
+        p.setBrush(hole);
+        p.drawEllipse(QPointF(c.x() + s * 0.6, c.y()), s / 2 - 2, s / 2 - 2);
+        p.setBrush(metal);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(c.x() + s * 0.6, c.y()), s * 0.1, s * 0.1);
+        break;
+    }
+    case ELook::connHighLevel: {
+        // A plug housing with two rows of pins.
+        const QRectF body(art.left() + 10, c.y() - art.height() * 0.32, art.width() - 20, art.height() * 0.64);
+        p.setPen(QPen(metal, 2.0));
+        p.setBrush(QColor(0x16, 0x19, 0x1D));
+        p.drawRoundedRect(body, 6, 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xE6, 0xB8, 0x4C));
+        const int pins = 8;
+        const double step = (body.width() - 20) / (pins - 1);
+        for (int rowPins = 0; rowPins < 2; ++rowPins)
+            for (int i = 0; i < pins; ++i)
+                p.drawEllipse(QPointF(body.left() + 10 + i * step, body.top() + body.height() * (0.32 + 0.36 * rowPins)),
+                              3.2, 3.2);
+        break;
+    }
+    case ELook::connBluetooth: {
+        // The rune in a blue oval.
+        const double rh = art.height() * 0.9, rw = rh * 0.68;
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1E, 0x6F, 0xD9));
+        p.drawRoundedRect(QRectF(c.x() - rw / 2, c.y() - rh / 2, rw, rh), rw / 2, rw / 2);
+        const double u = rh * 0.18;
+        QPainterPath rune;
+        rune.moveTo(c.x() - u, c.y() - u);
+        rune.lineTo(c.x() + u, c.y() + u);
+        rune.lineTo(c.x(), c.y() + 2 * u);
+        rune.lineTo(c.x(), c.y() - 2 * u);
+        rune.lineTo(c.x() + u, c.y() - u);
+        rune.lineTo(c.x() - u, c.y() + u);
+        p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(rune);
+        break;
+    }
+    case ELook::connRca: {
+        // Pairs of sockets, white over red, one pair per 114 px.
+        const int pairs = std::max(1, static_cast<int>(w / 110));
+        const double cell = art.width() / pairs;
+        const double r = std::min(cell / 4.2, art.height() / 4.4);
+        for (int i = 0; i < pairs; ++i) {
+            const double x = art.left() + cell * (i + 0.5);
+            for (int k = 0; k < 2; ++k) {
+                const QPointF at(x + (k ? r * 1.15 : -r * 1.15), c.y());
+                p.setPen(QPen(k ? QColor(0xD8, 0x3A, 0x3A) : QColor(0xEE, 0xEE, 0xEE), 3.0));
+                p.setBrush(metal);
+                p.drawEllipse(at, r, r);
+                p.setPen(Qt::NoPen);
+                p.setBrush(hole);
+                p.drawEllipse(at, r * 0.35, r * 0.35);
+            }
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
 QByteArray Draw(const SArtRow& row)
 {
     QImage img(row.width, row.height, QImage::Format_ARGB32);
@@ -493,6 +672,11 @@ QByteArray Draw(const SArtRow& row)
     case ELook::labelButton:
     case ELook::labelButtonHot:
     case ELook::labelButtonDisabled: DrawLabelButton(img, row.look); break;
+    case ELook::connDigital:
+    case ELook::connHighLevel:
+    case ELook::connBluetooth:
+    case ELook::connRca:
+    case ELook::connSmall: DrawConnector(img, row); break;
     }
     // Bitmaps have no alpha.
     if (std::string(row.type) == "#2")
@@ -517,11 +701,11 @@ int main(int argc, char** argv)
 
     std::string out = "// Generated by resource_gen from its artwork table. Do not edit.\n"
                       "#include \"resources/Artwork.h\"\n\nnamespace {\n";
-    std::vector<QByteArray> images;
-    for (size_t i = 0; i < sizeof(kArt) / sizeof(kArt[0]); ++i) {
-        const QByteArray bytes = Draw(kArt[i]);
+    const std::vector<SArtRow> art = AllArt();
+    for (size_t i = 0; i < art.size(); ++i) {
+        const QByteArray bytes = Draw(art[i]);
         if (bytes.isEmpty()) {
-            std::fprintf(stderr, "resource_gen: cannot encode artwork %u\n", kArt[i].id);
+            std::fprintf(stderr, "resource_gen: cannot encode artwork %u\n", art[i].id);
             return 1;
         }
         out += "const unsigned char kArt" + std::to_string(i) + "[] = {";
@@ -535,13 +719,13 @@ int main(int argc, char** argv)
         out += "\n};\n";
     }
     out += "}  // namespace\n\nconst SArtwork g_artwork[] = {\n";
-    for (size_t i = 0; i < sizeof(kArt) / sizeof(kArt[0]); ++i) {
-        const SArtRow& r = kArt[i];
+    for (size_t i = 0; i < art.size(); ++i) {
+        const SArtRow& r = art[i];
         out += "    {\"" + std::string(r.type) + "\", " + std::to_string(r.id) + ", kArt" + std::to_string(i) +
                ", sizeof kArt" + std::to_string(i) + ", " + std::to_string(r.hotX) + ", " + std::to_string(r.hotY) +
                "},\n";
     }
-    out += "};\nconst int g_artworkCount = " + std::to_string(sizeof(kArt) / sizeof(kArt[0])) + ";\n";
+    out += "};\nconst int g_artworkCount = " + std::to_string(art.size()) + ";\n";
 
     // Written whole, and only when it changed, so a rebuild stays quiet.
     FILE* old = std::fopen(argv[1], "rb");

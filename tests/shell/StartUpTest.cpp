@@ -164,7 +164,7 @@ TEST_F(StartUpTest, ImageResourcesLoadAndDraw)
     }
     std::unique_ptr<CPngImage> kept = std::make_unique<CPngImage>();
     CPngImage* before = kept.get();
-    EXPECT_EQ(LoadImageResource(655, "png", kept), 0);
+    EXPECT_EQ(LoadImageResource(9654, "png", kept), 0);
     EXPECT_EQ(LoadImageResource(654, "gif", kept), 0);
     EXPECT_EQ(kept.get(), before);
 

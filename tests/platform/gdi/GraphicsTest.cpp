@@ -181,4 +181,66 @@ TEST(Graphics, APictureDrawnOnceBlendsLikeDrawingDirectly)
     EXPECT_TRUE(InkBox(viaPicture, kBlack).Any());
 }
 
+TEST(Graphics, ImagesBlendOverTheContextInsideItsClip)
+{
+    // 4 x 2: opaque red, half-transparent blue, transparent, opaque green.
+    QImage img(4, 2, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    for (int y = 0; y < 2; ++y) {
+        img.setPixel(0, y, qRgba(255, 0, 0, 255));
+        img.setPixel(1, y, qRgba(0, 0, 255, 128));
+        img.setPixel(3, y, qRgba(0, 255, 0, 255));
+    }
+    const CPngImage picture(img);
+    CSurface s(20, 10);
+    FillSurface(s, kWhite);
+    CDC dc(s);
+    CGraphics g(&dc);
+    g.SetClip(CRect(0, 0, 13, 10));
+    ASSERT_TRUE(g.DrawImage(picture, 10, 4));
+    EXPECT_EQ(Px(s, 10, 4), kRed);
+    const COLORREF half = Px(s, 11, 5);
+    EXPECT_NEAR(GetRValue(half), 127, 2);
+    EXPECT_EQ(GetBValue(half), 255);
+    EXPECT_EQ(Px(s, 12, 4), kWhite);   // transparent: the context shows
+    EXPECT_EQ(Px(s, 13, 4), kWhite);   // outside the clip
+    EXPECT_FALSE(g.DrawImage(CPngImage(), 0, 0));
+}
+
+TEST(Graphics, ImageStatusAndRotateFlip)
+{
+    CPngImage bad;
+    const unsigned char junk[] = {1, 2, 3};
+    EXPECT_FALSE(bad.LoadFromBytes(junk, sizeof junk));
+    EXPECT_EQ(bad.GetLastStatus(), CPngImage::UnknownImageFormat);
+    EXPECT_TRUE(bad.IsNull());
+    EXPECT_FALSE(bad.RotateFlip(CPngImage::Rotate90FlipNone));
+
+    // 3 x 2 with a marked corner (0, 0); where the mark lands, and the size.
+    struct SCase {
+        int type;
+        int x, y, w, h;
+    } cases[] = {
+        {CPngImage::RotateNoneFlipNone, 0, 0, 3, 2}, {CPngImage::Rotate90FlipNone, 1, 0, 2, 3},
+        {CPngImage::Rotate180FlipNone, 2, 1, 3, 2},  {CPngImage::Rotate270FlipNone, 0, 2, 2, 3},
+        {CPngImage::RotateNoneFlipX, 2, 0, 3, 2},    {CPngImage::Rotate90FlipX, 0, 0, 2, 3},
+        {CPngImage::Rotate180FlipX, 0, 1, 3, 2},     {CPngImage::Rotate270FlipX, 1, 2, 2, 3},
+    };
+    for (const SCase& c : cases) {
+        QImage img(3, 2, QImage::Format_ARGB32);
+        img.fill(qRgba(0, 0, 255, 255));
+        img.setPixel(0, 0, qRgba(255, 0, 0, 255));
+        CPngImage picture(img);
+        ASSERT_TRUE(picture.RotateFlip(c.type)) << c.type;
+        ASSERT_EQ(picture.GetWidth(), static_cast<UINT>(c.w)) << c.type;
+        ASSERT_EQ(picture.GetHeight(), static_cast<UINT>(c.h)) << c.type;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                EXPECT_EQ(qRed(picture.Image().pixel(x, y)), x == c.x && y == c.y ? 255 : 0)
+                    << c.type << " at " << x << "," << y;
+    }
+    CPngImage any(QImage(2, 2, QImage::Format_ARGB32));
+    EXPECT_FALSE(any.RotateFlip(8));
+}
+
 }  // namespace

@@ -133,8 +133,17 @@ TEST_F(CUiControlsTest, OwnerDrawnButtonDrawsThroughReflectionWithItsState)
     public:
         std::vector<UINT> states;
         std::vector<UINT> actions;
+        std::vector<HDC> queried;  // the colour query's DC, before each draw
+        int drawsAfterQuery = 0;
+        BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+        {
+            if (message == WM_CTLCOLORBTN)
+                queried.push_back(reinterpret_cast<HDC>(wParam));
+            return CButton::OnChildNotify(message, wParam, lParam, pResult);
+        }
         void DrawItem(LPDRAWITEMSTRUCT dis) override
         {
+            drawsAfterQuery += !queried.empty() && queried.back() == dis->hDC;
             states.push_back(dis->itemState);
             actions.push_back(dis->itemAction);
             CDC* dc = CDC::FromHandle(dis->hDC);
@@ -156,6 +165,9 @@ TEST_F(CUiControlsTest, OwnerDrawnButtonDrawsThroughReflectionWithItsState)
     EXPECT_EQ(b.states.back() & ODS_SELECTED, 0u);
     EXPECT_EQ(CUiHarness::Pixel(&b, 5, 5), RGB(0, 255, 0));
     EXPECT_THAT(Reports(), ElementsAre("page:clicked 110"));
+    // Each draw came after a colour query with the DC it drew on.
+    EXPECT_EQ(b.queried.size(), b.states.size());
+    EXPECT_EQ(b.drawsAfterQuery, static_cast<int>(b.states.size()));
 }
 
 TEST_F(CUiControlsTest, StaticsShowTheirParentThroughANullBrushAndPassClicksOn)
