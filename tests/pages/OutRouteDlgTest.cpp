@@ -476,6 +476,27 @@ TEST_F(OutRouteDlgTest, TheRoleMenuOffersWhatTheOtherOutputsLeaveAtTheButtonAndR
     EXPECT_EQ(std::memcmp(before, g_roleTable, sizeof before), 0);
 }
 
+// Roles given one after another as the page gives them can leave a table
+// that taking a role out and putting it back would not rebuild byte for
+// byte; opening the menu still leaves it as it was.
+TEST_F(OutRouteDlgTest, OpeningTheRoleMenuLeavesATableBuiltStepByStepAsItWas)
+{
+    SetRoles({0, 0, 0, 0, 0, 0, 0, 0});
+    const int steps[][2] = {{7, 15}, {3, 9}, {5, 8}, {4, 1}, {5, 23}};
+    for (const auto& st : steps) {
+        const int n = st[0], role = st[1];
+        ReleaseRole(g_roleTable[kRoleTableOutputs + n], n);
+        g_roleTable[kRoleTableOutputs + n] = static_cast<BYTE>(role);
+        AssignRole(role, 0);
+    }
+    BYTE before[kRoleTableSize];
+    std::memcpy(before, g_roleTable, sizeof before);
+    h.Key(&S(3), VK_ESCAPE);
+    S(3).OnRoleButton();
+    EXPECT_EQ(std::memcmp(before, g_roleTable, sizeof before), 0);
+    EXPECT_EQ(S(3).GetRoleSnapshot()[kRoleTableOutputs + 3], 9);
+}
+
 TEST_F(OutRouteDlgTest, ChoosingTheCurrentRolePostsNothingAndAnotherPostsItsCode)
 {
     SetRoles({6, 0, 0, 0, 0, 0, 0, 0});
