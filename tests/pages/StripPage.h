@@ -56,6 +56,8 @@ public:
             s.GetChannelButton().SetBitmaps(594, 595, 596, 595, 595, 596);
             s.GetChannelButton().SetTextColors(RGB(220, 220, 220), RGB(255, 102, 0), RGB(255, 102, 0),
                                                RGB(255, 200, 0), RGB(255, 200, 0), RGB(255, 200, 0));
+            s.GetChannelButton().SetDisabledBitmaps(641, 641);
+            s.GetChannelButton().SetDisabledTextColor(RGB(150, 150, 150));
             s.GetChannelButton().SetWindowText(g_outputLabels[i]);
             const int w = s.GetBackgroundWidth(), h = s.GetBackgroundHeight();
             s.MoveWindow(kGap + i * (w + kGap), kGap, w, h);
