@@ -5,6 +5,7 @@
 #include "ButtonTestSupport.h"
 #include "PngTestImages.h"
 #include "controls/BtnPng.h"
+#include "controls/HandCursor.h"
 #include "model/SharedTexts.h"
 
 using namespace buttontest;
@@ -357,7 +358,7 @@ TEST_F(BtnPngTest, MouseMoveNoticeOncePerNewPoint)
     EXPECT_EQ(sent, (std::vector<SNote>{{WM_CONTROL_MOUSEMOVE, MK_SHIFT, 333}, {WM_CONTROL_MOUSEMOVE, 0, 333}}));
 }
 
-TEST_F(BtnPngTest, CheckBoxesAndRadioButtonsBecomeOwnerDrawnAndPaintNoPicture)
+TEST_F(BtnPngTest, EveryKindOwnerDrawnOnlyPushButtonsPaintAllShowTheHand)
 {
     struct SCase {
         DWORD style;
@@ -372,6 +373,9 @@ TEST_F(BtnPngTest, CheckBoxesAndRadioButtonsBecomeOwnerDrawnAndPaintNoPicture)
         FullSet(b);
         Show(b);
         EXPECT_EQ(Px(b) == cN, c.painted) << c.style;
+        Move(&b, CPoint(5, 5));  // the hand of every skinned control
+        ASSERT_NE(LoadSharedHandCursor(), nullptr);
+        EXPECT_EQ(GetCursor(), LoadSharedHandCursor());
         b.DestroyWindow();
         Repaint(host);
     }
