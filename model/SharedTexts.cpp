@@ -33,6 +33,14 @@ const CString g_msgWifiResetOkCn = "恢复WIFI出厂设置成功";
 const CString g_msgWifiResetOkEn = "Load WIFI factory default success";
 const CString g_msgWifiResetFailCn = "恢复WIFI出厂设置失败";
 const CString g_msgWifiResetFailEn = "Load WIFI factory default failure";
+const CString g_msgNothingToConnectCn = "没有连接可以打开";
+const CString g_msgNothingToConnectEn = "No connection can be opened";
+const CString g_msgUpgradeFailedCn = "固件更新失败";
+const CString g_msgUpgradeFailedEn = "The firmware update failed";
+const CString g_msgUpgradeAbortedCn = "固件更新失败!";
+const CString g_msgUpgradeAbortedEn = "The firmware update failed!";
+const CString g_msgFirmwareOutdatedCn = "设备异常 请更新固件!";
+const CString g_msgFirmwareOutdatedEn = "Please Update the Firmware!";
 
 CString g_presetFileExt = "pfds";
 CString g_presetFileFilter = "Data1 Files (*.pfds)|*.pfds|Data2 File (*.pfds)|*.pfds||";

@@ -27,6 +27,10 @@ extern const CString g_titlePromptCn, g_titlePromptEn;
 extern const CString g_titleWarningCn, g_titleWarningEn;
 extern const CString g_msgWifiResetOkCn, g_msgWifiResetOkEn;
 extern const CString g_msgWifiResetFailCn, g_msgWifiResetFailEn;
+extern const CString g_msgNothingToConnectCn, g_msgNothingToConnectEn;
+extern const CString g_msgUpgradeFailedCn, g_msgUpgradeFailedEn;        // link lost, removal, network attempt
+extern const CString g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn;      // last attempt, cancel
+extern const CString g_msgFirmwareOutdatedCn, g_msgFirmwareOutdatedEn;
 
 // The text of a pair for the current language.
 inline const CString& PickText(const CString& chinese, const CString& english)

@@ -56,12 +56,21 @@ const SMenuRow kChildFrameMenu[] = {
     {-1, 0, 0, nullptr},
 };
 
+// The connect button's popup: the two ways to a processor.
+const SMenuRow kConnectMenu[] = {
+    {0, kPopup, 0, "Connect"},
+    {1, kItem, 732, "USB"},
+    {1, kItem, 733, "Network"},
+    {-1, 0, 0, nullptr},
+};
+
 }  // namespace
 
 void RegisterMenuTables()
 {
     RegisterResourceTable(RT_MENU, 106, kRoleMenuCn);
     RegisterResourceTable(RT_MENU, 107, kRoleMenuEn);
+    RegisterResourceTable(RT_MENU, 114, kConnectMenu);
     RegisterResourceTable(RT_MENU, 128, kMainFrameMenu);
     RegisterResourceTable(RT_MENU, 171, kCopyPasteMenu);
     RegisterResourceTable(RT_MENU, 233, kChildFrameMenu);

@@ -108,25 +108,6 @@ BOOL CQE305View::OnEraseBkgnd(CDC*)
     return TRUE;  // the skin covers what shows
 }
 
-BOOL CQE305View::ConnectUsbPath(const char*)
-{
-    return FALSE;  // the connect operations come with the connection panel
-}
-
-BOOL CQE305View::ReopenUsb()
-{
-    // After the apply step the processor comes back as a new device: any
-    // free one of ours is taken.
-    return m_link.PickFreeUsbPath() && m_link.OpenHidPath();
-}
-
-void CQE305View::StopLinkAfterUpgradeError()
-{
-    m_link.StopCommThread(TRUE);
-}
-
-void CQE305View::ShowUsbConnectFailed() {}
-
 void CQE305View::ShowPromptBox(const CString& text, int code, const CString& caption)
 {
     ::ShowPromptBox(this, text.GetString(), caption.GetString(), MB_OK, 0, code);

@@ -22,8 +22,10 @@
 
 using CQE305Document = CDocumentOf<CQE305Doc>;
 
+class CBitButton;
 class CDisplayDlg;
 class CKTV_Data;
+class CShow_Link;
 
 class CQE305View : public CView, public ILinkOwner {
     DECLARE_DYNCREATE(CQE305View)
@@ -96,13 +98,49 @@ public:
     void QueueDspFrames();
     void QueueMcuFrames();
 
-    // ---- what the link asks of the view (connect paths come later) ----
+    // ---- connection management (QE305ViewConnect.cpp) ----
+    static constexpr UINT kConnectMenu = 114;
+    static constexpr UINT kCmdConnectUsb = 732;
+    static constexpr UINT kCmdConnectNetwork = 733;
+    static constexpr UINT kCmdChooseUsbFirst = 6600;
+    static constexpr UINT kCmdChooseUsbLast = 6700;
+    static constexpr int kPromptConnect = 2000;  // closes itself after 2 s
+    static constexpr int kPromptUpgrade = 2001;
+    static constexpr DWORD kDisconnectPauseMs = 500;
+    // The connect button: disconnects a running link, else connects the one
+    // way there is or offers the ways in a popup below the button.
+    void OnConnectButton() override;
+    void OnConnectUsbCommand();
+    void OnConnectNetworkCommand();
+    void OnChooseUsbDevice(UINT id);
+    LRESULT OnDeviceReachable(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStopPing(WPARAM wParam, LPARAM lParam);
+    // Opens a free device of ours; TRUE sets USB mode.
+    BOOL ConnectUsbDevice();
     BOOL ConnectUsbPath(const char* path) override;
+    BOOL ConnectNetwork();
+    void ConnectDevice();
+    void DisconnectUsb();
+    void DisconnectNetwork();
     BOOL ReopenUsb() override;
-    void StopLinkAfterUpgradeError() override;
+    void StopLink();
+    void ShowLinkState(BOOL connected);
+    BOOL ShowsConnected() const { return m_bShowsConnected; }
+    void ShowConnectFailed();
     void ShowUsbConnectFailed() override;
+    LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFirmwareOutdated(WPARAM wParam, LPARAM lParam);
+    void StopLinkAfterUpgradeError() override;
+    void AbortUpgrade();
+    BOOL ConnectUsbForUpgrade(const char* path);
+    BOOL ConnectNetForUpgrade();
+    BOOL ConnectForUpgrade(BOOL moreAttempts);
+    LRESULT OnUpgradeConnectFailed(WPARAM wParam, LPARAM lParam);
+    // The form's connect button and link indicator, once it binds them.
+    void BindLinkControls(CBitButton* connectButton, CShow_Link* indicator);
+
+    // ---- what the link asks of the view ----
     void QueueNextFirmwareFrames() override;
-    void OnConnectButton() override {}
     void ShowPromptBox(const CString& text, int code, const CString& caption) override;
 
     // The engine and the link's worker state.
@@ -120,7 +158,22 @@ public:
     // Folder of the last chosen update file: the file dialog's first folder.
     CString m_szFirmwareDir;
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
+    // The USB connect sequence once a device is open.
+    void StartUsbLink();
+    // Closes the link of the current mode.
+    void CloseByMode();
+    void EmptyQueue();
+    void ShowPrompt(const CString& chinese, const CString& english, int code);
+    void SetUpgradeStatus(const CString& chinese, const CString& english);
+
+    CBitButton* m_pConnectButton = nullptr;
+    CShow_Link* m_pLinkIndicator = nullptr;
+    BOOL m_bShowsConnected = FALSE;
+
     // Queues a frame with the next progress position and the bulk mark; a
     // refused (null) frame is neither queued nor counted.
     void QueueCounted(CSendData* frame);

@@ -1,0 +1,525 @@
+// How the main view reaches the processor: the connect button and its
+// popup of ways, connecting and closing over USB and the network, the
+// connections of a firmware upgrade, and what the view does when the link
+// reports a loss or a device too old. All on the user-interface thread; the
+// worker only posts. Messages are shown once the worker has stopped, so no
+// worker step runs under an open prompt box.
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "controls/BitButton.h"
+#include "controls/Show_Link.h"
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkMessages.h"
+#include "link/SendDataQueue.h"
+#include "model/KTV_Data.h"
+#include "model/LinkState.h"
+#include "model/SharedTexts.h"
+#include "platform/ui/Menu.h"
+#include "shell/DisplayDlg.h"
+#include "shell/QE305View.h"
+
+namespace {
+
+// The reachability checks are stopped once a network link is up.
+constexpr UINT WM_STOP_PING = WM_USER + 157;            // 1181
+// The last network attempt of an upgrade failed.
+constexpr UINT WM_UPGRADE_CONNECT_FAILED = WM_USER + 158;  // 1182
+
+// Link-state bitmaps of the connect button (normal, hover, pressed).
+struct SButtonLook {
+    UINT normal, hover, pressed;
+};
+constexpr SButtonLook kConnectedCn{8741, 8750, 8750};
+constexpr SButtonLook kConnectedEn{8743, 8752, 8752};
+constexpr SButtonLook kNotConnectedCn{8751, 8740, 8740};
+constexpr SButtonLook kNotConnectedEn{8753, 8742, 8742};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CQE305View, CView)
+    ON_COMMAND(CQE305View::kCmdConnectUsb, &CQE305View::OnConnectUsbCommand)
+    ON_COMMAND(CQE305View::kCmdConnectNetwork, &CQE305View::OnConnectNetworkCommand)
+    ON_COMMAND_RANGE(CQE305View::kCmdChooseUsbFirst, CQE305View::kCmdChooseUsbLast, &CQE305View::OnChooseUsbDevice)
+    ON_MESSAGE(WM_DEVICE_REACHABLE, &CQE305View::OnDeviceReachable)
+    ON_MESSAGE(WM_STOP_PING, &CQE305View::OnStopPing)
+    ON_MESSAGE(WM_LINK_LOST, &CQE305View::OnLinkLost)
+    ON_MESSAGE(WM_FIRMWARE_OUTDATED, &CQE305View::OnFirmwareOutdated)
+    ON_MESSAGE(WM_UPGRADE_CONNECT_FAILED, &CQE305View::OnUpgradeConnectFailed)
+END_MESSAGE_MAP()
+
+void CQE305View::BindLinkControls(CBitButton* connectButton, CShow_Link* indicator)
+{
+    m_pConnectButton = connectButton;
+    m_pLinkIndicator = indicator;
+    ShowLinkState(m_bShowsConnected);
+}
+
+void CQE305View::ShowPrompt(const CString& chinese, const CString& english, int code)
+{
+    const bool warning = code == kPromptUpgrade;
+    ShowPromptBox(PickText(chinese, english), code,
+                  warning ? PickText(g_titleWarningCn, g_titleWarningEn) : PickText(g_titlePromptCn, g_titlePromptEn));
+}
+
+void CQE305View::SetUpgradeStatus(const CString& chinese, const CString& english)
+{
+    if (IStatusText* status = g_pUpgradeStatus.load())
+        status->SetWindowText(PickText(chinese, english).GetString());
+}
+
+void CQE305View::EmptyQueue()
+{
+    std::lock_guard lock(g_sendQueueLock);
+    m_command.ClearQueue();
+}
+
+// ---- link state ----
+
+void CQE305View::ShowLinkState(BOOL connected)
+{
+    m_bShowsConnected = connected;
+    const SButtonLook& look = connected ? (g_chineseUi ? kConnectedCn : kConnectedEn)
+                                        : (g_chineseUi ? kNotConnectedCn : kNotConnectedEn);
+    if (m_pConnectButton && m_pConnectButton->m_hWnd) {
+        m_pConnectButton->SetBitmaps(look.normal, look.hover, look.pressed, look.normal, look.hover, look.pressed);
+        m_pConnectButton->Invalidate(FALSE);
+    }
+    if (m_pLinkIndicator && m_pLinkIndicator->m_hWnd) {
+        m_pLinkIndicator->SetText(connected ? PickText(g_msgConnectedCn, g_msgConnectedEn)
+                                            : PickText(g_msgNotConnectedCn, g_msgNotConnectedEn));
+        if (connected)
+            m_pLinkIndicator->StopBlink();
+        else
+            m_pLinkIndicator->StartBlink();
+    }
+}
+
+void CQE305View::ShowConnectFailed()
+{
+    if (g_connectionMode == 1)
+        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+    else if (g_connectionMode == 2)
+        ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
+}
+
+void CQE305View::ShowUsbConnectFailed()
+{
+    if (!g_upgradeInProgress)
+        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+}
+
+// ---- connecting ----
+
+void CQE305View::StartUsbLink()
+{
+    EmptyQueue();
+    if (m_pModel)
+        m_pModel->ClearDirtyFlags(0);
+    m_nTransferCount = 0;
+    m_link.m_bLinkRunning = 1;
+    g_connectionMode = 1;
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        QueueDeviceInfoRequests(FALSE);
+    }
+    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    ShowLinkState(TRUE);
+    m_link.RunCommThread();
+}
+
+BOOL CQE305View::ConnectUsbDevice()
+{
+    if (m_link.PickFreeUsbPath() && m_link.OpenHidPath()) {
+        g_connectionMode = 1;
+        return TRUE;
+    }
+    std::vector<CString> paths;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        paths = g_usbDevicePaths;
+    }
+    for (const CString& path : paths) {
+        if (!m_link.IsUsbPathFree(path.GetString()))
+            continue;
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath = path;
+        }
+        if (m_link.OpenHidPath()) {
+            g_connectionMode = 1;
+            return TRUE;
+        }
+    }
+    std::lock_guard lock(g_usbDeviceLock);
+    g_usbDevicePath.Empty();
+    return FALSE;
+}
+
+BOOL CQE305View::ConnectUsbPath(const char* path)
+{
+    if (!path || !*path || !m_link.IsUsbPathFree(path))
+        return FALSE;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        g_usbDevicePath = path;
+    }
+    if (!m_link.OpenHidPath())
+        return FALSE;
+    StartUsbLink();
+    return TRUE;
+}
+
+BOOL CQE305View::ConnectNetwork()
+{
+    if (g_connectionMode != 0)
+        return FALSE;
+    g_connectionMode = 2;
+    if (m_netSocket.m_bReachable && m_netSocket.Connect()) {
+        m_command.SetNotifyWnd(m_hWnd);
+        EmptyQueue();
+        if (m_pModel)
+            m_pModel->ClearDirtyFlags(0);
+        m_nTransferCount = 0;
+        m_link.m_bLinkRunning = 1;
+        {
+            std::lock_guard lock(g_sendQueueLock);
+            g_netConnected = 1;
+            QueueDeviceInfoRequests(FALSE);
+        }
+        m_link.RunCommThread();
+        ShowLinkState(TRUE);
+        return TRUE;
+    }
+    ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
+    g_connectionMode = 0;
+    return FALSE;
+}
+
+void CQE305View::ConnectDevice()
+{
+    if (g_connectionMode == 1) {
+        if (!ConnectUsbDevice()) {
+            ShowConnectFailed();
+            return;
+        }
+        m_nTransferCount = 0;
+        m_link.m_bLinkRunning = 1;
+        m_command.SetNotifyWnd(m_hWnd);
+        {
+            std::lock_guard lock(g_sendQueueLock);
+            QueueDeviceInfoRequests(FALSE);
+        }
+        std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+        m_link.RunCommThread();
+    } else if (g_connectionMode == 2) {
+        ConnectNetwork();
+        m_link.RunCommThread();
+    }
+}
+
+void CQE305View::OnConnectUsbCommand()
+{
+    g_connectionMode = 1;
+    if (ConnectUsbDevice()) {
+        StartUsbLink();
+        return;
+    }
+    ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+    // No link: a later network connect or device arrival must not find a
+    // mode set.
+    g_connectionMode = 0;
+}
+
+void CQE305View::OnConnectNetworkCommand()
+{
+    ConnectNetwork();
+}
+
+void CQE305View::OnChooseUsbDevice(UINT id)
+{
+    const std::size_t index = id - kCmdChooseUsbFirst;
+    if (index >= g_deviceChoicePaths.size() || !ConnectUsbPath(g_deviceChoicePaths[index].GetString()))
+        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+}
+
+LRESULT CQE305View::OnDeviceReachable(WPARAM, LPARAM)
+{
+    if (ConnectNetwork())
+        PostMessage(WM_STOP_PING, 0, 0);
+    return 0;
+}
+
+LRESULT CQE305View::OnStopPing(WPARAM, LPARAM)
+{
+    m_netSocket.StopPing(TRUE);
+    return 0;
+}
+
+void CQE305View::OnConnectButton()
+{
+    g_waitSystemAck = 0;
+    if (m_link.m_bLinkRunning) {
+        m_link.StopCommThread(TRUE);
+        ::Sleep(kDisconnectPauseMs);
+        CloseByMode();
+        return;
+    }
+    CRect button;
+    if (m_pConnectButton && m_pConnectButton->m_hWnd)
+        m_pConnectButton->GetWindowRect(&button);
+    else
+        GetWindowRect(&button);
+    g_deviceChoicePaths.clear();
+    m_link.EnumerateHidDevices();
+    {
+        std::vector<CString> paths;
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            paths = g_usbDevicePaths;
+        }
+        for (const CString& path : paths) {
+            if (m_link.IsUsbPathFree(path.GetString()))
+                g_deviceChoicePaths.push_back(path);
+        }
+    }
+    const std::size_t free = g_deviceChoicePaths.size();
+    const BOOL reachable = m_netSocket.m_bReachable.load() != 0;
+    const UINT flags = TPM_LEFTALIGN | TPM_RIGHTBUTTON;
+    const auto trackNumbered = [&](BOOL withNetwork) {
+        CMenu popup;
+        popup.CreatePopupMenu();
+        for (std::size_t i = 0; i < free; ++i) {
+            CString text;
+            text.Format("USB%d", static_cast<int>(i + 1));
+            popup.AppendMenu(MF_STRING, kCmdChooseUsbFirst + i, text);
+        }
+        if (withNetwork)
+            popup.AppendMenu(MF_STRING, kCmdConnectNetwork, GetDeviceIpAddress());
+        popup.TrackPopupMenu(flags, button.left, button.bottom + 2, this);
+        popup.DestroyMenu();
+    };
+    if (free > 0 && reachable) {
+        if (free == 1) {
+            CMenu menu;
+            if (menu.LoadMenu(kConnectMenu)) {
+                if (CMenu* popup = menu.GetSubMenu(0)) {
+                    popup->ModifyMenu(kCmdConnectNetwork, MF_BYCOMMAND | MF_STRING, kCmdConnectNetwork, g_wifiMenuText);
+                    popup->TrackPopupMenu(flags, button.left, button.bottom + 2, this);
+                }
+            }
+        } else {
+            trackNumbered(TRUE);
+        }
+    } else if (free == 1) {
+        if (!ConnectUsbPath(g_deviceChoicePaths[0].GetString()))
+            ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+    } else if (free > 1) {
+        trackNumbered(FALSE);
+    } else if (reachable) {
+        ConnectNetwork();
+    } else {
+        ShowPrompt(g_msgNothingToConnectCn, g_msgNothingToConnectEn, kPromptConnect);
+    }
+}
+
+// ---- closing ----
+
+void CQE305View::DisconnectUsb()
+{
+    KillTimer(1);
+    m_link.CloseUsbHandles();
+    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
+    m_link.m_bLinkRunning = 0;
+    g_bulkTransferActive = 0;
+    g_deviceConnected = 0;
+    if (m_progress.m_hWnd)
+        m_progress.SetPos(0);
+    g_systemItem5Pending = 0;
+    g_systemItem2Pending = 0;
+    if (m_pModel)
+        m_pModel->ClearDirtyFlags(0);
+    if (m_pTransferDlg && m_pTransferDlg->m_hWnd)
+        m_pTransferDlg->ShowWindow(SW_HIDE);
+    ShowLinkState(FALSE);
+    m_link.ReleaseUsbPath();
+    g_connectionMode = 0;
+    ClearUsbLinkFlags();
+}
+
+void CQE305View::DisconnectNetwork()
+{
+    m_netSocket.Close();
+    m_link.m_bLinkRunning = 0;
+    g_bulkTransferActive = 0;
+    g_deviceConnected = 0;
+    if (m_progress.m_hWnd)
+        m_progress.SetPos(0);
+    if (m_pModel)
+        m_pModel->ClearDirtyFlags(0);
+    ShowLinkState(FALSE);
+    if (m_pTransferDlg && m_pTransferDlg->m_hWnd)
+        m_pTransferDlg->ShowWindow(SW_HIDE);
+    g_connectionMode = 0;
+    ClearNetLinkFlags();
+}
+
+void CQE305View::CloseByMode()
+{
+    if (g_connectionMode == 1)
+        DisconnectUsb();
+    else if (g_connectionMode == 2)
+        DisconnectNetwork();
+}
+
+BOOL CQE305View::ReopenUsb()
+{
+    // The processor restarted into its loader and came back as a device of
+    // its own: any free one of ours is taken.
+    m_link.CloseUsbHandles();
+    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
+    return ConnectUsbDevice();
+}
+
+void CQE305View::StopLink()
+{
+    if (!m_link.m_bLinkRunning)
+        return;
+    m_link.StopCommThread(TRUE);
+    CloseByMode();
+}
+
+// ---- what the link reports ----
+
+LRESULT CQE305View::OnLinkLost(WPARAM, LPARAM)
+{
+    if (!m_link.m_bLinkRunning)
+        return 0;
+    m_link.StopCommThread(TRUE);
+    if (g_upgradeInProgress) {
+        g_upgradeInProgress = 0;
+        ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
+    }
+    g_upgradeInProgress = 0;
+    ShowConnectFailed();
+    CloseByMode();
+    EmptyQueue();
+    return 0;
+}
+
+LRESULT CQE305View::OnFirmwareOutdated(WPARAM, LPARAM)
+{
+    if (m_link.m_bLinkRunning) {
+        m_link.StopCommThread(TRUE);
+        CloseByMode();
+    }
+    ShowPrompt(g_msgFirmwareOutdatedCn, g_msgFirmwareOutdatedEn, kPromptUpgrade);
+    return 0;
+}
+
+void CQE305View::StopLinkAfterUpgradeError()
+{
+    if (!m_link.m_bLinkRunning)
+        return;
+    m_link.StopCommThread(TRUE);
+    CloseByMode();
+    if (g_upgradeInProgress) {
+        ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
+    }
+}
+
+void CQE305View::AbortUpgrade()
+{
+    if (m_link.m_bLinkRunning) {
+        m_link.StopCommThread(TRUE);
+        CloseByMode();
+    }
+    g_upgradeInProgress = 0;
+    ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
+}
+
+// ---- the connections of an upgrade ----
+
+BOOL CQE305View::ConnectUsbForUpgrade(const char* path)
+{
+    if (!path || !*path || !m_link.IsUsbPathFree(path))
+        return FALSE;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        g_usbDevicePath = path;
+    }
+    if (!m_link.OpenHidPath())
+        return FALSE;
+    EmptyQueue();
+    g_upgradeInProgress = 1;
+    m_link.RunCommThread();
+    return TRUE;
+}
+
+BOOL CQE305View::ConnectNetForUpgrade()
+{
+    if (!m_netSocket.m_bReachable || !m_netSocket.Connect())
+        return FALSE;
+    EmptyQueue();
+    g_upgradeInProgress = 1;
+    g_netConnected = 1;
+    m_link.RunCommThread();
+    return TRUE;
+}
+
+BOOL CQE305View::ConnectForUpgrade(BOOL moreAttempts)
+{
+    switch (g_connectionMode) {
+    case 1:
+        if (ConnectUsbDevice()) {
+            EmptyQueue();
+            g_upgradeInProgress = 1;
+            m_link.RunCommThread();
+            return TRUE;
+        }
+        if (moreAttempts) {
+            SetUpgradeStatus("连接Usb", "Connected Usb");
+            m_link.ReleaseUsbPath();
+            return FALSE;
+        }
+        g_upgradeInProgress = 0;
+        ShowConnectFailed();
+        EmptyQueue();
+        if (g_pUpgradeStatus.load())
+            ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
+        return FALSE;
+    case 2:
+        if (m_netSocket.m_bReachable && m_netSocket.Connect()) {
+            EmptyQueue();
+            g_upgradeInProgress = 1;
+            g_netConnected = 1;
+            m_link.RunCommThread();
+            return TRUE;
+        }
+        if (moreAttempts) {
+            SetUpgradeStatus("连接网络", "Connected NetWork");
+            return FALSE;
+        }
+        g_upgradeInProgress = 0;
+        EmptyQueue();
+        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
+        PostMessage(WM_UPGRADE_CONNECT_FAILED, 0, 0);
+        return FALSE;
+    default:
+        // The serial way opens with the serial commands of a later page.
+        return FALSE;
+    }
+}
+
+LRESULT CQE305View::OnUpgradeConnectFailed(WPARAM, LPARAM)
+{
+    ShowConnectFailed();
+    ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+    return 0;
+}
