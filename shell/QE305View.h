@@ -164,6 +164,8 @@ protected:
 private:
     // The USB connect sequence once a device is open.
     void StartUsbLink();
+    // Takes a free path as the device's and opens it.
+    BOOL OpenFreeUsbPath(const char* path);
     // Closes the link of the current mode.
     void CloseByMode();
     void EmptyQueue();

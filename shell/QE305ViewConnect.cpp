@@ -158,7 +158,7 @@ BOOL CQE305View::ConnectUsbDevice()
     return FALSE;
 }
 
-BOOL CQE305View::ConnectUsbPath(const char* path)
+BOOL CQE305View::OpenFreeUsbPath(const char* path)
 {
     if (!path || !*path || !m_link.IsUsbPathFree(path))
         return FALSE;
@@ -166,7 +166,12 @@ BOOL CQE305View::ConnectUsbPath(const char* path)
         std::lock_guard lock(g_usbDeviceLock);
         g_usbDevicePath = path;
     }
-    if (!m_link.OpenHidPath())
+    return m_link.OpenHidPath();
+}
+
+BOOL CQE305View::ConnectUsbPath(const char* path)
+{
+    if (!OpenFreeUsbPath(path))
         return FALSE;
     StartUsbLink();
     return TRUE;
@@ -448,13 +453,7 @@ void CQE305View::AbortUpgrade()
 
 BOOL CQE305View::ConnectUsbForUpgrade(const char* path)
 {
-    if (!path || !*path || !m_link.IsUsbPathFree(path))
-        return FALSE;
-    {
-        std::lock_guard lock(g_usbDeviceLock);
-        g_usbDevicePath = path;
-    }
-    if (!m_link.OpenHidPath())
+    if (!OpenFreeUsbPath(path))
         return FALSE;
     EmptyQueue();
     g_upgradeInProgress = 1;

@@ -33,6 +33,7 @@
 #include "resources/Resources.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
+#include "support/LoopbackNet.h"
 #include "support/PumpUntil.h"
 #include "support/UiHarness.h"
 #include "tools/dspsim/SimHidDevice.h"
@@ -43,23 +44,8 @@ namespace {
 namespace ds = dspsim;
 using testsupport::PumpUntil;
 
-class CLoopbackAdapters : public INetAdapters {
-public:
-    BOOL List(std::vector<SNetAdapter>& adapters) override
-    {
-        adapters = {{"lo", "127.0.0.1", "255.0.0.0"}};
-        return TRUE;
-    }
-};
-
-class CAnsweringPing : public IProgramRunner {
-public:
-    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t maxOutput) override
-    {
-        output = std::string("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.04 ms\n").substr(0, maxOutput);
-        return EProgramResult::kEnded;
-    }
-};
+using testsupport::CAnsweringPing;
+using testsupport::CLoopbackAdapters;
 
 struct SBox {
     std::string text;

@@ -40,6 +40,7 @@
 #include "shell/DisplayDlg.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
+#include "support/LoopbackNet.h"
 #include "support/PumpUntil.h"
 #include "support/SimImageMatch.h"
 #include "support/UiHarness.h"
@@ -57,25 +58,8 @@ using testsupport::PumpUntil;
 constexpr const char* kUsbPath = "/dev/hidraw-view0";
 constexpr LONGLONG kMs = 1000000;
 
-// The network services the client checks reachability with: the loopback
-// adapter, and a ping that always answers.
-class CLoopbackAdapters : public INetAdapters {
-public:
-    BOOL List(std::vector<SNetAdapter>& adapters) override
-    {
-        adapters = {{"lo", "127.0.0.1", "255.0.0.0"}};
-        return TRUE;
-    }
-};
-
-class CAnsweringPing : public IProgramRunner {
-public:
-    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t maxOutput) override
-    {
-        output = std::string("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.04 ms\n").substr(0, maxOutput);
-        return EProgramResult::kEnded;
-    }
-};
+using testsupport::CAnsweringPing;
+using testsupport::CLoopbackAdapters;
 
 enum class ETransport { kUsb, kTcp };
 
