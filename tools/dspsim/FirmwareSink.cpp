@@ -61,7 +61,8 @@ BOOL CFirmwareSink::Accept(BYTE step, const std::vector<BYTE>& payload)
         break;
     }
     case kStepEnd:
-        if (n != 1)
+        if (n != 1 || payload[0] != (m_expectedChecksum >= 0 ? static_cast<BYTE>(m_expectedChecksum)
+                                                               : ComputedChecksum()))
             return FALSE;
         m_checksum = payload[0];
         m_finished = TRUE;
@@ -75,6 +76,19 @@ BOOL CFirmwareSink::Accept(BYTE step, const std::vector<BYTE>& payload)
     ++m_stepCounts[step];
     m_lastStep = step;
     return TRUE;
+}
+
+BYTE CFirmwareSink::ComputedChecksum() const
+{
+    // Only the last piece can carry padding.
+    std::size_t end = m_mcuData.size();
+    const std::size_t lastPiece = end >= static_cast<std::size_t>(kMcuPieceSize) ? end - kMcuPieceSize : 0;
+    while (end > lastPiece && m_mcuData[end - 1] == 0xFF)
+        --end;
+    BYTE sum = 0x12;
+    for (std::size_t i = 0; i < end; ++i)
+        sum ^= m_mcuData[i];
+    return sum;
 }
 
 }  // namespace dspsim

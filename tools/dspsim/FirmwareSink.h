@@ -4,6 +4,11 @@
 // header and program bytes, and the image checksum sent with the end step.
 // The pieces are kept as received (the last MCU piece with its 0xFF padding),
 // since the frames do not say how long the images are.
+//
+// The end step is checked: its byte must be 0x12 XOR the MCU program bytes
+// (the last piece's trailing 0xFF padding left out; 0x12 when no MCU image
+// came), or the value a test set with SetExpectedChecksum. A wrong one is
+// refused and the upgrade is not finished.
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -13,7 +18,11 @@ namespace dspsim {
 class CFirmwareSink {
 public:
     CFirmwareSink();
+    // Forgets what an upgrade left; the expected checksum a test set stays.
     void Reset();
+    // The end step's byte to accept; -1 (the default): computed as above.
+    void SetExpectedChecksum(int value) { m_expectedChecksum = value; }
+    BYTE ComputedChecksum() const;
 
     // One firmware step frame. Returns FALSE when the processor cannot take it
     // (a payload of the wrong size, a DSP piece outside the image); the
@@ -40,6 +49,7 @@ private:
     std::vector<BYTE> m_mcuHeader;
     std::vector<BYTE> m_mcuData;
     BYTE m_checksum = 0;
+    int m_expectedChecksum = -1;
 };
 
 }  // namespace dspsim

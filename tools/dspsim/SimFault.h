@@ -34,6 +34,9 @@ enum class EFaultKind {
     kGoSilent,      // this frame and everything after it ignored
     // Transport kinds from here on (see above).
     kFirstTransportKind,
+    kResetConnection,    // TCP: the connection reset once the frame is carried out
+    kRefuseConnections,  // TCP: the connection dropped, new ones refused for outageMs
+    kRemoveDevice,       // USB: the device pulled out once the frame is carried out
 };
 
 inline bool IsTransportFault(EFaultKind kind) { return kind >= EFaultKind::kFirstTransportKind; }
@@ -65,6 +68,7 @@ struct SSimFault {
     BYTE corruptMask = 0xFF;
     std::int64_t delayMs = 0;
     int delayPolls = 0;
+    std::int64_t outageMs = 0;  // kRefuseConnections: how long (runtime clock)
 
     static SSimFault AtFrame(EFaultKind kind, int k)
     {
@@ -87,6 +91,7 @@ struct SFiredFault {
     int id = 0;
     EFaultKind kind = EFaultKind::kRefuse;
     SSimFrame frame;
+    std::int64_t outageMs = 0;  // the fault's, for kRefuseConnections
 };
 
 }  // namespace dspsim

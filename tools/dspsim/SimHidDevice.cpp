@@ -24,12 +24,101 @@ CSimHidDevice::CSimHidDevice(const char* path, WORD vendorId, WORD productId, WO
     m_info.vendorId = vendorId;
     m_info.productId = productId;
     m_info.release = release;
+    m_path = path;
     m_processor.SetClock([] { return static_cast<std::int64_t>(RuntimeNowNs() / 1000000); });
 }
 
 CSimHidDevice::~CSimHidDevice()
 {
+    if (m_power.joinable()) {
+        m_processor.SetFaultListener(nullptr);
+        SetEvent(m_hStop);
+        m_power.join();
+        CloseHandle(m_hPower);
+        CloseHandle(m_hStop);
+    }
     CloseHandle(m_wake);
+}
+
+void CSimHidDevice::AttachTo(CFakeHidBackend& backend)
+{
+    if (m_backend)
+        return;
+    m_backend = &backend;
+    m_hPower = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    m_hStop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    m_power = std::thread([this] { PowerLoop(); });
+    m_processor.SetFaultListener([this](const SFiredFault& fired) {
+        if (fired.kind == EFaultKind::kRemoveDevice)
+            RequestRemoval(FALSE);
+    });
+    backend.AddDevice(m_info, this, TRUE);
+}
+
+void CSimHidDevice::SetRestart(DWORD restartMs, const char* newPath)
+{
+    std::lock_guard lock(m_mutex);
+    m_restartMs = restartMs;
+    m_restartPath = newPath ? newPath : "";
+}
+
+CString CSimHidDevice::Path() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_path;
+}
+
+void CSimHidDevice::RequestRemoval(BOOL comeBack)
+{
+    if (!m_backend)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_removals;
+        m_comeBack = comeBack;
+    }
+    SetEvent(m_hPower);
+}
+
+void CSimHidDevice::PowerLoop()
+{
+    const HANDLE events[2] = {m_hStop, m_hPower};
+    for (;;) {
+        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1)
+            return;
+        CString path;
+        CString newPath;
+        DWORD restartMs;
+        BOOL comeBack;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_removals == 0)
+                continue;
+            m_removals = 0;
+            comeBack = m_comeBack;
+            path = m_path;
+            newPath = m_restartPath.IsEmpty() ? m_path : m_restartPath;
+            restartMs = m_restartMs;
+        }
+        m_backend->Unplug(path.GetString());
+        if (!comeBack)
+            continue;
+        if (WaitForSingleObject(m_hStop, restartMs) == WAIT_OBJECT_0)
+            return;
+        if (newPath == path) {
+            m_backend->Plug(path.GetString());
+        } else {
+            m_backend->RemoveDevice(path.GetString());
+            SHidDeviceInfo info = m_info;
+            info.path = newPath;
+            {
+                std::lock_guard lock(m_mutex);
+                m_path = newPath;
+            }
+            m_backend->AddDevice(info, this, TRUE);
+        }
+        ++m_restarts;
+    }
 }
 
 void CSimHidDevice::QueueReportAt(LONGLONG runtimeNs, const std::vector<BYTE>& report)
@@ -118,6 +207,11 @@ int CSimHidDevice::OnRead(BYTE* report, int size, DWORD timeoutMs, const std::at
         LONGLONG nextDue = -1;
         BYTE buffer[kUsbReportSize];
         if (TakeReady(buffer, now, &nextDue)) {
+            // The answer to an apply step: the processor restarts into its
+            // loader once the host has it.
+            if (buffer[5] == kReplyAccepted && buffer[8] == kBlockSystem && buffer[9] == kStepApply &&
+                buffer[1] == 0x6E && buffer[4] == 0xEE)
+                RequestRemoval(TRUE);
             const int n = std::min(size, static_cast<int>(kUsbReportSize));
             std::memcpy(report, buffer, static_cast<std::size_t>(n));
             return n;

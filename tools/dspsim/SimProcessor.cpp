@@ -58,6 +58,7 @@ void CSimProcessor::Reset()
     m_handshakeByte = 0;
     m_emptyData = FALSE;
     m_nextStartPending = FALSE;
+    m_updateMode = FALSE;
     m_armed.clear();
     m_fired.clear();
 }
@@ -118,7 +119,8 @@ void CSimProcessor::HandleFrame(const SAssembledFrame& assembled)
         Reply(f, kReplyRefused, {});
         return;
     }
-    if (f.address != m_profile.deviceAddress) {
+    if (f.address != m_profile.deviceAddress ||
+        (m_updateMode && !(f.command == kCmdWrite && f.block == kBlockSystem && IsFirmwareStep(f.item)))) {
         Record(f, assembled.verdict, EFrameFate::kIgnored);
         return;
     }
@@ -157,7 +159,7 @@ int CSimProcessor::ApplyArmedFaults(const SSimFrame& f, SReplyFaults& reply, int
             if (a.refusalsLeft > 0 && SameFrame(a.target, f)) {
                 --a.refusalsLeft;
                 refusedBy = hitBy = a.id;
-                m_fired.push_back({a.id, a.fault.kind, f});
+                m_fired.push_back({a.id, a.fault.kind, f, a.fault.outageMs});
             }
             continue;
         }
@@ -167,7 +169,7 @@ int CSimProcessor::ApplyArmedFaults(const SSimFrame& f, SReplyFaults& reply, int
         a.fired = true;
         a.target = f;
         hitBy = a.id;
-        m_fired.push_back({a.id, a.fault.kind, f});
+        m_fired.push_back({a.id, a.fault.kind, f, a.fault.outageMs});
         switch (a.fault.kind) {
         case EFaultKind::kRefuse:
             a.refusalsLeft = std::max(1, a.fault.count) - 1;
@@ -307,8 +309,25 @@ BYTE CSimProcessor::ExecuteSystemWrite(const SSimFrame& f)
         break;
     }
     if (IsFirmwareStep(f.item))
-        return m_firmware.Accept(f.item, f.payload) ? kReplyAccepted : kReplyRefused;
+        return ExecuteFirmwareStep(f);
     return kReplyRefused;
+}
+
+BYTE CSimProcessor::ExecuteFirmwareStep(const SSimFrame& f)
+{
+    if (!m_firmware.Accept(f.item, f.payload))
+        return kReplyRefused;
+    if (f.item == kStepApply)
+        m_updateMode = TRUE;
+    else if (f.item == kStepEnd)
+        m_updateMode = FALSE;  // restarts with the new program
+    return kReplyAccepted;
+}
+
+BOOL CSimProcessor::InUpdateMode() const
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    return m_updateMode;
 }
 
 BYTE CSimProcessor::ExecuteSystemRead(const SSimFrame& f, std::vector<BYTE>& payload)
@@ -375,7 +394,7 @@ BYTE CSimProcessor::ExecuteRecordWrite(const SSimFrame& f)
         return kReplyAccepted;
     }
     if (IsFirmwareStep(f.item))
-        return m_firmware.Accept(f.item, f.payload) ? kReplyAccepted : kReplyRefused;
+        return ExecuteFirmwareStep(f);
     const SItemLayout* item = m_profile.layout->FindItem(f.item);
     if (item == nullptr || item->readOnly || n != static_cast<std::size_t>(item->size))
         return kReplyRefused;

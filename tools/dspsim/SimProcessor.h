@@ -27,6 +27,12 @@
 // can be armed for one frame to come, by count or by content (SimFault.h);
 // a transfer's first, middle or last frame can so be hit wherever it falls.
 //
+// Firmware: an accepted apply step (54) restarts the processor into its
+// loader (update mode): from then on only firmware steps are answered and
+// every other frame is ignored, until the end step (57) is accepted. A
+// transport may take the processor off the line meanwhile (the USB device
+// goes and comes back, CSimHidDevice); the upgrade's record stays.
+//
 // Polls: every Take call is one poll of the host. A reply delayed by n polls
 // is handed out by the (n+1)-th Take call after it was made; a reply delayed
 // by a time waits until the clock (SetClock) has reached it. Replies leave in
@@ -149,6 +155,7 @@ public:
     CSimImage& Image() { return m_image; }
     const CSimImage& Image() const { return m_image; }
     CFirmwareSink& Firmware() { return m_firmware; }
+    BOOL InUpdateMode() const;
     std::unique_lock<std::mutex> Lock() const { return std::unique_lock<std::mutex>(m_mutex); }
     std::vector<SFrameRecord> Log() const;
     void ClearLog();
@@ -201,6 +208,7 @@ private:
     // Line B's system items, by the layout's record table.
     BYTE ExecuteRecordWrite(const SSimFrame& f);
     BYTE ExecuteRecordRead(const SSimFrame& f, std::vector<BYTE>& payload);
+    BYTE ExecuteFirmwareStep(const SSimFrame& f);
     // The name a system item 0 or 1 frame of program p addresses; empty when none.
     std::span<BYTE> NameOfItem(const SSimFrame& f);
     void Reply(const SSimFrame& request, BYTE code, std::vector<BYTE> payload);
@@ -229,6 +237,7 @@ private:
     BOOL m_silent = FALSE;
     BYTE m_handshakeByte = 0;
     BOOL m_emptyData = FALSE;
+    BOOL m_updateMode = FALSE;
     std::vector<BYTE> m_nextStart;
     BOOL m_nextStartPending = FALSE;
     std::vector<SArmedFault> m_armed;

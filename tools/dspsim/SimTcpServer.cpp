@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/base/DescriptorEvent.h"
@@ -32,8 +33,20 @@ void CloseFd(int& fd, HANDLE& event)
 
 }  // namespace
 
+CSimTcpServer::CSimTcpServer(CSimProcessor& processor) : m_processor(processor)
+{
+    // Fed only from RunOnce, so the listener runs on the serving thread.
+    m_processor.SetFaultListener([this](const SFiredFault& fired) {
+        if (fired.kind == EFaultKind::kResetConnection)
+            m_resetPending = TRUE;
+        else if (fired.kind == EFaultKind::kRefuseConnections)
+            m_outageMs = std::max<std::int64_t>(0, fired.outageMs);
+    });
+}
+
 CSimTcpServer::~CSimTcpServer()
 {
+    m_processor.SetFaultListener(nullptr);
     Close();
 }
 
@@ -72,6 +85,33 @@ void CSimTcpServer::Close()
 {
     StopListening();
     m_port = 0;
+    m_reopenAtNs = 0;
+}
+
+void CSimTcpServer::ResetClient()
+{
+    if (m_client >= 0) {
+        // Closed with a reset rather than an orderly end.
+        const linger hard{1, 0};
+        ::setsockopt(m_client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    }
+    CloseFd(m_client, m_hClient);
+}
+
+void CSimTcpServer::ActOnFaults()
+{
+    if (m_resetPending) {
+        m_resetPending = FALSE;
+        m_processor.TakeBytes();  // answers made before the reset are lost with it
+        ResetClient();
+    }
+    if (m_outageMs >= 0) {
+        m_processor.TakeBytes();
+        ResetClient();
+        StopListening();
+        m_reopenAtNs = RuntimeNowNs() + m_outageMs * 1000000;
+        m_outageMs = -1;
+    }
 }
 
 void CSimTcpServer::StopListening()
@@ -113,6 +153,9 @@ void CSimTcpServer::ReceiveFromClient(int& received)
         if (n > 0) {
             m_processor.Feed(buf, static_cast<std::size_t>(n));
             received += static_cast<int>(n);
+            ActOnFaults();
+            if (m_client < 0)
+                return;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -126,7 +169,16 @@ void CSimTcpServer::ReceiveFromClient(int& received)
 int CSimTcpServer::RunOnce(int timeoutMs)
 {
     // Replies waiting to be released (delays) must not wait for traffic.
-    const int wait = m_processor.PendingReplies() > 0 && timeoutMs > 10 ? 10 : timeoutMs;
+    int wait = m_processor.PendingReplies() > 0 && timeoutMs > 10 ? 10 : timeoutMs;
+    if (m_reopenAtNs != 0) {
+        const LONGLONG left = m_reopenAtNs - RuntimeNowNs();
+        if (left <= 0) {
+            m_reopenAtNs = 0;
+            Reopen();
+        } else if (wait < 0 || wait > left / 1000000 + 1) {
+            wait = static_cast<int>(left / 1000000 + 1);
+        }
+    }
     HANDLE handles[3];
     DWORD count = 0;
     if (m_hListener)

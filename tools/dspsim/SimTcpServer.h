@@ -5,6 +5,11 @@
 // a loop (each call is one poll of the processor), so tests can drive it
 // step by step; CSimTcpServerThread serves it on a thread of its own.
 //
+// Faults of its own (SimFault.h), armed on the processor: a connection
+// reset (the frame carried out, its answer lost, the connection closed with
+// a reset) and refused connections (the same, and the port closed for the
+// fault's outage time, then listening again on it).
+//
 // Its waits are runtime waits on descriptor events, so they follow the
 // runtime clock (fake or simulated in tests) like the editor's own.
 #include <cstdint>
@@ -20,7 +25,8 @@ class CSimTcpServer {
 public:
     static constexpr int kDefaultPort = 8899;
 
-    explicit CSimTcpServer(CSimProcessor& processor) : m_processor(processor) {}
+    // Becomes the processor's fault listener.
+    explicit CSimTcpServer(CSimProcessor& processor);
     ~CSimTcpServer();
     CSimTcpServer(const CSimTcpServer&) = delete;
     CSimTcpServer& operator=(const CSimTcpServer&) = delete;
@@ -54,6 +60,9 @@ private:
     void SendReleased();
     void TakeConnection();
     void ReceiveFromClient(int& received);
+    // Carries out the faults fired while the client's bytes were fed.
+    void ActOnFaults();
+    void ResetClient();
 
     CSimProcessor& m_processor;
     int m_listener = -1;
@@ -65,6 +74,10 @@ private:
     int m_lastPort = 0;
     std::string m_address = "127.0.0.1";
     std::string m_error;
+    // Set by the fault listener (on this server's own thread).
+    BOOL m_resetPending = FALSE;
+    std::int64_t m_outageMs = -1;
+    LONGLONG m_reopenAtNs = 0;  // runtime clock; 0: no outage
 };
 
 }  // namespace dspsim

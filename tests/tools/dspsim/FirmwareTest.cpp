@@ -112,8 +112,13 @@ TEST(DspSimFirmware, StepsWrappedInReportsOnAByteStream)
 {
     CSimProcessor sim;
     std::vector<BYTE> stream;
+    std::vector<BYTE> program = Pattern(48, 5);
+    program.back() = 0x42;
+    BYTE sum = 0x12;
+    for (BYTE b : program)
+        sum ^= b;
     const std::vector<BYTE> steps[] = {Step(kStepApply, Zeros(16)), Step(kStepStart, {1, 2, 3, 4}),
-                                       Step(kStepMcuData, Pattern(48, 5)), Step(kStepEnd, {0x42})};
+                                       Step(kStepMcuData, program), Step(kStepEnd, {sum})};
     for (const auto& s : steps) {
         std::vector<BYTE> report(65, 0);
         std::copy(s.begin(), s.end(), report.begin() + 1);
@@ -126,7 +131,85 @@ TEST(DspSimFirmware, StepsWrappedInReportsOnAByteStream)
         EXPECT_EQ(r[4], kReplyAccepted);
         EXPECT_EQ(r[8], s[8]);
     }
-    EXPECT_EQ(sim.Firmware().ImageChecksum(), 0x42);
+    EXPECT_EQ(sim.Firmware().ImageChecksum(), sum);
+}
+
+// The end step's byte against the image: 0x12 XOR the MCU program without
+// the last piece's 0xFF padding (0x12 with no MCU image), or the value set.
+TEST(DspSimFirmware, TheEndStepIsCheckedAgainstTheImage)
+{
+    std::vector<BYTE> full = Pattern(48, 9);
+    full.back() = 0x10;
+    const std::vector<BYTE> shortProgram = {0xA0, 0xFF, 0x3C};  // a 0xFF inside the program counts
+    std::vector<BYTE> padded(48, 0xFF);
+    std::copy(shortProgram.begin(), shortProgram.end(), padded.begin());
+    auto sumOf = [](const std::vector<BYTE>& bytes) {
+        BYTE s = 0x12;
+        for (BYTE b : bytes)
+            s ^= b;
+        return s;
+    };
+    std::vector<BYTE> both = full;
+    both.insert(both.end(), shortProgram.begin(), shortProgram.end());
+    const struct {
+        const char* what;
+        std::vector<std::vector<BYTE>> pieces;  // MCU data frames (none: DSP only)
+        int expected;                           // set on the sink; -1 computed
+        BYTE sent;
+        bool accepted;
+    } cases[] = {
+        {"DSP only", {}, -1, 0x12, true},
+        {"DSP only, wrong", {}, -1, 0x13, false},
+        {"whole piece", {full}, -1, sumOf(full), true},
+        {"padded piece", {padded}, -1, sumOf(shortProgram), true},
+        {"padding counted", {padded}, -1, sumOf(padded), false},
+        {"two pieces", {full, padded}, -1, sumOf(both), true},
+        {"value set", {full}, 0x77, 0x77, true},
+        {"value set, computed sent", {full}, 0x77, sumOf(full), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSimProcessor sim;
+        sim.Firmware().SetExpectedChecksum(c.expected);
+        ExpectAccepted(sim, Step(kStepApply, Zeros(16)));
+        if (!c.pieces.empty())
+            ExpectAccepted(sim, Step(kStepStart, {1, 2, 3, 4}));
+        for (const auto& p : c.pieces)
+            ExpectAccepted(sim, Step(kStepMcuData, p));
+        sim.Feed(Step(kStepEnd, {c.sent}));
+        const std::vector<BYTE> r = sim.TakeReply();
+        ASSERT_EQ(r.size(), 16u);
+        EXPECT_EQ(r[4], c.accepted ? kReplyAccepted : kReplyRefused);
+        EXPECT_EQ(sim.Firmware().Finished(), c.accepted ? TRUE : FALSE);
+        EXPECT_EQ(sim.InUpdateMode(), c.accepted ? FALSE : TRUE);
+    }
+}
+
+// From an accepted apply step to an accepted end step the processor runs
+// its loader: only firmware steps are answered.
+TEST(DspSimFirmware, OnlyFirmwareStepsAreAnsweredInUpdateMode)
+{
+    CSimProcessor sim;
+    const std::vector<BYTE> versionRead = Frame(0xA2, 0, kBlockSystem, kItemVersion, 0, {});
+    auto answers = [&](const std::vector<BYTE>& frame) {
+        sim.Feed(frame);
+        return !sim.TakeReply().empty();
+    };
+    EXPECT_TRUE(answers(versionRead));
+    // A refused apply step leaves the processor as it was.
+    sim.RefuseNextFrames(1);
+    EXPECT_TRUE(answers(Step(kStepApply, Zeros(16))));
+    EXPECT_FALSE(sim.InUpdateMode());
+    EXPECT_TRUE(answers(versionRead));
+
+    ExpectAccepted(sim, Step(kStepApply, Zeros(16)));
+    EXPECT_TRUE(sim.InUpdateMode());
+    EXPECT_FALSE(answers(versionRead));
+    EXPECT_FALSE(answers(Frame(0xA1, 0, kBlockOutput, 0, 0, Zeros(8))));
+    ExpectAccepted(sim, Step(kStepDspRequest, Zeros(16)));
+    ExpectAccepted(sim, Step(kStepEnd, {0x12}));
+    EXPECT_FALSE(sim.InUpdateMode());
+    EXPECT_TRUE(answers(versionRead));
 }
 
 }  // namespace
