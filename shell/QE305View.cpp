@@ -49,6 +49,7 @@ BOOL CQE305View::SetUpEngine(CKTV_Data* model)
     if (!m_link.m_pCommThread) {
         m_link.SetNetworkCycle(nullptr);
         m_pNetCycle = std::make_unique<CNetCycle>(m_command, m_netSocket, model, m_link.m_bLinkRunning);
+        m_pNetCycle->SetFirmwareSource(this);
         m_link.SetNetworkCycle(m_pNetCycle.get());
     }
     g_pMainView = this;

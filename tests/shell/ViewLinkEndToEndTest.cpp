@@ -8,7 +8,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -16,9 +19,13 @@
 #include <vector>
 
 #include "link/CommLinkState.h"
+#include "link/FirmwareSteps.h"
+#include "link/FirmwareUpload.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "link/NetCycle.h"
+#include "link/ProgressBar.h"
+#include "link/StatusText.h"
 #include "model/FrameBuilders.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_Data.h"
@@ -70,8 +77,12 @@ struct SNoticeAt {
     LONGLONG atNs;
 };
 
-class ViewLinkTest : public ::testing::TestWithParam<ETransport> {
+// The view, its engine and a simulated processor on the transport the
+// derived fixture's parameter names.
+class ViewLinkFixture : public ::testing::Test {
 protected:
+    virtual ETransport Transport() const = 0;
+
     void SetUp() override
     {
         InstallResources();
@@ -125,7 +136,7 @@ protected:
         doc.reset();
         m_server.Stop();
         if (m_device)
-            m_backend.Backend().RemoveDevice(kUsbPath);
+            m_backend.Backend().RemoveDevice(m_device->Path().GetString());
         {
             std::lock_guard lock(g_usbDeviceLock);
             g_usbDevicePath.Empty();
@@ -144,7 +155,7 @@ protected:
         std::filesystem::remove(m_settingsFile.string() + ".lock");
     }
 
-    bool Usb() const { return GetParam() == ETransport::kUsb; }
+    bool Usb() const { return Transport() == ETransport::kUsb; }
     ds::CSimProcessor& Sim() { return Usb() ? m_device->Processor() : m_sim; }
 
     // Brings the link up as the connect paths will: the device opened (or
@@ -154,7 +165,7 @@ protected:
         if (Usb()) {
             g_connectionMode = 1;
             m_device = std::make_unique<ds::CSimHidDevice>(kUsbPath);
-            m_backend.Backend().AddDevice(m_device->Info(), m_device.get(), TRUE);
+            m_device->AttachTo(m_backend.Backend());
             {
                 std::lock_guard lock(g_usbDeviceLock);
                 g_usbDevicePath = kUsbPath;
@@ -169,6 +180,8 @@ protected:
             ASSERT_TRUE(view->m_netSocket.Connect());
             g_netConnected = 1;
         }
+        if (m_beforeRun)
+            m_beforeRun();
         view->m_link.m_bLinkRunning = 1;
         ASSERT_TRUE(view->m_link.RunCommThread());
     }
@@ -185,7 +198,7 @@ protected:
         }
         if (Usb()) {
             view->m_link.CloseUsbHandles();
-            m_backend.Backend().RemoveDevice(kUsbPath);
+            m_backend.Backend().RemoveDevice(m_device->Path().GetString());
             m_device.reset();
         } else {
             view->m_netSocket.Close();
@@ -264,6 +277,13 @@ protected:
     ds::CSimTcpServerThread m_server{m_sim};
     std::unique_ptr<ds::CSimHidDevice> m_device;
     std::vector<SNoticeAt> m_notices;
+    // Run by Connect once the device or server is up, before the worker starts.
+    std::function<void()> m_beforeRun;
+};
+
+class ViewLinkTest : public ViewLinkFixture, public ::testing::WithParamInterface<ETransport> {
+protected:
+    ETransport Transport() const override { return GetParam(); }
 };
 
 // ---- whole transfers ----
@@ -504,6 +524,389 @@ TEST_P(ViewLinkTest, ATransfersFramesStayTogetherWhileTheScanRunsAndTheUserEdits
     EXPECT_EQ(Count(WM_LINK_LOST), 0);
 }
 
+// ---- firmware upgrade ----
+
+// An update file as the loader reads it, and the images it holds.
+struct SUpdateFile {
+    std::vector<BYTE> dsp;  // empty: no DSP image
+    std::vector<BYTE> mcu;  // start header and program; empty: no MCU image
+    std::vector<BYTE> bytes;
+};
+
+SUpdateFile MakeUpdateFile(bool withDsp, int mcuProgram, unsigned seed)
+{
+    std::mt19937 r(seed);
+    SUpdateFile f;
+    if (withDsp) {
+        f.dsp.resize(CFirmwareUpload::kDspImageSize);
+        for (BYTE& b : f.dsp)
+            b = static_cast<BYTE>(r());
+        f.bytes = {'W', 'D', 'S', 'P'};
+        f.bytes.insert(f.bytes.end(), f.dsp.begin(), f.dsp.end());
+        f.bytes.push_back(0);  // the byte between the sections
+    }
+    if (mcuProgram > 0) {
+        f.mcu.resize(4 + static_cast<std::size_t>(mcuProgram));
+        for (BYTE& b : f.mcu)
+            b = static_cast<BYTE>(r());
+        f.mcu.back() = 0x5A;  // the program does not end in what looks like padding
+        f.bytes.insert(f.bytes.end(), {'W', 'M', 'C', 'U'});
+        f.bytes.insert(f.bytes.end(), f.mcu.begin(), f.mcu.end());
+    }
+    return f;
+}
+
+BYTE ImageSum(const SUpdateFile& f)
+{
+    BYTE sum = CFirmwareUpload::kSumSeed;
+    for (std::size_t i = 4; i < f.mcu.size(); ++i)
+        sum ^= f.mcu[i];
+    return sum;
+}
+
+// The update dialog's bar and status line, written by the worker.
+class CUpgradeBar : public IProgressBar {
+public:
+    int GetPos() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_pos;
+    }
+    int SetPos(int pos) override
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_pos, pos);
+    }
+    void GetRange(int& lower, int& upper) const override
+    {
+        std::lock_guard lock(m_mutex);
+        lower = m_lower;
+        upper = m_upper;
+    }
+    void SetRange(int lower, int upper) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_lower = lower;
+        m_upper = upper;
+        m_pos = lower;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    int m_pos = 0, m_lower = 0, m_upper = 100;
+};
+
+class CUpgradeStatus : public IStatusText {
+public:
+    struct SText {
+        std::string text;
+        LONGLONG atNs;
+    };
+    void SetWindowText(LPCTSTR text) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_texts.push_back({text ? text : "", RuntimeNowNs()});
+    }
+    std::vector<SText> Texts() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_texts;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<SText> m_texts;
+};
+
+// An upgrade as the update dialog starts it once connected: the file
+// loaded, the dialog's bar and status line set, the worker in firmware mode.
+class ViewUpgradeFixture : public ViewLinkFixture {
+protected:
+    void TearDown() override
+    {
+        ViewLinkFixture::TearDown();
+        g_pUpgradeProgress = nullptr;
+        g_pUpgradeStatus = nullptr;
+        g_upgradeInProgress = 0;
+        g_firmwareUploadEnded = 0;
+        g_mcuImageFollows = 0;
+        g_firmwareFilePath.Empty();
+        if (!m_filePath.empty())
+            std::filesystem::remove(m_filePath);
+    }
+
+    void StartUpgrade(const SUpdateFile& file)
+    {
+        m_filePath = std::filesystem::temp_directory_path() / ("upgrade-" + std::to_string(::getpid()) + ".bin");
+        {
+            std::ofstream out(m_filePath, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(file.bytes.data()), static_cast<std::streamsize>(file.bytes.size()));
+        }
+        g_firmwareFilePath = m_filePath.c_str();
+        ASSERT_TRUE(view->LoadFirmwareFile());
+        m_bar.SetRange(0, g_upgradeTotal);
+        g_pUpgradeProgress = &m_bar;
+        g_pUpgradeStatus = &m_status;
+        g_upgradeInProgress = 1;
+        Connect();
+    }
+    // Waits for the end of the upload or a lost link, then for a while in
+    // case a second notice follows, and stops the worker.
+    void WaitForTheOutcome()
+    {
+        ASSERT_TRUE(PumpUntil([&] { return Count(WM_FIRMWARE_UPDATE_DONE) + Count(WM_LINK_LOST) > 0; }, 600000));
+        PumpUntil([] { return false; }, 5000);
+        StopLink();
+    }
+    // The step of every frame the processor was sent, in order.
+    std::vector<int> StepsSent()
+    {
+        std::vector<int> steps;
+        for (const ds::SFrameRecord& r : Sim().Log())
+            if (r.frame.block == kBlockSystem)
+                steps.push_back(r.frame.item);
+        return steps;
+    }
+
+    // The steps the processor saw, runs of one step shortened (for a failure).
+    std::string DescribeSteps()
+    {
+        std::string out;
+        int last = -1, run = 0;
+        auto flush = [&] {
+            if (run > 0)
+                out += std::to_string(last) + (run > 1 ? "x" + std::to_string(run) : "") + " ";
+        };
+        for (const ds::SFrameRecord& r : Sim().Log()) {
+            const int step = r.frame.block == kBlockSystem ? r.frame.item : -1;
+            if (step != last) {
+                flush();
+                last = step;
+                run = 0;
+            }
+            ++run;
+        }
+        flush();
+        return out;
+    }
+
+    std::filesystem::path m_filePath;
+    CUpgradeBar m_bar;
+    CUpgradeStatus m_status;
+};
+
+class ViewUsbUpgradeTest : public ViewUpgradeFixture {
+protected:
+    ETransport Transport() const override { return ETransport::kUsb; }
+};
+
+class ViewTcpUpgradeTest : public ViewUpgradeFixture {
+protected:
+    ETransport Transport() const override { return ETransport::kTcp; }
+};
+
+// A DSP and MCU update over USB: the keep-alive for about a second, the
+// processor's restart after the apply step (it goes, comes back and is
+// reopened after 5 s), both images whole in the processor and
+// the bar at its end with the answer to the end step.
+TEST_F(ViewUsbUpgradeTest, ADspAndMcuUpdateGoesOverUsbThroughTheRestart)
+{
+    const SUpdateFile file = MakeUpdateFile(true, 1000, 41);
+    StartUpgrade(file);
+    WaitForTheOutcome();
+    ASSERT_EQ(Count(WM_FIRMWARE_UPDATE_DONE, 0, kFirmwareDoneCode), 1) << DescribeSteps();
+
+    LONGLONG firstKeepAlive = -1, lastKeepAlive = -1, applyAt = -1, requestAt = -1;
+    for (const auto& w : m_device->Written()) {
+        if (w.report[1] == 0x43 && w.report[2] == 0x11) {
+            if (firstKeepAlive < 0)
+                firstKeepAlive = w.atNs;
+            lastKeepAlive = w.atNs;
+        } else if (w.report[9] == kStepApply) {
+            applyAt = w.atNs;
+        } else if (w.report[9] == kStepDspRequest && requestAt < 0) {
+            requestAt = w.atNs;
+        }
+    }
+    ASSERT_GE(firstKeepAlive, 0);
+    EXPECT_GE((lastKeepAlive - firstKeepAlive) / kMs, 990);
+    EXPECT_LE((lastKeepAlive - firstKeepAlive) / kMs, 1100);
+    ASSERT_GT(applyAt, lastKeepAlive);
+    ASSERT_GT(requestAt, applyAt);
+    EXPECT_GE((requestAt - applyAt) / kMs, 5000) << "the next step waits for the reopen";
+    EXPECT_EQ(m_device->Restarts(), 1);
+
+    {
+        auto lock = Sim().Lock();
+        const ds::CFirmwareSink& fw = Sim().Firmware();
+        EXPECT_TRUE(fw.Finished());
+        EXPECT_TRUE(fw.DspImage() == file.dsp) << "the DSP image differs";
+        EXPECT_EQ(fw.DspPieces(), 5958);
+        EXPECT_EQ(fw.McuHeader(), std::vector<BYTE>(file.mcu.begin(), file.mcu.begin() + 4));
+        const std::vector<BYTE>& program = fw.McuData();
+        ASSERT_EQ(program.size(), 21u * 48u);
+        EXPECT_TRUE(std::equal(file.mcu.begin() + 4, file.mcu.end(), program.begin()));
+        EXPECT_TRUE(std::all_of(program.begin() + 1000, program.end(), [](BYTE b) { return b == 0xFF; }));
+        EXPECT_EQ(fw.ImageChecksum(), ImageSum(file));
+        EXPECT_EQ(fw.StepCount(kStepApply), 1);
+    }
+    int lower = 0, upper = 0;
+    m_bar.GetRange(lower, upper);
+    EXPECT_EQ(upper, static_cast<int>(file.bytes.size() - 5 - CFirmwareUpload::kDspImageSize) / 48 + 5957 + 6);
+    EXPECT_EQ(m_bar.GetPos(), upper);
+    EXPECT_EQ(Count(WM_FIRMWARE_UPDATE_DONE), 1);
+    EXPECT_EQ(Count(WM_LINK_LOST), 0);
+}
+
+// A DSP-only update over TCP: the keep-alive's 65-byte reports back to back
+// for 4 s, every frame in one 65-byte report, "Erasing......" while the
+// request waits, and success as soon as the end step (0x12) is sent.
+TEST_F(ViewTcpUpgradeTest, ADspUpdateGoesOverTcp)
+{
+    const SUpdateFile file = MakeUpdateFile(true, 0, 42);
+    StartUpgrade(file);
+    WaitForTheOutcome();
+    ASSERT_EQ(Count(WM_FIRMWARE_UPDATE_DONE, 0, kFirmwareDoneCode), 1) << DescribeSteps();
+
+    const auto texts = m_status.Texts();
+    int keepAlives = 0;
+    LONGLONG firstKeepAlive = -1, lastKeepAlive = -1;
+    std::size_t erasingAt = texts.size();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].text == "Connected NetWork") {
+            ++keepAlives;
+            if (firstKeepAlive < 0)
+                firstKeepAlive = texts[i].atNs;
+            lastKeepAlive = texts[i].atNs;
+        } else if (texts[i].text == "Erasing......" && erasingAt == texts.size()) {
+            erasingAt = i;
+        }
+    }
+    ASSERT_GT(keepAlives, 0);
+    EXPECT_GE((lastKeepAlive - firstKeepAlive) / kMs, 3990);
+    ASSERT_LT(erasingAt, texts.size());
+    EXPECT_GE(texts[erasingAt].atNs, lastKeepAlive);
+
+    // One report per keep-alive text and one per frame: apply, request,
+    // the pieces and the end step.
+    const std::vector<int> steps = StepsSent();
+    ASSERT_EQ(steps.size(), 5961u);
+    EXPECT_EQ(steps.front(), kStepApply);
+    EXPECT_EQ(steps[1], kStepDspRequest);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), kStepDspData), 5958);
+    EXPECT_EQ(steps.back(), kStepEnd);
+    EXPECT_EQ(m_server.BytesReceived(), 65LL * (keepAlives + 5961));
+    {
+        auto lock = Sim().Lock();
+        const ds::CFirmwareSink& fw = Sim().Firmware();
+        EXPECT_TRUE(fw.Finished()) << "the processor took the end step";
+        EXPECT_EQ(fw.ImageChecksum(), 0x12);
+        EXPECT_TRUE(fw.DspImage() == file.dsp) << "the DSP image differs";
+    }
+    int lower = 0, upper = 0;
+    m_bar.GetRange(lower, upper);
+    EXPECT_EQ(m_bar.GetPos(), upper);
+    EXPECT_EQ(Count(WM_FIRMWARE_UPDATE_DONE), 1);
+    EXPECT_EQ(Count(WM_LINK_LOST), 0);
+}
+
+// ---- faults during an upgrade ----
+
+struct SUpgradeFaultPlace {
+    ETransport transport;
+    int step;
+};
+
+class ViewUpgradeFaultTest : public ViewUpgradeFixture, public ::testing::WithParamInterface<SUpgradeFaultPlace> {
+protected:
+    ETransport Transport() const override { return GetParam().transport; }
+};
+
+// One fault on the apply, the start, the first data or the end step of an
+// MCU-only update. Over USB a refused apply step is written again after the
+// reopen and the upload goes on; an apply step whose answer is lost or
+// damaged is only read again, and every fault on a later step ends the
+// link. Over TCP the step is sent again (the end step is not awaited).
+// Either way one notice: the upload's end or one link-lost.
+TEST_P(ViewUpgradeFaultTest, OneFaultGivesTheTransportsOutcomeAndOneNotice)
+{
+    const int step = GetParam().step;
+    struct SKind {
+        ds::EFaultKind kind;
+        const char* what;
+        std::int64_t outageMs;
+        bool lostOverUsb;  // on the apply step; later steps always lose it
+        bool lostOverTcp;
+    };
+    std::vector<SKind> kinds = {
+        {ds::EFaultKind::kRefuse, "refused", 0, false, false},
+        {ds::EFaultKind::kDropReply, "answer lost", 0, true, false},
+        {ds::EFaultKind::kCorruptReply, "answer damaged", 0, true, false},
+    };
+    if (Usb()) {
+        kinds.push_back({ds::EFaultKind::kRemoveDevice, "device removed", 0, true, true});
+    } else {
+        kinds.push_back({ds::EFaultKind::kResetConnection, "connection reset", 0, false, false});
+        if (step == kStepMcuData) {
+            // Back before the reconnect after the reset pause, or not.
+            kinds.push_back({ds::EFaultKind::kRefuseConnections, "refused for 1 s", 1000, false, false});
+            kinds.push_back({ds::EFaultKind::kRefuseConnections, "refused for 10 s", 10000, false, true});
+        }
+    }
+    const SUpdateFile file = MakeUpdateFile(false, 150, 43);  // 54, 55, four times 56, 57
+    for (const SKind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        ds::SSimFault fault = ds::SSimFault::OnMatch(k.kind, ds::SFaultMatch::SystemWrite(step));
+        fault.outageMs = k.outageMs;
+        m_beforeRun = [&] { Sim().ArmFault(fault); };
+        StartUpgrade(file);
+        WaitForTheOutcome();
+        const bool lost = Usb() ? (step != kStepApply || k.lostOverUsb) : k.lostOverTcp;
+        EXPECT_EQ(Count(WM_LINK_LOST), lost ? 1 : 0) << DescribeSteps();
+        EXPECT_EQ(Count(WM_FIRMWARE_UPDATE_DONE), lost ? 0 : 1);
+        EXPECT_EQ(Sim().FiredFaults().size(), 1u);
+        if (!lost && Usb()) {
+            auto lock = Sim().Lock();
+            EXPECT_TRUE(Sim().Firmware().Finished());
+            EXPECT_EQ(Sim().Firmware().ImageChecksum(), ImageSum(file));
+        }
+        TearDownLinkForNextCase();
+    }
+    m_beforeRun = nullptr;
+}
+
+// The DSP request may be refused three times over USB: the fourth attempt
+// goes on with the upload; a fourth refusal ends the link.
+TEST_F(ViewUsbUpgradeTest, TheDspRequestHasFourAttemptsOverUsb)
+{
+    const SUpdateFile file = MakeUpdateFile(true, 0, 44);
+    for (const int refusals : {3, 4}) {
+        SCOPED_TRACE(refusals);
+        ds::SSimFault fault = ds::SSimFault::OnMatch(ds::EFaultKind::kRefuse, ds::SFaultMatch::SystemWrite(kStepDspRequest));
+        fault.count = refusals;
+        m_beforeRun = [&] { Sim().ArmFault(fault); };
+        StartUpgrade(file);
+        WaitForTheOutcome();
+        const std::vector<int> steps = StepsSent();
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), kStepDspRequest), 4);
+        EXPECT_EQ(Count(WM_LINK_LOST), refusals == 4 ? 1 : 0);
+        EXPECT_EQ(Count(WM_FIRMWARE_UPDATE_DONE), refusals == 4 ? 0 : 1);
+        TearDownLinkForNextCase();
+    }
+    m_beforeRun = nullptr;
+}
+
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ViewUpgradeFaultTest,
+    ::testing::Values(SUpgradeFaultPlace{ETransport::kUsb, kStepApply}, SUpgradeFaultPlace{ETransport::kUsb, kStepStart},
+                      SUpgradeFaultPlace{ETransport::kUsb, kStepMcuData}, SUpgradeFaultPlace{ETransport::kUsb, kStepEnd},
+                      SUpgradeFaultPlace{ETransport::kTcp, kStepApply}, SUpgradeFaultPlace{ETransport::kTcp, kStepStart},
+                      SUpgradeFaultPlace{ETransport::kTcp, kStepMcuData}, SUpgradeFaultPlace{ETransport::kTcp, kStepEnd}),
+    [](const ::testing::TestParamInfo<SUpgradeFaultPlace>& info) {
+        return std::string(info.param.transport == ETransport::kUsb ? "Usb" : "Tcp") + "Step" +
+               std::to_string(info.param.step);
+    });
 INSTANTIATE_TEST_SUITE_P(Usb, ViewUsbLinkTest, ::testing::Values(ETransport::kUsb));
 INSTANTIATE_TEST_SUITE_P(Transports, ViewLinkTest, ::testing::Values(ETransport::kUsb, ETransport::kTcp),
                          [](const ::testing::TestParamInfo<ETransport>& info) {

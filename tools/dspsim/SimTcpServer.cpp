@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@
 namespace dspsim {
 
 namespace {
+
+constexpr int kReconnectGraceMs = 50;
 
 void CloseFd(int& fd, HANDLE& event)
 {
@@ -136,6 +139,15 @@ void CSimTcpServer::TakeConnection()
     if (fd < 0)
         return;
     if (m_client >= 0) {
+        // An editor that closed and connected again at once: its close may
+        // arrive a moment after the new connection.
+        pollfd old{m_client, POLLIN, 0};
+        if (::poll(&old, 1, kReconnectGraceMs) > 0) {
+            int received = 0;
+            ReceiveFromClient(received);
+        }
+    }
+    if (m_client >= 0) {
         ::close(fd);  // the module serves one editor at a time
         return;
     }
@@ -153,6 +165,7 @@ void CSimTcpServer::ReceiveFromClient(int& received)
         if (n > 0) {
             m_processor.Feed(buf, static_cast<std::size_t>(n));
             received += static_cast<int>(n);
+            m_bytesReceived += n;
             ActOnFaults();
             if (m_client < 0)
                 return;
@@ -192,6 +205,10 @@ int CSimTcpServer::RunOnce(int timeoutMs)
     else
         ::Sleep(static_cast<DWORD>(wait < 0 ? 0 : wait));
     int received = 0;
+    // The client first: one that closed and connected again at once must
+    // not find its old connection still counted as open.
+    if (m_client >= 0)
+        ReceiveFromClient(received);
     if (m_listener >= 0)
         TakeConnection();
     if (m_client >= 0)

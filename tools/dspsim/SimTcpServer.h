@@ -44,6 +44,8 @@ public:
     int Port() const { return m_port; }
     BOOL HasClient() const { return m_client >= 0; }
     const std::string& LastError() const { return m_error; }
+    // Bytes received from clients so far.
+    std::int64_t BytesReceived() const { return m_bytesReceived; }
 
     // An event that ends RunOnce's wait early (the owner's own work).
     void SetWakeEvent(HANDLE event) { m_hWake = event; }
@@ -75,6 +77,7 @@ private:
     std::string m_address = "127.0.0.1";
     std::string m_error;
     // Set by the fault listener (on this server's own thread).
+    std::int64_t m_bytesReceived = 0;
     BOOL m_resetPending = FALSE;
     std::int64_t m_outageMs = -1;
     LONGLONG m_reopenAtNs = 0;  // runtime clock; 0: no outage

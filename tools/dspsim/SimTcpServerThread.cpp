@@ -80,6 +80,13 @@ BOOL CSimTcpServerThread::Reopen()
     return ok;
 }
 
+std::int64_t CSimTcpServerThread::BytesReceived()
+{
+    std::int64_t n = 0;
+    Call([&n](CSimTcpServer& s) { n = s.BytesReceived(); });
+    return n;
+}
+
 UINT CSimTcpServerThread::ThreadProc(LPVOID param)
 {
     static_cast<CSimTcpServerThread*>(param)->Serve();

@@ -5,6 +5,7 @@
 // listening) runs on the serving thread through Call, so the server's
 // state stays single-threaded. The processor's reply delays read the
 // runtime clock.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -35,6 +36,7 @@ public:
     void Disconnect() { Call([](CSimTcpServer& s) { s.Disconnect(); }); }
     void StopListening() { Call([](CSimTcpServer& s) { s.StopListening(); }); }
     BOOL Reopen();
+    std::int64_t BytesReceived();
 
 private:
     static UINT ThreadProc(LPVOID param);
