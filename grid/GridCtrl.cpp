@@ -514,13 +514,6 @@ void CGridCtrl::ClearSelectionKeepingFocus()
     SetSelection(-1, -1, -1, -1, FALSE);
 }
 
-BOOL CGridCtrl::RedrawCell(int nRow, int nCol, CDC*)
-{
-    if (!m_bRedraw || !IsCellVisible(nRow, nCol))
-        return FALSE;
-    return InvalidateCellArea(CGridCellPos(nRow, nCol));
-}
-
 // ---------------------------------------------------------------- overridables of later layers
 // Neutral until the drawing, keyboard, clipboard, mouse, editing and
 // printing of the grid are built on this model.
@@ -538,12 +531,8 @@ void CGridCtrl::OnEndPrinting(CDC*, CPrintInfo*) {}
 void CGridCtrl::PrintHeadingRows(CDC*, CPrintInfo*) {}
 void CGridCtrl::PrintGridPageHead(CDC*, CPrintInfo*) {}
 void CGridCtrl::PrintGridPageFoot(CDC*, CPrintInfo*) {}
-CImageList* CGridCtrl::CreateDragImage(CPoint*) { return nullptr; }
 void CGridCtrl::OnHeaderColumnClick(CGridCellPos) {}
 void CGridCtrl::OnHeaderRowClick(CGridCellPos) {}
 void CGridCtrl::EndCellEdit(int, int, CString) {}
 void CGridCtrl::BeginCellEdit(int, int, UINT) {}
 void CGridCtrl::CreateCellEditor(CRect&, DWORD, UINT, int, int, LPCTSTR, UINT) {}
-void CGridCtrl::OnDraw(CDC*) {}
-BOOL CGridCtrl::PaintHeaderCell(CDC*, int, int, CRect, BOOL) { return FALSE; }
-BOOL CGridCtrl::PaintCell(CDC*, int, int, CRect, BOOL) { return FALSE; }

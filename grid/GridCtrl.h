@@ -161,9 +161,15 @@ public:
         SetSelection(span.minRow, span.minCol, span.maxRow, span.maxCol, bForceRepaint);
     }
     void ClearSelection();
-    // Marks one cell for repainting (drawn at once once the grid paints
-    // itself); FALSE while drawing is off or the cell is out of view.
+    // Draws one cell (a row, a column) at once, into pDC or the window's
+    // own context; FALSE while drawing is off or the cell is out of view.
     BOOL RedrawCell(int nRow, int nCol, CDC* pDC = nullptr);
+    BOOL RedrawCell(const CGridCellPos& cell, CDC* pDC = nullptr) { return RedrawCell(cell.row, cell.col, pDC); }
+    BOOL RedrawRow(int nRow);
+    BOOL RedrawColumn(int nCol);
+    // The grid's own drawing switch (not the window's): switching it on
+    // repaints everything.
+    void SetRedraw(BOOL bAllowDraw, BOOL bResetScrollBars = FALSE);
     // The selected cells (for checks; the keys are the grid's own business).
     const CGridCellMap& GetSelectedCells() const { return m_Selection; }
 
@@ -176,6 +182,15 @@ public:
     BOOL GetCellRect(int nRow, int nCol, LPRECT pRect);
     BOOL GetCellRect(const CGridCellPos& cell, LPRECT pRect) { return GetCellRect(cell.row, cell.col, pRect); }
     BOOL GetCellSpanRect(const CGridCellSpan& span, LPRECT pRect);
+    // The cell rectangle less the cell's image.
+    BOOL GetTextRect(int nRow, int nCol, LPRECT pRect);
+    BOOL GetTextRect(const CGridCellPos& cell, LPRECT pRect) { return GetTextRect(cell.row, cell.col, pRect); }
+    // The cell under a client point; -1 in a coordinate where none lies.
+    CGridCellPos HitTestCell(CPoint point, BOOL bAllowFixed = FALSE);
+    // On a row border in the fixed columns, or a column border in the
+    // fixed rows.
+    BOOL IsOverRowDivider(CPoint point);
+    BOOL IsOverColumnDivider(CPoint point);
     int GetScrollPosition(int nBar, BOOL bTrack = FALSE);
     BOOL SetScrollPosition(int nBar, int nPos, BOOL bRedraw = TRUE);
     void SyncScrollBars();
@@ -214,7 +229,23 @@ public:
     virtual CGridCtrlCell* NewCell(int nRow, int nCol);
     virtual void DiscardCell(CGridCtrlCell* pCell, int nRow, int nCol);
 
+    // Paints the parts of pDC's clip box no cell face covers.
+    void FillBackground(CDC* pDC);
+
 protected:
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+
+    // One line step of a bar: the scrolled area moves by the distance the
+    // first scrolled cell moved, and the strip it uncovers is repainted.
+    void ScrollLine(int nBar, int nNewPos);
+
     // WM_SETFONT, WM_GETFONT, WM_SYSCOLORCHANGE.
     LRESULT OnSetFont(WPARAM hFont, LPARAM lParam);
     LRESULT OnGetFont(WPARAM hFont, LPARAM lParam);
@@ -293,6 +324,8 @@ public:
     CSize m_LogicalPageSize, m_PaperSize;
     BOOL m_bSortAscending = TRUE;
     int m_nSortColumn = -1;
+    // Set while this grid handles its own WM_SIZE.
+    BOOL m_bInSize = FALSE;
 };
 
 // Attaches a grid to the dialog's control nIDC the first time; later

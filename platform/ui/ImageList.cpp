@@ -37,6 +37,15 @@ int CImageList::Add(CBitmap* pbmImage, COLORREF crMask)
     return first;
 }
 
+BOOL CImageList::GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const
+{
+    if (!pImageInfo || nImage < 0 || nImage >= GetImageCount())
+        return FALSE;
+    *pImageInfo = IMAGEINFO{};
+    pImageInfo->rcImage = RECT{nImage * m_cx, 0, (nImage + 1) * m_cx, m_cy};
+    return TRUE;
+}
+
 BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT) const
 {
     if (!pDC || nImage < 0 || nImage >= GetImageCount())

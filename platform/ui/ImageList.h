@@ -15,6 +15,15 @@ constexpr UINT ILC_COLOR32 = 0x0020;
 constexpr UINT ILD_NORMAL = 0x0000;
 constexpr UINT ILD_TRANSPARENT = 0x0001;
 
+// Where an image lies in the list's strip (right and bottom exclusive).
+struct IMAGEINFO {
+    HBITMAP hbmImage = nullptr;
+    HBITMAP hbmMask = nullptr;
+    int Unused1 = 0;
+    int Unused2 = 0;
+    RECT rcImage{};
+};
+
 class CImageList {
 public:
     CImageList() = default;
@@ -25,6 +34,7 @@ public:
     int Add(CBitmap* pbmImage, COLORREF crMask);
     int GetImageCount() const { return static_cast<int>(m_images.size()); }
     CSize GetImageSize() const { return CSize(m_cx, m_cy); }
+    BOOL GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const;
     BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) const;
     BOOL DeleteImageList();
     BOOL IsCreated() const { return m_cx > 0; }

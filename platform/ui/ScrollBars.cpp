@@ -417,7 +417,10 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
     QRegion area(0, 0, cs.cx, cs.cy);
     if (lpRect)
         area &= QRegion(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top);
-    QRegion clip = area;
+    // Without a clip rectangle the whole client area takes the moved pixels
+    // (they may leave the scrolled rectangle); what the rectangle uncovers
+    // is repainted.
+    QRegion clip(0, 0, cs.cx, cs.cy);
     if (lpClipRect)
         clip &= QRegion(lpClipRect->left, lpClipRect->top, lpClipRect->right - lpClipRect->left,
                         lpClipRect->bottom - lpClipRect->top);
@@ -448,7 +451,7 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
             c->State().rect.OffsetRect(xAmount, yAmount);
     }
     // What came uncovered paints again.
-    InvalidateClient(this, clip - dest, true, kChildrenDefault);
+    InvalidateClient(this, (area & clip) - dest, true, kChildrenDefault);
     if (!st.update.isEmpty())
         CUiThread::Current().MarkPaintPending();
 }

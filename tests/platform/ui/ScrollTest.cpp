@@ -132,4 +132,26 @@ TEST_F(CUiScrollTest, ScrollWindowMovesPixelsAndRepaintsWhatCameUncovered)
     EXPECT_EQ(CUiHarness::Pixel(&w, 5, 25), row3);
 }
 
+TEST_F(CUiScrollTest, ScrollWindowOfARectangleMovesItsPixelsOutOfItAndRepaintsItsUncoveredStrip)
+{
+    w.m_paintExtra = [&](CDC& dc) {
+        for (int x = 0; x < 200; x += 10)
+            dc.FillSolidRect(x, 0, 10, 116, RGB((x / 10) * 10, 0, 100));
+    };
+    w.Invalidate();
+    ui.RunUntilIdle();
+    const COLORREF band5 = CUiHarness::Pixel(&w, 55, 5);
+    const COLORREF band2 = CUiHarness::Pixel(&w, 25, 5);
+    // The area right of x = 50 moves left by 10: its first band lands
+    // left of the area, what lay left of the area stays, and only the
+    // strip at the right edge waits for a paint.
+    const CRect area(50, 0, 200, 116);
+    w.ScrollWindow(-10, 0, &area);
+    EXPECT_EQ(CUiHarness::Pixel(&w, 45, 5), band5);
+    EXPECT_EQ(CUiHarness::Pixel(&w, 25, 5), band2);
+    CRect update;
+    ASSERT_TRUE(w.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(190, 0, 200, 116));
+}
+
 }  // namespace
