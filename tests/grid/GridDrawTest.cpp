@@ -312,23 +312,38 @@ TEST_F(CGridDrawTest, EveryScrollStepLeavesWhatAFullPaintWouldShow)
         }
         ExpectLikeFreshPaint(g, name);
     }
+
+    // The thumb dragged down the vertical bar (right of the client area):
+    // the track positions move the view, the surface follows.
+    CRect client;
+    g.GetClientRect(&client);
+    const int barX = client.right + 8;
+    h.MouseDown(&g, CPoint(barX, 20));
+    h.MouseMove(&g, CPoint(barX, 60), MK_LBUTTON);
+    h.MouseUp(&g, CPoint(barX, 60));
+    h.RunUntilIdle();
+    EXPECT_GT(g.GetTopLeftScrolledCell().row, 1);
+    ExpectLikeFreshPaint(g, "thumb dragged");
 }
 
 TEST_F(CGridDrawTest, LineLeftAtTheFirstNormalColumnDoesNothingWhateverThePosition)
 {
+    // Scrolled right, then the columns cut to one normal column with drawing
+    // off: the bar keeps its position, and that one column shows first.
     CGridCtrl g(10, 20, 1, 1);
     MakeSized(g);
-    g.SetScrollPosition(SB_HORZ, 0);
-    g.SetScrollPosition(SB_HORZ, 0);
-    // A position of 0 shows column 1; so does nothing above it but inside
-    // no column: keep it at 0 and check the guard on the column instead.
-    g.SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
-    EXPECT_EQ(g.GetScrollPosition(SB_HORZ), 0);
-    g.SetColumnWidth(1, 0);  // a hidden first column: position 0 still shows column 1
-    g.SetScrollPosition(SB_HORZ, 0);
+    g.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    g.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    g.SetRedraw(FALSE);
+    g.SetColumnCount(2);
+    g.SetRedraw(TRUE);
     h.RunUntilIdle();
+    const int pos = g.GetScrollPosition(SB_HORZ);
+    ASSERT_GT(pos, 0);
+    ASSERT_EQ(g.GetTopLeftScrolledCell().col, 1);
     const std::vector<COLORREF> before = Snapshot(&g);
     g.SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+    EXPECT_EQ(g.GetScrollPosition(SB_HORZ), pos);
     CRect update;
     EXPECT_FALSE(g.GetUpdateRect(&update));
     EXPECT_EQ(Differences(&g, before, Snapshot(&g)), "");
