@@ -136,6 +136,9 @@ BOOL CQE305View::ConnectUsbDevice()
         g_connectionMode = 1;
         return TRUE;
     }
+    // The device may have come back under another path (a processor
+    // restarting after its firmware's apply step): look again.
+    m_link.EnumerateHidDevices();
     std::vector<CString> paths;
     {
         std::lock_guard lock(g_usbDeviceLock);

@@ -230,6 +230,20 @@ TEST_F(ViewConnectTest, WithTheNetworkReachableThePopupOffersTheWays)
     EXPECT_TRUE(boxes.empty());
 }
 
+// After the apply step the processor may come back under a new path.
+TEST_F(ViewConnectTest, ReopeningFindsTheDeviceUnderANewPath)
+{
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        g_usbDevicePath = "/dev/hidraw-gone";
+        g_usbDevicePaths = {CString("/dev/hidraw-gone")};
+    }
+    ds::CSimHidDevice& device = AddUsbDevice();
+    EXPECT_TRUE(view->ReopenUsb());
+    EXPECT_EQ(UsbPath(), device.Info().path);
+    EXPECT_EQ(g_connectionMode, 1);
+}
+
 TEST_F(ViewConnectTest, AFailedUsbCommandLeavesNoModeSetSoTheNetworkCanStillConnect)
 {
     MakeNetworkReachable();
