@@ -7,6 +7,7 @@
 #include "platform/host/HostWidget.h"
 #include "platform/host/UiPump.h"
 #include "platform/gdi/SysColors.h"
+#include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -28,7 +29,11 @@ CQtHost& CQtHost::Install()
         PinNumericLocale();
         g_instance = new CQtHost;
         if (QScreen* screen = QGuiApplication::primaryScreen())
+        {
             SetSystemScreenSize(screen->geometry().width(), screen->geometry().height());
+            const QRect a = screen->availableGeometry();
+            SetDesktopWorkArea(RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+        }
         SetUiHost(g_instance);
     }
     return *g_instance;

@@ -168,3 +168,11 @@ inline const LPCTSTR UPDOWN_CLASS = "msctls_updown32";
 CWnd* AfxCreateControlObject(LPCTSTR lpszClassName);
 // Registers the standard controls' window classes (done by the layer).
 void AfxRegisterStandardClasses();
+
+// The list box: styles and notifications (LBN_* in UiDefs.h).
+inline const LPCTSTR WC_LISTBOX = "ListBox";
+constexpr DWORD LBS_NOTIFY = 0x0001;
+constexpr DWORD LBS_OWNERDRAWFIXED = 0x0010;
+constexpr DWORD LBS_HASSTRINGS = 0x0040;
+constexpr DWORD LBS_NOINTEGRALHEIGHT = 0x0100;
+constexpr int LB_ERR = -1;

@@ -6,6 +6,7 @@
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Static.h"
@@ -23,6 +24,7 @@ void AfxRegisterStandardClasses()
             {CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_IBEAM), nullptr, WC_EDIT},
             {CS_DBLCLKS | CS_PARENTDC, arrow, nullptr, WC_TABCONTROL},
             {CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, arrow, nullptr, UPDOWN_CLASS},
+            {CS_DBLCLKS, arrow, nullptr, WC_LISTBOX},
         };
         for (const WNDCLASS& wc : classes)
             AfxRegisterClass(&wc);
@@ -47,6 +49,8 @@ CWnd* AfxCreateControlObject(LPCTSTR lpszClassName)
         w = new CTabCtrl;
     else if (name.CompareNoCase(UPDOWN_CLASS) == 0)
         w = new CSpinButtonCtrl;
+    else if (name.CompareNoCase(WC_LISTBOX) == 0)
+        w = new CListBox;
     if (w)
         w->m_bAutoDelete = TRUE;
     return w;

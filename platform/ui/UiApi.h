@@ -107,3 +107,10 @@ void SetUiIdleHandler(std::function<BOOL(LONGLONG deadlineNs)> handler);
 // Runs what is due on this thread's queue without waiting; the number of
 // messages dispatched. Tells the hosts what to show afterwards.
 int UiDrainQueue(int maxMessages = 100000);
+
+// ---- the desktop ----
+// The work area (the screen without the task bar) in screen coordinates,
+// as the host reports it; tests set their own. SPI_GETWORKAREA fills a RECT.
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+void SetDesktopWorkArea(const RECT& area);
+BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);

@@ -441,6 +441,15 @@ struct DRAWITEMSTRUCT {
     std::uintptr_t itemData;
 };
 using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    std::uintptr_t itemData;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
 
 
 // The single form of WM_CTLCOLORxxx that reflection entries use.

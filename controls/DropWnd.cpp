@@ -1,0 +1,61 @@
+#include "controls/DropWnd.h"
+
+#include "platform/ui/UiApi.h"
+
+BEGIN_MESSAGE_MAP(CDropWnd, CWnd)
+    ON_LBN_SELCHANGE(kDropListId, &CDropWnd::OnListSelChange)
+END_MESSAGE_MAP()
+
+CDropWnd::~CDropWnd()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+BOOL CDropWnd::Create(CWnd* pOwner, UINT)
+{
+    const CString cls = AfxRegisterWndClass(CS_SAVEBITS);
+    // Created hidden: the owner places it before it is first shown.
+    if (!CreateEx(WS_EX_TOPMOST, cls, "", WS_POPUP | WS_CHILD, CRect(0, 0, 0, 0), pOwner, 0))
+        return FALSE;
+    const DWORD listStyle =
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT;
+    if (!m_list.Create(listStyle, CRect(0, 0, 0, 0), this, kDropListId)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    m_pOwner = pOwner;
+    return TRUE;
+}
+
+void CDropWnd::OnListSelChange()
+{
+    const CDropListBox::SRecord* record = m_list.Record(m_list.GetCurSel());
+    if (!record || record->header)
+        return;
+    ShowWindow(SW_HIDE);
+    POINT cursor{0, 0};
+    ::GetCursorPos(&cursor);
+    CRect window;
+    GetWindowRect(&window);
+    if (window.PtInRect(cursor)) {
+        if (m_pOwner)
+            m_pOwner->SendMessage(WM_DROP_CHOICE, static_cast<WPARAM>(m_list.GetCurSel()), 0);
+    } else {
+        // A keyboard move is no choice.
+        m_list.SetCurSel(m_list.GetChosenIndex());
+    }
+}
+
+void CDropWnd::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    if (m_list.m_hWnd)
+        m_list.MoveWindow(0, 0, cx, cy, TRUE);
+}
+
+void CDropWnd::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CWnd::OnShowWindow(bShow, nStatus);
+    m_bShown = bShow;
+}

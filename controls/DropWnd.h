@@ -1,0 +1,34 @@
+#pragma once
+// The drop-down popup: a topmost window owned by its button, placed in
+// screen coordinates, holding one CDropListBox that fills it. A choice made
+// with the pointer over the popup is sent to the owner as 1826 (index, 0);
+// one made by the keyboard falls back to the last chosen row.
+#include "controls/DropListBox.h"
+#include "platform/ui/Wnd.h"
+
+constexpr UINT WM_DROP_CHOICE = 1826;
+constexpr UINT kDropListId = 1825;
+
+class CDropWnd : public CWnd {
+public:
+    CDropWnd() = default;
+    ~CDropWnd() override;
+
+    virtual BOOL Create(CWnd* pOwner, UINT nID);
+
+    CDropListBox* GetListBox() { return &m_list; }
+    BOOL IsShown() const { return m_bShown; }
+    CWnd* GetOwnerButton() const { return m_pOwner; }
+
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnShowWindow(BOOL bShow, UINT nStatus) override;
+
+protected:
+    void OnListSelChange();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CWnd* m_pOwner = nullptr;
+    BOOL m_bShown = FALSE;
+    CDropListBox m_list;
+};
