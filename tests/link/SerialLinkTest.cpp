@@ -186,15 +186,23 @@ TEST_F(SerialLinkTest, TheReplyWaitIsLongerForATransfersLastFrameAndWhileUpgradi
     m_sim.SetSilent(TRUE);
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.waitMs);
-        const int before = SimFrames();
+        // Only the test's own frames count: the worker polls the status while
+        // the queue is empty, and a poll may still be on its way.
+        const auto ownFrames = [&] { return static_cast<int>(OutputFrames().size()); };
+        const auto ownFramesAfterMs = [&](int n, LONGLONG from, DWORD limitMs) -> LONGLONG {
+            if (!PumpUntil([&] { return ownFrames() >= n; }, limitMs))
+                return -1;
+            return (RuntimeNowNs() - from) / kMs;
+        };
+        const int before = ownFrames();
         g_upgradeInProgress = c.upgrading;
         const LONGLONG start = RuntimeNowNs();
         {
             CSingleLock lock(&g_sendQueueLock, TRUE);
             m_engine.Enqueue(MarkedFrame(c.marks));
         }
-        EXPECT_ABOUT_MS(FramesAfterMs(before + 1, start), 0);
-        EXPECT_ABOUT_MS(FramesAfterMs(before + 2, start, 60000), 2 * c.waitMs);
+        EXPECT_ABOUT_MS(ownFramesAfterMs(before + 1, start, 30000), 0);
+        EXPECT_ABOUT_MS(ownFramesAfterMs(before + 2, start, 60000), 2 * c.waitMs);
         // Taken off by hand before the fourth time-out.
         m_engine.ClearQueue();
         g_upgradeInProgress = 0;
