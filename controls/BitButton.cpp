@@ -68,6 +68,13 @@ void CBitButton::SetDisabledBitmaps(UINT disabled, UINT disabledSelected)
         InvalidateRect(nullptr, FALSE);
 }
 
+UINT CBitButton::GetBitmapId(int look) const
+{
+    const UINT ids[8] = {m_nNormalBmp,    m_nHoverBmp,      m_nPressedBmp,  m_nSelNormalBmp,
+                         m_nSelHoverBmp, m_nSelPressedBmp, m_nDisabledBmp, m_nDisabledSelBmp};
+    return look >= 0 && look < 8 ? ids[look] : 0;
+}
+
 void CBitButton::SetHighlightBitmaps(UINT highlight, UINT selHighlight)
 {
     m_nHighlightBmp = highlight;

@@ -20,6 +20,9 @@ public:
 
     void SetBitmaps(UINT normal, UINT hover, UINT pressed, UINT selNormal, UINT selHover, UINT selPressed);
     void SetDisabledBitmaps(UINT disabled, UINT disabledSelected);
+    // The bitmap of a look: 0 normal, 1 hover, 2 pressed, 3..5 the selected
+    // three, 6 disabled, 7 disabled and selected; 0 for none.
+    UINT GetBitmapId(int look) const;
     void SetHighlightBitmaps(UINT highlight, UINT selHighlight);
     void SetTextColors(COLORREF normal, COLORREF hover, COLORREF pressed, COLORREF selNormal, COLORREF selHover,
                        COLORREF selPressed);

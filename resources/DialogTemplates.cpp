@@ -157,6 +157,72 @@ const SDialogTemplate& InputChannelBarTemplate()
     return t;
 }
 
+// The music input page: channel buttons, source, high-level and AUX mode
+// buttons, the graph, the equaliser commands and the 31 band rows. Rows
+// 0..14 show; rows 15..30 lie lower down, hidden, their labels, faders and
+// lamps disabled.
+const SDialogTemplate& MusicInputPageTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 1024, 431, "", "Arial", 7);
+        constexpr DWORD kPush = kButton | BS_PUSHBUTTON;
+        for (int k = 0; k < 6; ++k)
+            d.Add(WC_BUTTON, "", 3960 + k, 23, 27 + 27 * k, 74, 20, kPush);
+        d.Add(WC_BUTTON, "", 3967, 38, 209, 74, 20, kPush)
+            .Add(WC_BUTTON, "", 3980, 38, 264, 74, 20, kPush)
+            .Add(WC_BUTTON, "", 3981, 38, 291, 74, 20, kPush)
+            .Add(WC_BUTTON, "", 3956, 38, 342, 74, 20, kPush)
+            .Add(WC_BUTTON, "", 3957, 38, 368, 74, 20, kPush)
+            .Add(WC_BUTTON, "", 3958, 38, 394, 74, 20, kPush)
+            .Add(WC_STATIC, "", 3952, 170, 9, 814, 156, kChild | SS_NOTIFY)
+            .Add(WC_BUTTON, "", 3881, 170, 194, 29, 12, kPush | WS_DISABLED)
+            .Add(WC_BUTTON, "", 3950, 891, 316, 80, 19, kPush)
+            .Add(WC_BUTTON, "", 3951, 891, 339, 80, 19, kPush)
+            .Add(WC_BUTTON, "", 3940, 891, 361, 80, 19, kPush)
+            .Add(WC_BUTTON, "", 3953, 887, 405, 96, 52, kPush | WS_DISABLED);
+        struct SRow {
+            int label, field, fader, faderW, faderH, lamp;
+        };
+        constexpr SRow kShown[15] = {
+            {193, 197, 201, 24, 55, 201}, {247, 251, 242, 26, 81, 256}, {301, 305, 296, 26, 81, 309},
+            {355, 360, 351, 18, 14, 355}, {409, 412, 402, 18, 14, 406}, {463, 467, 458, 18, 14, 462},
+            {517, 520, 510, 18, 14, 515}, {571, 575, 566, 18, 14, 570}, {625, 629, 619, 18, 14, 623},
+            {679, 685, 676, 18, 14, 681}, {733, 737, 727, 18, 14, 733}, {787, 793, 784, 18, 14, 786},
+            {841, 847, 838, 18, 14, 840}, {895, 901, 891, 18, 14, 893}, {949, 954, 945, 18, 14, 946},
+        };
+        constexpr DWORD kField = kChild | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
+        constexpr DWORD kSpin = UDS_ARROWKEYS;
+        constexpr DWORD kFader = kChild | SS_BITMAP | SS_NOTIFY;
+        constexpr DWORD kLamp = kChild | WS_TABSTOP | BS_OWNERDRAW;
+        static const char* const kNumbers[31] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
+                                                 "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
+                                                 "23", "24", "25", "26", "27", "28", "29", "30", "31"};
+        for (int n = 0; n < 31; ++n) {
+            const bool shown = n < 15;
+            // The hidden rows: x ours, 44 units apart.
+            const SRow r = shown ? kShown[n]
+                                 : SRow{193 + 44 * (n - 15), 197 + 44 * (n - 15), 197 + 44 * (n - 15), 18, 14,
+                                        197 + 44 * (n - 15)};
+            const DWORD hide = shown ? 0 : WS_VISIBLE;
+            const DWORD off = shown ? 0 : WS_DISABLED;
+            const int yLabel = shown ? 182 : 348, yFreq = shown ? 196 : 362, yQ = shown ? 210 : 376;
+            const int yGain = shown ? 224 : 390, yFader = shown ? (n == 0 ? 235 : 236) : 402;
+            const int yLamp = shown ? 291 : 417;
+            d.Add(WC_STATIC, kNumbers[n], 3500 + n, r.label, yLabel, 29, 8, (kChild & ~hide) | SS_CENTER | off)
+                .Add(WC_EDIT, "", 3550 + n, r.field, yFreq, 21, 8, kField & ~hide)
+                .Add(UPDOWN_CLASS, "", 3700 + n, r.field + 21, yFreq, 8, 8, kSpin)
+                .Add(WC_EDIT, "", 3600 + n, r.field, yQ, 21, 8, kField & ~hide)
+                .Add(UPDOWN_CLASS, "", 3750 + n, r.field + 21, yQ, 8, 8, kSpin)
+                .Add(WC_EDIT, "", 3650 + n, r.field, yGain, 21, 8, kField & ~hide)
+                .Add(UPDOWN_CLASS, "", 3800 + n, r.field + 21, yGain, 8, 8, kSpin)
+                .Add(WC_STATIC, "#610", 3850 + n, r.fader, yFader, r.faderW, r.faderH, (kFader & ~hide) | off)
+                .Add(WC_BUTTON, "", 3900 + n, r.lamp, yLamp, 16, 12, (kLamp & ~hide) | off);
+        }
+        return d;
+    }();
+    return t;
+}
+
 }  // namespace
 
 void RegisterDialogTemplates()
@@ -167,6 +233,7 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 110, &OutStripTemplate());
     RegisterResourceTable(RT_DIALOG, 116, &MessageBoxTemplate());
     RegisterResourceTable(RT_DIALOG, 227, &CaptionViewTemplate());
+    RegisterResourceTable(RT_DIALOG, 382, &MusicInputPageTemplate());
     RegisterResourceTable(RT_DIALOG, 653, &InputChannelBarTemplate());
     RegisterResourceTable(RT_DIALOG, 676, &WarnTemplate());
     RegisterResourceTable(RT_DIALOG, 759, &SliderTemplate());

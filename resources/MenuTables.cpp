@@ -47,6 +47,20 @@ const SMenuRow kCopyPasteMenu[] = {
     {-1, 0, 0, nullptr},
 };
 
+// The music input page's source list: command 174 + source (180 = off);
+// the page sets the texts of 174-176 and 180 by language.
+const SMenuRow kSourceMenu[] = {
+    {0, kPopup, 0, "Source"},
+    {1, kItem, 174, "数字"},
+    {1, kItem, 175, "高电平"},
+    {1, kItem, 176, "蓝牙"},
+    {1, kItem, 177, "AUX1"},
+    {1, kItem, 178, "AUX2"},
+    {1, kItem, 179, "AUX3"},
+    {1, kItem, 180, "关闭"},
+    {-1, 0, 0, nullptr},
+};
+
 // The main frame's menu: nothing (start-up removes it anyway).
 const SMenuRow kMainFrameMenu[] = {{-1, 0, 0, nullptr}};
 
@@ -73,5 +87,6 @@ void RegisterMenuTables()
     RegisterResourceTable(RT_MENU, 114, kConnectMenu);
     RegisterResourceTable(RT_MENU, 128, kMainFrameMenu);
     RegisterResourceTable(RT_MENU, 171, kCopyPasteMenu);
+    RegisterResourceTable(RT_MENU, 173, kSourceMenu);
     RegisterResourceTable(RT_MENU, 233, kChildFrameMenu);
 }

@@ -24,6 +24,7 @@ using CQE305Document = CDocumentOf<CQE305Doc>;
 
 class CBitButton;
 class CDisplayDlg;
+class CInPutDlg;
 class CKTV_Data;
 class CShow_Link;
 
@@ -79,6 +80,7 @@ public:
     void CopyOutputWithRoleLimits(int from, int to);
     void ResetOutputEqFreqs();
     void ResetOutputBandFreqs(int output);
+    // Ends with the music input page showing the channel again.
     void ResetInputEqFreqs(int channel);
     void MarkSystemItem5Changed(BOOL changed);
     void MarkSystemItem2Changed(BOOL changed);
@@ -136,6 +138,10 @@ public:
     BOOL ConnectNetForUpgrade();
     BOOL ConnectForUpgrade(BOOL moreAttempts);
     LRESULT OnUpgradeConnectFailed(WPARAM wParam, LPARAM lParam);
+    // The music input page the view's reloads reach (none: nothing shown).
+    void SetMusicInputPage(CInPutDlg* page) { m_pMusicInputPage = page; }
+    CInPutDlg* GetMusicInputPage() const { return m_pMusicInputPage; }
+
     // The form's connect button and link indicator, once it binds them.
     void BindLinkControls(CBitButton* connectButton, CShow_Link* indicator);
 
@@ -172,6 +178,7 @@ private:
     void ShowPrompt(const CString& chinese, const CString& english, int code);
     void SetUpgradeStatus(const CString& chinese, const CString& english);
 
+    CInPutDlg* m_pMusicInputPage = nullptr;
     CBitButton* m_pConnectButton = nullptr;
     CShow_Link* m_pLinkIndicator = nullptr;
     BOOL m_bShowsConnected = FALSE;

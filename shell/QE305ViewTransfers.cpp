@@ -16,6 +16,7 @@
 #include "model/PresetImage.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
+#include "pages/InPutDlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/QE305View.h"
 
@@ -490,19 +491,24 @@ void CQE305View::ResetInputEqFreqs(int channel)
     CMusic_InData* music = m_pModel->GetMusicChannel(channel);
     if (!music)
         return;
-    QueueLock lock(g_sendQueueLock);
     {
-        CModelLock modelLock;
-        for (int b = 0; b < kOutputBandCount; ++b) {
-            if (CFilter* band = music->GetBand(b))
-                band->ResetBand(b < kInputTableBBands ? g_eqFreqTableB[b] : g_eqFreqTableA[b]);
+        QueueLock lock(g_sendQueueLock);
+        {
+            CModelLock modelLock;
+            for (int b = 0; b < kOutputBandCount; ++b) {
+                if (CFilter* band = music->GetBand(b))
+                    band->ResetBand(b < kInputTableBBands ? g_eqFreqTableB[b] : g_eqFreqTableA[b]);
+            }
+        }
+        if (IsLinkRunning()) {
+            SendMasterMute(FALSE);
+            QueueLiveBlock(music, kBlockMusic, channel);
+            SendMasterMute(TRUE);
         }
     }
-    if (!IsLinkRunning())
-        return;
-    SendMasterMute(FALSE);
-    QueueLiveBlock(music, kBlockMusic, channel);
-    SendMasterMute(TRUE);
+    // Outside the queue lock: the page's reload is window work.
+    if (m_pMusicInputPage)
+        m_pMusicInputPage->LoadChannel();
 }
 
 void CQE305View::MarkSystemItem5Changed(BOOL changed)

@@ -60,6 +60,9 @@ enum class ELook {
     connBluetooth, //   the Bluetooth emblem
     connRca,       //   pairs of RCA sockets, as many pairs as the width holds
     connSmall,     //   a small caption tile
+    inputPageBack, // the music input page's background, its area captions painted in
+    pageButton,    // the music input page's buttons: caption on a face lit by state
+    inputPicture,  // the selected-input picture (a disabled button's only look)
 };
 
 struct SArtRow {
@@ -161,9 +164,98 @@ const SConnector kConnectors[] = {
     {710, 0, 84, 23, ELook::connSmall, "AUX2", ""},
 };
 
+// The music input page's buttons. States: 0 normal, 1 hover, 2 pressed or
+// selected, 3 locked (selected while the processor's source flag is set),
+// 4 disabled, 5 disabled and selected.
+struct SPageButton {
+    unsigned id;
+    int width, height;
+    int state;
+    bool chinese;
+    const char* caption;
+};
+
+constexpr int kChanW = 92, kChanH = 28, kCmdW = 100, kCmdH = 26;
+
+const char* const kChannelEn[6] = {"S/PDIF", "Hi.Level", "Bluetooth", "AUX1", "AUX2", "AUX3"};
+const char* const kChannelCn[6] = {"数字", "高电平", "蓝牙", "AUX1", "AUX2", "AUX3"};
+const char* const kSourceEn[7] = {"S/PDIF", "Hi.Level", "Phone", "AUX1", "AUX2", "AUX3", "OFF"};
+const char* const kSourceCn[7] = {"数字", "高电平", "蓝牙", "AUX1", "AUX2", "AUX3", "关闭"};
+
+std::vector<SPageButton> InputPageButtons()
+{
+    std::vector<SPageButton> b;
+    // First id, state and language of each look of the channel and source buttons.
+    struct SLook {
+        unsigned first;
+        int state;
+        bool chinese;
+    };
+    const SLook channelLooks[] = {{8100, 0, false}, {8110, 1, false}, {8120, 2, false}, {8210, 3, false},
+                                  {8130, 0, true},  {8140, 1, true},  {8150, 2, true},  {8200, 3, true}};
+    const SLook sourceLooks[] = {{3100, 0, true}, {3110, 1, true}, {3120, 0, false}, {3130, 1, false}};
+    for (const SLook& l : channelLooks)
+        for (int k = 0; k < 6; ++k)
+            b.push_back({l.first + static_cast<unsigned>(k), kChanW, kChanH, l.state, l.chinese,
+                         l.chinese ? kChannelCn[k] : kChannelEn[k]});
+    b.push_back({722, kChanW, kChanH, 0, false, "---"});
+    b.push_back({723, kChanW, kChanH, 1, false, "---"});
+    for (const SLook& l : sourceLooks)
+        for (int s = 0; s < 7; ++s)
+            b.push_back({l.first + static_cast<unsigned>(s), kChanW, kChanH, l.state, l.chinese,
+                         l.chinese ? kSourceCn[s] : kSourceEn[s]});
+    // Three looks each (normal, hover, pressed), first id given.
+    struct SThree {
+        unsigned first;
+        bool chinese;
+        const char* caption;
+    };
+    const SThree threes[] = {
+        {679, false, "2 CH"}, {682, false, "4CH 2CH"}, {685, false, "6 CH"},
+        {4420, true, "2路"}, {4423, true, "4路 2路"}, {4426, true, "6路"},
+        {3150, false, "1-Way"}, {3153, false, "2-Way"}, {3140, true, "一分频"}, {3143, true, "二分频"},
+    };
+    for (const SThree& t : threes)
+        for (int st = 0; st < 3; ++st)
+            b.push_back({t.first + static_cast<unsigned>(st), kChanW, kChanH, st, t.chinese, t.caption});
+    // The equaliser commands: id, state, language, caption.
+    const SPageButton cmds[] = {
+        {359, kCmdW, kCmdH, 0, false, "Reset EQ"}, {360, kCmdW, kCmdH, 1, false, "Reset EQ"},
+        {7022, kCmdW, kCmdH, 4, false, "Reset EQ"}, {7023, kCmdW, kCmdH, 5, false, "Reset EQ"},
+        {7004, kCmdW, kCmdH, 0, true, "重置均衡"}, {7003, kCmdW, kCmdH, 1, true, "重置均衡"},
+        {7012, kCmdW, kCmdH, 4, true, "重置均衡"}, {7013, kCmdW, kCmdH, 5, true, "重置均衡"},
+        {8820, kCmdW, kCmdH, 0, false, "Bypass EQ"}, {8821, kCmdW, kCmdH, 1, false, "Bypass EQ"},
+        {8822, kCmdW, kCmdH, 2, false, "Restore EQ"}, {8823, kCmdW, kCmdH, 1, false, "Restore EQ"},
+        {7020, kCmdW, kCmdH, 4, false, "Bypass EQ"}, {7021, kCmdW, kCmdH, 5, false, "Restore EQ"},
+        {7000, kCmdW, kCmdH, 0, true, "直通均衡"}, {7005, kCmdW, kCmdH, 1, true, "直通均衡"},
+        {7002, kCmdW, kCmdH, 2, true, "恢复均衡"}, {7001, kCmdW, kCmdH, 1, true, "恢复均衡"},
+        {7010, kCmdW, kCmdH, 4, true, "直通均衡"}, {7011, kCmdW, kCmdH, 5, true, "恢复均衡"},
+        {740, kCmdW, kCmdH, 0, false, "PEQMode"}, {743, kCmdW, kCmdH, 1, false, "PEQMode"},
+        {742, kCmdW, kCmdH, 2, false, "GEQMode"}, {741, kCmdW, kCmdH, 1, false, "GEQMode"},
+        {749, kCmdW, kCmdH, 4, false, "PEQMode"}, {751, kCmdW, kCmdH, 5, false, "GEQMode"},
+        {744, kCmdW, kCmdH, 0, true, "参量均衡"}, {747, kCmdW, kCmdH, 1, true, "参量均衡"},
+        {746, kCmdW, kCmdH, 2, true, "图示均衡"}, {745, kCmdW, kCmdH, 1, true, "图示均衡"},
+        {753, kCmdW, kCmdH, 4, true, "参量均衡"}, {755, kCmdW, kCmdH, 5, true, "图示均衡"},
+        // The gain-row legend: English unlatched, Chinese latched.
+        {797, 36, 16, 4, false, "dB"}, {796, 36, 16, 5, true, "增益"},
+    };
+    b.insert(b.end(), std::begin(cmds), std::end(cmds));
+    return b;
+}
+
 std::vector<SArtRow> AllArt()
 {
     std::vector<SArtRow> rows(std::begin(kArt), std::end(kArt));
+    rows.push_back({"#2", 383, 1248, 652, ELook::inputPageBack, "", ""});
+    rows.push_back({"#2", 389, 1248, 652, ELook::inputPageBack, "", "", 0, 0, 0, true});
+    for (const SPageButton& b : InputPageButtons())
+        rows.push_back({"#2", b.id, b.width, b.height, ELook::pageButton, b.chinese ? "" : b.caption,
+                        b.chinese ? b.caption : "", 0, 0, b.state, b.chinese});
+    for (int k = 0; k < 6; ++k) {
+        rows.push_back({"#2", 452u + static_cast<unsigned>(k), 120, 72, ELook::inputPicture, kChannelEn[k], ""});
+        rows.push_back({"#2", 459u + static_cast<unsigned>(k), 120, 72, ELook::inputPicture, "", kChannelCn[k], 0, 0,
+                        0, true});
+    }
     for (const SConnector& c : kConnectors)
         for (int state = 0; state < 3; ++state) {
             rows.push_back({"PNG", c.id + state, c.width, c.height, c.look, c.captionEn, c.captionCn, 0, 0, state,
@@ -633,6 +725,95 @@ void DrawConnector(QImage& img, const SArtRow& row)
     }
 }
 
+// The music input page's background: a dark panel, a left column with a
+// well at each channel-button slot, and the captions of its areas. Places
+// are the page template's controls in pixels (Arial 7: 5 x 11 units).
+void DrawInputPageBack(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0.0, kPanelTop);
+    g.setColorAt(1.0, kPanelBottom);
+    p.fillRect(img.rect(), g);
+    // The left column.
+    p.fillRect(8, 6, 190, h - 12, QColor(0x1A, 0x1E, 0x23));
+    p.fillRect(197, 6, 1, h - 12, QColor(0x3A, 0x41, 0x49));
+    // A sunken well under each channel button (92 x 28 at x 29).
+    const int slotY[6] = {37, 74, 111, 149, 186, 223};
+    for (int y : slotY) {
+        p.fillRect(26, y - 3, 98, 34, QColor(0x0B, 0x0D, 0x10));
+        p.fillRect(27, y - 2, 96, 32, QColor(0x12, 0x15, 0x19));
+        p.fillRect(26, y + 31, 98, 1, QColor(0x4F, 0x58, 0x62));
+    }
+    // The band rows' panel under the graph, and the command area.
+    p.fillRect(205, 244, 1025, 178, QColor(0x1A, 0x1E, 0x23));
+    p.fillRect(1100, 426, 140, 104, QColor(0x1A, 0x1E, 0x23));
+    p.setPen(QColor(0x4F, 0x8F, 0xC8));
+    p.drawLine(0, 0, w - 1, 0);
+    p.setPen(QColor(0x50, 0x58, 0x62));
+    p.drawRect(0, 0, w - 1, h - 1);
+
+    const bool cn = row.chinese;
+    auto caption = [&](int x, int y, int cw, const char* en, const char* zh, Qt::Alignment a = Qt::AlignLeft) {
+        p.setPen(QColor(0xE8, 0xB0, 0x4C));
+        p.setFont(Face(cn ? 14 : 13, 700, cn));
+        p.drawText(QRect(x, y, cw, 18), a | Qt::AlignVCenter, QString::fromUtf8(cn ? zh : en));
+    };
+    caption(29, 14, 160, "Input Select", "输入选择");
+    caption(48, 265, 140, "Mixer", "混音源");
+    caption(48, 341, 140, "Hi.Level Mode", "高电平模式");
+    caption(48, 448, 140, "AUX Mode", "AUX 模式");
+    caption(1109, 536, 130, "Selected Input", "当前输入");
+    const int rowY[5] = {250, 270, 289, 308, 400};
+    const char* const rowEn[5] = {"ID", "Fre", "Q", "dB", "Work"};
+    const char* const rowCn[5] = {"序号", "频率", "Q", "增益", "工作"};
+    for (int i = 0; i < 5; ++i)
+        caption(200, rowY[i] - 3, 38, rowEn[i], rowCn[i], Qt::AlignRight);
+}
+
+// A page button: caption on a framed face; hover lifts the face, pressed
+// or selected is lit blue, locked is lit red, disabled is flat grey.
+void DrawPageButton(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    QColor top(0x3C, 0x44, 0x4E), bottom(0x23, 0x28, 0x2F), ink(0xC8, 0xCE, 0xD6), edge(0x5A, 0x66, 0x73);
+    switch (row.state) {
+    case 1: top = QColor(0x4A, 0x54, 0x60); ink = QColor(0xFF, 0x66, 0x00); break;
+    case 2: top = QColor(0x4F, 0x8F, 0xC8); bottom = QColor(0x1D, 0x4E, 0x7E); ink = Qt::white; edge = QColor(0xFF, 0x8C, 0x1A); break;
+    case 3: top = QColor(0xC8, 0x40, 0x3C); bottom = QColor(0x7E, 0x1D, 0x1A); ink = Qt::white; edge = QColor(0xFF, 0xD0, 0x60); break;
+    case 4: top = bottom = QColor(0x48, 0x4B, 0x4F); ink = QColor(0x90, 0x94, 0x98); edge = QColor(0x5C, 0x60, 0x64); break;
+    case 5: top = bottom = QColor(0x48, 0x4B, 0x4F); ink = QColor(0xE8, 0xB0, 0x4C); edge = QColor(0x5C, 0x60, 0x64); break;
+    default: break;
+    }
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0.0, top);
+    g.setColorAt(1.0, bottom);
+    p.fillRect(img.rect(), g);
+    p.setPen(edge);
+    p.drawRect(0, 0, w - 1, h - 1);
+    p.setPen(ink);
+    const bool cjk = row.chinese;
+    p.setFont(Face(cjk ? 13 : 12, 700, cjk));
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
+}
+
+// The selected-input picture: the channel's name on a lit display.
+void DrawInputPicture(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    p.fillRect(img.rect(), QColor(0x0B, 0x0D, 0x10));
+    p.fillRect(3, 3, w - 6, h - 6, QColor(0x10, 0x30, 0x48));
+    p.setPen(QColor(0x4F, 0x8F, 0xC8));
+    p.drawRect(3, 3, w - 7, h - 7);
+    p.setPen(QColor(0x9C, 0xE0, 0xFF));
+    p.setFont(Face(row.chinese ? 18 : 16, 700, row.chinese));
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter,
+               QString::fromUtf8(row.chinese ? row.captionCn : row.captionEn));
+}
+
 QByteArray Draw(const SArtRow& row)
 {
     QImage img(row.width, row.height, QImage::Format_ARGB32);
@@ -677,6 +858,9 @@ QByteArray Draw(const SArtRow& row)
     case ELook::connBluetooth:
     case ELook::connRca:
     case ELook::connSmall: DrawConnector(img, row); break;
+    case ELook::inputPageBack: DrawInputPageBack(img, row); break;
+    case ELook::pageButton: DrawPageButton(img, row); break;
+    case ELook::inputPicture: DrawInputPicture(img, row); break;
     }
     // Bitmaps have no alpha.
     if (std::string(row.type) == "#2")

@@ -1,0 +1,194 @@
+#pragma once
+// The music input page: one of the six music input channels at a time, with
+// the channel selectors (a column of buttons and the input channel bar), the
+// source button and its list, the high-level and AUX mode buttons, the
+// picture of the selected input, the channel's response graph and its band
+// rows. Channel, AUX mode, options, high-level mode and source live in
+// system item 2 (g_systemSettings) and in the view globals; the page writes
+// them there and has the main view send item 2 (and item 5 when it releases
+// the processor's source flag, which locks the band editing while set).
+#include "controls/BitButton.h"
+#include "controls/BitmapSlider.h"
+#include "controls/FStatic.h"
+#include "controls/FontStatic.h"
+#include "controls/InMode_Dlg.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+#include "controls/XPButton.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Menu.h"
+
+class CFilter;
+class CKTV_Data;
+class CMusic_InData;
+class CQE305View;
+
+// Posted by the main view when a status report names another music channel
+// (0, channel).
+constexpr UINT WM_VIEW_CHANNEL_SYNC = 1624;
+// Between this page and the level page (source flag, channel shown before).
+constexpr UINT WM_LEVEL_PAGE_SYNC = 1625;
+
+class CInPutDlg : public CDialog {
+public:
+    enum { IDD = 382 };
+    static constexpr int kChannels = 6;
+    static constexpr int kBands = 31;
+    static constexpr int kSources = 7;  // 0..5, 6 = off
+    enum : UINT {
+        kHiLevel1WayId = 3980, kHiLevel2WayId = 3981,
+        kLegendId = 3881,
+        kAuxModeFirstId = 3956,  // 3956..3958 for modes 0..2
+        kEqModeId = 3940, kResetId = 3951, kBypassAllId = 3950,
+        kChannelFirstId = 3960,  // 3960..3965 for channels 0..5
+        kSourceId = 3967,
+        kSelectedInputId = 3953,
+        kGraphId = 3952,
+        kBandLabelFirstId = 3500, kFreqFieldFirstId = 3550, kQFieldFirstId = 3600, kGainFieldFirstId = 3650,
+        kFreqSpinFirstId = 3700, kQSpinFirstId = 3750, kGainSpinFirstId = 3800, kFaderFirstId = 3850,
+        kBypassLampFirstId = 3900,
+        kSourceMenu = 173,
+        kSourceCommandFirst = 174,  // 174 + source, 180 = off
+        kBackgroundEn = 383, kBackgroundCn = 389,
+    };
+    // Where the page puts its channel bar (pixels).
+    static constexpr int kBarX = 221, kBarY = 462;
+    // Byte offsets in system item 2 and item 5.
+    static constexpr int kByteChannel = 0, kByteAuxMode = 1, kByteOptions = 2, kByteHiLevel = 3, kByteSource = 4;
+    static constexpr int kByteSourceFlag = 4;
+
+    explicit CInPutDlg(CWnd* pParent = nullptr);
+    ~CInPutDlg() override;
+
+    // ---- called by the view ----
+    void BindData(CKTV_Data* pModel);
+    // The view whose senders the page calls; none: nothing is sent.
+    void SetView(CQE305View* pView) { m_pView = pView; }
+    CQE305View* GetView() const { return m_pView; }
+    void LoadChannel();
+    void ShowSelectedInput();
+    void RefreshSourceButton();
+    void RefreshSelectors();
+    void RefreshSourceForChannel(int channel, int mode);
+    void ApplyLanguage();
+    // The common tail of every channel or mode change; the page loads
+    // nothing until the first one.
+    void ApplyInputMode(BOOL flag);
+    void ApplyLockState();
+    void LayoutChannelButtons();
+
+    // ---- page operations ----
+    void SelectChannelFromView(int channel);
+    void SetAuxMode(int mode);
+    void SelectSource(int source);
+    void NotifyLevelPage();
+    void FlushViewMessages();
+    void HighlightBandLabel(int band, BOOL on);
+    void HighlightField(int band, int row, BOOL on);
+
+    // ---- handlers ----
+    void OnChannelButton(UINT nID);
+    void OnMixerButton();
+    void OnSourceItem(UINT nID);
+    void OnHiLevel1Way();
+    void OnHiLevel2Way();
+    void OnAuxModeButton(UINT nID);
+    LRESULT OnBarChannel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnViewChannelSync(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLevelPageSync(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHoverNotify(WPARAM wParam, LPARAM lParam);
+
+    // ---- the controls, for the view and tests ----
+    CBitButton& ChannelButton(int k) { return m_btnChannel[k]; }
+    CBitButton& AuxModeButton(int m) { return m_btnAuxMode[m]; }
+    CBitButton& HiLevelButton(int way) { return m_btnHiLevel[way]; }
+    CBitButton& SourceButton() { return m_btnSource; }
+    CBitButton& SelectedInputPicture() { return m_picSelected; }
+    CBitButton& LegendButton() { return m_btnLegend; }
+    CBitButton& EqModeButton() { return m_btnEqMode; }
+    CBitButton& ResetButton() { return m_btnReset; }
+    CBitButton& BypassAllButton() { return m_btnBypassAll; }
+    CFStatic& Graph() { return m_graph; }
+    CInMode_Dlg& Bar() { return m_bar; }
+    CMenu& SourceMenu() { return m_menuSource; }
+    CFontStatic& BandLabel(int n) { return m_bandLabel[n]; }
+    CXPButton& BypassLamp(int n) { return m_bandBypass[n]; }
+    CBitmapSlider& Fader(int n) { return m_bandFader[n]; }
+    CNumEdit& FreqField(int n) { return m_freqEdit[n]; }
+    CNumEdit& QField(int n) { return m_qEdit[n]; }
+    CNumEdit& GainField(int n) { return m_gainEdit[n]; }
+    CNumSpin& FreqSpin(int n) { return m_freqSpin[n]; }
+    CNumSpin& QSpin(int n) { return m_qSpin[n]; }
+    CNumSpin& GainSpin(int n) { return m_gainSpin[n]; }
+    const CRect& ChannelSlot(int k) const { return m_channelSlots[k]; }
+    CKTV_Data* GetModel() const { return m_pModel; }
+    CMusic_InData* GetShownChannel() const { return m_pChannel; }
+    int GetGeqMode() const { return m_nGeqMode; }
+    CFontStatic* GetHighlightedLabel() const { return m_pHighlightedLabel; }
+    CNumEdit* GetHighlightedField() const { return m_pHighlightedField; }
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnDestroy() override;
+
+protected:
+    void InitControls();
+    // Whatever the flag of ApplyInputMode would tell; nothing yet.
+    virtual void OnInputModeHook(BOOL flag);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void SendSystemItem(int item);
+    // Clears the processor's source flag when set: the source button
+    // released, item 5 sent; TRUE when it was set.
+    BOOL ReleaseSourceFlag();
+    void DeselectChannelButton(int channel);
+    void SetChannelButtonImages(int k);
+    void SetSourceImages(int source);
+    CBitButton* LanguageButton(UINT id);
+    static BOOL IsChannel(int channel) { return channel >= 0 && channel < kChannels; }
+
+    CQE305View* m_pView = nullptr;
+    CBitButton m_btnHiLevel[2];
+    CBitButton m_btnLegend;
+    CBitButton m_btnAuxMode[3];
+    CBitButton m_btnEqMode;
+    CBitButton m_btnReset;
+    CBitButton m_btnBypassAll;
+    CBitButton m_btnChannel[kChannels];
+    CBitButton m_btnSource;
+    CBitButton m_picSelected;
+    CFStatic m_graph;
+    CFontStatic m_bandLabel[kBands];
+    CXPButton m_bandBypass[kBands];
+    CBitmapSlider m_bandFader[kBands];
+    CNumEdit m_freqEdit[kBands];
+    CNumEdit m_qEdit[kBands];
+    CNumEdit m_gainEdit[kBands];
+    CNumSpin m_freqSpin[kBands];
+    CNumSpin m_qSpin[kBands];
+    CNumSpin m_gainSpin[kBands];
+    CBitmap m_bmBackgroundEn;
+    CBitmap m_bmBackgroundCn;
+    CKTV_Data* m_pModel = nullptr;
+    CMusic_InData* m_pChannel = nullptr;
+    // The band section's working values.
+    CFilter* m_pFilter = nullptr;
+    int m_nFreq = 0;
+    int m_nBandwidth = 0;
+    int m_nGainPos = 0;
+    BOOL m_bBypass = FALSE;
+    BOOL m_bAllBypassed = FALSE;
+    int m_nGeqMode = 0;
+    CFontStatic* m_pHighlightedLabel = nullptr;
+    CNumEdit* m_pHighlightedField = nullptr;
+    CInMode_Dlg m_bar;
+    CRect m_channelSlots[kChannels];
+    CMenu m_menuSource;
+};
+
+// The page once its dialog initialisation ran; null when it is gone.
+extern CInPutDlg* g_pMusicInputPage;
