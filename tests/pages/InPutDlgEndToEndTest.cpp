@@ -1,0 +1,172 @@
+// The music input page end to end: a source and an AUX mode chosen on the
+// page reach the simulated processor's system item 2 through the main
+// view's worker over the fake USB device; on the simulated clock.
+#include <gmock/gmock.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "model/FrameBuilders.h"
+#include "model/ImageDefaults.h"
+#include "model/LinkState.h"
+#include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/QE305Doc.h"
+#include "model/SharedTexts.h"
+#include "model/ViewState.h"
+#include "pages/InPutDlg.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/base/SimClock.h"
+#include "platform/io/FakeHidBackend.h"
+#include "resources/Resources.h"
+#include "shell/QE305App.h"
+#include "shell/QE305View.h"
+#include "support/PumpUntil.h"
+#include "support/UiHarness.h"
+#include "tools/dspsim/SimHidDevice.h"
+
+namespace {
+
+namespace ds = dspsim;
+using testsupport::PumpUntil;
+using Bytes = std::vector<BYTE>;
+
+constexpr const char* kUsbPath = "/dev/hidraw-musicinput0";
+
+class InPutDlgEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallResources();
+        app.InitApplication();
+        ResetParameterImage();
+        g_chineseUi = 0;
+        g_deviceConnected = 0;
+        g_bulkTransferActive = 0;
+        g_waitSystemAck = 0;
+        g_checkPresetName = 0;
+        m_settingsFile = std::filesystem::temp_directory_path() /
+                         ("musicinput-" + std::to_string(::getpid()) + "-" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
+        std::filesystem::remove(m_settingsFile);
+        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
+
+        doc = std::make_unique<CQE305Doc>();
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "tab area", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1248, 652), nullptr, 0));
+        app.m_pMainWnd = &parent;
+        view = new CQE305View;  // deletes itself with its window
+        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD, CRect(0, 0, 100, 100), &parent, 1));
+        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        page = std::make_unique<CInPutDlg>();
+        ASSERT_TRUE(page->Create(CInPutDlg::IDD, &parent));
+        page->BindData(doc->GetModel());
+        page->SetView(view);
+        view->SetMusicInputPage(page.get());
+        page->MoveWindow(0, 0, 1248, 652);
+        page->ShowWindow(SW_SHOW);
+        page->ApplyLanguage();
+        page->ApplyInputMode(FALSE);
+        {
+            CModelLock lock;
+            doc->GetModel()->ClearDirtyFlags(0);  // as a connect does
+        }
+        ui.RunUntilIdle();
+
+        g_connectionMode = 1;
+        m_device = std::make_unique<ds::CSimHidDevice>(kUsbPath);
+        m_backend.Backend().AddDevice(m_device->Info(), m_device.get(), TRUE);
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath = kUsbPath;
+        }
+        ASSERT_TRUE(view->m_link.OpenHidPath());
+        view->m_link.m_bLinkRunning = 1;
+        ASSERT_TRUE(view->m_link.RunCommThread());
+        g_deviceConnected = 1;  // the identity accepted
+    }
+    void TearDown() override
+    {
+        view->m_link.StopCommThread(TRUE);
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->m_command.ClearQueue();
+        }
+        view->SetMusicInputPage(nullptr);
+        page->DestroyWindow();
+        page.reset();
+        view->DestroyWindow();
+        parent.DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        ui.RunUntilIdle();
+        doc.reset();
+        m_backend.Backend().RemoveDevice(kUsbPath);
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath.Empty();
+            g_usbDevicePaths.clear();
+        }
+        g_connectionMode = 0;
+        g_usbOpen = 0;
+        g_deviceConnected = 0;
+        g_bulkTransferActive = 0;
+        ResetParameterImage();
+        CSettingsStore::Default().SetFilePath(nullptr);
+        std::filesystem::remove(m_settingsFile);
+        std::filesystem::remove(m_settingsFile.string() + ".lock");
+    }
+
+    Bytes ProcessorItem2()
+    {
+        auto lock = m_device->Processor().Lock();
+        const auto block = m_device->Processor().Image().SystemBlock(kSysItemInputBlock);
+        return Bytes(block.begin(), block.end());
+    }
+    static Bytes EditorItem2()
+    {
+        return Bytes(g_systemSettings + kSysInputBlock, g_systemSettings + kSysInputBlock + 8);
+    }
+    void Press(CWnd& w)
+    {
+        ui.Click(&w, CPoint(5, 5));
+        ui.RunUntilIdle();
+    }
+
+    CSimClockScope m_clock;
+    CFakeHidBackendScope m_backend;
+    CUiHarness ui{CUiHarness::EClock::kInstalled};
+    CQE305App app;
+    CWnd parent;
+    CQE305View* view = nullptr;
+    std::unique_ptr<CQE305Doc> doc;
+    std::unique_ptr<CInPutDlg> page;
+    std::unique_ptr<ds::CSimHidDevice> m_device;
+    std::filesystem::path m_settingsFile;
+};
+
+TEST_F(InPutDlgEndToEndTest, ASourceAndAnAuxModeChosenOnThePageReachTheProcessorsInputItem)
+{
+    // AUX1 as the digital input's source.
+    page->SendMessage(WM_COMMAND, CInPutDlg::kSourceCommandFirst + 3, 0);
+    ASSERT_EQ(g_systemSettings[kSysInputBlock + 4], 3);
+    EXPECT_TRUE(PumpUntil([&] { return ProcessorItem2() == EditorItem2(); }, 20000));
+
+    // AUX mode 1 with the third AUX input shown: the first AUX input, whose
+    // row in that mode does not offer AUX1 as its source: off.
+    page->SendMessage(WM_COMMAND, CInPutDlg::kChannelFirstId + 5, 0);
+    Press(page->AuxModeButton(1));
+    ASSERT_EQ(g_selectedMusicInput, 3);
+    const Bytes want = EditorItem2();
+    EXPECT_EQ(want[0], 3);
+    EXPECT_EQ(want[1], 1);
+    EXPECT_EQ(want[4], 0xFF);
+    EXPECT_TRUE(PumpUntil([&] { return ProcessorItem2() == want; }, 20000));
+    EXPECT_EQ(ProcessorItem2(), EditorItem2());
+}
+
+}  // namespace
