@@ -19,7 +19,6 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 
-class CFilter;
 class CKTV_Data;
 class CMusic_InData;
 class CQE305View;
@@ -175,13 +174,7 @@ private:
     CBitmap m_bmBackgroundCn;
     CKTV_Data* m_pModel = nullptr;
     CMusic_InData* m_pChannel = nullptr;
-    // The band section's working values.
-    CFilter* m_pFilter = nullptr;
-    int m_nFreq = 0;
-    int m_nBandwidth = 0;
-    int m_nGainPos = 0;
-    BOOL m_bBypass = FALSE;
-    BOOL m_bAllBypassed = FALSE;
+    // The GEQ mode last read (the band rows' other working values join it).
     int m_nGeqMode = 0;
     CFontStatic* m_pHighlightedLabel = nullptr;
     CNumEdit* m_pHighlightedField = nullptr;
