@@ -4,11 +4,18 @@
 // the flush of the view's queue, the language images, the drawing.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <QDir>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "controls/MouseMoveNotify.h"
 #include "link/EngineFixture.h"
 #include "link/LinkMessages.h"
+#include "platform/base/Trace.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiThread.h"
 #include "InputPageFixture.h"
@@ -196,6 +203,26 @@ TEST_F(InPutDlgTest, AuxModesHideTheMissingChannelsAndMoveTheShownOneToAux1)
     }
 }
 
+TEST_F(InPutDlgTest, AnAuxModeOutsideTheThreeChangesNothing)
+{
+    Press(Channel(4));
+    for (int mode : {3, 7, -1}) {
+        g_inputMode = mode;
+        page->ApplyInputMode(FALSE);
+        page->RefreshSelectors();
+        page->ApplyInputMode(FALSE);
+        EXPECT_EQ(VisibleChannels(), kAll) << mode;
+        EXPECT_FALSE(Aux(0).GetSelected() || Aux(1).GetSelected() || Aux(2).GetSelected()) << mode;
+        EXPECT_EQ(SelectedChannels(), (std::set<int>{4})) << mode;
+        EXPECT_TRUE(BarShows(2707)) << mode;
+    }
+    // A button brings a valid mode back.
+    Press(Aux(2));
+    EXPECT_EQ(g_inputMode, 2);
+    EXPECT_EQ(g_selectedMusicInput, 3);
+    EXPECT_EQ(VisibleChannels(), (std::set<int>{0, 1, 2, 3}));
+}
+
 TEST_F(InPutDlgTest, TheSourceListFollowsTheLanguageAndTheRowAndOpensUnderTheButton)
 {
     struct SCase {
@@ -371,6 +398,9 @@ TEST_F(InPutDlgTest, ViewAndLevelPageSyncsSendNothingAndIgnoreChannelsOutsideThe
     EXPECT_EQ(Disabled(page->SelectedInputPicture()), (std::vector<UINT>{456, 456}));
     EXPECT_THAT(Drain(), IsEmpty());
 
+    const std::string path = QDir::tempPath().toStdString() + "/music-input-" + std::to_string(::getpid()) + ".log";
+    std::remove(path.c_str());
+    SetTraceFile(path.c_str());
     for (LPARAM bad : {LPARAM(6), LPARAM(7), LPARAM(9), LPARAM(255), LPARAM(-1)}) {
         for (UINT message : {WM_VIEW_CHANNEL_SYNC, WM_INPUT_CHANNEL_CHOSEN}) {
             page->SendMessage(message, 0, bad);
@@ -381,6 +411,14 @@ TEST_F(InPutDlgTest, ViewAndLevelPageSyncsSendNothingAndIgnoreChannelsOutsideThe
             EXPECT_THAT(Drain(), IsEmpty()) << message << " " << bad;
         }
     }
+    SetTraceFile(nullptr);
+    {
+        std::ifstream log(path);
+        const std::string traced((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_NE(traced.find("reported channel 255 ignored"), std::string::npos) << traced;
+        EXPECT_NE(traced.find("bar channel 9 ignored"), std::string::npos) << traced;
+    }
+    std::remove(path.c_str());
     // Later syncs still apply.
     page->SendMessage(WM_VIEW_CHANNEL_SYNC, 0, 1);
     EXPECT_EQ(g_selectedMusicInput, 1);
