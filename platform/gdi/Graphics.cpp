@@ -83,6 +83,8 @@ BOOL CGraphics::Stroke(const CGraphicsPen& pen, const QPainterPath& path)
     qpen.setWidthF(pen.GetWidth() > 0.0f ? pen.GetWidth() : 1.0);
     qpen.setCapStyle(Qt::FlatCap);
     qpen.setJoinStyle(JoinStyle(pen.GetLineJoin()));
+    if (pen.GetDashStyle() == CGraphicsPen::DashStyleDash)
+        qpen.setDashPattern({3.0, 1.0});
     p->setPen(qpen);
     p->setBrush(Qt::NoBrush);
     p->drawPath(path);
@@ -112,6 +114,31 @@ BOOL CGraphics::DrawLines(const CGraphicsPen& pen, const SPointF* points, int co
     return Stroke(pen, path);
 }
 
+BOOL CGraphics::DrawLine(const CGraphicsPen& pen, const SPointF& from, const SPointF& to)
+{
+    QPainterPath path(QPointF(from.X, from.Y));
+    path.lineTo(QPointF(to.X, to.Y));
+    return Stroke(pen, path);
+}
+
+BOOL CGraphics::DrawEllipse(const CGraphicsPen& pen, int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return FALSE;
+    QPainterPath path;
+    path.addEllipse(QRectF(x, y, width, height));
+    return Stroke(pen, path);
+}
+
+BOOL CGraphics::FillEllipse(DWORD argb, int x, int y, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return FALSE;
+    QPainterPath path;
+    path.addEllipse(QRectF(x, y, width, height));
+    return Fill(argb, path);
+}
+
 BOOL CGraphics::DrawPath(const CGraphicsPen& pen, const CGraphicsPath& path)
 {
     if (path.IsEmpty())
@@ -123,13 +150,18 @@ BOOL CGraphics::FillPath(DWORD argb, const CGraphicsPath& path)
 {
     if (path.IsEmpty())
         return FALSE;
+    return Fill(argb, path.Path());
+}
+
+BOOL CGraphics::Fill(DWORD argb, const QPainterPath& path)
+{
     QPainter* p = Begin();
     if (!p)
         return FALSE;
     p->setPen(Qt::NoPen);
     p->setBrush(ArgbColor(argb));
-    p->drawPath(path.Path());
-    End(p, path.Path().boundingRect().adjusted(-1, -1, 1, 1));
+    p->drawPath(path);
+    End(p, path.boundingRect().adjusted(-1, -1, 1, 1));
     return TRUE;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The anti-aliased drawing layer beside GDI: a graphics object over a device
-// context draws Bézier curves, polylines and paths with ARGB pens, and fills
-// paths, in the context's logical pixels, within the context's clip and an
+// context draws Bézier curves, lines, ellipses and paths with ARGB pens, and
+// fills paths and ellipses, in the context's logical pixels, within the context's clip and an
 // optional clip rectangle of its own. Each call borrows the context's
 // surface painter and gives it back, so GDI drawing on the context goes on
 // unchanged afterwards, and marks what it drew for the next blit.
@@ -44,7 +44,11 @@ public:
     BOOL DrawBeziers(const CGraphicsPen& pen, const SPointF* points, int count);
     // Straight segments through count points (at least 2).
     BOOL DrawLines(const CGraphicsPen& pen, const SPointF* points, int count);
+    BOOL DrawLine(const CGraphicsPen& pen, const SPointF& from, const SPointF& to);
     BOOL DrawPath(const CGraphicsPen& pen, const CGraphicsPath& path);
+    // The ellipse inside (x, y, width, height); FALSE for an empty box.
+    BOOL DrawEllipse(const CGraphicsPen& pen, int x, int y, int width, int height);
+    BOOL FillEllipse(DWORD argb, int x, int y, int width, int height);
     BOOL FillPath(DWORD argb, const CGraphicsPath& path);
     // Blends the picture over what lies at (x, y), scaled to width x height
     // (0: its own size; smoothed only when scaled). FALSE for an empty one.
@@ -54,6 +58,7 @@ private:
     QPainter* Begin();
     void End(QPainter* p, const QRectF& drawn);
     BOOL Stroke(const CGraphicsPen& pen, const QPainterPath& path);
+    BOOL Fill(DWORD argb, const QPainterPath& path);
 
     CDC* m_pDC = nullptr;
     CPngImage* m_pImage = nullptr;

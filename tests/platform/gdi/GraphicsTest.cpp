@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "GdiTestUtil.h"
 #include "platform/gdi/DC.h"
@@ -244,3 +245,35 @@ TEST(Graphics, ImageStatusAndRotateFlip)
 }
 
 }  // namespace
+
+TEST(Graphics, DashedLinesAndEllipses)
+{
+    CSurface s(60, 40);
+    FillSurface(s, kWhite);
+    CDC dc(s);
+    CGraphics g(&dc);
+    // A dash of width 2: 6 pixels drawn, 2 left, along a whole row.
+    CGraphicsPen dash(kOpaqueRed, 2);
+    dash.SetDashStyle(CGraphicsPen::DashStyleDash);
+    ASSERT_TRUE(g.DrawLine(dash, SPointF{0.0f, 10.0f}, SPointF{48.0f, 10.0f}));
+    std::string row;
+    for (int x = 0; x < 16; ++x)
+        row += Px(s, x, 9) == kRed ? 'x' : Px(s, x, 9) == kWhite ? '.' : '?';
+    EXPECT_EQ(row, "xxxxxx..xxxxxx..");
+    // Any other style draws solid.
+    CGraphicsPen other(kOpaqueRed, 2);
+    other.SetDashStyle(7);
+    ASSERT_TRUE(g.DrawLine(other, SPointF{0.0f, 20.0f}, SPointF{48.0f, 20.0f}));
+    EXPECT_EQ(Colours(s, 0, 19, 48, 21), std::set<COLORREF>{kRed});
+
+    // A filled 6 x 6 ellipse: its centre filled, its box's corners untouched.
+    ASSERT_TRUE(g.FillEllipse(kOpaqueRed, 50, 30, 6, 6));
+    EXPECT_EQ(Px(s, 52, 32), kRed);
+    EXPECT_EQ(Px(s, 50, 30), kWhite);
+    EXPECT_EQ(Px(s, 55, 35), kWhite);
+    ASSERT_TRUE(g.DrawEllipse(CGraphicsPen(kOpaqueRed, 1), 50, 2, 8, 8));
+    EXPECT_EQ(Px(s, 54, 6), kWhite);  // only the outline
+    EXPECT_NE(Px(s, 50, 6), kWhite);
+    EXPECT_FALSE(g.FillEllipse(kOpaqueRed, 0, 0, 0, 6));
+    EXPECT_FALSE(g.DrawEllipse(CGraphicsPen(kOpaqueRed, 1), 0, 0, 6, -1));
+}
