@@ -16,6 +16,7 @@
 #include "link/EngineFixture.h"
 #include "link/LinkMessages.h"
 #include "platform/base/Trace.h"
+#include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/UiThread.h"
 #include "InputPageFixture.h"
@@ -109,6 +110,68 @@ TEST_F(InPutDlgTest, CreatedHiddenWithTheTemplatesControlsBoundAndThePageRegiste
     EXPECT_EQ(g_pMusicInputPage, nullptr);
     OpenPage();
     EXPECT_EQ(g_pMusicInputPage, page.get());
+}
+
+TEST_F(InPutDlgTest, TheTemplatePlacesTheBandRowsAndHidesTheLowerOnes)
+{
+    const SDialogTemplate* t = AfxFindDialogTemplate(CInPutDlg::IDD);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->units.Size(), CSize(1024, 431));
+    EXPECT_EQ(t->fontFace, CString("Arial"));
+    EXPECT_EQ(t->pointSize, 7);
+    auto item = [&](UINT id) -> const SDialogItem* {
+        for (const SDialogItem& i : t->items)
+            if (i.id == id)
+                return &i;
+        return nullptr;
+    };
+    // id, x, y, width (0: any), height, visible, enabled
+    struct SPlace {
+        UINT id;
+        int x, y, cx, cy;
+        bool visible, enabled;
+    } places[] = {
+        {3500, 193, 182, 29, 8, true, true},    {3550, 197, 196, 21, 8, true, true},
+        {3600, 197, 210, 21, 8, true, true},    {3650, 197, 224, 21, 8, true, true},
+        {3850, 201, 235, 24, 55, true, true},   {3900, 201, 291, 16, 12, true, true},
+        {3851, 242, 236, 26, 81, true, true},   {3902, 309, 291, 16, 12, true, true},
+        {3509, 679, 182, 29, 8, true, true},    {3559, 685, 196, 21, 8, true, true},
+        {3859, 676, 236, 18, 14, true, true},   {3909, 681, 291, 16, 12, true, true},
+        {3514, 949, 182, 29, 8, true, true},    {3664, 954, 224, 21, 8, true, true},
+        {3864, 945, 236, 18, 14, true, true},   {3914, 946, 291, 16, 12, true, true},
+        {3515, 0, 348, 29, 8, false, false},    {3565, 0, 362, 21, 8, false, true},
+        {3615, 0, 376, 21, 8, false, true},     {3665, 0, 390, 21, 8, false, true},
+        {3865, 0, 402, 18, 14, false, false},   {3930, 0, 417, 16, 12, false, false},
+        {3952, 170, 9, 814, 156, true, true},   {3881, 170, 194, 0, 0, true, false},
+        {3953, 887, 405, 0, 0, true, false},    {3967, 38, 209, 0, 0, true, true},
+        {3980, 38, 264, 0, 0, true, true},      {3981, 38, 291, 0, 0, true, true},
+        {3956, 38, 342, 0, 0, true, true},      {3958, 38, 394, 0, 0, true, true},
+        {3950, 891, 316, 0, 0, true, true},     {3951, 891, 339, 0, 0, true, true},
+        {3940, 891, 361, 0, 0, true, true},     {3965, 23, 162, 0, 0, true, true},
+    };
+    for (const SPlace& p : places) {
+        const SDialogItem* i = item(p.id);
+        ASSERT_NE(i, nullptr) << p.id;
+        if (p.x) {
+            EXPECT_EQ(i->units.left, p.x) << p.id;
+        }
+        EXPECT_EQ(i->units.top, p.y) << p.id;
+        if (p.cx) {
+            EXPECT_EQ(i->units.Size(), CSize(p.cx, p.cy)) << p.id;
+        }
+        EXPECT_EQ((i->style & WS_VISIBLE) != 0, p.visible) << p.id;
+        EXPECT_EQ((i->style & WS_DISABLED) == 0, p.enabled) << p.id;
+    }
+    // Every band control of the 31 rows is there, the spins invisible.
+    for (int n = 0; n < CInPutDlg::kBands; ++n)
+        for (UINT first : {3500u, 3550u, 3600u, 3650u, 3700u, 3750u, 3800u, 3850u, 3900u}) {
+            const SDialogItem* i = item(first + static_cast<UINT>(n));
+            ASSERT_NE(i, nullptr) << first + n;
+            if (first >= 3700 && first <= 3800) {
+                EXPECT_EQ(i->style & WS_VISIBLE, 0u) << first + n;
+            }
+        }
+    EXPECT_EQ(item(3530)->text, CString("31"));
 }
 
 TEST_F(InPutDlgTest, ChannelOptionsShowTheButtonsAndMoveThemIntoTheFirstSlots)
