@@ -485,8 +485,8 @@ void CInPutDlg::FlushViewMessages()
         if (msg.message == WM_STATUS_REPORT) {
             // Not applied, so it cannot move the page back; acknowledged, so
             // the engine posts the next one.
-            if (m_pView)
-                m_pView->m_command.AcknowledgeStatusReport();
+            if (CKTVCommand* engine = m_pView ? m_pView->m_pCommand : g_pLinkCommand.load())
+                engine->AcknowledgeStatusReport();
             continue;
         }
         ::DispatchMessage(&msg);

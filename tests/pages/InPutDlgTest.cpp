@@ -539,6 +539,16 @@ TEST_F(InPutDlgTest, AChoiceFlushesTheViewsQueueDroppingAndAcknowledgingAStatusR
     report({4});
     ui.RunUntilIdle();
     EXPECT_THAT(seen, ElementsAre(kFirst, kSecond, WM_STATUS_REPORT));
+
+    // A page not given the view still acknowledges through the link's engine.
+    page->SetView(nullptr);
+    seen.clear();
+    view->m_command.AcknowledgeStatusReport();  // as the view's status handler does
+    report({5});
+    ASSERT_TRUE(view->m_command.IsStatusNoticePending());
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CInPutDlg::kChannelFirstId + 1, BN_CLICKED), 0);
+    EXPECT_THAT(seen, IsEmpty());
+    EXPECT_FALSE(view->m_command.IsStatusNoticePending());
     view->RemoveMessageFilter(this);
 }
 
