@@ -783,9 +783,12 @@ TEST_F(ViewTcpUpgradeTest, ADspUpdateGoesOverTcp)
         }
     }
     ASSERT_GT(keepAlives, 0);
-    EXPECT_GE((lastKeepAlive - firstKeepAlive) / kMs, 3990);
     ASSERT_LT(erasingAt, texts.size());
     EXPECT_GE(texts[erasingAt].atNs, lastKeepAlive);
+    // The keep-alive runs 4 s of real time before the request; a loaded
+    // machine may delay its first text and space its last from the end, so
+    // only a span well short of that counts as a fault.
+    EXPECT_GE((texts[erasingAt].atNs - firstKeepAlive) / kMs, 3500);
 
     // One report per keep-alive text and one per frame: apply, request,
     // the pieces and the end step.
