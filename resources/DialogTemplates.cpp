@@ -223,6 +223,53 @@ const SDialogTemplate& MusicInputPageTemplate()
     return t;
 }
 
+// The level and delay page: master, the six music strips and the eight
+// output strips (the delay panel's controls are not part of it yet).
+// Spins are invisible and unattached; 3016 is a seventh music spin that
+// nothing uses.
+const SDialogTemplate& LevelDelayTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 855, 382, "", "Arial", 8);
+        constexpr DWORD kField = kButton | ES_CENTER | ES_AUTOHSCROLL;
+        constexpr DWORD kSpin = UDS_ARROWKEYS;
+        constexpr DWORD kFader = kChild | SS_BITMAP | SS_NOTIFY;
+        constexpr DWORD kPush = kButton | BS_PUSHBUTTON;
+        constexpr DWORD kLabel = kPush | WS_DISABLED;
+        static const int musicField[6] = {352, 431, 510, 589, 668, 747};
+        static const int musicFader[6] = {354, 433, 512, 591, 670, 750};
+        static const int musicSelector[6] = {335, 415, 495, 575, 655, 735};
+        static const int outputFader[8] = {321, 383, 446, 509, 571, 634, 696, 759};
+        static const int outputField[8] = {322, 384, 447, 510, 572, 635, 697, 760};
+        static const int outputButton[8] = {321, 384, 447, 510, 572, 635, 697, 760};
+        static const int outputLamp[8] = {323, 385, 448, 511, 573, 636, 698, 761};
+        d.Add(WC_EDIT, "", 2568, 231, 91, 42, 10, kField)
+            .Add(UPDOWN_CLASS, "", 2569, 2, 24, 10, 14, kSpin)
+            .Add(WC_STATIC, "", 2570, 234, 12, 15, 12, kFader)
+            .Add(WC_BUTTON, "", 2755, 216, 105, 19, 10, kPush);
+        for (UINT n = 0; n < 6; ++n) {
+            d.Add(WC_EDIT, "", 3000 + n, musicField[n], 91, 42, 10, kField)
+                .Add(UPDOWN_CLASS, "", 3010 + n, 2, 2, 10, 14, kSpin)
+                .Add(WC_STATIC, "", 3020 + n, musicFader[n], 12, 20, 20, kFader)
+                .Add(WC_BUTTON, "", 4460 + n, musicSelector[n], 105, n == 5 ? 63 : 42, 10, kPush);
+        }
+        d.Add(UPDOWN_CLASS, "", 3016, 2, 2, 10, 14, kSpin)
+            .Add(WC_STATIC, "#710", 2771, 355, 134, 20, 7, kChild | SS_BITMAP);
+        for (UINT n = 0; n < 8; ++n) {
+            d.Add(WC_STATIC, "#388", 3050 + n, outputFader[n], 147, 40, 84, kFader)
+                .Add(WC_EDIT, "", 3030 + n, outputField[n], 264, 40, 10, kField)
+                .Add(UPDOWN_CLASS, "", 3040 + n, 2, 2, 10, 14, kSpin)
+                .Add(WC_BUTTON, "", 3060 + n, outputButton[n], 279, 40, 14, kPush)
+                .Add(WC_BUTTON, "", 3070 + n, outputButton[n], 297, 40, 14, kPush)
+                .Add(WC_BUTTON, "", 2791 + n, outputField[n], 315, 40, 14, kLabel)
+                .Add(WC_BUTTON, "", 2696 + n, outputField[n], 325, 40, 14, kLabel)
+                .Add(WC_STATIC, "", 4800 + n, outputLamp[n], 349, 40, 8, kChild | WS_GROUP);
+        }
+        return d;
+    }();
+    return t;
+}
+
 }  // namespace
 
 void RegisterDialogTemplates()
@@ -234,6 +281,7 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 116, &MessageBoxTemplate());
     RegisterResourceTable(RT_DIALOG, 227, &CaptionViewTemplate());
     RegisterResourceTable(RT_DIALOG, 382, &MusicInputPageTemplate());
+    RegisterResourceTable(RT_DIALOG, 522, &LevelDelayTemplate());
     RegisterResourceTable(RT_DIALOG, 653, &InputChannelBarTemplate());
     RegisterResourceTable(RT_DIALOG, 676, &WarnTemplate());
     RegisterResourceTable(RT_DIALOG, 759, &SliderTemplate());

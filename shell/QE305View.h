@@ -16,6 +16,7 @@
 #include "link/Net_Socket.h"
 #include "link/ViewLink.h"
 #include "model/QE305Doc.h"
+#include "pages/SystemItemSender.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/View.h"
@@ -28,7 +29,7 @@ class CInPutDlg;
 class CKTV_Data;
 class CShow_Link;
 
-class CQE305View : public CView, public ILinkOwner {
+class CQE305View : public CView, public ILinkOwner, public ISystemItemSender {
     DECLARE_DYNCREATE(CQE305View)
 
 public:
@@ -61,7 +62,7 @@ public:
 
     // ---- bulk transfers (user-interface thread) ----
     void SendMasterMute(BOOL restore);
-    void SendSystemItem(int item, int preset);
+    void SendSystemItem(int item, int preset) override;
     // The caller holds g_sendQueueLock.
     void SendAllPresets();
     void SendPreset(int preset, BOOL fromModel);
@@ -82,7 +83,7 @@ public:
     void ResetOutputBandFreqs(int output);
     // Ends with the music input page showing the channel again.
     void ResetInputEqFreqs(int channel);
-    void MarkSystemItem5Changed(BOOL changed);
+    void MarkSystemItem5Changed(BOOL changed) override;
     void MarkSystemItem2Changed(BOOL changed);
 
     // ---- firmware update (QE305ViewFirmware.cpp) ----

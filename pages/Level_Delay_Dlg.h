@@ -1,0 +1,179 @@
+#pragma once
+// The level and delay page (page 2 of the main view): the master volume and
+// its switch, the six music input levels with the selector of the music
+// channel being edited, and the eight output strips (level, mute, polarity,
+// speaker-role label, level lamps). Edits go into the preset model or the
+// system setting bytes; the system items go to the processor through the
+// view's senders.
+#include <array>
+
+#include "controls/BitButton.h"
+#include "controls/BitmapSlider.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+#include "controls/SLamp.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Static.h"
+
+class CKTV_Data;
+class ISystemItemSender;
+class CLevel_Delay_Dlg;
+
+// Set by the page's initialisation; the music input page posts 1625 to it.
+extern CLevel_Delay_Dlg* g_pLevelDelayPage;
+
+// Messages between the main view and the two music pages.
+constexpr UINT WM_MUSIC_CHANNEL_SHOWN = 1624;  // 0, channel
+constexpr UINT WM_MUSIC_CHANNEL_SYNC = 1625;   // source flag, channel before the change
+constexpr UINT WM_BUTTON_MOUSEMOVE = 1626;     // key flags, control id
+
+class CLevel_Delay_Dlg : public CDialog {
+public:
+    enum { IDD = 522 };
+    enum : UINT {
+        kMasterField = 2568, kMasterSpin = 2569, kMasterFader = 2570, kMasterSwitch = 2755,
+        kLinkIndicator = 2771,
+        kMusicField = 3000, kMusicSpin = 3010, kUnusedMusicSpin = 3016, kMusicFader = 3020,
+        kMusicSelector = 4460,
+        kOutputField = 3030, kOutputSpin = 3040, kOutputFader = 3050, kMute = 3060, kPolarity = 3070,
+        kPlaceholder = 2791, kRoleLabel = 2696, kLampRow = 4800,
+        kDelayField = 6000,
+        kBackgroundEn = 523, kBackgroundCn = 7030,
+    };
+    static constexpr int kMusicStrips = 6;
+    static constexpr int kOutputs = 8;
+    static constexpr int kFocusOrderSize = 30;
+    static constexpr int kMasterMax = 66;
+    static constexpr int kLevelMax = 600;
+
+    explicit CLevel_Delay_Dlg(CWnd* pParent = nullptr);
+    ~CLevel_Delay_Dlg() override;
+
+    // Given by the view when it creates the page, before it is first shown.
+    void SetView(ISystemItemSender* view) { m_pView = view; }
+    void SetModel(CKTV_Data* model) { m_pModel = model; }
+
+    // The view's calls.
+    void Refresh();
+    void RefreshLanguage();
+    void UpdateMusicLayout();
+    void UpdateLevelLamps();
+    void ClearLevelLamps();
+    // Marks selector n selected exactly when n is the music channel being edited.
+    void RefreshChannelSelectors();
+
+    // The selected output's highlight: n >= 0 selects output n; n < 0 keeps
+    // the index (its highlight is cleared).
+    void SelectOutput(int n);
+    void SelectOutputIfChanged(int n);
+    int GetSelectedOutput() const { return m_nSelectedOutput; }
+
+    // Steps of the refresh and the layout, also run on their own.
+    void ShowMusicStripsForInputMode();
+    void ShowOutputStripsForRoles();
+    void LayoutMusicStrips();
+    void UpdateSelectorImages();
+    void RefreshLinkedOutputLevels(int n);
+
+    // Handlers.
+    void OnMasterLevelChanged();
+    void OnMasterOnOff();
+    void OnMusicLevelChanged(int n);
+    void OnMusicSliderMoved(int n);
+    void OnOutputLevelChanged(int n);
+    void OnOutputSliderMoved(int n);
+    void OnOutputMute(int n);
+    void OnOutputPolarity(int n);
+    void OnMusicSelector(int n);
+
+    // Focus moves of the Left and Right keys.
+    int FocusOrderIndex(int id) const;
+    void FocusNext(int id);
+    void FocusPrevious(int id);
+    void OnFocusMoved(int id);
+    const std::array<int, kFocusOrderSize>& GetFocusOrder() const { return m_focusOrder; }
+
+    // The captured template places of music strip k: fader, field, selector.
+    const CRect& GetSlotRect(int k, int part) const { return m_slots[k][part]; }
+
+    CNumEdit& MasterField() { return m_editMaster; }
+    CNumSpin& MasterSpin() { return m_spinMaster; }
+    CBitmapSlider& MasterFader() { return m_sliderMaster; }
+    CBitButton& MasterSwitch() { return m_btnMasterOn; }
+    CStatic& LinkIndicator() { return m_staticLink; }
+    CNumEdit& MusicField(int n) { return m_editMusic[n]; }
+    CNumSpin& MusicSpin(int n) { return m_spinMusic[n]; }
+    CBitmapSlider& MusicFader(int n) { return m_sliderMusic[n]; }
+    CBitButton& Selector(int n) { return m_btnSelector[n]; }
+    CNumEdit& OutputField(int n) { return m_editOutput[n]; }
+    CNumSpin& OutputSpin(int n) { return m_spinOutput[n]; }
+    CBitmapSlider& OutputFader(int n) { return m_sliderOutput[n]; }
+    CBitButton& MuteButton(int n) { return m_btnMute[n]; }
+    CBitButton& PolarityButton(int n) { return m_btnPolarity[n]; }
+    CBitButton& Placeholder(int n) { return m_btnPlaceholder[n]; }
+    CBitButton& RoleLabel(int n) { return m_btnRole[n]; }
+    CSLamp& LampRow(int n) { return m_lamps[n]; }
+
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnDestroy() override;
+
+protected:
+    void OnMasterCommit();
+    void OnMusicCommit(UINT id);
+    void OnOutputCommit(UINT id);
+    void OnMuteClicked(UINT id);
+    void OnPolarityClicked(UINT id);
+    void OnSelectorClicked(UINT id);
+    LRESULT OnSliderMoved(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSliderMoving(WPARAM wParam, LPARAM lParam);
+    LRESULT OnButtonMouseMove(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMusicChannelShown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMusicChannelSync(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFieldKey(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void InitControls();
+    LRESULT FromFader(UINT id);
+    BOOL StoreMaster(int value, BOOL& switchedOn);
+    void ClearSourceFlag();
+    void MarkSelectors(int selected);
+    void MoveStrip(int strip, int slot);
+    void ShowStrip(int strip, BOOL show);
+    void SwitchOutputOnForEdit(int n);
+    BOOL IsShownControl(int id);
+    void FocusControl(int id);
+
+    ISystemItemSender* m_pView = nullptr;
+    CKTV_Data* m_pModel = nullptr;
+
+    CBitButton m_btnPlaceholder[kOutputs];
+    CStatic m_staticLink;
+    CBitButton m_btnMasterOn;
+    CBitButton m_btnSelector[kMusicStrips];
+    CBitButton m_btnRole[kOutputs];
+    CSLamp m_lamps[kOutputs];
+    CBitButton m_btnMute[kOutputs];
+    CBitButton m_btnPolarity[kOutputs];
+    CNumEdit m_editOutput[kOutputs];
+    CNumSpin m_spinOutput[kOutputs];
+    CBitmapSlider m_sliderOutput[kOutputs];
+    CNumEdit m_editMusic[kMusicStrips];
+    CNumSpin m_spinMusic[kMusicStrips];
+    CBitmapSlider m_sliderMusic[kMusicStrips];
+    CNumEdit m_editMaster;
+    CNumSpin m_spinMaster;
+    CBitmapSlider m_sliderMaster;
+    CBitmap m_bmBackgroundEn;
+    CBitmap m_bmBackgroundCn;
+    CBitmap m_bmLink;
+
+    int m_nSelectedOutput = -1;
+    CRect m_slots[kMusicStrips][3];
+    std::array<int, kFocusOrderSize> m_focusOrder{};
+};

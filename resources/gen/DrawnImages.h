@@ -1,0 +1,20 @@
+#pragma once
+// Pictures drawn by their own routines, outside the main artwork table: a
+// page's set is drawn whole by one function and added to the table's.
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QImage>
+
+struct SDrawnImage {
+    std::string type;  // "#2" bitmaps (no alpha), "PNG"
+    unsigned id;
+    QImage image;
+};
+
+// The level and delay page's backgrounds, faders, buttons and labels.
+std::vector<SDrawnImage> DrawLevelPageArt();
+
+// The generator's face: Liberation Sans, or the CJK face.
+QFont ArtFace(int pixels, int weight, bool cjk);

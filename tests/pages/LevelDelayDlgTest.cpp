@@ -1,0 +1,869 @@
+// The level and delay page headless, over the real main view's engine with
+// the link marked running and no worker, so every system item the page sends
+// stays in the view's queue to be read: start state, what a refresh shows,
+// the music strips' layout, level, mute, polarity and channel edits, the
+// focus keys, the lamps, and screenshots in both languages.
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "controls/SharedFonts.h"
+#include "link/KTVCommand.h"
+#include "link/LinkGlobals.h"
+#include "link/SendDataQueue.h"
+#include "model/FrameBuilders.h"
+#include "model/ImageDefaults.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/LinkState.h"
+#include "model/Music_InData.h"
+#include "model/OutputLinks.h"
+#include "model/PresetImage.h"
+#include "model/QE305Doc.h"
+#include "model/SharedTexts.h"
+#include "model/SpeakerRoles.h"
+#include "model/ViewState.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/DialogTemplate.h"
+#include "shell/QE305App.h"
+#include "LevelPage.h"
+
+namespace leveltest {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using L = CLevel_Delay_Dlg;
+
+constexpr int kMaster = kSysMasterBlock;
+constexpr int kInput = kSysInputBlock;
+
+// One queued system item: its item number and payload.
+struct SItem {
+    int item;
+    std::vector<BYTE> payload;
+};
+
+class LevelDelayDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallResources();
+        app.InitApplication();
+        g_chineseUi = 0;
+        g_deviceConnected = 0;
+        ResetParameterImage();
+        ResetFlags();
+        m_previousBox = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
+            boxes.push_back(text.GetString());
+            return IDOK;
+        });
+        doc = std::make_unique<CQE305Doc>();
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1260, 660), nullptr, 0));
+        app.m_pMainWnd = &parent;
+        view = new CQE305View;  // deletes itself with its window
+        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1260, 660), &parent, 1));
+        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        view->m_link.m_bLinkRunning = 1;
+        for (int o = 0; o < kOutputChannelCount; ++o) {
+            Out(o)->SetChannelOn(1);
+            Out(o)->SetPolarity(0);
+            Out(o)->SetGain(300);
+        }
+        SetRoles({1, 3, 7, 9, 19, 20, 22, 23});
+        page = MakeLevelPage(view, sender);
+        ASSERT_TRUE(page);
+        ui.RunUntilIdle();
+        Drain();
+        sender.Clear();
+    }
+    void TearDown() override
+    {
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->m_command.ClearQueue();
+        }
+        page->DestroyWindow();
+        page.reset();
+        view->DestroyWindow();
+        parent.DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        ui.RunUntilIdle();
+        doc.reset();
+        AfxSetMessageBoxHandler(m_previousBox);
+        ResetFlags();
+        g_chineseUi = 0;
+        g_outputLinkOn = 0;
+        for (int i = 0; i < kOutputChannelCount; ++i)
+            g_outputLinkGroup[i] = i;
+    }
+    static void ResetFlags()
+    {
+        g_bulkTransferActive = 0;
+        g_waitSystemAck = 0;
+        g_checkPresetName = 0;
+        g_systemItem5Pending = 0;
+        g_systemItem2Pending = 0;
+    }
+    static void SetRoles(std::initializer_list<int> roles)
+    {
+        ResetRoleTable();
+        int n = 0;
+        for (int r : roles)
+            g_roleTable[kRoleTableOutputs + n++] = static_cast<BYTE>(r);
+        ApplyOutputRoles();
+    }
+
+    CKTV_OutData* Out(int n) { return doc->GetModel()->GetOutputChannel(n); }
+    CMusic_InData* Music(int n) { return doc->GetModel()->GetMusicChannel(n); }
+    static std::string Text(CWnd& w)
+    {
+        CString t;
+        w.GetWindowText(t);
+        return t.GetString();
+    }
+    static int MasterWord() { return static_cast<short>(g_systemSettings[kMaster] | (g_systemSettings[kMaster + 1] << 8)); }
+    static bool Shown(CWnd& w) { return (w.GetStyle() & WS_VISIBLE) != 0; }
+    CWnd* Focus() { return CWnd::GetFocus(); }
+
+    // The system items in the view's queue, head first; the queue is emptied.
+    std::vector<SItem> Drain()
+    {
+        std::vector<SItem> out;
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        while (CSendData* f = view->m_command.GetHead()) {
+            const BYTE* d = f->GetData();
+            if (f->GetLength() > kFrameHeaderSize && d[7] == kBlockSystem)
+                out.push_back({d[8], std::vector<BYTE>(d + kFrameHeaderSize, d + kFrameHeaderSize + 8)});
+            view->m_command.PopHead();
+        }
+        return out;
+    }
+    static std::vector<int> Items(const std::vector<SItem>& items)
+    {
+        std::vector<int> out;
+        for (const SItem& i : items)
+            out.push_back(i.item);
+        return out;
+    }
+
+    // Types text into a field, then presses key (Escape leaves it committed).
+    void TypeInto(CNumEdit& f, const char* text, UINT key)
+    {
+        ui.Advance(1000);  // a click, not the second of a double click
+        ui.Click(&f, CPoint(10, 5));
+        ui.RunUntilIdle();
+        f.SetSel(0, -1);  // a field that had the focus keeps its caret
+        ui.Type(&f, text);
+        ui.Key(&f, key);
+        ui.RunUntilIdle();
+    }
+    void PressIn(CWnd& w, UINT key)
+    {
+        w.SetFocus();
+        ui.RunUntilIdle();
+        ui.Key(&w, key);
+        ui.RunUntilIdle();
+    }
+
+    CUiHarness ui;
+    CQE305App app;
+    CWnd parent;
+    CQE305View* view = nullptr;
+    std::unique_ptr<CQE305Doc> doc;
+    CRecordingSender sender;
+    std::unique_ptr<CLevel_Delay_Dlg> page;
+    std::vector<std::string> boxes;
+
+private:
+    MessageBoxHandler m_previousBox;
+};
+
+// ------------------------------------------------------------ start
+
+TEST_F(LevelDelayDlgTest, StartsWithTheLinkIndicatorHiddenLampsOffAndTheMasterFieldFocused)
+{
+    CLevel_Delay_Dlg fresh(view);
+    ASSERT_TRUE(fresh.Create(L::IDD, view));
+    fresh.ShowWindow(SW_SHOW);
+    ui.RunUntilIdle();
+    EXPECT_EQ(g_pLevelDelayPage, &fresh);
+    EXPECT_FALSE(Shown(fresh.LinkIndicator()));
+    for (int n = 0; n < L::kOutputs; ++n)
+        for (int lamp = 0; lamp < CSLamp::kLamps; ++lamp)
+            EXPECT_FALSE(fresh.LampRow(n).IsLit(lamp));
+    EXPECT_EQ(Focus(), &fresh.MasterField());
+    // The seventh music spin is there, hidden, and nothing uses it.
+    CWnd* spare = fresh.GetDlgItem(L::kUnusedMusicSpin);
+    ASSERT_NE(spare, nullptr);
+    EXPECT_FALSE(Shown(*spare));
+    fresh.DestroyWindow();
+    EXPECT_EQ(g_pLevelDelayPage, nullptr);
+}
+
+TEST_F(LevelDelayDlgTest, FieldsShowDecibelsAndOffInTheLanguageOfThePage)
+{
+    struct SCase {
+        bool master;
+        int code;
+        int chinese;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {true, 60, 0, "0dB"},  {true, 0, 0, "OFF"},   {true, 66, 0, "6dB"},     {true, 0, 1, "关闭"},
+        {false, 600, 0, "0.0dB"}, {false, 0, 0, "OFF"}, {false, 0, 1, "关闭"}, {false, 450, 1, "-15.0dB"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        g_chineseUi = c.chinese;
+        if (c.master)
+            page->MasterSpin().SetPos(c.code);
+        else
+            for (int n = 0; n < L::kOutputs; ++n)
+                page->OutputSpin(n).SetPos(c.code);
+        page->RefreshLanguage();
+        if (c.master) {
+            EXPECT_EQ(Text(page->MasterField()), c.text);
+        } else {
+            EXPECT_EQ(Text(page->OutputField(3)), c.text);
+        }
+    }
+    g_chineseUi = 0;
+    page->MusicSpin(1).SetPos(0);
+    page->RefreshLanguage();
+    EXPECT_EQ(Text(page->MusicField(1)), "OFF");
+}
+
+TEST_F(LevelDelayDlgTest, ControlsSitWhereTheTemplatePlacesThem)
+{
+    // Dialog-unit top-left corners of one control of each kind.
+    struct SPlace {
+        UINT id;
+        int x, y;
+    };
+    const SPlace places[] = {
+        {2568, 231, 91}, {2570, 234, 12}, {2755, 216, 105}, {3000, 352, 91}, {3005, 747, 91},
+        {3020, 354, 12}, {3025, 750, 12}, {4460, 335, 105}, {4465, 735, 105}, {2771, 355, 134},
+        {3050, 321, 147}, {3057, 759, 147}, {3030, 322, 264}, {3067, 760, 279}, {3070, 321, 297},
+        {2791, 322, 315}, {2703, 760, 325}, {4800, 323, 349}, {4807, 761, 349},
+    };
+    for (const SPlace& p : places) {
+        SCOPED_TRACE(p.id);
+        CWnd* w = page->GetDlgItem(static_cast<int>(p.id));
+        ASSERT_NE(w, nullptr);
+        CRect want(p.x, p.y, p.x + 4, p.y + 8);
+        page->MapDialogRect(&want);
+        CRect got;
+        w->GetWindowRect(&got);
+        page->ScreenToClient(&got);
+        EXPECT_EQ(got.TopLeft(), want.TopLeft());
+    }
+}
+
+// ------------------------------------------------------------ refresh
+
+TEST_F(LevelDelayDlgTest, RefreshShowsTheMasterLevelsSwitchesRolesAndLinks)
+{
+    struct SCase {
+        const char* name;
+        int master, masterOn, linkOn, chinese;
+        int gain, mutedByGain, on, polarity, role;
+        int wantMaster, wantGain;
+        const char* wantField;
+    };
+    const SCase cases[] = {
+        {"plain", 30, 0, 0, 0, 450, 0, 1, 0, 9, 30, 450, "-15.0dB"},
+        {"muted by gain", 66, 1, 1, 1, 450, 1, 0, 1, 9, 66, 0, "关闭"},
+        {"off, inverted", 0, 1, 0, 0, 600, 0, 0, 1, 24, 0, 600, "0.0dB"},
+        // A damaged master word from a file shows clamped, without a box.
+        {"damaged master", 100, 1, 0, 1, 1, 0, 1, 0, 3, 66, 1, "-59.9dB"},
+        {"negative master", -3, 1, 1, 0, 599, 0, 1, 0, 1, 0, 599, "-0.1dB"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_chineseUi = c.chinese;
+        g_systemSettings[kMaster] = static_cast<BYTE>(c.master & 0xFF);
+        g_systemSettings[kMaster + 1] = static_cast<BYTE>((c.master >> 8) & 0xFF);
+        g_systemSettings[kMaster + 6] = static_cast<BYTE>(c.masterOn);
+        g_outputLinkOn = c.linkOn;
+        Out(3)->SetGain(c.gain);
+        Out(3)->SetMutedByGain(c.mutedByGain);
+        Out(3)->SetChannelOn(c.on);
+        Out(3)->SetPolarity(c.polarity);
+        g_roleTable[kRoleTableOutputs + 3] = static_cast<BYTE>(c.role);
+        page->SelectOutput(5);
+        page->RefreshLanguage();
+        page->Refresh();
+        ui.RunUntilIdle();
+        EXPECT_EQ(page->MasterSpin().GetPos(), c.wantMaster);
+        EXPECT_EQ(page->MasterFader().GetInvertedPos(), c.wantMaster);
+        EXPECT_EQ(page->MasterSwitch().GetSelected(), c.masterOn);
+        EXPECT_EQ(Shown(page->LinkIndicator()), c.linkOn != 0);
+        EXPECT_EQ(page->OutputSpin(3).GetPos(), c.wantGain);
+        EXPECT_EQ(page->OutputFader(3).GetInvertedPos(), c.wantGain);
+        EXPECT_EQ(Text(page->OutputField(3)), c.wantField);
+        EXPECT_EQ(page->MuteButton(3).GetSelected(), c.on);
+        EXPECT_EQ(page->PolarityButton(3).GetSelected(), c.polarity);
+        EXPECT_TRUE(ShowsBitmap(&page->RoleLabel(3), (c.chinese ? 4230u : 4200u) + static_cast<UINT>(c.role)));
+        EXPECT_EQ(page->GetSelectedOutput(), -1);
+        Out(3)->SetMutedByGain(0);
+    }
+    EXPECT_THAT(boxes, IsEmpty());
+    // Nothing of a refresh goes to the processor.
+    EXPECT_THAT(Drain(), IsEmpty());
+    EXPECT_THAT(sender.m_sent, IsEmpty());
+}
+
+TEST_F(LevelDelayDlgTest, MusicLevelsShowTheirEffectiveGains)
+{
+    for (int n = 0; n < L::kMusicStrips; ++n)
+        Music(n)->SetGain(100 * n);
+    page->Refresh();
+    for (int n = 0; n < L::kMusicStrips; ++n) {
+        EXPECT_EQ(page->MusicSpin(n).GetPos(), 100 * n);
+        EXPECT_EQ(page->MusicFader(n).GetInvertedPos(), 100 * n);
+        EXPECT_TRUE(page->MusicFader(n).IsEnabled());
+    }
+    EXPECT_EQ(Text(page->MusicField(0)), "OFF");
+    EXPECT_EQ(Text(page->MusicField(3)), "-30.0dB");
+}
+
+TEST_F(LevelDelayDlgTest, AnOutputWithoutARoleShowsOnlyItsPlaceholderAndDamagedRolesReadAsNone)
+{
+    struct SCase {
+        int role;
+        bool strip;
+        UINT label;
+    };
+    const SCase cases[] = {{0, false, 4200}, {5, true, 4205}, {24, true, 4224}, {25, true, 4200}, {200, true, 4200}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.role);
+        g_roleTable[kRoleTableOutputs + 6] = static_cast<BYTE>(c.role);
+        page->Refresh();
+        ui.RunUntilIdle();
+        EXPECT_EQ(Shown(page->OutputField(6)), c.strip);
+        EXPECT_EQ(Shown(page->OutputFader(6)), c.strip);
+        EXPECT_EQ(Shown(page->MuteButton(6)), c.strip);
+        EXPECT_EQ(Shown(page->PolarityButton(6)), c.strip);
+        EXPECT_EQ(Shown(page->LampRow(6)), c.strip);
+        EXPECT_EQ(Shown(page->Placeholder(6)), !c.strip);
+        EXPECT_TRUE(Shown(page->RoleLabel(6)));
+        EXPECT_TRUE(ShowsBitmap(&page->RoleLabel(6), c.label));
+    }
+    // A placeholder draws the "NULL" label (above the role label's place,
+    // which covers its lower rows).
+    g_roleTable[kRoleTableOutputs + 6] = 0;
+    page->Refresh();
+    ui.RunUntilIdle();
+    EXPECT_TRUE(ShowsBitmap(&page->Placeholder(6), 4200, 14));
+}
+
+// ------------------------------------------------------------ layout
+
+TEST_F(LevelDelayDlgTest, InputModesShowTheAuxStripsTheyHave)
+{
+    struct SCase {
+        int mode;
+        bool aux2, aux3;
+    };
+    // An unknown mode keeps what was shown before it (mode 2's).
+    const SCase cases[] = {{0, true, true}, {1, true, false}, {2, false, false}, {7, false, false}, {0, true, true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.mode);
+        g_inputMode = c.mode;
+        page->Refresh();
+        for (int part = 0; part < 3; ++part) {
+            CWnd* aux2[3] = {&page->MusicFader(4), &page->MusicField(4), &page->Selector(4)};
+            CWnd* aux3[3] = {&page->MusicFader(5), &page->MusicField(5), &page->Selector(5)};
+            EXPECT_EQ(Shown(*aux2[part]), c.aux2);
+            EXPECT_EQ(Shown(*aux3[part]), c.aux3);
+        }
+    }
+}
+
+TEST_F(LevelDelayDlgTest, ChannelOptionsCloseTheMusicStripsUpIntoTheTemplateSlots)
+{
+    struct SCase {
+        int options;
+        int slot[6];  // slot of each strip, -1 hidden
+    };
+    const SCase cases[] = {
+        {3, {0, 1, 2, 3, 4, 5}},
+        {0, {-1, 0, -1, 1, 2, 3}},
+        {1, {-1, 0, 1, 2, 3, 4}},
+        {2, {0, 1, -1, 2, 3, 4}},
+        // An unknown value leaves the strips as they were.
+        {9, {0, 1, -1, 2, 3, 4}},
+        {3, {0, 1, 2, 3, 4, 5}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.options);
+        g_systemSettings[kInput + 2] = static_cast<BYTE>(c.options);
+        page->UpdateMusicLayout();
+        ui.RunUntilIdle();
+        for (int s = 0; s < L::kMusicStrips; ++s) {
+            SCOPED_TRACE(s);
+            CWnd* parts[3] = {&page->MusicFader(s), &page->MusicField(s), &page->Selector(s)};
+            for (int p = 0; p < 3; ++p) {
+                EXPECT_EQ(Shown(*parts[p]), c.slot[s] >= 0);
+                if (c.slot[s] < 0)
+                    continue;
+                CRect got;
+                parts[p]->GetWindowRect(&got);
+                page->ScreenToClient(&got);
+                EXPECT_EQ(got.TopLeft(), page->GetSlotRect(c.slot[s], p).TopLeft());
+            }
+        }
+    }
+    // The slots are the template's places: slot k is strip k's own.
+    CRect field(352, 91, 352 + 42, 91 + 10);
+    page->MapDialogRect(&field);
+    EXPECT_EQ(page->GetSlotRect(0, 1), field);
+}
+
+TEST_F(LevelDelayDlgTest, WithoutDigitalAndBluetoothAndOneSixChannelAuxOnlyTwoStripsRemain)
+{
+    g_systemSettings[kInput + 2] = 0;
+    g_inputMode = 2;
+    page->Refresh();
+    page->UpdateMusicLayout();
+    ui.RunUntilIdle();
+    std::vector<int> shown;
+    for (int s = 0; s < L::kMusicStrips; ++s)
+        if (Shown(page->MusicField(s)) && Shown(page->MusicFader(s)) && Shown(page->Selector(s)))
+            shown.push_back(s);
+    // The high-level input and AUX1, in the first two slots.
+    EXPECT_THAT(shown, ElementsAre(1, 3));
+    CRect r;
+    page->Selector(1).GetWindowRect(&r);
+    page->ScreenToClient(&r);
+    EXPECT_EQ(r.TopLeft(), page->GetSlotRect(0, 2).TopLeft());
+    page->Selector(3).GetWindowRect(&r);
+    page->ScreenToClient(&r);
+    EXPECT_EQ(r.TopLeft(), page->GetSlotRect(1, 2).TopLeft());
+}
+
+TEST_F(LevelDelayDlgTest, SelectorImagesFollowTheSourceFlagAndTheLanguage)
+{
+    struct SCase {
+        int flag, chinese;
+        UINT selected, other;
+    };
+    const SCase cases[] = {{0, 0, 4832, 4810}, {1, 0, 4842, 4810}, {0, 1, 4872, 4850}, {7, 1, 4882, 4850}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.selected);
+        g_chineseUi = c.chinese;
+        g_systemSettings[kMaster + 4] = static_cast<BYTE>(c.flag);
+        g_selectedMusicInput = 2;
+        page->UpdateMusicLayout();
+        ui.RunUntilIdle();
+        EXPECT_TRUE(page->Selector(2).GetSelected());
+        EXPECT_FALSE(page->Selector(0).GetSelected());
+        EXPECT_TRUE(ShowsBitmap(&page->Selector(2), c.selected));
+        EXPECT_TRUE(ShowsBitmap(&page->Selector(0), c.other));
+    }
+}
+
+// ------------------------------------------------------------ edits
+
+TEST_F(LevelDelayDlgTest, AFaderOnAMutedOutputSwitchesItOnAndItsLinkedOutputsFollowWithTheirMutesKept)
+{
+    g_outputLinkGroup[1] = 0;
+    g_outputLinkGroup[2] = 0;
+    Out(0)->SetChannelOn(0);
+    Out(1)->SetChannelOn(0);
+    page->Refresh();
+    ui.RunUntilIdle();
+    ASSERT_FALSE(page->MuteButton(0).GetSelected());
+
+    page->OutputFader(0).SetInvertedPos(450);
+    page->SendMessage(WM_BITMAPSLIDER_MOVING, L::kOutputFader, 0);
+    ui.RunUntilIdle();
+    EXPECT_EQ(Out(0)->GetEffectiveGain(), 450);
+    EXPECT_EQ(Out(0)->IsChannelOn(), 1);
+    EXPECT_TRUE(page->MuteButton(0).GetSelected());
+    EXPECT_EQ(Text(page->OutputField(0)), "-15.0dB");
+    EXPECT_EQ(page->GetSelectedOutput(), 0);
+    for (int i : {1, 2}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Out(i)->GetEffectiveGain(), 450);
+        EXPECT_EQ(page->OutputFader(i).GetInvertedPos(), 450);
+        EXPECT_EQ(Text(page->OutputField(i)), "-15.0dB");
+    }
+    EXPECT_EQ(Out(1)->IsChannelOn(), 0);
+    EXPECT_FALSE(page->MuteButton(1).GetSelected());
+    EXPECT_EQ(page->OutputFader(3).GetInvertedPos(), 300);
+    // Let go: the fader's field takes the focus.
+    page->SendMessage(WM_BITMAPSLIDER_MOVED, L::kOutputFader, 0);
+    ui.RunUntilIdle();
+    EXPECT_EQ(Focus(), &page->OutputField(0));
+    page->SendMessage(WM_BITMAPSLIDER_MOVED, L::kMusicFader + 2, 0);
+    EXPECT_EQ(Focus(), &page->MusicField(2));
+    page->SendMessage(WM_BITMAPSLIDER_MOVED, L::kMasterFader, 0);
+    EXPECT_EQ(Focus(), &page->MasterField());
+}
+
+TEST_F(LevelDelayDlgTest, TypedLevelsReachTheModelAndTheSameLevelChangesNothingButSelects)
+{
+    g_deviceConnected = 1;  // setters mark what they change
+    Out(4)->SetChannelOn(0);
+    page->Refresh();
+    {
+        CModelLock lock;
+        doc->GetModel()->ClearDirtyFlags(0);
+    }
+    TypeInto(page->OutputField(4), "-30", VK_ESCAPE);
+    EXPECT_EQ(Out(4)->GetEffectiveGain(), 300);
+    EXPECT_EQ(Out(4)->GetLevelDirty(), 0);
+    EXPECT_EQ(Out(4)->IsChannelOn(), 0);
+    EXPECT_EQ(page->GetSelectedOutput(), 4);
+    EXPECT_THAT(Drain(), IsEmpty());
+
+    TypeInto(page->OutputField(4), "-12.5", VK_ESCAPE);
+    EXPECT_EQ(Out(4)->GetEffectiveGain(), 475);
+    EXPECT_NE(Out(4)->GetLevelDirty(), 0);
+    EXPECT_EQ(Out(4)->IsChannelOn(), 1);
+    EXPECT_TRUE(page->MuteButton(4).GetSelected());
+    EXPECT_EQ(page->OutputFader(4).GetInvertedPos(), 475);
+
+    TypeInto(page->MusicField(1), "-20", VK_ESCAPE);
+    EXPECT_EQ(Music(1)->GetEffectiveGain(), 400);
+    EXPECT_EQ(page->MusicFader(1).GetInvertedPos(), 400);
+    page->MusicFader(1).SetInvertedPos(123);
+    page->SendMessage(WM_BITMAPSLIDER_MOVING, L::kMusicFader + 1, 0);
+    EXPECT_EQ(Music(1)->GetEffectiveGain(), 123);
+    EXPECT_EQ(page->MusicSpin(1).GetPos(), 123);
+    // Levels travel with the change scan, not as system items.
+    EXPECT_THAT(sender.m_sent, IsEmpty());
+    g_deviceConnected = 0;
+}
+
+TEST_F(LevelDelayDlgTest, TheMasterFaderWhileOffSwitchesItOnAndMarksItemFiveOncePerChangedValue)
+{
+    g_systemSettings[kMaster + 6] = 0;
+    page->Refresh();
+    ASSERT_FALSE(page->MasterSwitch().GetSelected());
+    for (int v : {40, 40, 41, 41, 41, 50}) {
+        page->MasterFader().SetInvertedPos(v);
+        page->SendMessage(WM_BITMAPSLIDER_MOVING, L::kMasterFader, 0);
+    }
+    EXPECT_EQ(sender.m_item5Marks, 3);
+    EXPECT_EQ(MasterWord(), 50);
+    EXPECT_EQ(g_systemSettings[kMaster + 6], 1);
+    EXPECT_TRUE(page->MasterSwitch().GetSelected());
+    EXPECT_EQ(page->MasterSpin().GetPos(), 50);
+    EXPECT_EQ(Text(page->MasterField()), "-10dB");
+    EXPECT_EQ(g_systemItem5Pending.load(), 1);
+
+    // The master field: a new value is stored and marked; the same one is not.
+    sender.Clear();
+    TypeInto(page->MasterField(), "-10", VK_ESCAPE);
+    EXPECT_EQ(sender.m_item5Marks, 0);
+    TypeInto(page->MasterField(), "3", VK_ESCAPE);
+    EXPECT_EQ(sender.m_item5Marks, 1);
+    EXPECT_EQ(MasterWord(), 63);
+    EXPECT_EQ(page->MasterFader().GetInvertedPos(), 63);
+
+    // The switch flips the on byte and marks item 5 each time.
+    sender.Clear();
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kMasterSwitch, BN_CLICKED), 0);
+    EXPECT_EQ(g_systemSettings[kMaster + 6], 0);
+    EXPECT_FALSE(page->MasterSwitch().GetSelected());
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kMasterSwitch, BN_CLICKED), 0);
+    EXPECT_EQ(g_systemSettings[kMaster + 6], 1);
+    EXPECT_EQ(sender.m_item5Marks, 2);
+    EXPECT_THAT(Drain(), IsEmpty());
+}
+
+TEST_F(LevelDelayDlgTest, PickingAMusicChannelWritesAndSendsItemTwoAndReleasesTheSourceFlag)
+{
+    struct SCase {
+        const char* name;
+        int flag;
+        int pick;
+        std::vector<int> items;
+        int edited;  // item 2 byte 0 afterwards
+    };
+    const std::vector<SCase> cases = {
+        {"same channel", 0, 1, {}, 1},
+        {"same channel, source flag set", 1, 1, {5}, 1},
+        {"another channel", 0, 4, {2}, 4},
+        {"another channel, source flag set", 3, 0, {5, 2}, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_selectedMusicInput = 1;
+        g_systemSettings[kInput] = 1;
+        g_systemSettings[kMaster + 4] = static_cast<BYTE>(c.flag);
+        page->UpdateMusicLayout();
+        sender.Clear();
+        Drain();
+        page->SelectOutput(2);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kMusicSelector + c.pick, BN_CLICKED), 0);
+        ui.RunUntilIdle();
+        EXPECT_EQ(sender.m_sent, c.items);
+        const std::vector<SItem> queued = Drain();
+        EXPECT_EQ(Items(queued), c.items);
+        EXPECT_EQ(g_systemSettings[kMaster + 4], 0);
+        EXPECT_EQ(g_systemSettings[kInput], c.edited);
+        EXPECT_EQ(g_selectedMusicInput, c.edited);
+        for (const SItem& i : queued) {
+            if (i.item == 2) {
+                EXPECT_EQ(i.payload[0], c.edited);
+            }
+            if (i.item == 5) {
+                EXPECT_EQ(i.payload[4], 0);
+            }
+        }
+        for (int n = 0; n < L::kMusicStrips; ++n)
+            EXPECT_EQ(page->Selector(n).GetSelected(), n == c.edited) << n;
+        EXPECT_TRUE(ShowsBitmap(&page->Selector(c.edited), 4830u + static_cast<UINT>(c.edited)));
+        // The selected output index stays.
+        EXPECT_EQ(page->GetSelectedOutput(), 2);
+    }
+}
+
+TEST_F(LevelDelayDlgTest, MuteAndPolarityFlipTheirOutputAloneAndSelectIt)
+{
+    g_outputLinkGroup[6] = 5;
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kMute + 5, BN_CLICKED), 0);
+    EXPECT_EQ(Out(5)->IsChannelOn(), 0);
+    EXPECT_FALSE(page->MuteButton(5).GetSelected());
+    EXPECT_EQ(Out(6)->IsChannelOn(), 1);
+    EXPECT_EQ(page->GetSelectedOutput(), 5);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kPolarity + 6, BN_CLICKED), 0);
+    EXPECT_EQ(Out(6)->GetPolarity(), 1);
+    EXPECT_TRUE(page->PolarityButton(6).GetSelected());
+    EXPECT_EQ(page->GetSelectedOutput(), 6);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kMute + 5, BN_CLICKED), 0);
+    EXPECT_EQ(Out(5)->IsChannelOn(), 1);
+    EXPECT_TRUE(page->MuteButton(5).GetSelected());
+}
+
+TEST_F(LevelDelayDlgTest, ThePointerOverAMuteOrPolarityButtonSelectsItsOutputAndFocusesIt)
+{
+    struct SCase {
+        UINT id;
+        int selected;
+        CWnd* focus;
+    };
+    const SCase cases[] = {
+        {L::kMute + 3, 3, &page->MuteButton(3)},
+        {L::kPolarity + 7, 7, &page->PolarityButton(7)},
+        // Other buttons and faders are not strip buttons: nothing changes.
+        {L::kMasterSwitch, 7, &page->PolarityButton(7)},
+        {L::kOutputFader + 1, 7, &page->PolarityButton(7)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        page->SendMessage(WM_BUTTON_MOUSEMOVE, 0, static_cast<LPARAM>(c.id));
+        ui.RunUntilIdle();
+        EXPECT_EQ(page->GetSelectedOutput(), c.selected);
+        EXPECT_EQ(Focus(), c.focus);
+    }
+    // A real pointer move over a polarity button does the same.
+    ui.MouseMove(&page->PolarityButton(2), CPoint(5, 5));
+    ui.RunUntilIdle();
+    EXPECT_EQ(page->GetSelectedOutput(), 2);
+    EXPECT_EQ(Focus(), &page->PolarityButton(2));
+}
+
+TEST_F(LevelDelayDlgTest, ChannelNoticesMarkTheSelectorsAndFollowTheSourceFlag)
+{
+    g_selectedMusicInput = 3;
+    page->UpdateMusicLayout();
+    ASSERT_TRUE(page->Selector(3).GetSelected());
+
+    // The view's notice after the music input page changed the channel.
+    g_selectedMusicInput = 4;
+    page->SendMessage(WM_MUSIC_CHANNEL_SHOWN, 0, 2);  // another channel than the one now edited
+    EXPECT_TRUE(page->Selector(3).GetSelected());
+    page->SendMessage(WM_MUSIC_CHANNEL_SHOWN, 0, 4);
+    EXPECT_TRUE(page->Selector(4).GetSelected());
+    EXPECT_FALSE(page->Selector(3).GetSelected());
+
+    // The music input page's notice: it cleared the flag and moved to 0.
+    g_systemSettings[kMaster + 4] = 0;
+    g_selectedMusicInput = 0;
+    page->SendMessage(WM_MUSIC_CHANNEL_SYNC, 1, 4);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(page->Selector(0).GetSelected());
+    EXPECT_FALSE(page->Selector(4).GetSelected());
+    EXPECT_TRUE(ShowsBitmap(&page->Selector(0), 4830));
+    EXPECT_THAT(Drain(), IsEmpty());
+}
+
+// ------------------------------------------------------------ keys
+
+TEST_F(LevelDelayDlgTest, LeftAndRightWalkTheVisibleFieldsAndWrapAtTheEnds)
+{
+    // Output 2 has no role, music strips 1 and 3 are not fitted, AUX3 is
+    // absent and the last output has no role either.
+    g_roleTable[kRoleTableOutputs + 2] = 0;
+    g_roleTable[kRoleTableOutputs + 7] = 0;
+    g_systemSettings[kInput + 2] = 0;
+    g_inputMode = 1;
+    page->Refresh();
+    page->UpdateMusicLayout();
+    ui.RunUntilIdle();
+    struct SCase {
+        UINT from;
+        UINT key;
+        UINT to;
+    };
+    const SCase cases[] = {
+        {3037, VK_RIGHT, 2568}, {2568, VK_LEFT, 3036}, {2568, VK_RIGHT, 3001}, {3001, VK_RIGHT, 3003},
+        {3004, VK_RIGHT, 3030}, {3031, VK_RIGHT, 3033}, {3033, VK_LEFT, 3031},  {3030, VK_LEFT, 3004},
+        {3001, VK_LEFT, 2568},  {3036, VK_RIGHT, 2568},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.from);
+        CWnd* from = page->GetDlgItem(static_cast<int>(c.from));
+        PressIn(*from, c.key);
+        EXPECT_EQ(Focus(), page->GetDlgItem(static_cast<int>(c.to)));
+    }
+    // A move onto an output field selects that output; elsewhere the index stays.
+    PressIn(page->OutputField(0), VK_RIGHT);
+    EXPECT_EQ(page->GetSelectedOutput(), 1);
+    PressIn(page->OutputField(1), VK_RIGHT);
+    EXPECT_EQ(page->GetSelectedOutput(), 3);
+    PressIn(page->MasterField(), VK_RIGHT);
+    EXPECT_EQ(page->GetSelectedOutput(), 3);
+    // Other keys move nothing.
+    PressIn(page->OutputField(1), VK_UP);
+    EXPECT_EQ(Focus(), &page->OutputField(1));
+}
+
+TEST_F(LevelDelayDlgTest, ReturnAndTabInAFieldCommitItAndMoveOnTypingNothing)
+{
+    for (UINT key : {VK_RETURN, VK_TAB}) {
+        SCOPED_TRACE(key);
+        const int before = Out(1)->GetEffectiveGain();
+        TypeInto(page->OutputField(0), key == VK_RETURN ? "-10" : "-20", key);
+        EXPECT_EQ(Out(0)->GetEffectiveGain(), key == VK_RETURN ? 500 : 400);
+        EXPECT_EQ(Focus(), &page->OutputField(1));
+        EXPECT_EQ(Text(page->OutputField(0)), key == VK_RETURN ? "-10.0dB" : "-20.0dB");
+        // The next field took no character and no value.
+        EXPECT_EQ(Out(1)->GetEffectiveGain(), before);
+        EXPECT_EQ(Text(page->OutputField(1)), "-30.0dB");
+    }
+    // Escape leaves the field for the page, committing what was typed.
+    TypeInto(page->OutputField(3), "-5", VK_ESCAPE);
+    EXPECT_NE(Focus(), &page->OutputField(3));
+    EXPECT_EQ(Out(3)->GetEffectiveGain(), 550);
+}
+
+// ------------------------------------------------------------ lamps
+
+TEST_F(LevelDelayDlgTest, LampRowsShowTheStatusFlagsAndClearOff)
+{
+    const int flags[8] = {0x00, 0x01, 0x05, 0x09, 0x19, 0x29, 0x49, 0x79};
+    for (int n = 0; n < 8; ++n)
+        g_statusValues[6 + n] = flags[n];
+    g_statusValues[5] = 0x79;  // not a lamp value of this page
+    g_statusValues[14] = 0x79;
+    page->UpdateLevelLamps();
+    ui.RunUntilIdle();
+    auto centre = [&](int n, int lamp) {
+        CSLamp& row = page->LampRow(n);
+        CRect rc;
+        row.GetClientRect(&rc);
+        const int w = rc.Width() / CSLamp::kLamps;
+        return CUiHarness::Pixel(&row, lamp * w + w / 2, rc.Height() / 2);
+    };
+    const COLORREF unlit = centre(0, 0);
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        const int greens = std::min(flags[n] & 0x0F, 9);
+        for (int lamp = 0; lamp < CSLamp::kGreens; ++lamp)
+            EXPECT_EQ(page->LampRow(n).IsLit(lamp), lamp < greens) << lamp;
+        EXPECT_EQ(page->LampRow(n).IsLit(9), (flags[n] & 0x40) != 0);
+        EXPECT_EQ(page->LampRow(n).IsLit(10), (flags[n] & 0x20) != 0);
+        EXPECT_EQ(page->LampRow(n).IsLit(11), (flags[n] & 0x10) != 0);
+    }
+    // Pixels: a lit green, a lit red, an unlit lamp.
+    const COLORREF green = centre(3, 0);
+    EXPECT_NE(green, unlit);
+    EXPECT_GT(GetGValue(green), GetRValue(green));
+    const COLORREF red = centre(7, 11);
+    EXPECT_GT(GetRValue(red), GetGValue(red));
+    EXPECT_EQ(centre(1, 1), unlit);
+
+    page->ClearLevelLamps();
+    ui.RunUntilIdle();
+    for (int n = 0; n < 8; ++n)
+        for (int lamp = 0; lamp < CSLamp::kLamps; ++lamp) {
+            EXPECT_FALSE(page->LampRow(n).IsLit(lamp));
+            EXPECT_EQ(centre(n, lamp), unlit) << n << " " << lamp;
+        }
+}
+
+// ------------------------------------------------------------ pictures
+
+TEST_F(LevelDelayDlgTest, FadersShowTheirChannelsOnceThePageIsShownAndRefreshed)
+{
+    // The fixture showed the page and then refreshed it, as the view does:
+    // the faders set during the refresh are not covered by the page's paint.
+    struct SProbe {
+        CBitmapSlider* fader;
+        UINT bitmap;
+        int x, y;
+    };
+    const SProbe probes[] = {
+        {&page->MasterFader(), 357, 36, 60}, {&page->MusicFader(2), 388, 49, 100},
+        {&page->OutputFader(0), 539, 36, 100}, {&page->OutputFader(7), 539, 10, 30},
+    };
+    g_outputLinkOn = 1;
+    page->Refresh();
+    ui.RunUntilIdle();
+    EXPECT_TRUE(ShowsBitmap(&page->LinkIndicator(), 710));
+    for (const SProbe& p : probes) {
+        SCOPED_TRACE(p.bitmap);
+        QImage img;
+        ASSERT_TRUE(LoadResourceImage(RT_BITMAP, p.bitmap, img));
+        const QRgb want = img.pixel(p.x, p.y);
+        EXPECT_EQ(CUiHarness::Pixel(p.fader, p.x, p.y), RGB(qRed(want), qGreen(want), qBlue(want)));
+    }
+}
+
+TEST_F(LevelDelayDlgTest, ScreenshotsInBothLanguages)
+{
+    Out(2)->SetPolarity(1);
+    Out(5)->SetChannelOn(0);
+    g_roleTable[kRoleTableOutputs + 7] = 0;
+    g_outputLinkOn = 1;
+    g_selectedMusicInput = 1;
+    for (int n = 0; n < 8; ++n)
+        g_statusValues[6 + n] = n + (n == 7 ? 0x70 : 0);
+    QDir().mkpath(SCREENSHOT_DIR);
+    // A point of the top band where the two backgrounds' titles differ.
+    QImage en, cnImage;
+    ASSERT_TRUE(LoadResourceImage(RT_BITMAP, 523, en));
+    ASSERT_TRUE(LoadResourceImage(RT_BITMAP, 7030, cnImage));
+    CPoint differs(-1, -1);
+    for (int y = 0; y < 18 && differs.x < 0; ++y)
+        for (int x = 490; x < 1200 && differs.x < 0; ++x)
+            if (en.pixel(x, y) != cnImage.pixel(x, y))
+                differs = CPoint(x, y);
+    ASSERT_GE(differs.x, 0);
+    for (int cn : {0, 1}) {
+        g_chineseUi = cn;
+        page->RefreshLanguage();
+        page->Refresh();
+        page->UpdateMusicLayout();
+        page->UpdateLevelLamps();
+        ui.RunUntilIdle();
+        // The background of the page's language.
+        const QRgb p = (cn ? cnImage : en).pixel(differs.x, differs.y);
+        EXPECT_EQ(CUiHarness::Pixel(page.get(), differs.x, differs.y), RGB(qRed(p), qGreen(p), qBlue(p)));
+        const std::string path = std::string(SCREENSHOT_DIR) + (cn ? "/level_page_cn.png" : "/level_page_en.png");
+        EXPECT_TRUE(CUiHarness::SavePng(page.get(), path.c_str()));
+    }
+}
+
+}  // namespace
+}  // namespace leveltest
