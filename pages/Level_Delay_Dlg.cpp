@@ -44,8 +44,17 @@ enum : UINT {
     kLinkBmp = 710,
 };
 
+// The link's reply thread writes the system bytes and the status values
+// under the model lock; the page reads them under it too.
+int SystemByte(int offset)
+{
+    CModelLock lock;
+    return g_systemSettings[offset];
+}
+
 int MasterWord()
 {
+    CModelLock lock;
     return static_cast<short>(g_systemSettings[kMasterWord] | (g_systemSettings[kMasterWord + 1] << 8));
 }
 
@@ -247,7 +256,7 @@ void CLevel_Delay_Dlg::Refresh()
     const int master = MasterWord();
     m_spinMaster.SetPos(master);
     m_sliderMaster.SetInvertedPos(std::clamp(master, 0, kMasterMax));
-    m_btnMasterOn.SetSelected(g_systemSettings[kMasterOn] != 0);
+    m_btnMasterOn.SetSelected(SystemByte(kMasterOn) != 0);
     m_staticLink.ShowWindow(g_outputLinkOn ? SW_SHOW : SW_HIDE);
 
     for (int n = 0; m_pModel && n < kMusicStrips; ++n) {
@@ -341,7 +350,7 @@ void CLevel_Delay_Dlg::LayoutMusicStrips()
 {
     // Strips 0 (digital input) and 2 (Bluetooth) are there only when fitted;
     // the shown strips close up from the left.
-    const int options = g_systemSettings[kChannelOptions];
+    const int options = SystemByte(kChannelOptions);
     if (options > 3)
         return;
     const BOOL digital = (options & 2) != 0;
@@ -366,7 +375,7 @@ void CLevel_Delay_Dlg::UpdateMusicLayout()
 void CLevel_Delay_Dlg::UpdateSelectorImages()
 {
     const UINT base = g_chineseUi ? kSelectorCn : kSelectorEn;
-    const UINT selected = g_systemSettings[kSourceFlag] ? 30 : 20;
+    const UINT selected = SystemByte(kSourceFlag) ? 30 : 20;
     for (int n = 0; n < kMusicStrips; ++n) {
         const UINT b = base + static_cast<UINT>(n);
         m_btnSelector[n].SetBitmaps(b, b + 10, b + 20, b + selected, b + selected, b + selected);
@@ -410,8 +419,14 @@ void CLevel_Delay_Dlg::RefreshLanguage()
 
 void CLevel_Delay_Dlg::UpdateLevelLamps()
 {
+    int flags[kOutputs];
+    {
+        CModelLock lock;
+        for (int n = 0; n < kOutputs; ++n)
+            flags[n] = g_statusValues[kStatusLamps + n];
+    }
     for (int n = 0; n < kOutputs; ++n)
-        m_lamps[n].SetLevel(g_statusValues[kStatusLamps + n]);
+        m_lamps[n].SetLevel(flags[n]);
 }
 
 void CLevel_Delay_Dlg::ClearLevelLamps()
@@ -735,7 +750,7 @@ LRESULT CLevel_Delay_Dlg::OnMusicChannelShown(WPARAM, LPARAM lParam)
 
 LRESULT CLevel_Delay_Dlg::OnMusicChannelSync(WPARAM wParam, LPARAM lParam)
 {
-    if (static_cast<int>(wParam) != g_systemSettings[kSourceFlag])
+    if (static_cast<int>(wParam) != SystemByte(kSourceFlag))
         UpdateSelectorImages();
     if (static_cast<int>(lParam) != g_selectedMusicInput)
         RefreshChannelSelectors();

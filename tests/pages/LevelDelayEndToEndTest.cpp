@@ -1,0 +1,274 @@
+// The level and delay page end to end: edits made on the page reach the
+// simulated processor through the main view's worker over the fake USB
+// device, and what the processor reports (system items, status lamps) shows
+// on the page; on the simulated clock. The test plays the view's part on its
+// notices: a refresh after the device information, the lamps on a report.
+#include <gmock/gmock.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkMessages.h"
+#include "model/ImageDefaults.h"
+#include "model/KTV_OutData.h"
+#include "model/LinkState.h"
+#include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/QE305Doc.h"
+#include "model/SharedTexts.h"
+#include "model/SpeakerRoles.h"
+#include "model/ViewState.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/base/SimClock.h"
+#include "platform/io/FakeHidBackend.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "shell/QE305App.h"
+#include "support/PumpUntil.h"
+#include "tools/dspsim/SimHidDevice.h"
+#include "LevelPage.h"
+
+namespace leveltest {
+namespace {
+
+namespace ds = dspsim;
+using testsupport::PumpUntil;
+
+constexpr const char* kUsbPath = "/dev/hidraw-level0";
+constexpr int kMasterItem = 5;
+constexpr int kInputItem = 2;
+
+class LevelDelayEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallResources();
+        app.InitApplication();
+        ResetParameterImage();
+        g_chineseUi = 0;
+        g_deviceConnected = 0;
+        g_bulkTransferActive = 0;
+        g_waitSystemAck = 0;
+        g_checkPresetName = 0;
+        m_settingsFile = std::filesystem::temp_directory_path() /
+                         ("level-" + std::to_string(::getpid()) + "-" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
+        std::filesystem::remove(m_settingsFile);
+        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
+        m_previousBox = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
+            boxes.push_back(text.GetString());
+            return IDOK;
+        });
+
+        doc = std::make_unique<CQE305Doc>();
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1260, 660), nullptr, 0));
+        app.m_pMainWnd = &parent;
+        view = new CQE305View;  // deletes itself with its window
+        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1260, 660), &parent, 1));
+        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        view->AddMessageFilter(this, [this](UINT message, WPARAM, LPARAM, LRESULT*) {
+            if (message != WM_STATUS_REPORT)
+                return FALSE;
+            view->m_command.AcknowledgeStatusReport();
+            if (page)
+                page->UpdateLevelLamps();
+            ++m_reports;
+            return TRUE;
+        });
+        page = MakeLevelPage(view, sender);
+        ASSERT_TRUE(page);
+        {
+            CModelLock lock;
+            doc->GetModel()->ClearDirtyFlags(0);  // as a connect does
+        }
+        ui.RunUntilIdle();
+
+        g_connectionMode = 1;
+        m_device = std::make_unique<ds::CSimHidDevice>(kUsbPath);
+        m_backend.Backend().AddDevice(m_device->Info(), m_device.get(), TRUE);
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath = kUsbPath;
+        }
+        ASSERT_TRUE(view->m_link.OpenHidPath());
+        view->m_link.m_bLinkRunning = 1;
+        ASSERT_TRUE(view->m_link.RunCommThread());
+        g_deviceConnected = 1;  // the identity accepted
+    }
+    void TearDown() override
+    {
+        view->m_link.StopCommThread(TRUE);
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->m_command.ClearQueue();
+        }
+        page->DestroyWindow();
+        page.reset();
+        view->RemoveMessageFilter(this);
+        view->DestroyWindow();
+        parent.DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        ui.RunUntilIdle();
+        doc.reset();
+        m_backend.Backend().RemoveDevice(kUsbPath);
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath.Empty();
+            g_usbDevicePaths.clear();
+        }
+        AfxSetMessageBoxHandler(m_previousBox);
+        g_connectionMode = 0;
+        g_usbOpen = 0;
+        g_deviceConnected = 0;
+        g_bulkTransferActive = 0;
+        g_systemItem5Pending = 0;
+        g_systemItem2Pending = 0;
+        CSettingsStore::Default().SetFilePath(nullptr);
+        std::filesystem::remove(m_settingsFile);
+        std::filesystem::remove(m_settingsFile.string() + ".lock");
+    }
+
+    ds::CSimProcessor& Sim() { return m_device->Processor(); }
+    // A byte of one of the processor's system items.
+    int SimSystem(int item, int byte)
+    {
+        auto lock = Sim().Lock();
+        return Sim().Image().SystemBlock(item)[static_cast<size_t>(byte)];
+    }
+    void SetSimSystem(int item, int byte, int value)
+    {
+        auto lock = Sim().Lock();
+        Sim().Image().SystemBlock(item)[static_cast<size_t>(byte)] = static_cast<BYTE>(value);
+    }
+    static int Local(int offset)
+    {
+        CModelLock lock;
+        return g_systemSettings[offset];
+    }
+    // The device information as the view asks for it after connecting,
+    // waited for until item 5 has come back.
+    void ReadDeviceInfo(int masterLow)
+    {
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->QueueDeviceInfoRequests(TRUE);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return Local(kSysMasterBlock) == masterLow; }, 60000));
+    }
+    std::string Text(CWnd& w)
+    {
+        CString t;
+        w.GetWindowText(t);
+        return t.GetString();
+    }
+
+    CSimClockScope m_clock;
+    CFakeHidBackendScope m_backend;
+    CUiHarness ui{CUiHarness::EClock::kInstalled};
+    CQE305App app;
+    CWnd parent;
+    CQE305View* view = nullptr;
+    std::unique_ptr<CQE305Doc> doc;
+    CRecordingSender sender;
+    std::unique_ptr<CLevel_Delay_Dlg> page;
+    std::unique_ptr<ds::CSimHidDevice> m_device;
+    std::filesystem::path m_settingsFile;
+    std::vector<std::string> boxes;
+    int m_reports = 0;
+
+private:
+    MessageBoxHandler m_previousBox;
+};
+
+TEST_F(LevelDelayEndToEndTest, ATypedOutputLevelReachesTheProcessorsLevelGroup)
+{
+    CNumEdit& field = page->OutputField(2);
+    ui.Click(&field, CPoint(10, 5));
+    ui.RunUntilIdle();
+    field.SetSel(0, -1);
+    ui.Type(&field, "-12");
+    ui.Key(&field, VK_ESCAPE);
+    ui.RunUntilIdle();
+    ASSERT_EQ(doc->GetModel()->GetOutputChannel(2)->GetGain(), 480);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            auto lock = Sim().Lock();
+            const BYTE* g = Sim().Image().Block(0, kBlockOutput, 2).data() + kOutputLevelGroup * 8;
+            return (g[kOutputLevelGain] | (g[kOutputLevelGain + 1] << 8)) == 480;
+        },
+        20000));
+    EXPECT_THAT(boxes, ::testing::IsEmpty());
+}
+
+TEST_F(LevelDelayEndToEndTest, TheMasterFaderReachesTheProcessorsMasterWordAndSwitch)
+{
+    {
+        CModelLock lock;
+        g_systemSettings[kSysMasterBlock + 6] = 0;
+    }
+    page->Refresh();
+    page->MasterFader().SetInvertedPos(45);
+    page->SendMessage(WM_BITMAPSLIDER_MOVED, CLevel_Delay_Dlg::kMasterFader, 0);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return SimSystem(kMasterItem, 0) == 45 && SimSystem(kMasterItem, 1) == 0 &&
+                   SimSystem(kMasterItem, 6) == 1;
+        },
+        20000));
+    EXPECT_TRUE(page->MasterSwitch().GetSelected());
+}
+
+TEST_F(LevelDelayEndToEndTest, PickingAChannelReleasesTheProcessorsSourceFlagAndSetsItsChannel)
+{
+    SetSimSystem(kMasterItem, 4, 1);
+    SetSimSystem(kMasterItem, 0, 61);
+    ReadDeviceInfo(61);
+    ASSERT_EQ(Local(kSysMasterBlock + 4), 1);
+    page->UpdateMusicLayout();
+    ui.RunUntilIdle();
+    ui.Click(&page->Selector(3), CPoint(5, 5));
+    ui.RunUntilIdle();
+    EXPECT_EQ(g_selectedMusicInput, 3);
+    EXPECT_TRUE(PumpUntil([&] { return SimSystem(kMasterItem, 4) == 0 && SimSystem(kInputItem, 0) == 3; }, 20000));
+    EXPECT_EQ(sender.m_sent, (std::vector<int>{kMasterItem, kInputItem}));
+}
+
+TEST_F(LevelDelayEndToEndTest, TheProcessorsMasterAndLampsShowAfterTheDeviceInformationAndAStatusPoll)
+{
+    SetSimSystem(kMasterItem, 0, 30);
+    SetSimSystem(kMasterItem, 1, 0);
+    SetSimSystem(kMasterItem, 6, 0);
+    const BYTE lamps[8] = {0x00, 0x03, 0x09, 0x19, 0x29, 0x49, 0x79, 0x05};
+    {
+        auto lock = Sim().Lock();
+        for (int n = 0; n < 8; ++n)
+            Sim().Image().Status()[static_cast<size_t>(6 + n)] = lamps[n];
+    }
+    ReadDeviceInfo(30);
+    page->Refresh();
+    ui.RunUntilIdle();
+    EXPECT_EQ(Text(page->MasterField()), "-30dB");
+    EXPECT_EQ(page->MasterFader().GetInvertedPos(), 30);
+    EXPECT_FALSE(page->MasterSwitch().GetSelected());
+
+    // The change scan polls the status whenever nothing else is due.
+    const int before = m_reports;
+    ASSERT_TRUE(PumpUntil([&] { return m_reports > before + 1; }, 20000));
+    for (int n = 0; n < 8; ++n) {
+        SCOPED_TRACE(n);
+        const int greens = std::min(lamps[n] & 0x0F, 9);
+        for (int lamp = 0; lamp < CSLamp::kGreens; ++lamp)
+            EXPECT_EQ(page->LampRow(n).IsLit(lamp), lamp < greens) << lamp;
+        EXPECT_EQ(page->LampRow(n).IsLit(11), (lamps[n] & 0x10) != 0);
+    }
+    EXPECT_THAT(boxes, ::testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace leveltest
