@@ -10,6 +10,7 @@
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "model/ViewState.h"
+#include "pages/Level_Delay_Dlg.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/DataExchange.h"
@@ -469,8 +470,10 @@ void CInPutDlg::DeselectChannelButton(int channel)
 
 void CInPutDlg::NotifyLevelPage()
 {
-    // The level page hears of the change (source flag and channel before
-    // it) once it exists; until then nothing is posted.
+    // The level page hears of the change: source flag and channel before it.
+    if (g_pLevelDelayPage && g_pLevelDelayPage->m_hWnd)
+        g_pLevelDelayPage->PostMessage(WM_LEVEL_PAGE_SYNC, static_cast<WPARAM>(SourceFlag()),
+                                       static_cast<LPARAM>(g_selectedMusicInput));
     if (ReleaseSourceFlag())
         ApplyLockState();
 }

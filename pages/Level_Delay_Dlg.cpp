@@ -93,9 +93,9 @@ BEGIN_MESSAGE_MAP(CLevel_Delay_Dlg, CDialog)
                      &CLevel_Delay_Dlg::OnSelectorClicked)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVED, &CLevel_Delay_Dlg::OnSliderMoved)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVING, &CLevel_Delay_Dlg::OnSliderMoving)
-    ON_MESSAGE(WM_BUTTON_MOUSEMOVE, &CLevel_Delay_Dlg::OnButtonMouseMove)
-    ON_MESSAGE(WM_MUSIC_CHANNEL_SHOWN, &CLevel_Delay_Dlg::OnMusicChannelShown)
-    ON_MESSAGE(WM_MUSIC_CHANNEL_SYNC, &CLevel_Delay_Dlg::OnMusicChannelSync)
+    ON_MESSAGE(WM_CONTROL_MOUSEMOVE, &CLevel_Delay_Dlg::OnButtonMouseMove)
+    ON_MESSAGE(WM_VIEW_CHANNEL_SYNC, &CLevel_Delay_Dlg::OnMusicChannelShown)
+    ON_MESSAGE(WM_LEVEL_PAGE_SYNC, &CLevel_Delay_Dlg::OnMusicChannelSync)
     ON_MESSAGE(WM_NUMEDIT_KEY, &CLevel_Delay_Dlg::OnFieldKey)
 END_MESSAGE_MAP()
 
@@ -727,6 +727,10 @@ void CLevel_Delay_Dlg::ClearSourceFlag()
 
 void CLevel_Delay_Dlg::OnMusicSelector(int n)
 {
+    // The music input page hears of the flag and the channel as they were.
+    if (g_pMusicInputPage && g_pMusicInputPage->m_hWnd)
+        g_pMusicInputPage->PostMessage(WM_LEVEL_PAGE_SYNC, static_cast<WPARAM>(SystemByte(kSourceFlag)),
+                                       static_cast<LPARAM>(g_selectedMusicInput));
     ClearSourceFlag();
     if (n != g_selectedMusicInput) {
         MarkSelectors(n);
@@ -735,6 +739,8 @@ void CLevel_Delay_Dlg::OnMusicSelector(int n)
             CModelLock lock;
             g_systemSettings[kEditedChannel] = static_cast<BYTE>(n);
         }
+        if (g_pMusicInputPage && g_pMusicInputPage->m_hWnd)
+            g_pMusicInputPage->RefreshSourceForChannel(n, g_inputMode);
         if (m_pView)
             m_pView->SendSystemItem(kSysItemInput, 0);
     }

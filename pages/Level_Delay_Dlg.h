@@ -11,7 +11,9 @@
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
+#include "controls/MouseMoveNotify.h"
 #include "controls/SLamp.h"
+#include "pages/InPutDlg.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Static.h"
@@ -22,11 +24,6 @@ class CLevel_Delay_Dlg;
 
 // Set by the page's initialisation; the music input page posts 1625 to it.
 extern CLevel_Delay_Dlg* g_pLevelDelayPage;
-
-// Messages between the main view and the two music pages.
-constexpr UINT WM_MUSIC_CHANNEL_SHOWN = 1624;  // 0, channel
-constexpr UINT WM_MUSIC_CHANNEL_SYNC = 1625;   // source flag, channel before the change
-constexpr UINT WM_BUTTON_MOUSEMOVE = 1626;     // key flags, control id
 
 class CLevel_Delay_Dlg : public CDialog {
 public:

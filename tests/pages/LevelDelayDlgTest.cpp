@@ -27,6 +27,7 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
+#include "pages/InPutDlg.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/DialogTemplate.h"
 #include "shell/QE305App.h"
@@ -660,7 +661,7 @@ TEST_F(LevelDelayDlgTest, ThePointerOverAMuteOrPolarityButtonSelectsItsOutputAnd
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.id);
-        page->SendMessage(WM_BUTTON_MOUSEMOVE, 0, static_cast<LPARAM>(c.id));
+        page->SendMessage(WM_CONTROL_MOUSEMOVE, 0, static_cast<LPARAM>(c.id));
         ui.RunUntilIdle();
         EXPECT_EQ(page->GetSelectedOutput(), c.selected);
         EXPECT_EQ(Focus(), c.focus);
@@ -680,21 +681,92 @@ TEST_F(LevelDelayDlgTest, ChannelNoticesMarkTheSelectorsAndFollowTheSourceFlag)
 
     // The view's notice after the music input page changed the channel.
     g_selectedMusicInput = 4;
-    page->SendMessage(WM_MUSIC_CHANNEL_SHOWN, 0, 2);  // another channel than the one now edited
+    page->SendMessage(WM_VIEW_CHANNEL_SYNC, 0, 2);  // another channel than the one now edited
     EXPECT_TRUE(page->Selector(3).GetSelected());
-    page->SendMessage(WM_MUSIC_CHANNEL_SHOWN, 0, 4);
+    page->SendMessage(WM_VIEW_CHANNEL_SYNC, 0, 4);
     EXPECT_TRUE(page->Selector(4).GetSelected());
     EXPECT_FALSE(page->Selector(3).GetSelected());
 
     // The music input page's notice: it cleared the flag and moved to 0.
     g_systemSettings[kMaster + 4] = 0;
     g_selectedMusicInput = 0;
-    page->SendMessage(WM_MUSIC_CHANNEL_SYNC, 1, 4);
+    page->SendMessage(WM_LEVEL_PAGE_SYNC, 1, 4);
     ui.RunUntilIdle();
     EXPECT_TRUE(page->Selector(0).GetSelected());
     EXPECT_FALSE(page->Selector(4).GetSelected());
     EXPECT_TRUE(ShowsBitmap(&page->Selector(0), 4830));
     EXPECT_THAT(Drain(), IsEmpty());
+}
+
+TEST_F(LevelDelayDlgTest, WithTheMusicInputPageBothPagesKeepTheChannelAndTheSourceFlagInStep)
+{
+    // The music input page as the view makes it: hidden, it still hears.
+    g_fontArial16Heavy.CreateFont(16, 0, 0, 0, 1200, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "Arial");
+    auto music = std::make_unique<CInPutDlg>();
+    ASSERT_TRUE(music->Create(CInPutDlg::IDD, view));
+    music->BindData(doc->GetModel());
+    music->SetView(view);
+    view->SetMusicInputPage(music.get());
+    music->ApplyLanguage();
+    music->ApplyInputMode(FALSE);
+    ui.RunUntilIdle();
+    auto musicSelected = [&] {
+        std::vector<int> out;
+        for (int k = 0; k < CInPutDlg::kChannels; ++k)
+            if (music->ChannelButton(k).GetSelected())
+                out.push_back(k);
+        return out;
+    };
+    auto levelSelected = [&] {
+        std::vector<int> out;
+        for (int k = 0; k < L::kMusicStrips; ++k)
+            if (page->Selector(k).GetSelected())
+                out.push_back(k);
+        return out;
+    };
+    ASSERT_THAT(musicSelected(), ElementsAre(0));
+
+    // The processor chose the source: the music page shows it latched.
+    g_systemSettings[kMaster + 4] = 1;
+    music->SourceButton().SetSelected(TRUE);
+    page->UpdateMusicLayout();
+    // Picking the channel already edited still tells the music page, which
+    // lets go of the source button.
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kMusicSelector + 0, BN_CLICKED), 0);
+    ui.RunUntilIdle();
+    EXPECT_FALSE(music->SourceButton().GetSelected());
+    EXPECT_EQ(g_systemSettings[kMaster + 4], 0);
+
+    // Another channel on the level page: the music page follows.
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kMusicSelector + 3, BN_CLICKED), 0);
+    ui.RunUntilIdle();
+    EXPECT_THAT(musicSelected(), ElementsAre(3));
+    EXPECT_THAT(levelSelected(), ElementsAre(3));
+
+    // A channel on the music page: the level page follows.
+    music->SendMessage(WM_COMMAND, MAKEWPARAM(CInPutDlg::kChannelFirstId + 1, BN_CLICKED), 0);
+    ui.RunUntilIdle();
+    EXPECT_EQ(g_selectedMusicInput, 1);
+    EXPECT_THAT(musicSelected(), ElementsAre(1));
+    EXPECT_THAT(levelSelected(), ElementsAre(1));
+
+    // The view's notice of a channel the processor reports, to both pages in turn.
+    music->PostMessage(WM_VIEW_CHANNEL_SYNC, 0, 4);
+    page->PostMessage(WM_VIEW_CHANNEL_SYNC, 0, 4);
+    ui.RunUntilIdle();
+    EXPECT_EQ(g_selectedMusicInput, 4);
+    EXPECT_THAT(musicSelected(), ElementsAre(4));
+    EXPECT_THAT(levelSelected(), ElementsAre(4));
+
+    view->SetMusicInputPage(nullptr);
+    music->DestroyWindow();
+    music.reset();
+    EXPECT_EQ(g_pMusicInputPage, nullptr);
+    // Without the music page a pick posts nothing and still works.
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kMusicSelector + 2, BN_CLICKED), 0);
+    ui.RunUntilIdle();
+    EXPECT_THAT(levelSelected(), ElementsAre(2));
+    g_fontArial16Heavy.DeleteObject();
 }
 
 // ------------------------------------------------------------ keys
