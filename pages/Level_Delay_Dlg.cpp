@@ -71,6 +71,34 @@ int RoleLabelCode(int n)
     return role < kRoleCodeCount ? role : 0;
 }
 
+// A level's field, spin and fader: how the field shows the code, and the
+// fader's pictures and knob margins (left, top, right, bottom).
+struct SLevelLook {
+    int maximum;
+    double step;
+    int kind;
+    UINT channel;
+    UINT thumb;
+    int margins[4];
+};
+
+void SetUpLevel(CNumSpin& spin, CNumEdit& field, CBitmapSlider& fader, const SLevelLook& look)
+{
+    spin.SetBuddy(&field);
+    spin.SetRange32(0, look.maximum);
+    field.SetStep(look.step);
+    field.SetOffset(60.0);
+    field.SetKind(look.kind, "");
+    field.SetLimitText(6);
+    field.SetBuddySlider(&fader);
+    fader.SetBitmapChannel(look.channel, look.channel, FALSE);
+    fader.SetBitmapThumb(look.thumb, kThumbActiveBmp, TRUE, CBitmapSlider::kKeyFromPixel, 0, 0);
+    fader.SetRange(0, look.maximum);
+    fader.SetMargins(look.margins[0], look.margins[1], look.margins[2], look.margins[3]);
+    fader.SetBuddyEdit(&field);
+    fader.EnableMouseMoveNotify(TRUE);
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CLevel_Delay_Dlg, CDialog)
@@ -162,36 +190,15 @@ void CLevel_Delay_Dlg::InitControls()
     if (m_bmLink.LoadBitmap(kLinkBmp))
         m_staticLink.SetBitmap(static_cast<HBITMAP>(m_bmLink.GetSafeHandle()));
 
-    m_spinMaster.SetBuddy(&m_editMaster);
-    m_spinMaster.SetRange32(0, kMasterMax);
-    m_editMaster.SetStep(1.0);
-    m_editMaster.SetOffset(60.0);
-    m_editMaster.SetKind(25, "");
-    m_editMaster.SetLimitText(6);
-    m_editMaster.SetBuddySlider(&m_sliderMaster);
+    // Master: whole decibels, "OFF" at the bottom; levels: tenths, "OFF" at 0.
+    static const SLevelLook master{kMasterMax, 1.0, 25, kMasterChannelBmp, kMasterThumbBmp, {25, 0, 1, 2}};
+    static const SLevelLook music{kLevelMax, 0.1, 23, kMusicChannelBmp, kMusicThumbBmp, {38, 0, 1, 2}};
+    static const SLevelLook output{kLevelMax, 0.1, 23, kOutputChannelBmp, kOutputThumbBmp, {35, 4, 1, 4}};
+    SetUpLevel(m_spinMaster, m_editMaster, m_sliderMaster, master);
     m_btnMasterOn.EnableMouseMoveNotify(TRUE);
-    m_sliderMaster.SetBitmapChannel(kMasterChannelBmp, kMasterChannelBmp, FALSE);
-    m_sliderMaster.SetBitmapThumb(kMasterThumbBmp, kThumbActiveBmp, TRUE, CBitmapSlider::kKeyFromPixel, 0, 0);
-    m_sliderMaster.SetRange(0, kMasterMax);
-    m_sliderMaster.SetMargins(25, 0, 1, 2);
-    m_sliderMaster.SetBuddyEdit(&m_editMaster);
-    m_sliderMaster.EnableMouseMoveNotify(TRUE);
 
     for (int n = 0; n < kMusicStrips; ++n) {
-        m_spinMusic[n].SetBuddy(&m_editMusic[n]);
-        m_spinMusic[n].SetRange32(0, kLevelMax);
-        m_editMusic[n].SetStep(0.1);
-        m_editMusic[n].SetOffset(60.0);
-        m_editMusic[n].SetKind(23, "");
-        m_editMusic[n].SetLimitText(6);
-        m_editMusic[n].SetBuddySlider(&m_sliderMusic[n]);
-        CBitmapSlider& fader = m_sliderMusic[n];
-        fader.SetBitmapChannel(kMusicChannelBmp, kMusicChannelBmp, FALSE);
-        fader.SetBitmapThumb(kMusicThumbBmp, kThumbActiveBmp, TRUE, CBitmapSlider::kKeyFromPixel, 0, 0);
-        fader.SetRange(0, kLevelMax);
-        fader.SetMargins(38, 0, 1, 2);
-        fader.SetBuddyEdit(&m_editMusic[n]);
-        fader.EnableMouseMoveNotify(TRUE);
+        SetUpLevel(m_spinMusic[n], m_editMusic[n], m_sliderMusic[n], music);
         const UINT u = static_cast<UINT>(n);
         m_btnSelector[n].SetBitmaps(kSelectorEn + u, kSelectorEn + 10 + u, kSelectorEn + 20 + u, kSelectorEn + 20 + u,
                                     kSelectorEn + 20 + u, kSelectorEn + 20 + u);
@@ -211,20 +218,7 @@ void CLevel_Delay_Dlg::InitControls()
     }
 
     for (int n = 0; n < kOutputs; ++n) {
-        m_spinOutput[n].SetBuddy(&m_editOutput[n]);
-        m_spinOutput[n].SetRange32(0, kLevelMax);
-        m_editOutput[n].SetStep(0.1);
-        m_editOutput[n].SetOffset(60.0);
-        m_editOutput[n].SetKind(23, "");
-        m_editOutput[n].SetLimitText(6);
-        m_editOutput[n].SetBuddySlider(&m_sliderOutput[n]);
-        CBitmapSlider& fader = m_sliderOutput[n];
-        fader.SetBitmapChannel(kOutputChannelBmp, kOutputChannelBmp, FALSE);
-        fader.SetBitmapThumb(kOutputThumbBmp, kThumbActiveBmp, TRUE, CBitmapSlider::kKeyFromPixel, 0, 0);
-        fader.SetRange(0, kLevelMax);
-        fader.SetMargins(35, 4, 1, 4);
-        fader.SetBuddyEdit(&m_editOutput[n]);
-        fader.EnableMouseMoveNotify(TRUE);
+        SetUpLevel(m_spinOutput[n], m_editOutput[n], m_sliderOutput[n], output);
         m_btnMute[n].SetBitmaps(kMuteBmps, kMuteBmps + 1, kMuteBmps + 2, kMuteOnBmps, kMuteOnBmps + 1,
                                 kMuteOnBmps + 2);
         m_btnMute[n].SetDisabledBitmaps(kMuteDisabledBmp, kMuteDisabledBmp + 1);

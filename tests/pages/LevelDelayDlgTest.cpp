@@ -5,8 +5,13 @@
 // focus keys, the lamps, and screenshots in both languages.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +33,7 @@
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
 #include "pages/InPutDlg.h"
+#include "platform/base/Trace.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/DialogTemplate.h"
 #include "shell/QE305App.h"
@@ -317,6 +323,20 @@ TEST_F(LevelDelayDlgTest, RefreshShowsTheMasterLevelsSwitchesRolesAndLinks)
     // Nothing of a refresh goes to the processor.
     EXPECT_THAT(Drain(), IsEmpty());
     EXPECT_THAT(sender.m_sent, IsEmpty());
+
+    // The damaged master word leaves a trace line.
+    const std::string path = QDir::tempPath().toStdString() + "/level-refresh-" + std::to_string(::getpid()) + ".log";
+    std::remove(path.c_str());
+    SetTraceFile(path.c_str());
+    g_systemSettings[kMaster] = 100;
+    g_systemSettings[kMaster + 1] = 0;
+    page->Refresh();
+    SetTraceFile(nullptr);
+    std::ifstream log(path);
+    const std::string traced((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(traced.find("100"), std::string::npos) << traced;
+    std::remove(path.c_str());
+    EXPECT_THAT(boxes, IsEmpty());
 }
 
 TEST_F(LevelDelayDlgTest, MusicLevelsShowTheirEffectiveGains)
