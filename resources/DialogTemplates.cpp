@@ -3,6 +3,7 @@
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
+#include "platform/ui/TabCtrl.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -218,6 +219,59 @@ const SDialogTemplate& MusicInputPageTemplate()
                 .Add(WC_STATIC, "#610", 3850 + n, r.fader, yFader, r.faderW, r.faderH, (kFader & ~hide) | off)
                 .Add(WC_BUTTON, "", 3900 + n, r.lamp, yLamp, 16, 12, (kLamp & ~hide) | off);
         }
+// The main form: the tab area under a title band. The band holds the page
+// keys at the left, the preset name and link text in the middle, the
+// connect, preset-menu and help keys and the window glyphs at the right;
+// what the program never shows is hidden.
+const SDialogTemplate& MainFormTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 832, 415, "", "Arial", 8);
+        // Two-state keys are owner-drawn in the template; bitmap buttons
+        // are push buttons that make themselves owner-drawn.
+        constexpr DWORD kKey = kChild | WS_TABSTOP | BS_OWNERDRAW;
+        constexpr DWORD kHiddenKey = WS_TABSTOP | BS_OWNERDRAW;
+        constexpr DWORD kBitKey = kChild | WS_TABSTOP | BS_PUSHBUTTON;
+        constexpr DWORD kHiddenBitKey = WS_TABSTOP | BS_PUSHBUTTON;
+        d.Add(WC_BUTTON, "]", 1413, 600, 15, 53, 15, kKey)
+            .Add(WC_TABCONTROL, "Tab1", 1368, 0, 32, 801, 379, kChild | WS_TABSTOP)
+            .Add(WC_BUTTON, "]", 8801, 658, 15, 49, 15, kKey)
+            .Add(WC_BUTTON, "]", 8802, 710, 15, 49, 15, kKey)
+            .Add(WC_BUTTON, "System", 8803, 663, 71, 38, 12, kHiddenKey)
+            .Add(WC_BUTTON, "Report", 8804, 590, 72, 48, 17, kHiddenKey)
+            .Add(PROGRESS_CLASS, "Progress1", 1414, 755, 26, 30, 5, 0)
+            .Add(WC_EDIT, "", 1002, 790, 16, 6, 12, WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL)
+            .Add(WC_BUTTON, "1", 2066, 700, 56, 8, 8, kHiddenKey)
+            .Add(WC_BUTTON, "2", 2067, 712, 56, 8, 8, kHiddenKey)
+            .Add(WC_BUTTON, "3", 2068, 724, 56, 8, 8, kHiddenKey)
+            .Add(WC_BUTTON, "4", 2069, 736, 55, 8, 8, kHiddenKey)
+            .Add(WC_BUTTON, "", 2562, 118, 4, 100, 22, kHiddenBitKey)
+            .Add(WC_BUTTON, "", 2561, 218, 4, 100, 22, kHiddenBitKey | WS_DISABLED)
+            .Add(WC_BUTTON, "", 2563, 318, 4, 100, 22, kHiddenBitKey)
+            .Add(WC_BUTTON, "AAAAAA", 2770, 427, 2, 167, 11, kBitKey | WS_DISABLED)
+            .Add(WC_BUTTON, "", 2772, 771, 2, 9, 9, kBitKey)
+            .Add(WC_BUTTON, "", 2773, 785, 2, 9, 9, kBitKey)
+            .Add(WC_BUTTON, "未连接设备", 2776, 427, 16, 130, 13, kChild | BS_PUSHBUTTON | WS_DISABLED)
+            .Add(WC_BUTTON, "", 2826, 118, 40, 61, 17, kHiddenBitKey)
+            .Add(WC_BUTTON, "", 2827, 182, 40, 61, 17, kHiddenBitKey)
+            .Add(WC_BUTTON, "", 2818, 246, 40, 61, 17, kHiddenBitKey)
+            .Add(WC_STATIC, "#756", 2828, 50, 40, 67, 15, SS_BITMAP)
+            .Add(WC_BUTTON, "", 2856, 700, 17, 39, 11, kHiddenBitKey | WS_DISABLED)
+            .Add(WC_BUTTON, "", 2857, 757, 2, 9, 9, kHiddenBitKey | WS_DISABLED);
+        return d;
+    }();
+    return t;
+}
+
+// The question before the program ends: save the preset first?
+const SDialogTemplate& SaveDataTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 200, 70, "提示", "Arial", 9);
+        d.Add(WC_STATIC, "", 2774, 10, 12, 180, 20, kChild | SS_CENTER)
+            .Add(WC_BUTTON, "是", IDOK, 16, 44, 50, 14, kButton | BS_DEFPUSHBUTTON)
+            .Add(WC_BUTTON, "否", 2790, 75, 44, 50, 14, kButton)
+            .Add(WC_BUTTON, "取消", IDCANCEL, 134, 44, 50, 14, kButton);
         return d;
     }();
     return t;
@@ -275,6 +329,8 @@ const SDialogTemplate& LevelDelayTemplate()
 void RegisterDialogTemplates()
 {
     RegisterResourceTable(RT_DIALOG, 100, &AboutTemplate());
+    RegisterResourceTable(RT_DIALOG, 101, &MainFormTemplate());
+    RegisterResourceTable(RT_DIALOG, 719, &SaveDataTemplate());
     RegisterResourceTable(RT_DIALOG, 104, &TransferTemplate());
     RegisterResourceTable(RT_DIALOG, 109, &LockTemplate());
     RegisterResourceTable(RT_DIALOG, 110, &OutStripTemplate());

@@ -78,12 +78,42 @@ const SMenuRow kConnectMenu[] = {
     {-1, 0, 0, nullptr},
 };
 
+// The preset menu of the main form's preset key; the view sets the texts
+// by language.
+const SMenuRow kPresetMenu[] = {
+    {0, kPopup, 0, "Presets"},
+    {1, kItem, 720, "Load Machine Preset(&E)"},
+    {1, kItem, 721, "Save As Machine Preset(&I)"},
+    {1, kItem, 722, "Delete Machine Preset(&D)"},
+    {1, MF_SEPARATOR, 0, ""},
+    {1, kItem, 723, "Load PC Presets File(&O)"},
+    {1, kItem, 725, "Save As PC Presets File(&S)"},
+    {1, MF_SEPARATOR, 0, ""},
+    {1, kItem, 724, "Load All Presets"},
+    {1, kItem, 726, "Save All Presets"},
+    {-1, 0, 0, nullptr},
+};
+
+// The tools menu: language and Advanced first (the view removes them),
+// then firmware update, help and about.
+const SMenuRow kToolsMenu[] = {
+    {0, kPopup, 0, "Tools"},
+    {1, kItem, 729, "Chinese"},
+    {1, kItem, 728, "Advanced"},
+    {1, kItem, 727, "Firmware Update"},
+    {1, kItem, 730, "Help(&F)"},
+    {1, kItem, 731, "About(&A)"},
+    {-1, 0, 0, nullptr},
+};
+
 }  // namespace
 
 void RegisterMenuTables()
 {
     RegisterResourceTable(RT_MENU, 106, kRoleMenuCn);
     RegisterResourceTable(RT_MENU, 107, kRoleMenuEn);
+    RegisterResourceTable(RT_MENU, 112, kPresetMenu);
+    RegisterResourceTable(RT_MENU, 113, kToolsMenu);
     RegisterResourceTable(RT_MENU, 114, kConnectMenu);
     RegisterResourceTable(RT_MENU, 128, kMainFrameMenu);
     RegisterResourceTable(RT_MENU, 171, kCopyPasteMenu);

@@ -13,11 +13,32 @@ const SStringRow kStrings[] = {
     {57344, "DSP QE305"},
     // The document template: window title, document name, file type.
     {129, "\nDSP QE305\nDSP QE305\n\n\nDSP QE305.Document\nDSP QE305 Document"},
-    // The preset grid's right-button menu, Chinese then English.
+    // The preset and tools menus' entries (the preset grid's right-button
+    // menu uses the first two), Chinese then English.
     {6100, "加载 机器预置场景(&E)"},
     {6101, "另存为 机器预置场景(&I)"},
+    {6102, "删除 机器预置场景(&D)"},
+    {6103, "加载 电脑上场景文件(&O)"},
+    {6104, "加载 整机场景"},
+    {6105, "另存为 电脑上场景文件(&S)"},
+    {6106, "保存 整机场景"},
+    {6110, "固件更新"},
+    {6111, "高级"},
+    {6112, "English"},
+    {6113, "帮助(&F)"},
+    {6114, "关于(&A)..."},
     {6120, "Load Machine Preset(&E)"},
     {6121, "Save As Machine Preset(&I)"},
+    {6122, "Delete Machine Preset(&D)"},
+    {6123, "Load PC Presets File(&O)"},
+    {6124, "Load All Presets"},
+    {6125, "Save As PC Presets File(&S)"},
+    {6126, "Save All Presets"},
+    {6130, "Firmware Update"},
+    {6131, "Advanced"},
+    {6132, "Chinese"},
+    {6133, "Help(&F)"},
+    {6134, "About(&A)"},
     // Speaker-role labels, English (6200 + code) and Chinese (6300 + code);
     // a button shows a doubled "&&" as one ampersand.
     {6200, "NULL"},

@@ -8,20 +8,41 @@
 #include "platform/ui/AfxMessageBox.h"
 #include "shell/AppMessageBox.h"
 #include "shell/DisplayDlg.h"
+#include "shell/LockDataDlg.h"
 
-IMPLEMENT_DYNCREATE(CQE305View, CView)
+IMPLEMENT_DYNCREATE(CQE305View, CFormView)
 
 std::atomic<CQE305View*> g_pMainView{nullptr};
+CString g_currentDirectory;
+CString g_helpFileCn;
+CString g_helpFileEn;
 
 namespace {
-constexpr UINT kSkinBitmap = 285;
+
+CQE305View::NetServicesFactory& NetServicesFactorySlot()
+{
+    static CQE305View::NetServicesFactory factory;
+    return factory;
 }
 
-CQE305View::CQE305View() : CQE305View(CNet_Socket::SServices())
+CNet_Socket::SServices DefaultNetServices()
+{
+    const auto& factory = NetServicesFactorySlot();
+    return factory ? factory() : CNet_Socket::SServices();
+}
+
+}  // namespace
+
+void CQE305View::SetNetServicesFactory(NetServicesFactory factory)
+{
+    NetServicesFactorySlot() = std::move(factory);
+}
+
+CQE305View::CQE305View() : CQE305View(DefaultNetServices())
 {
 }
 
-CQE305View::CQE305View(CNet_Socket::SServices netServices) : m_netSocket(std::move(netServices))
+CQE305View::CQE305View(CNet_Socket::SServices netServices) : CFormView(IDD), m_netSocket(std::move(netServices))
 {
     m_link.SetNetSocket(&m_netSocket);
 }
@@ -58,7 +79,11 @@ BOOL CQE305View::SetUpEngine(CKTV_Data* model)
     g_pLinkCommand = &m_command;
     m_command.SetNotifyWnd(m_hWnd);
     if (!m_progress.m_hWnd) {
-        if (!m_progress.Create(WS_CHILD, CRect(0, 0, 0, 0), this, kProgressBarId))
+        // The form's bar when the template made it, else one of our own.
+        const BOOL bound = GetDlgItem(kProgressBarId) ? m_progress.SubclassDlgItem(kProgressBarId, this)
+                                                      : m_progress.Create(WS_CHILD, CRect(0, 0, 0, 0), this,
+                                                                          kProgressBarId);
+        if (!bound)
             return FALSE;
         m_progress.SetBkColor(kProgressBackground);
     }
@@ -74,7 +99,14 @@ BOOL CQE305View::SetUpEngine(CKTV_Data* model)
 
 void CQE305View::OnDestroy()
 {
-    m_link.StopCommThread(FALSE);
+    // However the program is closed, nothing of the link outlives the view.
+    Teardown();
+    if (m_pLogDlg) {
+        if (g_pLogDlg == m_pLogDlg.get())
+            g_pLogDlg = nullptr;
+        m_pLogDlg->DestroyWindow();
+        m_pLogDlg.reset();
+    }
     if (m_pTransferDlg) {
         if (g_pTransferDlg == m_pTransferDlg.get())
             SetTransferDlg(nullptr);
@@ -88,20 +120,12 @@ void CQE305View::OnDestroy()
         g_pLinkCommand = nullptr;
     }
     m_command.SetNotifyWnd(nullptr);
-    CView::OnDestroy();
-}
-
-void CQE305View::OnInitialUpdate()
-{
-    if (!m_bmpSkin.GetSafeHandle())
-        m_bmpSkin.LoadBitmap(kSkinBitmap);
-    m_bInitialised = TRUE;
-    CView::OnInitialUpdate();
+    CFormView::OnDestroy();
 }
 
 void CQE305View::OnDraw(CDC* pDC)
 {
-    DrawBitmapAt(pDC, m_bmpSkin, 0, 0);
+    DrawBitmapAt(pDC, g_chineseUi ? m_bmpSkinCn : m_bmpSkinEn, 0, 0);
 }
 
 BOOL CQE305View::OnEraseBkgnd(CDC*)

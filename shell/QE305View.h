@@ -1,14 +1,22 @@
 #pragma once
-// The main view. It paints the skin (bitmap 285) at its top-left corner and
-// erases nothing, and it owns the link engine: the command engine and its
-// send queue, the worker thread with its USB, network and serial cycles,
-// the network client, the hidden bar 1414 and the transfer window. Whole
-// presets, whole channels and runs of system items are queued only here
-// (QE305ViewTransfers.cpp); single changes travel through the change scan.
+// The main view: the form over template 101 that paints the skin (bitmap
+// 285) at its top-left corner and erases nothing, holds the three pages over
+// its tab area and the keys of its title band (QE305ViewForm.cpp, the
+// language in QE305ViewLanguage.cpp), and owns the link engine: the command
+// engine and its send queue, the worker thread with its USB, network and
+// serial cycles, the network client, the bar 1414 and the transfer window.
+// Whole presets, whole channels and runs of system items are queued only
+// here (QE305ViewTransfers.cpp); single changes travel through the change
+// scan.
 #include <atomic>
+#include <functional>
 #include <memory>
 
+#include "controls/BitButton.h"
 #include "controls/GradientProgressCtrl.h"
+#include "controls/Show_Link.h"
+#include "controls/SkinTabCtrl.h"
+#include "controls/XPButton.h"
 #include "link/FirmwareUpload.h"
 #include "link/KTVCommand.h"
 #include "link/LinkOwner.h"
@@ -18,21 +26,33 @@
 #include "model/QE305Doc.h"
 #include "pages/SystemItemSender.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Font.h"
+#include "platform/io/TcpSocket.h"
 #include "platform/ui/Document.h"
-#include "platform/ui/View.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/FormView.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Static.h"
+#include "shell/MsgBox.h"
 
 using CQE305Document = CDocumentOf<CQE305Doc>;
 
-class CBitButton;
 class CDisplayDlg;
 class CInPutDlg;
 class CKTV_Data;
-class CShow_Link;
+class CLockDataDlg;
 
-class CQE305View : public CView, public ILinkOwner, public ISystemItemSender {
+// Where the start-up found itself: the data folder's default and the help
+// files beside the program (user-interface thread).
+extern CString g_currentDirectory;
+extern CString g_helpFileCn;
+extern CString g_helpFileEn;
+
+class CQE305View : public CFormView, public ILinkOwner, public ISystemItemSender {
     DECLARE_DYNCREATE(CQE305View)
 
 public:
+    static constexpr UINT IDD = 101;
     static constexpr UINT kProgressBarId = 1414;
     static constexpr COLORREF kProgressBackground = 0x808080;
 
@@ -40,6 +60,12 @@ public:
     // With the network client's services given (tests fake reachability).
     explicit CQE305View(CNet_Socket::SServices netServices);
     ~CQE305View() override;
+
+    // What a view made by its document template takes as its network
+    // client's services (tests: loopback adapters and a fake ping); unset,
+    // the system's.
+    using NetServicesFactory = std::function<CNet_Socket::SServices()>;
+    static void SetNetServicesFactory(NetServicesFactory factory);
 
     // The document's data, or null.
     CQE305Doc* GetQE305Doc() const;
@@ -49,6 +75,90 @@ public:
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnDestroy() override;
+
+    // ---- the form (QE305ViewForm.cpp) ----
+    static constexpr UINT kPostInit = WM_USER + 156;       // 1180
+    static constexpr UINT kShowLevelPage = WM_USER + 301;  // 1325
+    static constexpr const char* kNetworkKey = "Software\\DSP QE305.exe\\Network";
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData) override;
+    // Page 0 music input, 1 output, 2 level; hideCurrent FALSE shows the
+    // current page again and ignores page.
+    void ShowPage(int page, BOOL hideCurrent);
+    void OnPageOutput();
+    void OnPageInput();
+    void OnPageLevel();
+    LRESULT OnShowLevelPage(WPARAM wParam, LPARAM lParam);
+    void OnMinimize();
+    // Asks whether to save first, then ends the program (or stays).
+    void OnExitButton();
+    void OnSpareButton();
+    void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
+    // The automatic connection once the window is up.
+    LRESULT OnPostInit(WPARAM wParam, LPARAM lParam);
+    // Stops the worker, releases the USB claim and ends the reachability
+    // checks: before the program ends, however it is closed.
+    void Teardown();
+    // The address and port the network link starts with: the settings'
+    // "Address" and "Port" under kNetworkKey when valid, else the built-in.
+    static void LoadNetworkSetting();
+    void ResetOutputLinks();
+    void RefreshSpeakerGroups();
+    // Copies each used left/right role pair one way (0 left to right, 1
+    // right to left) under one master mute; TRUE when the selected output
+    // was a target.
+    BOOL CopyLinkedPairs(int direction);
+    // Makes the music input page redraw its input-source button unless
+    // suppressed.
+    void RefreshInputSourceButton();
+    BOOL m_bSuppressSourceRefresh = FALSE;
+    BOOL IsDragging() const { return m_bDragging; }
+
+    // ---- the language (QE305ViewLanguage.cpp) ----
+    void ToggleLanguage(BOOL toggle);
+    void OnLanguageButton();
+    void ApplyLanguage();
+    // The text of tools entry 729 in English for a system locale.
+    static CString LanguageEntryText(DWORD systemLcid);
+
+    // The form's controls.
+    CBitButton m_btnSpare;           // 2857
+    CStatic m_staticSourceLabel;     // 2828
+    CBitButton m_btnSource1;         // 2826
+    CBitButton m_btnSource3;         // 2818
+    CBitButton m_btnSource2;         // 2827
+    CShow_Link m_linkStatus;         // 2776
+    CBitButton m_btnMinimize;        // 2772
+    CBitButton m_btnExit;            // 2773
+    CBitButton m_btnPresetName;      // 2770
+    CBitButton m_btnPageOutput;      // 2561
+    CBitButton m_btnPageInput;       // 2562
+    CBitButton m_btnPageLevel;       // 2563
+    CXPButton m_btnSlot4;            // 2069
+    CXPButton m_btnSlot3;            // 2068
+    CXPButton m_btnSlot2;            // 2067
+    CXPButton m_btnSlot1;            // 2066
+    CEdit m_editName;                // 1002
+    CXPButton m_btnModeMenu;         // 8801
+    CXPButton m_btnSystem;           // 8803
+    CXPButton m_btnReport;           // 8804
+    CXPButton m_btnHelp;             // 8802
+    CXPButton m_btnConnect;          // 1413
+    CSkinTabCtrl m_tab;              // 1368
+    CBitButton m_btnLanguage;        // 2856
+    CBitmap m_bmpSkinCn, m_bmpSkinEn;
+    CBitmap m_bmpSourceLabelCn, m_bmpSourceLabelEn;
+    CMenu m_menuPresets, m_menuTools, m_menuLink;
+    CString m_szCurrentDir;
+    CString m_szMyDocuments;
+    CFont m_font16;
+    CMsgBox m_msgBox;
 
     // ---- the engine ----
     // Once the window exists: makes this view the target of the link's and
@@ -144,7 +254,7 @@ public:
     CInPutDlg* GetMusicInputPage() const { return m_pMusicInputPage; }
 
     // The form's connect button and link indicator, once it binds them.
-    void BindLinkControls(CBitButton* connectButton, CShow_Link* indicator);
+    void BindLinkControls(CXPButton* connectButton, CShow_Link* indicator);
 
     // ---- what the link asks of the view ----
     void QueueNextFirmwareFrames() override;
@@ -180,7 +290,14 @@ private:
     void SetUpgradeStatus(const CString& chinese, const CString& english);
 
     CInPutDlg* m_pMusicInputPage = nullptr;
-    CBitButton* m_pConnectButton = nullptr;
+    // The form's pages and windows, made once at the initial update.
+    void CreatePagesAndWindows();
+    // The live name's fields and the level lamps, emptied when a link closes.
+    void ClearLinkFields();
+    CBitButton* PageButton(int page);
+    CWnd* PageWindow(int page);
+
+    CXPButton* m_pConnectButton = nullptr;
     CShow_Link* m_pLinkIndicator = nullptr;
     BOOL m_bShowsConnected = FALSE;
 
@@ -201,9 +318,13 @@ private:
     void SendChannelBlock(Channel* ch, int blockType, int channel);
     void QueueOutputLevelOff(int channel);
 
-    CBitmap m_bmpSkin;
     BOOL m_bInitialised = FALSE;
     std::unique_ptr<CDisplayDlg> m_pTransferDlg;
+    std::unique_ptr<CLockDataDlg> m_pLogDlg;
+    CRect m_rcDrag;
+    BOOL m_bDragging = FALSE;
+    CPoint m_ptDragStart;
+    BOOL m_bTornDown = FALSE;
 };
 
 // The main view, once its engine is set up; null otherwise.

@@ -39,7 +39,8 @@ constexpr SButtonLook kNotConnectedEn{8753, 8742, 8742};
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CQE305View, CView)
+BEGIN_MESSAGE_MAP(CQE305View, CFormView)
+    ON_BN_CLICKED(1413, &CQE305View::OnConnectButton)
     ON_COMMAND(CQE305View::kCmdConnectUsb, &CQE305View::OnConnectUsbCommand)
     ON_COMMAND(CQE305View::kCmdConnectNetwork, &CQE305View::OnConnectNetworkCommand)
     ON_COMMAND_RANGE(CQE305View::kCmdChooseUsbFirst, CQE305View::kCmdChooseUsbLast, &CQE305View::OnChooseUsbDevice)
@@ -48,9 +49,20 @@ BEGIN_MESSAGE_MAP(CQE305View, CView)
     ON_MESSAGE(WM_LINK_LOST, &CQE305View::OnLinkLost)
     ON_MESSAGE(WM_FIRMWARE_OUTDATED, &CQE305View::OnFirmwareOutdated)
     ON_MESSAGE(WM_UPGRADE_CONNECT_FAILED, &CQE305View::OnUpgradeConnectFailed)
+    // The form (QE305ViewForm.cpp, QE305ViewLanguage.cpp).
+    ON_BN_CLICKED(2561, &CQE305View::OnPageOutput)
+    ON_BN_CLICKED(2562, &CQE305View::OnPageInput)
+    ON_BN_CLICKED(2563, &CQE305View::OnPageLevel)
+    ON_MESSAGE(CQE305View::kShowLevelPage, &CQE305View::OnShowLevelPage)
+    ON_BN_CLICKED(2772, &CQE305View::OnMinimize)
+    ON_BN_CLICKED(2773, &CQE305View::OnExitButton)
+    ON_BN_CLICKED(2856, &CQE305View::OnLanguageButton)
+    ON_BN_CLICKED(2857, &CQE305View::OnSpareButton)
+    ON_NOTIFY(TCN_SELCHANGE, 1368, &CQE305View::OnTabSelChange)
+    ON_MESSAGE(CQE305View::kPostInit, &CQE305View::OnPostInit)
 END_MESSAGE_MAP()
 
-void CQE305View::BindLinkControls(CBitButton* connectButton, CShow_Link* indicator)
+void CQE305View::BindLinkControls(CXPButton* connectButton, CShow_Link* indicator)
 {
     m_pConnectButton = connectButton;
     m_pLinkIndicator = indicator;
@@ -346,6 +358,7 @@ void CQE305View::DisconnectUsb()
     g_deviceConnected = 0;
     if (m_progress.m_hWnd)
         m_progress.SetPos(0);
+    ClearLinkFields();
     g_systemItem5Pending = 0;
     g_systemItem2Pending = 0;
     if (m_pModel)
@@ -366,6 +379,7 @@ void CQE305View::DisconnectNetwork()
     g_deviceConnected = 0;
     if (m_progress.m_hWnd)
         m_progress.SetPos(0);
+    ClearLinkFields();
     if (m_pModel)
         m_pModel->ClearDirtyFlags(0);
     ShowLinkState(FALSE);

@@ -65,6 +65,12 @@ enum class ELook {
     inputPageBack, // the music input page's background, its area captions painted in
     pageButton,    // the music input page's buttons: caption on a face lit by state
     inputPicture,  // the selected-input picture (a disabled button's only look)
+    formButton,    // the main form's captioned keys: page, menu and connect buttons (state: look)
+    formButtonOn,  //   the connect button while a processor is connected (lit green)
+    windowGlyph,   // the minimise and exit glyphs of the title band
+    langButton,    // the two-part language key, one half lit
+    nameField,     // the preset name's sunken field
+    captionTile,   // a plain caption on the title band (source label)
 };
 
 struct SArtRow {
@@ -244,6 +250,56 @@ std::vector<SPageButton> InputPageButtons()
     b.insert(b.end(), std::begin(cmds), std::end(cmds));
     return b;
 }
+// The main form's keys: English and Chinese faces, each normal, hover and
+// pressed (also the selected look) at id, id + 1, id + 2.
+struct SFormKey {
+    unsigned english;
+    unsigned chinese;
+    int width, height;
+    const char* captionEn;
+    const char* captionCn;
+};
+
+const SFormKey kPageKeys[] = {
+    {4300, 4310, 150, 36, "Signal Output", "信号输出"},
+    {4303, 4313, 150, 36, "Signal Input", "信号输入"},
+    {4306, 4316, 150, 36, "Volume", "音量"},
+};
+
+// Single pictures of the form: the state says normal (0), hover (1) or
+// pressed (2); chinese picks the caption (and the lit half of the language
+// key).
+const SArtRow kFormArt[] = {
+    {"#2", 756, 100, 24, ELook::captionTile, "Input Select:", ""},
+    {"#2", 757, 100, 24, ELook::captionTile, "", "输入选择:", 0, 0, 0, true},
+    {"#2", 718, 250, 18, ELook::nameField, "", ""},
+    {"#2", 716, 250, 18, ELook::nameField, "", "", 0, 0, 2},
+    {"#2", 4946, 14, 14, ELook::windowGlyph, "_", ""},
+    {"#2", 4947, 14, 14, ELook::windowGlyph, "_", "", 0, 0, 1},
+    {"#2", 4948, 14, 14, ELook::windowGlyph, "x", ""},
+    {"#2", 4949, 14, 14, ELook::windowGlyph, "x", "", 0, 0, 1},
+    {"#2", 846, 58, 18, ELook::langButton, "EN", "中", 0, 0, 0, true},
+    {"#2", 845, 58, 18, ELook::langButton, "EN", "中", 0, 0, 1, true},
+    {"#2", 847, 58, 18, ELook::langButton, "EN", "中", 0, 0, 0, false},
+    {"#2", 848, 58, 18, ELook::langButton, "EN", "中", 0, 0, 2, false},
+    {"#2", 8701, 74, 24, ELook::formButton, "", "场景", 0, 0, 0, true},
+    {"#2", 8710, 74, 24, ELook::formButton, "", "场景", 0, 0, 1, true},
+    {"#2", 8702, 74, 24, ELook::formButton, "", "帮助", 0, 0, 0, true},
+    {"#2", 8711, 74, 24, ELook::formButton, "", "帮助", 0, 0, 1, true},
+    {"#2", 8720, 74, 24, ELook::formButton, "Presets", ""},
+    {"#2", 8730, 74, 24, ELook::formButton, "Presets", "", 0, 0, 1},
+    {"#2", 8721, 74, 24, ELook::formButton, "Help", ""},
+    {"#2", 8731, 74, 24, ELook::formButton, "Help", "", 0, 0, 1},
+    // The connect key: not connected (plain) and connected (lit).
+    {"#2", 8751, 80, 24, ELook::formButton, "", "连接", 0, 0, 0, true},
+    {"#2", 8740, 80, 24, ELook::formButton, "", "连接", 0, 0, 1, true},
+    {"#2", 8753, 80, 24, ELook::formButton, "Connect", ""},
+    {"#2", 8742, 80, 24, ELook::formButton, "Connect", "", 0, 0, 1},
+    {"#2", 8741, 80, 24, ELook::formButtonOn, "", "已连接", 0, 0, 0, true},
+    {"#2", 8750, 80, 24, ELook::formButtonOn, "", "已连接", 0, 0, 1, true},
+    {"#2", 8743, 80, 24, ELook::formButtonOn, "Connected", ""},
+    {"#2", 8752, 80, 24, ELook::formButtonOn, "Connected", "", 0, 0, 1},
+};
 
 std::vector<SArtRow> AllArt()
 {
@@ -258,6 +314,14 @@ std::vector<SArtRow> AllArt()
         rows.push_back({"#2", 459u + static_cast<unsigned>(k), 120, 72, ELook::inputPicture, "", kChannelCn[k], 0, 0,
                         0, true});
     }
+    rows.insert(rows.end(), std::begin(kFormArt), std::end(kFormArt));
+    for (const SFormKey& k : kPageKeys)
+        for (int state = 0; state < 3; ++state) {
+            rows.push_back({"#2", k.english + state, k.width, k.height, ELook::formButton, k.captionEn, "", 0, 0,
+                            state, false});
+            rows.push_back({"#2", k.chinese + state, k.width, k.height, ELook::formButton, "", k.captionCn, 0, 0,
+                            state, true});
+        }
     for (const SConnector& c : kConnectors)
         for (int state = 0; state < 3; ++state) {
             rows.push_back({"PNG", c.id + state, c.width, c.height, c.look, c.captionEn, c.captionCn, 0, 0, state,
@@ -788,6 +852,30 @@ void DrawPageButton(QImage& img, const SArtRow& row)
     case 4: top = bottom = QColor(0x48, 0x4B, 0x4F); ink = QColor(0x90, 0x94, 0x98); edge = QColor(0x5C, 0x60, 0x64); break;
     case 5: top = bottom = QColor(0x48, 0x4B, 0x4F); ink = QColor(0xE8, 0xB0, 0x4C); edge = QColor(0x5C, 0x60, 0x64); break;
     default: break;
+// A captioned key of the main form: a framed face lit by state (hover a
+// lighter face, pressed or selected a blue face with an orange rim); the
+// connected look is green.
+void DrawFormButton(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    const bool on = row.look == ELook::formButtonOn;
+    QColor top(0x3C, 0x44, 0x4E), bottom(0x1E, 0x23, 0x29), rim(0x5A, 0x66, 0x73), ink(0xD8, 0xDE, 0xE6);
+    if (on) {
+        top = QColor(0x3C, 0xB4, 0x4A);
+        bottom = QColor(0x1C, 0x6E, 0x28);
+        rim = QColor(0x8E, 0xE0, 0x98);
+        ink = Qt::white;
+    }
+    if (row.state == 1) {
+        top = top.lighter(130);
+        rim = QColor(0x8F, 0xC4, 0xF2);
+        ink = Qt::white;
+    } else if (row.state == 2) {
+        top = QColor(0x2F, 0x6C, 0xAA);
+        bottom = QColor(0x17, 0x3A, 0x60);
+        rim = QColor(0xFF, 0x8C, 0x1A);
+        ink = Qt::white;
     }
     QLinearGradient g(0, 0, 0, h);
     g.setColorAt(0.0, top);
@@ -813,6 +901,74 @@ void DrawInputPicture(QImage& img, const SArtRow& row)
     p.setPen(QColor(0x9C, 0xE0, 0xFF));
     p.setFont(Face(row.chinese ? 18 : 16, 700, row.chinese));
     p.drawText(QRect(0, 0, w, h), Qt::AlignCenter,
+    p.setPen(rim);
+    p.drawRect(0, 0, w - 1, h - 1);
+    p.setPen(ink);
+    const bool cjk = row.chinese;
+    p.setFont(Face(cjk ? (h >= 30 ? 17 : 13) : (h >= 30 ? 15 : 12), 700, cjk));
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
+}
+
+// The title band's small glyphs: a bar (minimise) or a cross (exit).
+void DrawWindowGlyph(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    const bool exitGlyph = row.captionEn[0] == 'x';
+    p.fillRect(img.rect(), row.state ? (exitGlyph ? QColor(0xC8, 0x2A, 0x2A) : QColor(0x4F, 0x8F, 0xC8))
+                                     : QColor(0x3C, 0x44, 0x4E));
+    p.setPen(QColor(0x5A, 0x66, 0x73));
+    p.drawRect(0, 0, w - 1, h - 1);
+    const QColor ink(0xF2, 0xF5, 0xF8);
+    if (exitGlyph) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ink, 1.6));
+        p.drawLine(QPointF(3.5, 3.5), QPointF(w - 3.5, h - 3.5));
+        p.drawLine(QPointF(w - 3.5, 3.5), QPointF(3.5, h - 3.5));
+    } else {
+        p.fillRect(3, h - 5, w - 6, 2, ink);
+    }
+}
+
+// Two halves, "中" and "EN"; the chinese flag lights the left half.
+void DrawLangButton(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    const QColor lit = row.state == 2 ? QColor(0xFF, 0x8C, 0x1A) : QColor(0x4F, 0x8F, 0xC8);
+    const QColor dim = row.state == 1 ? QColor(0x4A, 0x54, 0x60) : QColor(0x2A, 0x2F, 0x36);
+    const int half = w / 2;
+    p.fillRect(0, 0, half, h, row.chinese ? lit : dim);
+    p.fillRect(half, 0, w - half, h, row.chinese ? dim : lit);
+    p.setPen(QColor(0x0B, 0x0D, 0x10));
+    p.drawRect(0, 0, w - 1, h - 1);
+    p.drawLine(half, 0, half, h - 1);
+    p.setPen(QColor(0xF2, 0xF5, 0xF8));
+    p.setFont(Face(12, 400, true));
+    p.drawText(QRect(0, 0, half, h), Qt::AlignCenter, QString::fromUtf8(row.captionCn));
+    p.setFont(Face(11, 700, false));
+    p.drawText(QRect(half, 0, w - half, h), Qt::AlignCenter, QString::fromUtf8(row.captionEn));
+}
+
+// The preset name's field: sunken, a little lighter when selected.
+void DrawNameField(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    p.fillRect(img.rect(), row.state ? QColor(0x1C, 0x2A, 0x3A) : QColor(0x12, 0x15, 0x19));
+    p.fillRect(0, 0, w, 1, QColor(0x0B, 0x0D, 0x10));
+    p.fillRect(0, 0, 1, h, QColor(0x0B, 0x0D, 0x10));
+    p.fillRect(0, h - 1, w, 1, QColor(0x4F, 0x58, 0x62));
+    p.fillRect(w - 1, 0, 1, h, QColor(0x4F, 0x58, 0x62));
+}
+
+void DrawCaptionTile(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    p.fillRect(img.rect(), QColor(0x23, 0x28, 0x2F));
+    p.setPen(QColor(0xC8, 0xCE, 0xD6));
+    p.setFont(Face(row.chinese ? 14 : 13, 700, row.chinese));
+    p.drawText(img.rect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                QString::fromUtf8(row.chinese ? row.captionCn : row.captionEn));
 }
 
@@ -872,6 +1028,12 @@ QByteArray Draw(const SArtRow& row)
     case ELook::inputPageBack: DrawInputPageBack(img, row); break;
     case ELook::pageButton: DrawPageButton(img, row); break;
     case ELook::inputPicture: DrawInputPicture(img, row); break;
+    case ELook::formButton:
+    case ELook::formButtonOn: DrawFormButton(img, row); break;
+    case ELook::windowGlyph: DrawWindowGlyph(img, row); break;
+    case ELook::langButton: DrawLangButton(img, row); break;
+    case ELook::nameField: DrawNameField(img, row); break;
+    case ELook::captionTile: DrawCaptionTile(img, row); break;
     }
     // Bitmaps have no alpha.
     if (std::string(row.type) == "#2")

@@ -8,9 +8,17 @@
 
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/base/SettingsStore.h"
+#include "platform/io/FakeHidBackend.h"
 #include "platform/ui/WinApp.h"
 #include "resources/Resources.h"
 #include "shell/QE305App.h"
+#include "shell/QE305View.h"
+#include "support/LoopbackNet.h"
 #include "support/UiHarness.h"
 
 class ShellFixture : public ::testing::Test {
@@ -25,10 +33,23 @@ protected:
         unsetenv("LC_MESSAGES");
         setenv("LANG", "en_US.UTF-8", 1);
         InstallResources();
+        // Nothing of this machine's: no devices, settings or network.
+        m_settingsFile = std::filesystem::temp_directory_path() / ("shell-" + std::to_string(::getpid()) + ".conf");
+        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
+        CQE305View::SetNetServicesFactory([this] {
+            CNet_Socket::SServices services;
+            services.adapters = &m_adapters;
+            services.runner = &m_ping;
+            return services;
+        });
     }
     ~ShellFixture() override
     {
         Stop();
+        CQE305View::SetNetServicesFactory({});
+        CSettingsStore::Default().SetFilePath(nullptr);
+        std::filesystem::remove(m_settingsFile);
+        std::filesystem::remove(m_settingsFile.string() + ".lock");
         for (int i = 0; i < 3; ++i) {
             if (m_saved[i])
                 setenv(kVars[i], m_saved[i]->c_str(), 1);
@@ -63,9 +84,13 @@ protected:
 
     CQE305App& App() { return *m_app; }
 
+    CFakeHidBackendScope m_hid;
     CUiHarness ui;
 
 private:
+    testsupport::CLoopbackAdapters m_adapters;
+    testsupport::CAnsweringPing m_ping;
+    std::filesystem::path m_settingsFile;
     static constexpr const char* kVars[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
     std::optional<std::string> m_saved[3];
     std::unique_ptr<CQE305App> m_app;

@@ -122,7 +122,7 @@ TEST_F(StartUpTest, LeavesObjectsFramesAndTheSkinInPlace)
 
     QImage skin;
     ASSERT_TRUE(LoadResourceImage(RT_BITMAP, 285, skin));
-    for (CPoint p : {CPoint(0, 0), CPoint(600, 10), CPoint(1199, 674), CPoint(300, 400)}) {
+    for (CPoint p : {CPoint(0, 0), CPoint(150, 45), CPoint(1199, 674), CPoint(60, 30)}) {
         const QRgb s = skin.pixel(p.x, p.y);
         EXPECT_EQ(CUiHarness::Pixel(view, p.x, p.y), RGB(qRed(s), qGreen(s), qBlue(s))) << p.x << "," << p.y;
     }

@@ -518,3 +518,50 @@ TEST_F(ViewTransfersTest, OutputRoutingOneOrAll)
 }
 
 }  // namespace
+
+TEST_F(ViewTransfersTest, LinkedPairsAreCopiedOneWayInsideOneMasterMute)
+{
+    Link(true);
+    const SRolePair saved[4] = {g_orderedRolePairs[0], g_orderedRolePairs[1], g_orderedRolePairs[2],
+                                g_orderedRolePairs[3]};
+    g_orderedRolePairs[0] = {0, 1, 1};
+    g_orderedRolePairs[1] = {2, 3, 0};  // not used: left alone
+    g_orderedRolePairs[2] = {4, 5, 1};
+    g_orderedRolePairs[3] = {6, 7, 0};
+    struct {
+        int direction;
+        int selected;
+        BOOL selectedWasTarget;
+        int target1, target2;  // targets in order
+        int source1, source2;
+    } rows[] = {
+        {0, 5, TRUE, 1, 5, 0, 4},
+        {0, 4, FALSE, 1, 5, 0, 4},
+        {1, 0, TRUE, 0, 4, 1, 5},
+        {1, 2, FALSE, 0, 4, 1, 5},
+    };
+    for (const auto& r : rows) {
+        for (int i = 0; i < kOutputChannelCount; ++i)
+            g_outputLinkGroup[i] = i;
+        g_selectedOutput = r.selected;
+        EXPECT_EQ(view->CopyLinkedPairs(r.direction), r.selectedWasTarget) << r.direction << " " << r.selected;
+        EXPECT_EQ(g_outputLinkGroup[r.target1], r.source1);
+        EXPECT_EQ(g_outputLinkGroup[r.target2], r.source2);
+        EXPECT_EQ(g_outputLinkGroup[2], 2);
+        EXPECT_EQ(g_outputLinkGroup[3], 3);
+        // The master goes silent once around both copies.
+        const std::vector<SFrame> frames = Drain();
+        ASSERT_GE(frames.size(), 4u);
+        EXPECT_EQ(frames.front().bytes[8], kSysItemMasterBlock);
+        EXPECT_EQ(frames.back().bytes[8], kSysItemMasterBlock);
+        std::vector<int> outputs;
+        for (size_t i = 1; i + 1 < frames.size(); ++i) {
+            EXPECT_NE(frames[i].bytes[7], kSys) << i;
+            if (frames[i].bytes[7] == kBlockOutput && (outputs.empty() || outputs.back() != frames[i].bytes[8]))
+                outputs.push_back(frames[i].bytes[8]);
+        }
+        EXPECT_THAT(outputs, ::testing::ElementsAre(r.target1, r.target2));
+    }
+    for (int i = 0; i < 4; ++i)
+        g_orderedRolePairs[i] = saved[i];
+}

@@ -1,0 +1,549 @@
+// The whole editor started in-process as its executable starts it, on the
+// simulated clock with fake USB devices, a loopback-only network and a
+// settings file of its own: the form, its pages and keys, the automatic
+// connection, the network setting, the language, the window drag,
+// minimising, and leaving the program by its exit key or the desktop.
+#include <gmock/gmock.h>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QImage>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "link/Ping_Net_Thread.h"
+#include "link/SendDataQueue.h"
+#include "model/LinkState.h"
+#include "model/PresetImage.h"
+#include "model/SharedTexts.h"
+#include "model/ViewState.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/base/SimClock.h"
+#include "platform/io/FakeHidBackend.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "platform/ui/TabCtrl.h"
+#include "platform/ui/UiApi.h"
+#include "resources/Resources.h"
+#include "platform/io/TcpSocket.h"
+#include "shell/DisplayDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/QE305App.h"
+#include "shell/QE305View.h"
+#include "shell/SaveData_Dlg.h"
+#include "support/LoopbackNet.h"
+#include "support/PumpUntil.h"
+#include "support/UiHarness.h"
+#include "tools/dspsim/SimHidDevice.h"
+
+namespace {
+
+namespace ds = dspsim;
+using testsupport::PumpUntil;
+
+class ViewFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("LANG", "en_US.UTF-8", 1);
+        InstallResources();
+        m_settingsFile = std::filesystem::temp_directory_path() /
+                         ("viewform-" + std::to_string(::getpid()) + "-" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
+        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
+        CQE305View::SetNetServicesFactory([this] {
+            CNet_Socket::SServices services;
+            services.adapters = &m_adapters;
+            services.runner = &m_ping;
+            return services;
+        });
+        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
+            boxes.push_back(text.GetString());
+            return 1;
+        });
+    }
+    void TearDown() override
+    {
+        Stop();
+        AfxSetMessageBoxHandler(m_oldHandler);
+        CQE305View::SetNetServicesFactory({});
+        for (const auto& d : m_devices)
+            m_backend.Backend().RemoveDevice(d->Info().path.GetString());
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath.Empty();
+            g_usbDevicePaths.clear();
+        }
+        SetDeviceIpAddress(g_defaultDeviceIpAddress);
+        g_devicePort = kDefaultDevicePort;
+        g_connectionMode = 0;
+        g_usbOpen = 0;
+        g_netConnected = 0;
+        g_deviceConnected = 0;
+        g_chineseUi = 0;
+        CSettingsStore::Default().SetFilePath(nullptr);
+        std::filesystem::remove(m_settingsFile);
+        std::filesystem::remove(m_settingsFile.string() + ".lock");
+    }
+
+    void Start()
+    {
+        char name[] = "DSP QE305";
+        char* argv[] = {name};
+        m_app = std::make_unique<CQE305App>();
+        m_app->SetCommandLine(1, argv);
+        ASSERT_TRUE(m_app->InitInstance());
+        ui.RunUntilIdle();
+        auto* frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+        ASSERT_NE(frame, nullptr);
+        CMDIChildWnd* child = frame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        view = dynamic_cast<CQE305View*>(child->GetActiveView());
+        ASSERT_NE(view, nullptr);
+    }
+    void Stop()
+    {
+        if (!m_app)
+            return;
+        if (CWnd* main = m_app->m_pMainWnd)
+            main->DestroyWindow();
+        ui.RunUntilIdle();
+        m_app->ExitInstance();
+        m_app.reset();
+        view = nullptr;
+    }
+    CWnd* Main() { return m_app->m_pMainWnd; }
+
+    ds::CSimHidDevice& AddUsbDevice()
+    {
+        const std::string path = "/dev/hidraw-form" + std::to_string(m_devices.size());
+        m_devices.push_back(std::make_unique<ds::CSimHidDevice>(path.c_str()));
+        m_backend.Backend().AddDevice(m_devices.back()->Info(), m_devices.back().get(), TRUE);
+        return *m_devices.back();
+    }
+    static bool GotHandshake(ds::CSimProcessor& sim)
+    {
+        for (const auto& r : sim.Log())
+            if (r.frame.block == 9 && r.frame.item == 204)
+                return true;
+        return false;
+    }
+    // This editor's claim on a device in the settings.
+    static bool Claimed(ds::CSimHidDevice& device)
+    {
+        CSettingsStore::SValue value;
+        return CSettingsStore::Default().QueryValue("Software\\DSP QE305.exe\\USB",
+                                                    device.Info().path.GetString(), value) == CSettingsStore::resultOk;
+    }
+    bool PingTimerOn() const
+    {
+        CPing_Net_Thread* t = view->m_netSocket.GetPingThread();
+        return t && t->m_bTimerOn.load() != 0;
+    }
+    // The face of a key: its centre pixel against the centre of a bitmap.
+    static bool ShowsBitmap(CWnd* key, UINT bitmap)
+    {
+        QImage img;
+        if (!LoadResourceImage(RT_BITMAP, bitmap, img))
+            return false;
+        CRect rc;
+        key->GetClientRect(&rc);
+        // A point left of the caption, inside the face.
+        const int x = 3, y = rc.Height() / 2;
+        const QRgb p = img.pixel(x, std::min(y, img.height() - 1));
+        return CUiHarness::Pixel(key, x, y) == RGB(qRed(p), qGreen(p), qBlue(p));
+    }
+    CString MenuText(CMenu& menu, UINT command)
+    {
+        CString text;
+        menu.GetSubMenu(0)->GetMenuString(command, text, MF_BYCOMMAND);
+        return text;
+    }
+    // The exit question, answered by pressing one of its keys when its
+    // loop first waits; seen tells whether YES could be chosen.
+    void AnswerExit(UINT key, BOOL* yesEnabled = nullptr)
+    {
+        ui.WhenIdle([this, key, yesEnabled] {
+            auto* dlg = dynamic_cast<CSaveData_Dlg*>(CWnd::GetActiveWindow());
+            ASSERT_NE(dlg, nullptr);
+            CString question;
+            dlg->m_staticQuestion.GetWindowText(question);
+            EXPECT_EQ(question, "Whether to save the current Presets file?");
+            if (yesEnabled)
+                *yesEnabled = dlg->m_btnYes.IsWindowEnabled();
+            CWnd* button = dlg->GetDlgItem(key);
+            ASSERT_NE(button, nullptr);
+            ui.Click(button, CPoint(3, 3));
+        });
+    }
+
+    CSimClockScope m_clock;
+    CFakeHidBackendScope m_backend;
+    CUiHarness ui{CUiHarness::EClock::kInstalled};
+    std::unique_ptr<CQE305App> m_app;
+    CQE305View* view = nullptr;
+    testsupport::CLoopbackAdapters m_adapters;
+    testsupport::CAnsweringPing m_ping;
+    std::vector<std::unique_ptr<ds::CSimHidDevice>> m_devices;
+    std::vector<std::string> boxes;
+    MessageBoxHandler m_oldHandler;
+    std::filesystem::path m_settingsFile;
+};
+
+TEST_F(ViewFormTest, StartsOnTheOutputPageWithEveryPageKeyShownAndOnlyTheChecksWithoutADevice)
+{
+    Start();
+    EXPECT_TRUE(view->IsInitialised());
+    EXPECT_EQ(g_pMainView.load(), view);
+    EXPECT_EQ(g_currentPage, 1);
+    for (CBitButton* key : {&view->m_btnPageInput, &view->m_btnPageOutput, &view->m_btnPageLevel}) {
+        EXPECT_TRUE(key->IsWindowVisible());
+        EXPECT_TRUE(key->IsWindowEnabled());
+    }
+    EXPECT_TRUE(view->m_btnPageOutput.GetSelected());
+    EXPECT_FALSE(view->m_btnPageInput.GetSelected());
+    EXPECT_FALSE(view->m_btnPageLevel.GetSelected());
+    // Left to right: music input, output, level.
+    CRect in, out, level;
+    view->m_btnPageInput.GetWindowRect(&in);
+    view->m_btnPageOutput.GetWindowRect(&out);
+    view->m_btnPageLevel.GetWindowRect(&level);
+    EXPECT_LT(in.left, out.left);
+    EXPECT_LT(out.left, level.left);
+    EXPECT_FALSE(view->m_btnSystem.IsWindowVisible());
+    EXPECT_FALSE(view->m_btnLanguage.IsWindowVisible());
+    EXPECT_FALSE(view->m_progress.IsWindowVisible());
+    EXPECT_TRUE(view->m_btnPresetName.IsWindowVisible());
+    EXPECT_FALSE(view->m_btnPresetName.IsWindowEnabled());
+
+    CString status;
+    view->m_linkStatus.GetWindowText(status);
+    EXPECT_EQ(status, "Not connected devices");
+    EXPECT_TRUE(view->m_linkStatus.IsBlinking());
+    EXPECT_FALSE(view->IsLinkRunning());
+    EXPECT_EQ(g_connectionMode, 0);
+    EXPECT_TRUE(PingTimerOn());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_NE(g_pLogDlg, nullptr);
+    EXPECT_EQ(g_currentDirectory, QDir::currentPath().toUtf8().constData());
+    EXPECT_EQ(g_helpFileEn, g_currentDirectory + "/EN_Help.chm");
+
+    // The tools menu lost its language and Advanced entries.
+    CMenu* tools = view->m_menuTools.GetSubMenu(0);
+    ASSERT_NE(tools, nullptr);
+    ASSERT_EQ(tools->GetMenuItemCount(), 3u);
+    EXPECT_EQ(tools->GetMenuItemID(0), 727u);
+    EXPECT_EQ(tools->GetMenuItemID(2), 731u);
+}
+
+TEST_F(ViewFormTest, ADeviceThereAtStartIsConnectedOnceTheWindowIsUp)
+{
+    ds::CSimHidDevice& device = AddUsbDevice();
+    Start();
+    EXPECT_EQ(g_connectionMode, 1);
+    EXPECT_TRUE(view->IsLinkRunning());
+    EXPECT_TRUE(view->ShowsConnected());
+    EXPECT_NE(view->m_link.m_pCommThread, nullptr);
+    EXPECT_TRUE(Claimed(device));
+    EXPECT_TRUE(PingTimerOn());
+    ASSERT_TRUE(PumpUntil([&] { return GotHandshake(device.Processor()); }, 10000));
+    CString status;
+    view->m_linkStatus.GetWindowText(status);
+    EXPECT_EQ(status, "Connected device");
+    EXPECT_FALSE(view->m_linkStatus.IsBlinking());
+}
+
+TEST_F(ViewFormTest, TheSettingsGiveTheNetworkAddressAndPortOnlyWhenValid)
+{
+    struct {
+        const char* address;  // null: no value
+        long port;            // < 0: no value
+        const char* wantAddress;
+        int wantPort;
+    } rows[] = {
+        {"127.0.0.1", 9100, "127.0.0.1", 9100},
+        {" 127.0.0.2 ", 1, "127.0.0.2", 1},
+        {"127.0.0.1", 65535, "127.0.0.1", 65535},
+        {"localhost", 0, "192.168.1.200", 8899},
+        {"300.1.1.1", 65536, "192.168.1.200", 8899},
+        {"", -1, "192.168.1.200", 8899},
+        {nullptr, 7000, "192.168.1.200", 7000},
+        {"127.0.0.3", -1, "127.0.0.3", 8899},
+    };
+    CSettingsStore& settings = CSettingsStore::Default();
+    for (const auto& r : rows) {
+        settings.DeleteKey(CQE305View::kNetworkKey, TRUE);
+        if (r.address)
+            settings.SetString(CQE305View::kNetworkKey, "Address", r.address);
+        if (r.port >= 0)
+            settings.SetNumber(CQE305View::kNetworkKey, "Port", static_cast<DWORD>(r.port));
+        SetDeviceIpAddress("10.9.9.9");
+        g_devicePort = 1234;
+        CQE305View::LoadNetworkSetting();
+        EXPECT_EQ(GetDeviceIpAddress(), r.wantAddress) << (r.address ? r.address : "(none)") << " " << r.port;
+        EXPECT_EQ(g_devicePort, r.wantPort) << (r.address ? r.address : "(none)") << " " << r.port;
+    }
+    // Start-up reads them.
+    settings.SetString(CQE305View::kNetworkKey, "Address", "127.0.0.9");
+    settings.SetNumber(CQE305View::kNetworkKey, "Port", 9001);
+    Start();
+    EXPECT_EQ(GetDeviceIpAddress(), "127.0.0.9");
+    EXPECT_EQ(g_devicePort, 9001);
+}
+
+TEST_F(ViewFormTest, PageKeysSwitchPagesButNotTheCurrentOneAndTheTabSwitchesNothing)
+{
+    Start();
+    struct {
+        const char* step;
+        int key;      // page key id, 0: the level notice, -1: a tab selection
+        int current;  // page after the step
+    } rows[] = {
+        {"input key", 2562, 0}, {"input key again", 2562, 0}, {"level key", 2563, 2},
+        {"level notice while on it", 0, 2}, {"output key", 2561, 1}, {"tab selection", -1, 1},
+        {"level notice", 0, 2}, {"input key", 2562, 0},
+    };
+    for (const auto& r : rows) {
+        if (r.key > 0) {
+            ui.Click(view->GetDlgItem(r.key), CPoint(10, 10));
+        } else if (r.key == 0) {
+            view->PostMessage(CQE305View::kShowLevelPage, 0, 0);
+        } else {
+            NMHDR hdr{view->m_tab.GetSafeHwnd(), 1368, TCN_SELCHANGE};
+            view->SendMessage(WM_NOTIFY, 1368, reinterpret_cast<LPARAM>(&hdr));
+        }
+        ui.RunUntilIdle();
+        EXPECT_EQ(g_currentPage, r.current) << r.step;
+        EXPECT_EQ(view->m_btnPageInput.GetSelected(), r.current == 0) << r.step;
+        EXPECT_EQ(view->m_btnPageOutput.GetSelected(), r.current == 1) << r.step;
+        EXPECT_EQ(view->m_btnPageLevel.GetSelected(), r.current == 2) << r.step;
+    }
+}
+
+TEST_F(ViewFormTest, TabAndEnterStayPlainKeysEscapeTakesTheFocus)
+{
+    Start();
+    for (int page : {0, 1, 2}) {
+        g_currentPage = page;
+        for (UINT key : {VK_TAB, VK_RETURN}) {
+            MSG msg{view->m_btnConnect.GetSafeHwnd(), WM_KEYDOWN, key, 0};
+            view->m_btnConnect.SetFocus();
+            EXPECT_FALSE(view->PreTranslateMessage(&msg));
+            EXPECT_EQ(CWnd::GetFocus(), &view->m_btnConnect) << page << " " << key;
+        }
+    }
+    g_currentPage = 1;
+    view->m_btnConnect.SetFocus();
+    ui.Key(view, VK_ESCAPE, U'\x1b');
+    ui.RunUntilIdle();
+    EXPECT_EQ(CWnd::GetFocus(), view);
+}
+
+TEST_F(ViewFormTest, DraggingTheBackgroundMovesTheWindowPressesOnKeysDoNot)
+{
+    Start();
+    CRect before;
+    Main()->GetWindowRect(&before);
+    ui.MouseDown(view, CPoint(150, 45));
+    ui.RunUntilIdle();
+    EXPECT_TRUE(view->IsDragging());
+    ui.MouseMove(view, CPoint(180, 60), MK_LBUTTON);
+    ui.RunUntilIdle();
+    ui.MouseUp(view, CPoint(180, 60));
+    ui.RunUntilIdle();
+    EXPECT_FALSE(view->IsDragging());
+    CRect after;
+    Main()->GetWindowRect(&after);
+    // The window's corner goes to the pointer less the press's client
+    // position (the view lies 2 pixels into the window).
+    EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(2 + 30, 2 + 15));
+    EXPECT_EQ(after.Size(), before.Size());
+
+    // A press on a key is the key's.
+    CRect keyRect;
+    view->m_btnHelp.GetWindowRect(&keyRect);
+    view->ScreenToClient(&keyRect);
+    ui.MouseDown(view, keyRect.CenterPoint());
+    ui.RunUntilIdle();
+    EXPECT_FALSE(view->IsDragging());
+    ui.MouseMove(view, keyRect.CenterPoint() + CPoint(40, 40), MK_LBUTTON);
+    ui.MouseUp(view, keyRect.CenterPoint() + CPoint(40, 40));
+    ui.RunUntilIdle();
+    CRect still;
+    Main()->GetWindowRect(&still);
+    EXPECT_EQ(still, after);
+}
+
+TEST_F(ViewFormTest, TheMinimiseKeyMinimisesTheMainWindow)
+{
+    Start();
+    ui.Click(&view->m_btnMinimize, CPoint(5, 5));
+    ui.RunUntilIdle();
+    EXPECT_TRUE(Main()->IsIconic());
+}
+
+TEST_F(ViewFormTest, ExitAskedCancelStaysNoEndsWithTheLinkReleased)
+{
+    ds::CSimHidDevice& device = AddUsbDevice();
+    Start();
+    ASSERT_TRUE(view->IsLinkRunning());
+
+    BOOL yesEnabled = TRUE;
+    AnswerExit(IDCANCEL, &yesEnabled);
+    view->OnExitButton();
+    ui.RunUntilIdle();
+    EXPECT_FALSE(yesEnabled);  // nothing can be saved to a file yet
+    ASSERT_NE(m_app->m_pMainWnd, nullptr);
+    EXPECT_TRUE(Main()->IsWindowVisible());
+    EXPECT_TRUE(view->IsLinkRunning());
+
+    CPing_Net_Thread* ping = view->m_netSocket.GetPingThread();
+    ASSERT_NE(ping, nullptr);
+    AnswerExit(CSaveData_Dlg::kNoButton);
+    view->OnExitButton();
+    EXPECT_EQ(view->m_link.m_pCommThread, nullptr);
+    EXPECT_FALSE(Claimed(device));
+    EXPECT_FALSE(PingTimerOn());
+    ui.RunUntilIdle();
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);  // the main window is gone
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ViewFormTest, TheDesktopsCloseTearsDownAlikeWithoutAsking)
+{
+    ds::CSimHidDevice& device = AddUsbDevice();
+    Start();
+    ASSERT_TRUE(view->IsLinkRunning());
+    ui.WhenIdle([] { FAIL() << "a question was asked"; });
+    Main()->PostMessage(WM_CLOSE, 0, 0);
+    ui.RunUntilIdle();
+    EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+    EXPECT_TRUE(g_pMainView.load() == nullptr);
+    EXPECT_FALSE(Claimed(device));
+}
+
+}  // namespace
+
+namespace {
+
+// Every pixel of a key's middle row is the bitmap's.
+bool ShowsBitmapRow(CWnd* key, UINT bitmap)
+{
+    QImage img;
+    if (!LoadResourceImage(RT_BITMAP, bitmap, img))
+        return false;
+    CRect rc;
+    key->GetClientRect(&rc);
+    if (rc.Width() != img.width())
+        return false;
+    const int y = img.height() / 2;
+    for (int x = 0; x < img.width(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        if (CUiHarness::Pixel(key, x, y) != RGB(qRed(p), qGreen(p), qBlue(p)))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(ViewFormTest, TheLanguageSwitchRelabelsKeysMenusAndTheLinkAndTwiceReturns)
+{
+    Start();
+    auto expectLanguage = [&](bool chinese, const char* step) {
+        ui.RunUntilIdle();
+        EXPECT_TRUE(ShowsBitmapRow(&view->m_btnPageInput, chinese ? 4313 : 4303)) << step;
+        EXPECT_TRUE(ShowsBitmapRow(&view->m_btnPageOutput, chinese ? 4312 : 4302)) << step;  // selected
+        EXPECT_TRUE(ShowsBitmapRow(&view->m_btnPageLevel, chinese ? 4316 : 4306)) << step;
+        EXPECT_TRUE(ShowsBitmapRow(&view->m_btnModeMenu, chinese ? 8701 : 8720)) << step;
+        EXPECT_TRUE(ShowsBitmapRow(&view->m_btnHelp, chinese ? 8702 : 8721)) << step;
+        EXPECT_TRUE(ShowsBitmapRow(&view->m_btnConnect, chinese ? 8751 : 8753)) << step;
+        EXPECT_EQ(MenuText(view->m_menuPresets, 720), chinese ? "加载 机器预置场景(&E)" : "Load Machine Preset(&E)")
+            << step;
+        EXPECT_EQ(MenuText(view->m_menuPresets, 726), chinese ? "保存 整机场景" : "Save All Presets") << step;
+        EXPECT_EQ(MenuText(view->m_menuTools, 731), chinese ? "关于(&A)..." : "About(&A)") << step;
+        CString status;
+        view->m_linkStatus.GetWindowText(status);
+        EXPECT_EQ(status, chinese ? "未连接设备" : "Not connected devices") << step;
+    };
+    expectLanguage(false, "start");
+    // At start the language key marks Chinese whatever the language (the
+    // form hides and disables it: shown here to be seen).
+    view->m_btnLanguage.EnableWindow(TRUE);
+    view->m_btnLanguage.ShowWindow(SW_SHOW);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(ShowsBitmapRow(&view->m_btnLanguage, 846));
+    view->m_btnLanguage.ShowWindow(SW_HIDE);
+    CUiHarness::SavePng(view, SCREENSHOT_DIR "/main_form_en.png");
+
+    view->OnLanguageButton();
+    EXPECT_EQ(g_chineseUi, 1);
+    expectLanguage(true, "Chinese");
+    CUiHarness::SavePng(view, SCREENSHOT_DIR "/main_form_cn.png");
+
+    view->OnLanguageButton();
+    EXPECT_EQ(g_chineseUi, 0);
+    expectLanguage(false, "back");
+    view->m_btnLanguage.ShowWindow(SW_SHOW);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(ShowsBitmapRow(&view->m_btnLanguage, 847));  // now the English-active set
+}
+
+TEST_F(ViewFormTest, TheConnectKeyShowsTheConnectedLookAfterASwitchOnlyWhileTheDeviceIsConnected)
+{
+    Start();
+    for (int connected : {1, 0}) {
+        g_deviceConnected = connected;
+        for (int chinese : {1, 0}) {
+            g_chineseUi = chinese;
+            view->ApplyLanguage();
+            ui.RunUntilIdle();
+            const UINT want = connected ? (chinese ? 8741 : 8743) : (chinese ? 8751 : 8753);
+            EXPECT_TRUE(ShowsBitmapRow(&view->m_btnConnect, want)) << connected << chinese;
+            EXPECT_EQ(view->ShowsConnected(), connected != 0);
+        }
+    }
+}
+
+TEST_F(ViewFormTest, TheCustomPresetNameFollowsTheLanguageOnlyWhileLinkedOnPresetZero)
+{
+    Start();
+    struct {
+        int connected, preset, chinese;
+        const char* before;
+        const char* after;
+    } rows[] = {
+        {1, 0, 1, "Custom", "自定义"}, {1, 0, 0, "自定义", "Custom"}, {0, 0, 1, "Custom", "Custom"},
+        {1, 2, 1, "Custom", "Custom"}, {1, 0, 1, "Mine", "Mine"},     {1, 0, 0, "Custom", "Custom"},
+    };
+    for (const auto& r : rows) {
+        g_deviceConnected = r.connected;
+        g_systemSettings[kSysCurrentPreset] = static_cast<BYTE>(r.preset);
+        g_chineseUi = r.chinese;
+        view->m_btnPresetName.SetWindowText(r.before);
+        view->ApplyLanguage();
+        CString shown;
+        view->m_btnPresetName.GetWindowText(shown);
+        EXPECT_EQ(shown, r.after) << r.connected << r.preset << r.chinese << r.before;
+    }
+    g_systemSettings[kSysCurrentPreset] = 0;
+}
+
+TEST(ViewLanguage, TheLanguageEntryNamesChineseByTheSystemLocale)
+{
+    InstallResources();
+    struct {
+        DWORD lcid;
+        const char* text;
+    } rows[] = {{0x0804, "中文"}, {0x0409, "Chinese"}, {0x0404, "Chinese"}, {0, "Chinese"}};
+    for (const auto& r : rows)
+        EXPECT_EQ(CQE305View::LanguageEntryText(r.lcid), r.text) << r.lcid;
+}
+
+}  // namespace
