@@ -1,9 +1,13 @@
 // Start-up of "DSP QE305", headless: from starting the process to its main
 // frame's first blit (the line the editor prints with
-// DSP_EXIT_AFTER_FIRST_BLIT set), goal at most 150 ms median; the process's
-// peak resident size as a counter, goal at most 80 MB.
+// DSP_EXIT_AFTER_FIRST_BLIT set), the form with its pages and no device,
+// goal at most 150 ms median; the process's peak resident size as a
+// counter, goal at most 80 MB. The editor gets settings of its own that
+// point its network checks at loopback.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -18,16 +22,36 @@ extern char** environ;
 
 namespace {
 
+// A settings folder whose network address is loopback.
+std::string MakeConfigFolder()
+{
+    char tmpl[] = "/tmp/startup-bench-XXXXXX";
+    if (!mkdtemp(tmpl))
+        return {};
+    const std::string dir = tmpl;
+    std::filesystem::create_directories(dir + "/dsp-editors");
+    if (FILE* f = std::fopen((dir + "/dsp-editors/DSP QE305.conf").c_str(), "w")) {
+        std::fputs("dsp-settings 1\nkey \"Software\\\\DSP QE305.exe\\\\Network\"\n"
+                   "val \"Address\" sz \"127.0.0.1\"\nend\n",
+                   f);
+        std::fclose(f);
+    }
+    return dir;
+}
+
 void BM_StartToFirstBlit(benchmark::State& state)
 {
+    const std::string config = MakeConfigFolder();
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string v(*e);
-        if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DSP_EXIT_AFTER_FIRST_BLIT=", 0) != 0)
+        if (v.rfind("QT_QPA_PLATFORM=", 0) != 0 && v.rfind("DSP_EXIT_AFTER_FIRST_BLIT=", 0) != 0 &&
+            v.rfind("XDG_CONFIG_HOME=", 0) != 0)
             env.push_back(v);
     }
     env.push_back("QT_QPA_PLATFORM=offscreen");
     env.push_back("DSP_EXIT_AFTER_FIRST_BLIT=1");
+    env.push_back("XDG_CONFIG_HOME=" + config);
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());
@@ -75,6 +99,8 @@ void BM_StartToFirstBlit(benchmark::State& state)
         peakMb = std::max(peakMb, static_cast<double>(ru.ru_maxrss) / 1024.0);
     }
     state.counters["peak_rss_MB"] = peakMb;
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
 }
 BENCHMARK(BM_StartToFirstBlit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
     ->ReportAggregatesOnly(true);

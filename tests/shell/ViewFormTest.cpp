@@ -41,6 +41,7 @@
 #include "support/PumpUntil.h"
 #include "support/UiHarness.h"
 #include "tools/dspsim/SimHidDevice.h"
+#include "tools/dspsim/SimTcpServerThread.h"
 
 namespace {
 
@@ -544,6 +545,44 @@ TEST(ViewLanguage, TheLanguageEntryNamesChineseByTheSystemLocale)
     } rows[] = {{0x0804, "中文"}, {0x0409, "Chinese"}, {0x0404, "Chinese"}, {0, "Chinese"}};
     for (const auto& r : rows)
         EXPECT_EQ(CQE305View::LanguageEntryText(r.lcid), r.text) << r.lcid;
+}
+
+}  // namespace
+
+namespace {
+
+// The editor as a user meets it with a network processor: the simulated
+// processor on a free loopback port named in the settings, the editor
+// started as its executable starts it; the reachability check finds it and
+// the link comes up over TCP, the checks stop, the pages switch, and the
+// exit question answered No ends the program.
+TEST_F(ViewFormTest, TheEditorFindsTheNetworkProcessorNamedInItsSettingsAndEndsOnNo)
+{
+    ds::CSimProcessor sim;
+    ds::CSimTcpServerThread server(sim);
+    ASSERT_TRUE(server.Start(0));
+    CSettingsStore::Default().SetString(CQE305View::kNetworkKey, "Address", "127.0.0.1");
+    CSettingsStore::Default().SetNumber(CQE305View::kNetworkKey, "Port", static_cast<DWORD>(server.Port()));
+    Start();
+    EXPECT_EQ(g_connectionMode, 0);
+    ASSERT_TRUE(PumpUntil([&] { return view->IsLinkRunning(); }, 20000));
+    EXPECT_EQ(g_connectionMode, 2);
+    EXPECT_TRUE(view->ShowsConnected());
+    ASSERT_TRUE(PumpUntil([&] { return !PingTimerOn(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return GotHandshake(sim); }, 10000));
+    EXPECT_TRUE(boxes.empty());
+
+    for (int key : {2562, 2563, 2561}) {
+        ui.Click(view->GetDlgItem(key), CPoint(10, 10));
+        ui.RunUntilIdle();
+        EXPECT_EQ(g_currentPage, key == 2562 ? 0 : key == 2561 ? 1 : 2);
+    }
+
+    AnswerExit(CSaveData_Dlg::kNoButton);
+    ui.Click(&view->m_btnExit, CPoint(5, 5));
+    ASSERT_TRUE(PumpUntil([&] { return m_app->m_pMainWnd == nullptr; }, 5000));
+    EXPECT_EQ(g_pMainView.load(), nullptr);
+    server.Stop();
 }
 
 }  // namespace
