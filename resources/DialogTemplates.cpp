@@ -219,6 +219,11 @@ const SDialogTemplate& MusicInputPageTemplate()
                 .Add(WC_STATIC, "#610", 3850 + n, r.fader, yFader, r.faderW, r.faderH, (kFader & ~hide) | off)
                 .Add(WC_BUTTON, "", 3900 + n, r.lamp, yLamp, 16, 12, (kLamp & ~hide) | off);
         }
+        return d;
+    }();
+    return t;
+}
+
 // The main form: the tab area under a title band. The band holds the page
 // keys at the left, the preset name and link text in the middle, the
 // connect, preset-menu and help keys and the window glyphs at the right;

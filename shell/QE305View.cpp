@@ -7,6 +7,7 @@
 #include "platform/io/TcpSocket.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "shell/AppMessageBox.h"
+#include "pages/InPutDlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
 
@@ -101,6 +102,11 @@ void CQE305View::OnDestroy()
 {
     // However the program is closed, nothing of the link outlives the view.
     Teardown();
+    if (m_pageInput) {
+        if (m_pMusicInputPage == m_pageInput.get())
+            SetMusicInputPage(nullptr);
+        m_pageInput->DestroyWindow();
+    }
     if (m_pLogDlg) {
         if (g_pLogDlg == m_pLogDlg.get())
             g_pLogDlg = nullptr;

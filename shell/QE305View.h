@@ -159,6 +159,8 @@ public:
     CString m_szMyDocuments;
     CFont m_font16;
     CMsgBox m_msgBox;
+    // The pages over the tab area, made at the initial update.
+    std::unique_ptr<CInPutDlg> m_pageInput;
 
     // ---- the engine ----
     // Once the window exists: makes this view the target of the link's and

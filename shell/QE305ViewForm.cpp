@@ -25,6 +25,7 @@
 #include "platform/ui/UiApi.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/WinApp.h"
+#include "pages/InPutDlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
 #include "shell/QE305View.h"
@@ -155,9 +156,30 @@ void CQE305View::CreatePagesAndWindows()
     m_tab.Invalidate();
     m_tab.SetItemSize(CSize(-1, -20));
 
+    // The pages: children of the tab area, each given the view and the
+    // model, hidden and laid over the tab's client area.
+    auto input = std::make_unique<CInPutDlg>(&m_tab);
+    if (input->Create(CInPutDlg::IDD, &m_tab)) {
+        input->BindData(m_pModel);
+        input->SetView(this);
+        m_pageInput = std::move(input);
+        SetMusicInputPage(m_pageInput.get());
+    }
     CRect area;
     m_tab.GetClientRect(&area);
-    static_cast<void>(area);
+    for (int page = 0; page < 3; ++page) {
+        if (CWnd* w = PageWindow(page)) {
+            w->ShowWindow(SW_HIDE);
+            w->MoveWindow(&area);
+        }
+    }
+    if (m_pageInput) {
+        // Its pictures come from its own language switch; its controls
+        // show the input mode once.
+        m_pageInput->ApplyLanguage();
+        m_pageInput->ApplyInputMode(FALSE);
+        m_pageInput->ShowWindow(SW_HIDE);
+    }
 
     m_font16.CreateFont(16, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
@@ -198,9 +220,14 @@ CBitButton* CQE305View::PageButton(int page)
     }
 }
 
-CWnd* CQE305View::PageWindow(int)
+CWnd* CQE305View::PageWindow(int page)
 {
-    return nullptr;
+    CWnd* w = nullptr;
+    switch (page) {
+    case 0: w = m_pageInput.get(); break;
+    default: break;
+    }
+    return w && w->m_hWnd ? w : nullptr;
 }
 
 void CQE305View::ShowPage(int page, BOOL hideCurrent)
@@ -424,6 +451,6 @@ BOOL CQE305View::CopyLinkedPairs(int direction)
 
 void CQE305View::RefreshInputSourceButton()
 {
-    if (m_bSuppressSourceRefresh)
-        return;
+    if (!m_bSuppressSourceRefresh && m_pMusicInputPage)
+        m_pMusicInputPage->RefreshSourceButton();
 }

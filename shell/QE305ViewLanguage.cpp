@@ -3,6 +3,7 @@
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
+#include "pages/InPutDlg.h"
 #include "platform/base/Locale.h"
 #include "shell/QE305View.h"
 
@@ -55,6 +56,10 @@ void CQE305View::ToggleLanguage(BOOL toggle)
     if (toggle)
         g_chineseUi = g_chineseUi ? 0 : 1;
     ApplyLanguage();
+    // The pages label themselves.
+    if (m_pageInput && m_pageInput->m_hWnd)
+        m_pageInput->ApplyLanguage();
+
     Invalidate(TRUE);
 }
 
@@ -119,6 +124,10 @@ void CQE305View::ApplyLanguage()
         else if (!chinese && name == "自定义")
             m_btnPresetName.SetWindowText("Custom");
     }
+
+    // The pages label themselves.
+    if (m_pageInput && m_pageInput->m_hWnd)
+        m_pageInput->ApplyLanguage();
 
     Invalidate(TRUE);
 }

@@ -250,6 +250,7 @@ std::vector<SPageButton> InputPageButtons()
     b.insert(b.end(), std::begin(cmds), std::end(cmds));
     return b;
 }
+
 // The main form's keys: English and Chinese faces, each normal, hover and
 // pressed (also the selected look) at id, id + 1, id + 2.
 struct SFormKey {
@@ -304,6 +305,14 @@ const SArtRow kFormArt[] = {
 std::vector<SArtRow> AllArt()
 {
     std::vector<SArtRow> rows(std::begin(kArt), std::end(kArt));
+    rows.insert(rows.end(), std::begin(kFormArt), std::end(kFormArt));
+    for (const SFormKey& k : kPageKeys)
+        for (int state = 0; state < 3; ++state) {
+            rows.push_back({"#2", k.english + state, k.width, k.height, ELook::formButton, k.captionEn, "", 0, 0,
+                            state, false});
+            rows.push_back({"#2", k.chinese + state, k.width, k.height, ELook::formButton, "", k.captionCn, 0, 0,
+                            state, true});
+        }
     rows.push_back({"#2", 383, 1248, 652, ELook::inputPageBack, "", ""});
     rows.push_back({"#2", 389, 1248, 652, ELook::inputPageBack, "", "", 0, 0, 0, true});
     for (const SPageButton& b : InputPageButtons())
@@ -314,14 +323,6 @@ std::vector<SArtRow> AllArt()
         rows.push_back({"#2", 459u + static_cast<unsigned>(k), 120, 72, ELook::inputPicture, "", kChannelCn[k], 0, 0,
                         0, true});
     }
-    rows.insert(rows.end(), std::begin(kFormArt), std::end(kFormArt));
-    for (const SFormKey& k : kPageKeys)
-        for (int state = 0; state < 3; ++state) {
-            rows.push_back({"#2", k.english + state, k.width, k.height, ELook::formButton, k.captionEn, "", 0, 0,
-                            state, false});
-            rows.push_back({"#2", k.chinese + state, k.width, k.height, ELook::formButton, "", k.captionCn, 0, 0,
-                            state, true});
-        }
     for (const SConnector& c : kConnectors)
         for (int state = 0; state < 3; ++state) {
             rows.push_back({"PNG", c.id + state, c.width, c.height, c.look, c.captionEn, c.captionCn, 0, 0, state,
@@ -852,6 +853,34 @@ void DrawPageButton(QImage& img, const SArtRow& row)
     case 4: top = bottom = QColor(0x48, 0x4B, 0x4F); ink = QColor(0x90, 0x94, 0x98); edge = QColor(0x5C, 0x60, 0x64); break;
     case 5: top = bottom = QColor(0x48, 0x4B, 0x4F); ink = QColor(0xE8, 0xB0, 0x4C); edge = QColor(0x5C, 0x60, 0x64); break;
     default: break;
+    }
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0.0, top);
+    g.setColorAt(1.0, bottom);
+    p.fillRect(img.rect(), g);
+    p.setPen(edge);
+    p.drawRect(0, 0, w - 1, h - 1);
+    p.setPen(ink);
+    const bool cjk = row.chinese;
+    p.setFont(Face(cjk ? 13 : 12, 700, cjk));
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
+}
+
+// The selected-input picture: the channel's name on a lit display.
+void DrawInputPicture(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    p.fillRect(img.rect(), QColor(0x0B, 0x0D, 0x10));
+    p.fillRect(3, 3, w - 6, h - 6, QColor(0x10, 0x30, 0x48));
+    p.setPen(QColor(0x4F, 0x8F, 0xC8));
+    p.drawRect(3, 3, w - 7, h - 7);
+    p.setPen(QColor(0x9C, 0xE0, 0xFF));
+    p.setFont(Face(row.chinese ? 18 : 16, 700, row.chinese));
+    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter,
+               QString::fromUtf8(row.chinese ? row.captionCn : row.captionEn));
+}
+
 // A captioned key of the main form: a framed face lit by state (hover a
 // lighter face, pressed or selected a blue face with an orange rim); the
 // connected look is green.
@@ -881,26 +910,6 @@ void DrawFormButton(QImage& img, const SArtRow& row)
     g.setColorAt(0.0, top);
     g.setColorAt(1.0, bottom);
     p.fillRect(img.rect(), g);
-    p.setPen(edge);
-    p.drawRect(0, 0, w - 1, h - 1);
-    p.setPen(ink);
-    const bool cjk = row.chinese;
-    p.setFont(Face(cjk ? 13 : 12, 700, cjk));
-    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
-}
-
-// The selected-input picture: the channel's name on a lit display.
-void DrawInputPicture(QImage& img, const SArtRow& row)
-{
-    QPainter p(&img);
-    const int w = img.width(), h = img.height();
-    p.fillRect(img.rect(), QColor(0x0B, 0x0D, 0x10));
-    p.fillRect(3, 3, w - 6, h - 6, QColor(0x10, 0x30, 0x48));
-    p.setPen(QColor(0x4F, 0x8F, 0xC8));
-    p.drawRect(3, 3, w - 7, h - 7);
-    p.setPen(QColor(0x9C, 0xE0, 0xFF));
-    p.setFont(Face(row.chinese ? 18 : 16, 700, row.chinese));
-    p.drawText(QRect(0, 0, w, h), Qt::AlignCenter,
     p.setPen(rim);
     p.drawRect(0, 0, w - 1, h - 1);
     p.setPen(ink);

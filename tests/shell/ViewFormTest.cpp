@@ -19,6 +19,7 @@
 #include "link/LinkGlobals.h"
 #include "link/Ping_Net_Thread.h"
 #include "link/SendDataQueue.h"
+#include "model/FrameBuilders.h"
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
@@ -33,6 +34,7 @@
 #include "resources/Resources.h"
 #include "platform/io/TcpSocket.h"
 #include "shell/DisplayDlg.h"
+#include "pages/InPutDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
@@ -572,17 +574,54 @@ TEST_F(ViewFormTest, TheEditorFindsTheNetworkProcessorNamedInItsSettingsAndEndsO
     ASSERT_TRUE(PumpUntil([&] { return GotHandshake(sim); }, 10000));
     EXPECT_TRUE(boxes.empty());
 
-    for (int key : {2562, 2563, 2561}) {
+    for (int key : {2563, 2561, 2562}) {
         ui.Click(view->GetDlgItem(key), CPoint(10, 10));
         ui.RunUntilIdle();
         EXPECT_EQ(g_currentPage, key == 2562 ? 0 : key == 2561 ? 1 : 2);
     }
+
+    // An AUX mode chosen on the music input page reaches the processor.
+    ASSERT_NE(view->m_pageInput, nullptr);
+    ASSERT_TRUE(view->m_pageInput->IsWindowVisible());
+    ui.Click(&view->m_pageInput->AuxModeButton(1), CPoint(5, 5));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            auto lock = sim.Lock();
+            return sim.Image().SystemBlock(kSysItemInputBlock)[CInPutDlg::kByteAuxMode] == 1;
+        },
+        10000));
 
     AnswerExit(CSaveData_Dlg::kNoButton);
     ui.Click(&view->m_btnExit, CPoint(5, 5));
     ASSERT_TRUE(PumpUntil([&] { return m_app->m_pMainWnd == nullptr; }, 5000));
     EXPECT_EQ(g_pMainView.load(), nullptr);
     server.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// Each page over the form in both languages, saved for review.
+TEST_F(ViewFormTest, EveryPageInBothLanguagesIsSavedForReview)
+{
+    Start();
+    QDir().mkpath(SCREENSHOT_DIR);
+    for (int chinese : {0, 1}) {
+        g_chineseUi = chinese;
+        view->ApplyLanguage();
+        for (int page : {0, 1, 2}) {
+            view->ShowPage(page, TRUE);
+            ui.RunUntilIdle();
+            CWnd* shown = page == 0 ? static_cast<CWnd*>(view->m_pageInput.get()) : nullptr;
+            if (shown) {
+                EXPECT_TRUE(shown->IsWindowVisible()) << page;
+            }
+            const std::string name = std::string(SCREENSHOT_DIR "/main_page") + std::to_string(page) +
+                                     (chinese ? "_cn.png" : "_en.png");
+            EXPECT_TRUE(CUiHarness::SavePng(view, name.c_str()));
+        }
+    }
 }
 
 }  // namespace
