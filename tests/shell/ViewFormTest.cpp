@@ -262,6 +262,21 @@ TEST_F(ViewFormTest, ADeviceThereAtStartIsConnectedOnceTheWindowIsUp)
     view->m_linkStatus.GetWindowText(status);
     EXPECT_EQ(status, "Connected device");
     EXPECT_FALSE(view->m_linkStatus.IsBlinking());
+    EXPECT_FALSE(view->ConnectNetwork());  // USB is up
+    EXPECT_EQ(g_connectionMode, 1);
+
+    // Closing the link empties the live name's fields.
+    view->m_btnPresetName.SetWindowText("Custom");
+    view->m_editName.SetWindowText("Custom");
+    view->OnConnectButton();
+    EXPECT_FALSE(view->IsLinkRunning());
+    CString name, edit;
+    view->m_btnPresetName.GetWindowText(name);
+    view->m_editName.GetWindowText(edit);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(edit, "");
+    view->m_linkStatus.GetWindowText(status);
+    EXPECT_EQ(status, "Not connected devices");
 }
 
 TEST_F(ViewFormTest, TheSettingsGiveTheNetworkAddressAndPortOnlyWhenValid)
