@@ -8,6 +8,7 @@
 #include "platform/ui/AfxMessageBox.h"
 #include "shell/AppMessageBox.h"
 #include "pages/InPutDlg.h"
+#include "pages/Level_Delay_Dlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
 
@@ -107,6 +108,8 @@ void CQE305View::OnDestroy()
             SetMusicInputPage(nullptr);
         m_pageInput->DestroyWindow();
     }
+    if (m_pageLevel)
+        m_pageLevel->DestroyWindow();
     if (m_pLogDlg) {
         if (g_pLogDlg == m_pLogDlg.get())
             g_pLogDlg = nullptr;

@@ -39,6 +39,7 @@ using CQE305Document = CDocumentOf<CQE305Doc>;
 
 class CDisplayDlg;
 class CInPutDlg;
+class CLevel_Delay_Dlg;
 class CKTV_Data;
 class CLockDataDlg;
 
@@ -161,6 +162,7 @@ public:
     CMsgBox m_msgBox;
     // The pages over the tab area, made at the initial update.
     std::unique_ptr<CInPutDlg> m_pageInput;
+    std::unique_ptr<CLevel_Delay_Dlg> m_pageLevel;
 
     // ---- the engine ----
     // Once the window exists: makes this view the target of the link's and

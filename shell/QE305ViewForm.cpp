@@ -26,6 +26,7 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/WinApp.h"
 #include "pages/InPutDlg.h"
+#include "pages/Level_Delay_Dlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
 #include "shell/QE305View.h"
@@ -165,6 +166,12 @@ void CQE305View::CreatePagesAndWindows()
         m_pageInput = std::move(input);
         SetMusicInputPage(m_pageInput.get());
     }
+    auto level = std::make_unique<CLevel_Delay_Dlg>(&m_tab);
+    if (level->Create(CLevel_Delay_Dlg::IDD, &m_tab)) {
+        level->SetView(this);
+        level->SetModel(m_pModel);
+        m_pageLevel = std::move(level);
+    }
     CRect area;
     m_tab.GetClientRect(&area);
     for (int page = 0; page < 3; ++page) {
@@ -180,6 +187,8 @@ void CQE305View::CreatePagesAndWindows()
         m_pageInput->ApplyInputMode(FALSE);
         m_pageInput->ShowWindow(SW_HIDE);
     }
+    if (m_pageLevel)
+        m_pageLevel->RefreshLanguage();
 
     m_font16.CreateFont(16, 0, 0, 0, 400, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
@@ -225,6 +234,7 @@ CWnd* CQE305View::PageWindow(int page)
     CWnd* w = nullptr;
     switch (page) {
     case 0: w = m_pageInput.get(); break;
+    case 2: w = m_pageLevel.get(); break;
     default: break;
     }
     return w && w->m_hWnd ? w : nullptr;
@@ -244,8 +254,12 @@ void CQE305View::ShowPage(int page, BOOL hideCurrent)
         return;
     if (key->m_hWnd)
         key->SetSelected(TRUE);
-    if (CWnd* shown = PageWindow(g_currentPage); shown && shown->m_hWnd)
+    if (CWnd* shown = PageWindow(g_currentPage); shown && shown->m_hWnd) {
+        // The level page shows the model as it is now.
+        if (g_currentPage == 2 && m_pageLevel)
+            m_pageLevel->Refresh();
         shown->ShowWindow(SW_SHOW);
+    }
 }
 
 void CQE305View::OnPageOutput()
@@ -412,6 +426,8 @@ void CQE305View::ClearLinkFields()
         m_btnPresetName.SetWindowText("");
         m_btnPresetName.Invalidate();
     }
+    if (m_pageLevel && m_pageLevel->m_hWnd)
+        m_pageLevel->ClearLevelLamps();
 }
 
 // ---- operations for the file and read-back paths ----

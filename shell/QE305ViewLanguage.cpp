@@ -4,6 +4,7 @@
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "pages/InPutDlg.h"
+#include "pages/Level_Delay_Dlg.h"
 #include "platform/base/Locale.h"
 #include "shell/QE305View.h"
 
@@ -59,6 +60,8 @@ void CQE305View::ToggleLanguage(BOOL toggle)
     // The pages label themselves.
     if (m_pageInput && m_pageInput->m_hWnd)
         m_pageInput->ApplyLanguage();
+    if (m_pageLevel && m_pageLevel->m_hWnd)
+        m_pageLevel->RefreshLanguage();
 
     Invalidate(TRUE);
 }
@@ -128,6 +131,8 @@ void CQE305View::ApplyLanguage()
     // The pages label themselves.
     if (m_pageInput && m_pageInput->m_hWnd)
         m_pageInput->ApplyLanguage();
+    if (m_pageLevel && m_pageLevel->m_hWnd)
+        m_pageLevel->RefreshLanguage();
 
     Invalidate(TRUE);
 }

@@ -35,6 +35,7 @@
 #include "platform/io/TcpSocket.h"
 #include "shell/DisplayDlg.h"
 #include "pages/InPutDlg.h"
+#include "pages/Level_Delay_Dlg.h"
 #include "shell/MainFrame.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
@@ -628,7 +629,9 @@ TEST_F(ViewFormTest, EveryPageInBothLanguagesIsSavedForReview)
         for (int page : {0, 1, 2}) {
             view->ShowPage(page, TRUE);
             ui.RunUntilIdle();
-            CWnd* shown = page == 0 ? static_cast<CWnd*>(view->m_pageInput.get()) : nullptr;
+            CWnd* shown = page == 0   ? static_cast<CWnd*>(view->m_pageInput.get())
+                          : page == 2 ? static_cast<CWnd*>(view->m_pageLevel.get())
+                                      : nullptr;
             if (shown) {
                 EXPECT_TRUE(shown->IsWindowVisible()) << page;
             }
