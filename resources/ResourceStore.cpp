@@ -39,8 +39,6 @@ struct SStore {
     std::map<Key, SEntry> builtIn;
     std::map<Key, SEntry> added;  // tests' entries, looked at first
     std::map<std::pair<std::string, std::string>, SEntry> named;
-    // Built-in pictures decoded once: copies share the pixels until written.
-    std::map<Key, QImage> decoded;
 
     SStore()
     {
@@ -95,27 +93,11 @@ BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::s
 BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out)
 {
     SEntry e;
-    SStore& s = Store();
-    if (!s.Find(type, id, e) || !e.data || e.size > static_cast<std::size_t>(INT32_MAX))
+    if (!Store().Find(type, id, e) || !e.data || e.size > static_cast<std::size_t>(INT32_MAX))
         return FALSE;
-    // A test's own bytes are decoded every time; the program's once.
-    const bool builtIn = !e.owned;
-    const Key key{TypeKey(type), id};
-    if (builtIn) {
-        std::lock_guard lock(s.mutex);
-        auto it = s.decoded.find(key);
-        if (it != s.decoded.end()) {
-            out = it->second;
-            return TRUE;
-        }
-    }
     QImage img;
     if (!img.loadFromData(e.data, static_cast<int>(e.size)) || img.isNull())
         return FALSE;
-    if (builtIn) {
-        std::lock_guard lock(s.mutex);
-        s.decoded.emplace(key, img);
-    }
     out = std::move(img);
     return TRUE;
 }
