@@ -1,5 +1,6 @@
 #pragma once
 // Styles, messages and states of the standard controls.
+#include "platform/base/String.h"
 #include "platform/ui/UiDefs.h"
 
 // Static controls.
@@ -162,6 +163,11 @@ inline const LPCTSTR WC_STATIC = "Static";
 inline const LPCTSTR PROGRESS_CLASS = "msctls_progress32";
 inline const LPCTSTR WC_EDIT = "Edit";
 inline const LPCTSTR UPDOWN_CLASS = "msctls_updown32";
+
+// Copies text into a buffer of size bytes (size > 0): at most size - 1
+// bytes, never part of a character, then a terminating zero. Returns the
+// bytes copied.
+int CopyTextTruncated(const CString& text, LPTSTR buffer, int size);
 
 // Objects for windows made by class name (dialog templates): the standard
 // controls' classes, marked auto-delete. Null for other names.

@@ -1,12 +1,15 @@
 // The standard controls' window classes and the objects made for windows
 // created by class name.
+#include <cstring>
 #include <mutex>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/HeaderCtrl.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/SpinButtonCtrl.h"
 #include "platform/ui/Static.h"
@@ -25,6 +28,8 @@ void AfxRegisterStandardClasses()
             {CS_DBLCLKS | CS_PARENTDC, arrow, nullptr, WC_TABCONTROL},
             {CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, arrow, nullptr, UPDOWN_CLASS},
             {CS_DBLCLKS, arrow, nullptr, WC_LISTBOX},
+            {CS_DBLCLKS, arrow, nullptr, WC_LISTVIEW},
+            {CS_DBLCLKS, arrow, nullptr, WC_HEADER},
         };
         for (const WNDCLASS& wc : classes)
             AfxRegisterClass(&wc);
@@ -51,7 +56,28 @@ CWnd* AfxCreateControlObject(LPCTSTR lpszClassName)
         w = new CSpinButtonCtrl;
     else if (name.CompareNoCase(WC_LISTBOX) == 0)
         w = new CListBox;
+    else if (name.CompareNoCase(WC_LISTVIEW) == 0)
+        w = new CListCtrl;
+    else if (name.CompareNoCase(WC_HEADER) == 0)
+        w = new CHeaderCtrl;
     if (w)
         w->m_bAutoDelete = TRUE;
     return w;
+}
+
+int CopyTextTruncated(const CString& text, LPTSTR buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return 0;
+    std::size_t n = static_cast<std::size_t>(text.GetLength());
+    const std::size_t room = static_cast<std::size_t>(size - 1);
+    const char* s = text.GetString();
+    if (n > room) {
+        n = room;
+        while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    std::memcpy(buffer, s, n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
 }

@@ -77,19 +77,8 @@ BOOL CTabCtrl::GetItem(int nItem, TCITEM* pTabCtrlItem) const
     if (!pTabCtrlItem || nItem < 0 || nItem >= GetItemCount())
         return FALSE;
     const SItem& item = m_items[static_cast<size_t>(nItem)];
-    if ((pTabCtrlItem->mask & TCIF_TEXT) && pTabCtrlItem->pszText && pTabCtrlItem->cchTextMax > 0) {
-        // At most cchTextMax - 1 bytes, never part of a character.
-        std::size_t n = static_cast<std::size_t>(item.text.GetLength());
-        const std::size_t room = static_cast<std::size_t>(pTabCtrlItem->cchTextMax - 1);
-        const char* s = item.text.GetString();
-        if (n > room) {
-            n = room;
-            while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
-                --n;
-        }
-        std::memcpy(pTabCtrlItem->pszText, s, n);
-        pTabCtrlItem->pszText[n] = '\0';
-    }
+    if ((pTabCtrlItem->mask & TCIF_TEXT) && pTabCtrlItem->pszText && pTabCtrlItem->cchTextMax > 0)
+        CopyTextTruncated(item.text, pTabCtrlItem->pszText, pTabCtrlItem->cchTextMax);
     if (pTabCtrlItem->mask & TCIF_IMAGE)
         pTabCtrlItem->iImage = item.image;
     if (pTabCtrlItem->mask & TCIF_PARAM)

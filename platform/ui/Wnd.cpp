@@ -774,6 +774,15 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
         r = TRUE;
         break;
+    case WM_MEASUREITEM: {
+        // A control asks its parent, which hands the question back to it.
+        const auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+        if (mis && mis->CtlType != ODT_MENU)
+            if (CWnd* child = GetDlgItem(static_cast<int>(mis->CtlID)))
+                ReflectLastMsg(child->m_hWnd);
+        r = TRUE;
+        break;
+    }
     case WM_CONTEXTMENU:
         OnContextMenu(FromHandlePermanent(reinterpret_cast<HWND>(wParam)), PointFrom(lParam));
         break;
