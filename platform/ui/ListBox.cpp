@@ -7,6 +7,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/gdi/SysColors.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiApi.h"
 
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
@@ -27,18 +28,8 @@ void CListBox::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        if (pResult)
-            *pResult = TRUE;
+    if (ReflectOwnerDrawMessage(this, message, lParam, pResult))
         return TRUE;
-    }
-    if (message == WM_MEASUREITEM) {
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        if (pResult)
-            *pResult = TRUE;
-        return TRUE;
-    }
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 

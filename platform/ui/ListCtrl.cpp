@@ -11,6 +11,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/SysColors.h"
 #include "platform/ui/HeaderCtrl.h"
+#include "platform/ui/OwnerDraw.h"
 #include "platform/ui/UiApi.h"
 
 CListCtrl::CListCtrl()
@@ -509,18 +510,8 @@ void CListCtrl::MeasureItem(LPMEASUREITEMSTRUCT) {}
 
 BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    if (message == WM_DRAWITEM) {
-        DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
-        if (pResult)
-            *pResult = TRUE;
+    if (ReflectOwnerDrawMessage(this, message, lParam, pResult))
         return TRUE;
-    }
-    if (message == WM_MEASUREITEM) {
-        MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        if (pResult)
-            *pResult = TRUE;
-        return TRUE;
-    }
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
