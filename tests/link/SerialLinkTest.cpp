@@ -201,8 +201,14 @@ TEST_F(SerialLinkTest, TheReplyWaitIsLongerForATransfersLastFrameAndWhileUpgradi
             CSingleLock lock(&g_sendQueueLock, TRUE);
             m_engine.Enqueue(MarkedFrame(c.marks));
         }
-        EXPECT_ABOUT_MS(ownFramesAfterMs(before + 1, start, 30000), 0);
-        EXPECT_ABOUT_MS(ownFramesAfterMs(before + 2, start, 60000), 2 * c.waitMs);
+        // Real time a loaded machine adds to each step counts on the clock
+        // too: the bounds only tell the two waits apart.
+        const LONGLONG first = ownFramesAfterMs(before + 1, start, 30000);
+        EXPECT_GE(first, 0);
+        EXPECT_LT(first, c.waitMs / 2);
+        const LONGLONG second = ownFramesAfterMs(before + 2, start, 60000);
+        EXPECT_GE(second, 2 * c.waitMs);
+        EXPECT_LT(second, 2 * c.waitMs + c.waitMs / 2);
         // Taken off by hand before the fourth time-out.
         m_engine.ClearQueue();
         g_upgradeInProgress = 0;

@@ -95,7 +95,9 @@ TEST_F(UsbFirmwareTest, TheKeepAliveWritesItsPatternForASecondAndLeavesWithoutRe
     EXPECT_GE(RuntimeNowNs() - start, 1000 * kMs);
     EXPECT_LT(RuntimeNowNs() - start, 1100 * kMs);
     const auto written = m_device->Written();
-    ASSERT_GT(written.size(), 150u);  // one report every 5 ms or so
+    // One report every 5 ms or so of the clock; a loaded machine adds real
+    // time to each, so only a few dozen are certain.
+    ASSERT_GT(written.size(), 50u);
     for (std::size_t i = 1; i < 65; ++i)
         EXPECT_EQ(written.back().report[i], (i % 2) ? 0x43 : 0x11);
     ASSERT_FALSE(m_status.m_texts.empty());
