@@ -1078,10 +1078,10 @@ int CDC::GetDeviceCaps(int nIndex) const
     case PLANES: return 1;
     case NUMCOLORS: return -1;
     case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT;
-    case PHYSICALWIDTH: return printer ? s->Width() : 0;
-    case PHYSICALHEIGHT: return printer ? s->Height() : 0;
-    case PHYSICALOFFSETX:
-    case PHYSICALOFFSETY: return 0;
+    case PHYSICALWIDTH: return printer ? s->Paper().Width() : 0;
+    case PHYSICALHEIGHT: return printer ? s->Paper().Height() : 0;
+    case PHYSICALOFFSETX: return printer ? -s->Paper().left : 0;
+    case PHYSICALOFFSETY: return printer ? -s->Paper().top : 0;
     default: return 0;
     }
 }

@@ -3,10 +3,13 @@
 // pixel rules (rectangles leave out their right and bottom edges, lines their
 // end point). A context never owns a painter: it borrows its surface's one
 // painter and sets its own clip again whenever another context drew last.
+#include <memory>
+
 #include <QRegion>
 
 #include "platform/base/String.h"
 #include "platform/gdi/GdiDefs.h"
+#include "platform/gdi/PrintDevice.h"
 
 class CBitmap;
 class CBrush;
@@ -45,6 +48,9 @@ public:
     // A memory context with the default one-pixel monochrome bitmap.
     BOOL CreateCompatibleDC(CDC* pDC);
     BOOL CreateSurfaceDC(CSurface& surface, CPoint origin = CPoint(), const QRegion* visible = nullptr);
+    // A printer context drawing on the device's surface; the context owns
+    // the device from here on.
+    BOOL CreatePrinterDC(std::unique_ptr<IPrintDevice> device);
     BOOL DeleteDC();
     BOOL IsPrinting() const { return m_bPrinting; }
     BOOL IsMemoryDC() const;
@@ -131,6 +137,17 @@ public:
     BOOL RectVisible(LPCRECT lpRect) const;
 
     int GetDeviceCaps(int nIndex) const;
+
+    // Printing: > 0 on success, SP_ERROR on failure or without a printer.
+    // EndPage asks the abort procedure whether to go on.
+    int StartDoc(LPDOCINFO lpDocInfo);
+    int StartDoc(LPCTSTR lpszDocName);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+    int SetAbortProc(ABORTPROC lpfn);
+    IPrintDevice* GetPrintDevice() const;
 
     // Lines and shapes.
     CPoint MoveTo(int x, int y);

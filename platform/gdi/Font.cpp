@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gdi/DC.h"
 #include "platform/gdi/GdiHandles.h"
 
 namespace {
@@ -54,10 +55,12 @@ BOOL CFont::CreateFont(int nHeight, int nWidth, int nEscapement, int nOrientatio
     return CreateFontIndirect(&lf);
 }
 
-BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName)
+BOOL CFont::CreatePointFont(int nPointSize, LPCTSTR lpszFaceName, CDC* pDC)
 {
+    // A printer's fonts are sized in its own dots.
+    const int dpi = pDC && pDC->GetSafeHdc() ? pDC->GetDeviceCaps(LOGPIXELSY) : 96;
     LOGFONT lf{};
-    lf.lfHeight = -MulDiv(nPointSize, 96, 720);
+    lf.lfHeight = -MulDiv(nPointSize, dpi, 720);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     CopyFace(lf.lfFaceName, lpszFaceName);

@@ -11,6 +11,7 @@
 #include <QRegion>
 
 #include "platform/gdi/GdiDefs.h"
+#include "platform/gdi/PrintDevice.h"
 #include "platform/gdi/Surface.h"
 
 class CGdiObject;
@@ -149,4 +150,8 @@ struct SDCObj {
     } clipCache;
     CDC* wrapper = nullptr;
     CDC* temp = nullptr;
+    // Printer contexts: the device (owner of the surface) and the job's
+    // abort procedure.
+    std::unique_ptr<IPrintDevice> printer;
+    ABORTPROC abortProc = nullptr;
 };

@@ -39,6 +39,15 @@ public:
     // A printer surface (device capabilities and printing DCs).
     bool IsPrinter() const { return m_printer; }
     void SetPrinter(bool printer) { m_printer = printer; }
+    // A printer's resolution and its paper: size and where the printable
+    // page (0,0) lies on it, in device dots. Without paper, the page is it.
+    void SetDpi(int dpiX, int dpiY)
+    {
+        m_dpiX = dpiX > 0 ? dpiX : 96;
+        m_dpiY = dpiY > 0 ? dpiY : 96;
+    }
+    void SetPaper(const CRect& paper) { m_paper = paper; }
+    CRect Paper() const { return m_paper.IsRectEmpty() ? Bounds() : m_paper; }
 
     // The surface's painter, begun on first use, aliased with no transform.
     QPainter& Painter();
@@ -80,4 +89,5 @@ private:
     const void* m_stateOwner = nullptr;
     unsigned long long m_stateVersion = 0;
     CRect m_dirty;
+    CRect m_paper;
 };

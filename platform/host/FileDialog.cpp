@@ -49,6 +49,8 @@ public:
             dialog.setDirectory(ToQt(request.initialDir));
         if (!request.fileName.IsEmpty())
             dialog.selectFile(ToQt(request.fileName));
+        if (!request.title.IsEmpty())
+            dialog.setWindowTitle(ToQt(request.title));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return FALSE;
         path = FromQt(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
@@ -117,6 +119,7 @@ INT_PTR CFileDialog::DoModal()
     request.filters = ParseFilter(m_filter.GetString());
     request.flags = m_ofn.Flags;
     request.owner = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
+    request.title = m_ofn.lpstrTitle ? CString(m_ofn.lpstrTitle) : CString();
     IFileChooser* chooser = g_chooser;
     CString path;
     if (!(chooser ? chooser : static_cast<IFileChooser*>(&g_desktopChooser))->Choose(request, path) || path.IsEmpty())

@@ -27,6 +27,7 @@ struct SFileDialogRequest {
     std::vector<std::pair<CString, CString>> filters;
     DWORD flags = 0;
     HWND owner = nullptr;
+    CString title;        // empty: the chooser's own
 };
 
 class IFileChooser {

@@ -5,6 +5,7 @@
 
 #include "platform/base/Locale.h"
 #include "platform/host/HostWidget.h"
+#include "platform/host/QtPrintChooser.h"
 #include "platform/host/UiPump.h"
 #include "platform/gdi/SysColors.h"
 #include "platform/ui/UiApi.h"
@@ -12,6 +13,7 @@
 
 namespace {
 CQtHost* g_instance = nullptr;
+CQtPrintChooser g_printChooser;
 }
 
 void CQtHost::PrepareApplication()
@@ -35,6 +37,7 @@ CQtHost& CQtHost::Install()
             SetDesktopWorkArea(RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
         }
         SetUiHost(g_instance);
+        SetDefaultPrintChooser(&g_printChooser);
     }
     return *g_instance;
 }
@@ -44,6 +47,7 @@ void CQtHost::Uninstall()
     if (!g_instance)
         return;
     SetUiHost(nullptr);
+    SetDefaultPrintChooser(nullptr);
     delete g_instance;
     g_instance = nullptr;
 }

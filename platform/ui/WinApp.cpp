@@ -4,6 +4,8 @@
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
 
@@ -141,7 +143,19 @@ void CWinApp::OnFileOpen()
     // later; until then the command does nothing.
 }
 
+INT_PTR CWinApp::DoPrintDialog(CPrintDialog* pPD)
+{
+    if (!pPD)
+        return IDCANCEL;
+    pPD->m_strPrinter = m_strPrinter;
+    const INT_PTR result = pPD->DoModal();
+    if (result == IDOK)
+        m_strPrinter = pPD->m_strPrinter;
+    return result;
+}
+
 void CWinApp::OnFilePrintSetup()
 {
-    // The printer dialog comes with printing; until then nothing.
+    CPrintDialog dialog(TRUE);
+    DoPrintDialog(&dialog);
 }

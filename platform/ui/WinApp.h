@@ -15,6 +15,7 @@
 
 class CDocTemplate;
 class CDocument;
+class CPrintDialog;
 class CWnd;
 
 class CWinApp : public CWinThread, public CCmdTarget {
@@ -46,6 +47,10 @@ public:
 
     HICON LoadIcon(UINT nIDResource) const;
 
+    // Shows a printer dialog on the printer chosen last in this process and
+    // remembers the one chosen now. IDOK or IDCANCEL.
+    virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+
     // Where every message box ends (AfxMessageBox, CWnd::MessageBox): the
     // program shows its own box here. Returns the pressed button's code.
     // This one has no box of its own: it traces the text and answers IDOK.
@@ -71,6 +76,7 @@ protected:
 private:
     std::vector<CDocTemplate*> m_templates;
     UINT m_nMaxMRU = 0;
+    CString m_strPrinter;
 };
 
 CWinApp* AfxGetApp();

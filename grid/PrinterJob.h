@@ -1,0 +1,40 @@
+#pragma once
+// A complete print job without documents and views: the printer dialog (and
+// a file name when printing to a file), the document, the chosen pages in
+// order, each drawn by OnPrint. Derive, override the steps, call Print once.
+#include "platform/base/String.h"
+#include "platform/gdi/DC.h"
+#include "platform/ui/PrintInfo.h"
+
+class CPrinterJob {
+public:
+    CPrinterJob();
+    virtual ~CPrinterJob();
+    CPrinterJob(const CPrinterJob&) = delete;
+    CPrinterJob& operator=(const CPrinterJob&) = delete;
+
+    // The whole job. Prints or does nothing; never shows a message.
+    virtual void Print();
+    // Draws pInfo->m_nCurPage.
+    virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+    virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // After the dialog: fonts, layout, page count. A job that cannot lay out
+    // a page sets its last page below its first, and nothing is printed.
+    virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
+    // The printer dialog; FALSE ends the job.
+    virtual bool OnPreparePrinting(CPrintInfo* pInfo, bool bPrintPreview = false);
+
+    // The dialog step: TRUE when a printer context is ready.
+    bool DoPreparePrinting(CPrintInfo* pInfo);
+    // Before each page: go on while the page count is known, else page 1 only.
+    void PrepareDC(CDC* pDC, CPrintInfo* pInfo);
+    // Runs waiting messages; FALSE (cancel) when the program is quitting,
+    // whose quit then stays queued for the program's own loop.
+    static BOOL AbortProc(HDC hDC, int nCode);
+
+    // The document name the print queue lists.
+    CString m_strTitle;
+
+private:
+    static void SetPrintableArea(CDC& dc, CPrintInfo& info);
+};
