@@ -138,4 +138,31 @@ TEST_F(CPrintPdfTest, ADocumentWithoutAPageWritesNoFile)
     EXPECT_TRUE(folder.Entries().empty());
 }
 
+TEST_F(CPrintPdfTest, ThePdfWriterAnswersForItsPageAtSixHundredDotsPerInch)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreatePrinterDC(CQtPrintDevice::CreatePdf()));
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 600);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), 600);
+    EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
+    // A page of a usual paper size (A4 or Letter), within its paper.
+    EXPECT_GT(dc.GetDeviceCaps(HORZRES), 4500);
+    EXPECT_GT(dc.GetDeviceCaps(VERTRES), 6000);
+    EXPECT_GE(dc.GetDeviceCaps(PHYSICALWIDTH), dc.GetDeviceCaps(HORZRES) + dc.GetDeviceCaps(PHYSICALOFFSETX));
+    EXPECT_GE(dc.GetDeviceCaps(PHYSICALHEIGHT), dc.GetDeviceCaps(VERTRES) + dc.GetDeviceCaps(PHYSICALOFFSETY));
+
+    struct SCase {
+        int tenths;
+        CDC* dc;
+        LONG height;
+    };
+    for (const SCase c : {SCase{80, &dc, -67}, SCase{120, &dc, -100}, SCase{80, nullptr, -11}}) {
+        CFont font;
+        ASSERT_TRUE(font.CreatePointFont(c.tenths, "Arial", c.dc));
+        LOGFONT lf{};
+        font.GetLogFont(&lf);
+        EXPECT_EQ(lf.lfHeight, c.height) << c.tenths;
+    }
+}
+
 }  // namespace
