@@ -6,6 +6,11 @@
 extern int g_currentPage;
 // Output shown by the output page, 0..7.
 extern int g_selectedOutput;
+// Output the output page showed before its last refresh, 0 at start.
+extern int g_previousOutput;
+// Unit of the output delays on the level and output pages: 0 milliseconds
+// (at start), 1 centimetres, 2 inches.
+extern int g_delayUnit;
 // Music input 0..5 chosen on the music input page.
 extern int g_selectedMusicInput;
 // Input mode 0..2.

@@ -1,6 +1,7 @@
 #include "platform/host/QtHost.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 
 #include "platform/base/Locale.h"
@@ -8,6 +9,7 @@
 #include "platform/host/QtPrintChooser.h"
 #include "platform/host/UiPump.h"
 #include "platform/gdi/SysColors.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
 
@@ -36,6 +38,13 @@ CQtHost& CQtHost::Install()
             const QRect a = screen->availableGeometry();
             SetDesktopWorkArea(RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
         }
+        // Wayland lets no client move the pointer; offscreen has none to move.
+        const QString platform = QGuiApplication::platformName();
+        if (platform != "offscreen" && !platform.startsWith("wayland"))
+            SetCursorMover([](int x, int y) {
+                QCursor::setPos(x, y);
+                return TRUE;
+            });
         SetUiHost(g_instance);
         SetDefaultPrintChooser(&g_printChooser);
     }
@@ -48,6 +57,7 @@ void CQtHost::Uninstall()
         return;
     SetUiHost(nullptr);
     SetDefaultPrintChooser(nullptr);
+    SetCursorMover(nullptr);
     delete g_instance;
     g_instance = nullptr;
 }

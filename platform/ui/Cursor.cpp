@@ -13,6 +13,7 @@ namespace {
 
 std::atomic<CursorLoader> g_loader{nullptr};
 std::mutex g_mutex;
+CursorMover g_mover;  // user-interface thread only
 
 int ShapeFor(UINT id)
 {
@@ -126,5 +127,19 @@ BOOL GetCursorPos(LPPOINT lpPoint)
         return FALSE;
     CUiThread* ui = CUiThread::Find();
     *lpPoint = ui ? ui->lastMouseScreen : POINT{0, 0};
+    return TRUE;
+}
+
+void SetCursorMover(CursorMover mover)
+{
+    g_mover = std::move(mover);
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    if (!g_mover || !g_mover(x, y))
+        return FALSE;
+    if (CUiThread* ui = CUiThread::Find())
+        ui->lastMouseScreen = POINT{x, y};
     return TRUE;
 }

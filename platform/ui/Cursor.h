@@ -2,6 +2,7 @@
 // Mouse cursors: the standard shapes by id, and pictures with a hot spot
 // (cursor resources). Handles belong to the layer and are never freed.
 #include <QImage>
+#include <functional>
 
 #include "platform/ui/UiDefs.h"
 
@@ -28,3 +29,10 @@ inline HCURSOR CopyCursor(HCURSOR hCursor) { return CopyIcon(hCursor); }
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
 BOOL GetCursorPos(LPPOINT lpPoint);
+// Moving the pointer belongs to the host (a desktop may refuse it; tests
+// record the request). The mover answers TRUE when the pointer moved; then
+// GetCursorPos reports the new point. No mover, or a refusal: nothing moves
+// and SetCursorPos returns FALSE. An empty mover removes it.
+using CursorMover = std::function<BOOL(int x, int y)>;
+void SetCursorMover(CursorMover mover);
+BOOL SetCursorPos(int x, int y);

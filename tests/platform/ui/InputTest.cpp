@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Cursor.h"
 #include "support/UiHarness.h"
 #include "TestWnd.h"
 
@@ -400,6 +401,39 @@ TEST_F(CUiInputTest, AWindowFilterTakesItsDescendantsMessagesNotItsSiblings)
     EXPECT_EQ(msg.hwnd, inner.m_hWnd);
     EXPECT_FALSE(PeekMessage(&msg, right.m_hWnd, WM_PAINT, WM_PAINT, PM_NOREMOVE));
     ui.RunUntilIdle();
+}
+
+TEST_F(CUiInputTest, ThePointerMovesOnlyWhereTheHostMovesIt)
+{
+    ui.MouseMove(&top, CPoint(20, 30));
+    ui.RunUntilIdle();
+    POINT p{};
+    ASSERT_TRUE(GetCursorPos(&p));
+    EXPECT_EQ(p.x, 120);
+    EXPECT_EQ(p.y, 80);
+    // No mover: nothing moves.
+    SetCursorMover(nullptr);
+    EXPECT_FALSE(SetCursorPos(5, 6));
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 120);
+    // A refusal leaves the pointer; an accepted move is what GetCursorPos reports.
+    std::vector<POINT> asked;
+    BOOL accept = FALSE;
+    SetCursorMover([&](int x, int y) {
+        asked.push_back({x, y});
+        return accept;
+    });
+    EXPECT_FALSE(SetCursorPos(5, 6));
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 120);
+    accept = TRUE;
+    EXPECT_TRUE(SetCursorPos(7, 8));
+    GetCursorPos(&p);
+    EXPECT_EQ(p.x, 7);
+    EXPECT_EQ(p.y, 8);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1].x, 7);
+    SetCursorMover(nullptr);
 }
 
 }  // namespace
