@@ -331,6 +331,9 @@ const SDialogTemplate& LevelDelayTemplate()
 
 }  // namespace
 
+// Larger templates, each in its own file.
+const SDialogTemplate& OutputPageTemplate();
+
 void RegisterDialogTemplates()
 {
     RegisterResourceTable(RT_DIALOG, 100, &AboutTemplate());
@@ -340,6 +343,7 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 109, &LockTemplate());
     RegisterResourceTable(RT_DIALOG, 110, &OutStripTemplate());
     RegisterResourceTable(RT_DIALOG, 116, &MessageBoxTemplate());
+    RegisterResourceTable(RT_DIALOG, 136, &OutputPageTemplate());
     RegisterResourceTable(RT_DIALOG, 227, &CaptionViewTemplate());
     RegisterResourceTable(RT_DIALOG, 382, &MusicInputPageTemplate());
     RegisterResourceTable(RT_DIALOG, 522, &LevelDelayTemplate());

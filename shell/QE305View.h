@@ -42,6 +42,7 @@ class CInPutDlg;
 class CLevel_Delay_Dlg;
 class CKTV_Data;
 class CLockDataDlg;
+class COutputDlg;
 
 // Where the start-up found itself: the data folder's default and the help
 // files beside the program (user-interface thread).
@@ -193,6 +194,8 @@ public:
     void SendPresetNameAndIndex(int preset);
     void CopyOutput(int from, int to);
     void CopyOutputWithRoleLimits(int from, int to);
+    // Resets the selected output's band frequencies (and its link
+    // partners'), then the output page shows the bands again.
     void ResetOutputEqFreqs();
     void ResetOutputBandFreqs(int output);
     // Ends with the music input page showing the channel again.
@@ -257,6 +260,9 @@ public:
     void SetMusicInputPage(CInPutDlg* page) { m_pMusicInputPage = page; }
     CInPutDlg* GetMusicInputPage() const { return m_pMusicInputPage; }
 
+    // The output page the view shows (null until it is made).
+    void SetOutputPage(COutputDlg* page) { m_pOutputPage = page; }
+    COutputDlg* GetOutputPage() const { return m_pOutputPage; }
     // The form's connect button and link indicator, once it binds them.
     void BindLinkControls(CXPButton* connectButton, CShow_Link* indicator);
 
@@ -301,6 +307,7 @@ private:
     CBitButton* PageButton(int page);
     CWnd* PageWindow(int page);
 
+    COutputDlg* m_pOutputPage = nullptr;
     CXPButton* m_pConnectButton = nullptr;
     CShow_Link* m_pLinkIndicator = nullptr;
     BOOL m_bShowsConnected = FALSE;

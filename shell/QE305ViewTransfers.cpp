@@ -17,8 +17,11 @@
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
 #include "pages/InPutDlg.h"
+#include "pages/OutputDlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/QE305View.h"
+
+#include "pages/OutputDlg.h"
 
 namespace {
 
@@ -471,17 +474,21 @@ void CQE305View::ResetOutputEqFreqs()
     const int selected = g_selectedOutput;
     if (selected < 0 || selected >= kOutputChannelCount)
         return;
-    QueueLock lock(g_sendQueueLock);
-    // The master frames wait in the queue while unlinked; the next connect
-    // empties it.
-    SendMasterMute(FALSE);
-    ResetOutputBandFreqs(selected);
-    const int group = g_outputLinkGroup[selected].load();
-    for (int o = 0; o < kOutputChannelCount; ++o) {
-        if (o != selected && g_outputLinkGroup[o].load() == group)
-            ResetOutputBandFreqs(o);
+    {
+        QueueLock lock(g_sendQueueLock);
+        // The master frames wait in the queue while unlinked; the next
+        // connect empties it.
+        SendMasterMute(FALSE);
+        ResetOutputBandFreqs(selected);
+        const int group = g_outputLinkGroup[selected].load();
+        for (int o = 0; o < kOutputChannelCount; ++o) {
+            if (o != selected && g_outputLinkGroup[o].load() == group)
+                ResetOutputBandFreqs(o);
+        }
+        SendMasterMute(TRUE);
     }
-    SendMasterMute(TRUE);
+    if (m_pOutputPage && m_pOutputPage->GetSafeHwnd())
+        m_pOutputPage->ReloadBands();
 }
 
 void CQE305View::ResetInputEqFreqs(int channel)

@@ -71,6 +71,9 @@ enum class ELook {
     langButton,    // the two-part language key, one half lit
     nameField,     // the preset name's sunken field
     captionTile,   // a plain caption on the title band (source label)
+    pageBack,      // a page's background: panels for its sections, its title
+    selectorFace,  // a drop-down selector's face with its arrow (normal, hover)
+    selectorFaceHot,
 };
 
 struct SArtRow {
@@ -144,6 +147,108 @@ const SArtRow kArt[] = {
     {"#2", 595, 56, 14, ELook::labelButtonHot, "", ""},
     {"#2", 596, 56, 14, ELook::labelButtonHot, "", ""},
     {"#2", 641, 56, 14, ELook::labelButtonDisabled, "", ""},
+    // The output page: background, strip select buttons, its buttons in
+    // both languages, badge, pictures and selector faces.
+    {"#2", 286, 1248, 652, ELook::pageBack, "OUTPUT", ""},
+    {"#2", 287, 1248, 652, ELook::pageBack, "", "输出"},
+    {"#2", 400, 80, 19, ELook::toggleOff, "", "输出1"},
+    {"#2", 410, 80, 19, ELook::toggleOn, "", "输出1"},
+    {"#2", 420, 80, 19, ELook::toggleOffHot, "", "输出1"},
+    {"#2", 401, 80, 19, ELook::toggleOff, "", "输出2"},
+    {"#2", 411, 80, 19, ELook::toggleOn, "", "输出2"},
+    {"#2", 421, 80, 19, ELook::toggleOffHot, "", "输出2"},
+    {"#2", 402, 80, 19, ELook::toggleOff, "", "输出3"},
+    {"#2", 412, 80, 19, ELook::toggleOn, "", "输出3"},
+    {"#2", 422, 80, 19, ELook::toggleOffHot, "", "输出3"},
+    {"#2", 403, 80, 19, ELook::toggleOff, "", "输出4"},
+    {"#2", 413, 80, 19, ELook::toggleOn, "", "输出4"},
+    {"#2", 423, 80, 19, ELook::toggleOffHot, "", "输出4"},
+    {"#2", 404, 80, 19, ELook::toggleOff, "", "输出5"},
+    {"#2", 414, 80, 19, ELook::toggleOn, "", "输出5"},
+    {"#2", 424, 80, 19, ELook::toggleOffHot, "", "输出5"},
+    {"#2", 405, 80, 19, ELook::toggleOff, "", "输出6"},
+    {"#2", 415, 80, 19, ELook::toggleOn, "", "输出6"},
+    {"#2", 425, 80, 19, ELook::toggleOffHot, "", "输出6"},
+    {"#2", 406, 80, 19, ELook::toggleOff, "", "输出7"},
+    {"#2", 416, 80, 19, ELook::toggleOn, "", "输出7"},
+    {"#2", 426, 80, 19, ELook::toggleOffHot, "", "输出7"},
+    {"#2", 407, 80, 19, ELook::toggleOff, "", "输出8"},
+    {"#2", 417, 80, 19, ELook::toggleOn, "", "输出8"},
+    {"#2", 427, 80, 19, ELook::toggleOffHot, "", "输出8"},
+    {"#2", 633, 80, 19, ELook::toggleOffDisabled, "", ""},
+    {"#2", 855, 80, 19, ELook::toggleOffHot, "OUT1", ""},
+    {"#2", 856, 80, 19, ELook::toggleOff, "OUT1", ""},
+    {"#2", 857, 80, 19, ELook::toggleOn, "OUT1", ""},
+    {"#2", 858, 80, 19, ELook::toggleOffHot, "OUT2", ""},
+    {"#2", 859, 80, 19, ELook::toggleOff, "OUT2", ""},
+    {"#2", 860, 80, 19, ELook::toggleOn, "OUT2", ""},
+    {"#2", 861, 80, 19, ELook::toggleOffHot, "OUT3", ""},
+    {"#2", 862, 80, 19, ELook::toggleOff, "OUT3", ""},
+    {"#2", 863, 80, 19, ELook::toggleOn, "OUT3", ""},
+    {"#2", 864, 80, 19, ELook::toggleOffHot, "OUT4", ""},
+    {"#2", 865, 80, 19, ELook::toggleOff, "OUT4", ""},
+    {"#2", 866, 80, 19, ELook::toggleOn, "OUT4", ""},
+    {"#2", 867, 80, 19, ELook::toggleOffHot, "OUT5", ""},
+    {"#2", 868, 80, 19, ELook::toggleOff, "OUT5", ""},
+    {"#2", 869, 80, 19, ELook::toggleOn, "OUT5", ""},
+    {"#2", 870, 80, 19, ELook::toggleOffHot, "OUT6", ""},
+    {"#2", 871, 80, 19, ELook::toggleOff, "OUT6", ""},
+    {"#2", 872, 80, 19, ELook::toggleOn, "OUT6", ""},
+    {"#2", 4350, 31, 14, ELook::toggleOff, "Pol+", ""},
+    {"#2", 4360, 31, 14, ELook::toggleOff, "", "正相"},
+    {"#2", 4351, 31, 14, ELook::toggleOffHot, "Pol+", ""},
+    {"#2", 4361, 31, 14, ELook::toggleOffHot, "", "正相"},
+    {"#2", 4352, 31, 14, ELook::toggleOffHot, "Pol+", ""},
+    {"#2", 4362, 31, 14, ELook::toggleOffHot, "", "正相"},
+    {"#2", 4353, 31, 14, ELook::toggleAlert, "Pol-", ""},
+    {"#2", 4363, 31, 14, ELook::toggleAlert, "", "反相"},
+    {"#2", 4354, 31, 14, ELook::toggleAlertHot, "Pol-", ""},
+    {"#2", 4364, 31, 14, ELook::toggleAlertHot, "", "反相"},
+    {"#2", 4355, 31, 14, ELook::toggleAlertHot, "Pol-", ""},
+    {"#2", 4365, 31, 14, ELook::toggleAlertHot, "", "反相"},
+    {"#2", 4394, 50, 20, ELook::toggleOff, "", "后联调"},
+    {"#2", 4392, 50, 20, ELook::toggleOffHot, "", "后联调"},
+    {"#2", 4390, 50, 20, ELook::toggleOffHot, "", "后联调"},
+    {"#2", 4411, 50, 20, ELook::toggleOn, "", "后联调"},
+    {"#2", 4393, 50, 20, ELook::toggleOnHot, "", "后联调"},
+    {"#2", 600, 50, 20, ELook::toggleOff, "REAR", ""},
+    {"#2", 599, 50, 20, ELook::toggleOffHot, "REAR", ""},
+    {"#2", 597, 50, 20, ELook::toggleOffHot, "REAR", ""},
+    {"#2", 4412, 50, 20, ELook::toggleOn, "REAR", ""},
+    {"#2", 607, 50, 20, ELook::toggleOnHot, "REAR", ""},
+    {"#2", 4399, 50, 20, ELook::toggleOff, "", "低音联调"},
+    {"#2", 4397, 50, 20, ELook::toggleOffHot, "", "低音联调"},
+    {"#2", 4395, 50, 20, ELook::toggleOffHot, "", "低音联调"},
+    {"#2", 4413, 50, 20, ELook::toggleOn, "", "低音联调"},
+    {"#2", 4398, 50, 20, ELook::toggleOnHot, "", "低音联调"},
+    {"#2", 604, 50, 20, ELook::toggleOff, "SUB", ""},
+    {"#2", 603, 50, 20, ELook::toggleOffHot, "SUB", ""},
+    {"#2", 601, 50, 20, ELook::toggleOffHot, "SUB", ""},
+    {"#2", 4414, 50, 20, ELook::toggleOn, "SUB", ""},
+    {"#2", 608, 50, 20, ELook::toggleOnHot, "SUB", ""},
+    {"#2", 4403, 50, 20, ELook::toggleOff, "", "前联调"},
+    {"#2", 4402, 50, 20, ELook::toggleOnHot, "", "前联调"},
+    {"#2", 4407, 50, 20, ELook::toggleOff, "FRONT", ""},
+    {"#2", 4406, 50, 20, ELook::toggleOnHot, "FRONT", ""},
+    {"#2", 4930, 72, 22, ELook::toggleOff, "", "导入"},
+    {"#2", 4940, 72, 22, ELook::toggleOff, "IMPORT", ""},
+    {"#2", 694, 72, 22, ELook::toggleOff, "", "电平"},
+    {"#2", 691, 72, 22, ELook::toggleOff, "LEVEL", ""},
+    {"#2", 4931, 72, 22, ELook::toggleOffHot, "", "导入"},
+    {"#2", 4941, 72, 22, ELook::toggleOffHot, "IMPORT", ""},
+    {"#2", 695, 72, 22, ELook::toggleOffHot, "", "电平"},
+    {"#2", 692, 72, 22, ELook::toggleOffHot, "LEVEL", ""},
+    {"#2", 4932, 72, 22, ELook::toggleOffHot, "", "导入"},
+    {"#2", 4942, 72, 22, ELook::toggleOffHot, "IMPORT", ""},
+    {"#2", 696, 72, 22, ELook::toggleOffHot, "", "电平"},
+    {"#2", 693, 72, 22, ELook::toggleOffHot, "LEVEL", ""},
+    {"#2", 5084, 40, 18, ELook::toggleOn, "0°", ""},
+    {"#2", 5085, 40, 18, ELook::toggleAlert, "180°", ""},
+    {"#2", 708, 50, 8, ELook::toggleOn, "", ""},
+    {"#2", 697, 80, 20, ELook::selectorFace, "", ""},
+    {"#2", 698, 80, 20, ELook::selectorFaceHot, "", ""},
+    {"#2", 4933, 80, 20, ELook::selectorFace, "", ""},
+    {"#2", 4934, 80, 20, ELook::selectorFaceHot, "", ""},
 };
 
 // The input channel bar's connector pictures: English normal, hover and
@@ -666,6 +771,52 @@ void DrawLabelButton(QImage& img, ELook look)
     p.drawRect(0, 0, w - 1, h - 1);
 }
 
+// A page's background: a dark face with sunken panels where its sections
+// stand and the page's title in a tab at the top right.
+void DrawPageBack(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, img.height());
+    g.setColorAt(0.0, kPanelTop);
+    g.setColorAt(1.0, kPanelBottom);
+    p.fillRect(img.rect(), g);
+    const QRect panels[] = {QRect(4, 4, 990, 240), QRect(996, 4, 248, 240), QRect(4, 246, 1080, 200),
+                            QRect(1086, 246, 158, 200), QRect(4, 448, 300, 200), QRect(306, 448, 780, 200),
+                            QRect(1086, 448, 158, 200)};
+    for (const QRect& r : panels) {
+        p.fillRect(r, kPanelMid);
+        p.fillRect(r.left(), r.top(), r.width(), 1, QColor(0x0B, 0x0D, 0x10));
+        p.fillRect(r.left(), r.top(), 1, r.height(), QColor(0x0B, 0x0D, 0x10));
+        p.fillRect(r.left(), r.bottom(), r.width(), 1, QColor(0x3A, 0x41, 0x49));
+        p.fillRect(r.right(), r.top(), 1, r.height(), QColor(0x3A, 0x41, 0x49));
+    }
+    const bool cjk = row.captionCn[0] != '\0';
+    const QRect tab(1124, 224, 116, 18);
+    p.fillRect(tab, QColor(0x1D, 0x4E, 0x7E));
+    p.setPen(QColor(0xE8, 0xEC, 0xF0));
+    p.setFont(Face(cjk ? 13 : 12, cjk ? 400 : 700, cjk));
+    p.drawText(tab, Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
+}
+
+// A drop-down selector's face: a dark well with a down arrow at the right
+// (the selector draws its text between).
+void DrawSelectorFace(QImage& img, bool hot)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    QLinearGradient g(0, 0, 0, h);
+    g.setColorAt(0.0, hot ? QColor(0x3A, 0x46, 0x54) : QColor(0x2A, 0x30, 0x38));
+    g.setColorAt(1.0, hot ? QColor(0x22, 0x2A, 0x34) : QColor(0x15, 0x18, 0x1C));
+    p.fillRect(img.rect(), g);
+    p.setPen(hot ? QColor(0xFF, 0x66, 0x00) : QColor(0x5A, 0x66, 0x73));
+    p.drawRect(0, 0, w - 1, h - 1);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(hot ? QColor(0xFF, 0x66, 0x00) : QColor(0xC8, 0xCE, 0xD6));
+    const double cx = w - 10.5, cy = h / 2.0;
+    p.drawPolygon(QPolygonF({QPointF(cx - 4, cy - 2), QPointF(cx + 4, cy - 2), QPointF(cx, cy + 3)}));
+}
+
 // A connector tile: a rounded face with a soft edge, lit by state (hover a
 // brighter rim, pressed a blue face and an orange rim), the connector drawn
 // in the upper part and the caption below.
@@ -1043,6 +1194,9 @@ QByteArray Draw(const SArtRow& row)
     case ELook::langButton: DrawLangButton(img, row); break;
     case ELook::nameField: DrawNameField(img, row); break;
     case ELook::captionTile: DrawCaptionTile(img, row); break;
+    case ELook::pageBack: DrawPageBack(img, row); break;
+    case ELook::selectorFace: DrawSelectorFace(img, false); break;
+    case ELook::selectorFaceHot: DrawSelectorFace(img, true); break;
     }
     // Bitmaps have no alpha.
     if (std::string(row.type) == "#2")

@@ -1,0 +1,139 @@
+// The output page's template: the frame's own controls, the band rows, the
+// crossover, the speaker layout with its delay fields, the links, master and
+// polarity controls. Laid out in pixels over the page's 1248 x 652
+// background and written in the template's dialog units (Arial 7: 5 x 11).
+// The strips are made and placed by the page.
+#include "platform/base/String.h"
+#include "platform/ui/ControlDefs.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DialogTemplate.h"
+
+namespace {
+
+constexpr DWORD kShown = WS_VISIBLE;
+constexpr DWORD kButton = kShown | WS_TABSTOP | BS_PUSHBUTTON;
+// The sounding buttons draw only as owner-drawn controls.
+constexpr DWORD kOwnerDrawn = kShown | WS_TABSTOP | BS_OWNERDRAW;
+constexpr DWORD kField = WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;  // + kShown where shown
+constexpr DWORD kPicture = SS_BITMAP;
+
+// Pixels of Arial 7's dialog units, rounded to the nearest unit.
+int UnitsX(int px) { return (px * 4 + 2) / 5; }
+int UnitsY(int px) { return (px * 8 + 5) / 11; }
+
+struct CPixelLayout {
+    SDialogTemplate& t;
+    CPixelLayout& Add(const char* cls, const char* text, UINT id, int x, int y, int w, int h, DWORD style)
+    {
+        t.Add(cls, text, id, UnitsX(x), UnitsY(y), UnitsX(w), UnitsY(h), style);
+        return *this;
+    }
+};
+
+CString Number(int n)
+{
+    CString s;
+    s.Format("%d", n);
+    return s;
+}
+
+}  // namespace
+
+const SDialogTemplate& OutputPageTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d;
+        d.style = WS_CHILD | DS_SETFONT;  // created hidden; the view shows it
+        d.units = CRect(0, 0, 1195, 641);
+        d.fontFace = "Arial";
+        d.pointSize = 7;
+        CPixelLayout p{d};
+
+        p.Add(WC_STATIC, "", 4000, 8, 8, 980, 232, kShown | SS_NOTIFY);
+        p.Add(WC_BUTTON, "", 5688, 1000, 168, 120, 72, kButton | WS_DISABLED);
+
+        // Band rows: one column of 98 px per band; rows 10-14 hidden.
+        for (int b = 0; b < 15; ++b) {
+            const int x = 8 + 98 * (b % 10);
+            const DWORD shown = b < 10 ? kShown : 0;
+            const UINT i = static_cast<UINT>(b);
+            const CString label = Number(b + 1);
+            p.Add(WC_STATIC, label.GetString(), 5280 + i, x, 250, 40, 16, shown | SS_CENTER)
+                .Add(WC_EDIT, "", 5200 + i, x, 270, 52, 18, kField | shown)
+                .Add(UPDOWN_CLASS, "", 5240 + i, x + 52, 270, 12, 18, 0)
+                .Add(WC_EDIT, "", 4500 + i, x, 294, 52, 18, kField | shown)
+                .Add(UPDOWN_CLASS, "", 4540 + i, x + 52, 294, 12, 18, 0)
+                .Add(WC_EDIT, "", 5000 + i, x, 318, 52, 18, kField | shown)
+                .Add(UPDOWN_CLASS, "", 5040 + i, x + 52, 318, 12, 18, 0)
+                .Add(WC_BUTTON, "BY", 5320 + i, x, 344, 40, 18, (kOwnerDrawn & ~kShown) | shown)
+                .Add(WC_STATIC, "", 5100 + i, x + 56, 250, 30, 150, shown | SS_NOTIFY);
+        }
+        // Kind buttons of the first and the last band, shelf slope selectors.
+        p.Add(WC_BUTTON, "", 2820, 8, 372, 42, 21, kButton)
+            .Add(WC_BUTTON, "", 2818, 52, 372, 42, 21, kButton)
+            .Add(WC_BUTTON, "", 2821, 990, 299, 42, 21, kButton)
+            .Add(WC_BUTTON, "", 2822, 990, 327, 42, 21, kButton)
+            .Add(WC_BUTTON, "", 2823, 8, 400, 80, 20, kButton)
+            .Add(WC_BUTTON, "", 2824, 990, 355, 80, 20, kButton)
+            .Add(WC_BUTTON, "", 2825, 400, 355, 80, 20, kButton & ~kShown);
+        // Equaliser commands.
+        p.Add(WC_BUTTON, "ALLBYPASS", 1976, 1090, 252, 72, 22, kOwnerDrawn)
+            .Add(WC_BUTTON, "", 5686, 1170, 252, 72, 22, kOwnerDrawn)
+            .Add(WC_BUTTON, "", 5687, 1090, 280, 72, 22, kOwnerDrawn);
+
+        // Crossover: high-pass above, low-pass below.
+        constexpr UINT kHpfSlopes[4] = {2848, 2852, 2854, 2857};
+        constexpr UINT kLpfSlopes[4] = {2849, 2853, 2856, 2858};
+        for (int k = 0; k < 2; ++k) {
+            const int y = k == 0 ? 12 : 92;
+            p.Add(WC_EDIT, "", k == 0 ? 1004 : 1005, 1000, y, 60, 18, kField | kShown)
+                .Add(UPDOWN_CLASS, "", k == 0 ? 1351 : 1352, 1060, y, 12, 18, 0)
+                .Add(WC_BUTTON, "", k == 0 ? 2850 : 2851, 1070, y, 40, 18, kButton)
+                .Add(WC_BUTTON, "", k == 0 ? 1010 : 1011, 1000, y + 26, 80, 20, kButton)
+                .Add(WC_BUTTON, "", k == 0 ? 1012 : 1013, 1090, y + 26, 80, 20, kButton);
+            for (int s = 0; s < 4; ++s)
+                p.Add(WC_BUTTON, "", k == 0 ? kHpfSlopes[s] : kLpfSlopes[s], 1000 + 50 * s, y + 54, 46, 18, kButton);
+        }
+
+        // Speaker layout left of the strips: channel buttons, delay fields
+        // and group links, all hidden until an output holds their role.
+        for (int k = 0; k < 24; ++k)
+            p.Add(WC_BUTTON, "", 4600 + static_cast<UINT>(k), 8 + 49 * (k % 6), 452 + 48 * (k / 6), 44, 20,
+                  kButton & ~kShown);
+        for (int k = 0; k < 15; ++k) {
+            const int x = 8 + 49 * (k % 6), y = 474 + 48 * (k / 6);
+            p.Add(WC_EDIT, "", 6000 + static_cast<UINT>(k), x, y, 44, 18, kField)
+                .Add(UPDOWN_CLASS, "", 6020 + static_cast<UINT>(k), x + 44, y, 4, 18, 0);
+        }
+        for (int k = 0; k < 12; ++k)
+            p.Add(WC_BUTTON, "", 6800 + static_cast<UINT>(k), 160 + 24 * (k % 6), 600 + 24 * (k / 6), 22, 20,
+                  kButton & ~kShown);
+        // Delay unit, output-map import.
+        p.Add(WC_BUTTON, "", 2683, 1090, 310, 36, 18, kButton)
+            .Add(WC_BUTTON, "", 2684, 1130, 310, 36, 18, kButton)
+            .Add(WC_BUTTON, "", 2685, 1170, 310, 36, 18, kButton)
+            .Add(WC_BUTTON, "", 4704, 1090, 334, 80, 20, kButton)
+            .Add(WC_BUTTON, "", 4703, 1170, 280, 72, 22, kButton);
+
+        // Pair links with their marks; master; polarity; level page; connect.
+        p.Add(WC_BUTTON, "", 4702, 1090, 362, 50, 20, kButton)
+            .Add(WC_BUTTON, "", 4700, 1142, 362, 50, 20, kButton)
+            .Add(WC_BUTTON, "", 4701, 1194, 362, 50, 20, kButton)
+            .Add(WC_STATIC, "#708", 5080, 1090, 386, 50, 8, kShown | kPicture)
+            .Add(WC_STATIC, "#708", 5081, 1142, 386, 50, 8, kShown | kPicture)
+            .Add(WC_STATIC, "#708", 5082, 1194, 386, 50, 8, kShown | kPicture)
+            .Add(WC_STATIC, "#539", 2571, 1090, 450, 50, 120, kShown | kPicture | SS_NOTIFY)
+            .Add(WC_EDIT, "", 2572, 1150, 470, 52, 18, kField | kShown)
+            .Add(UPDOWN_CLASS, "", 2573, 1202, 470, 12, 18, 0)
+            .Add(WC_BUTTON, "", 2574, 1150, 494, 31, 14, kButton)
+            .Add(WC_BUTTON, "", 2844, 1150, 516, 18, 23, kButton)
+            .Add(WC_BUTTON, "", 2855, 1172, 516, 18, 23, kButton)
+            .Add(WC_BUTTON, "", 4001, 1150, 552, 31, 14, kButton)
+            .Add(WC_STATIC, "#5084", 5084, 1186, 550, 40, 18, kShown | kPicture)
+            .Add(WC_STATIC, "#5085", 5085, 1186, 550, 40, 18, kPicture)
+            .Add(WC_BUTTON, "", 5689, 1090, 600, 72, 22, kButton)
+            .Add(WC_BUTTON, "", 2830, 1170, 600, 72, 22, kOwnerDrawn);
+        return d;
+    }();
+    return t;
+}

@@ -1,0 +1,255 @@
+// The output page end to end beside the main view's engine: a field move and
+// a typed gain reach the simulated processor over the view's USB worker, and
+// an output read back from the processor shows on the page; the view's
+// band-frequency reset has the page show the bands again. On the simulated
+// clock, against the fake USB device.
+#include <gmock/gmock.h>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkMessages.h"
+#include "model/Conversions.h"
+#include "model/LinkState.h"
+#include "model/ModelLock.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/base/SimClock.h"
+#include "platform/io/FakeHidBackend.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "shell/QE305App.h"
+#include "shell/QE305View.h"
+#include "support/PumpUntil.h"
+#include "tools/dspsim/SimHidDevice.h"
+#include "OutputPage.h"
+
+namespace outputpage {
+namespace {
+
+namespace ds = dspsim;
+using testsupport::PumpUntil;
+
+constexpr const char* kUsbPath = "/dev/hidraw-outpage0";
+constexpr int kGroupBytes = 8;
+
+class OutputPageEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallResources();
+        app.InitApplication();
+        ResetParameterImage();
+        ResetPageGlobals();
+        g_deviceConnected = 0;
+        g_bulkTransferActive = 0;
+        g_waitSystemAck = 0;
+        g_checkPresetName = 0;
+        m_settingsFile = std::filesystem::temp_directory_path() /
+                         ("outpage-" + std::to_string(::getpid()) + "-" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
+        std::filesystem::remove(m_settingsFile);
+        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
+        m_previousBox = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
+            boxes.push_back(text.GetString());
+            return IDOK;
+        });
+
+        doc = std::make_unique<CQE305Doc>();
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
+        app.m_pMainWnd = &parent;
+        view = new CQE305View;  // deletes itself with its window
+        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent, 1));
+        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        view->AddMessageFilter(this, [this](UINT message, WPARAM wParam, LPARAM, LRESULT*) {
+            if (message == WM_PRESET_READ_DONE && wParam == 0)
+                ++m_readsDone;
+            return FALSE;
+        });
+        ASSERT_TRUE(host.Build(doc->GetModel(), 20, 20));
+        view->SetOutputPage(&host.page);
+        {
+            CModelLock lock;
+            doc->GetModel()->ClearDirtyFlags(0);  // as a connect does
+        }
+        ui.RunUntilIdle();
+
+        g_connectionMode = 1;
+        m_device = std::make_unique<ds::CSimHidDevice>(kUsbPath);
+        m_backend.Backend().AddDevice(m_device->Info(), m_device.get(), TRUE);
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath = kUsbPath;
+        }
+        ASSERT_TRUE(view->m_link.OpenHidPath());
+        view->m_link.m_bLinkRunning = 1;
+        ASSERT_TRUE(view->m_link.RunCommThread());
+        g_deviceConnected = 1;  // the identity accepted
+    }
+    void TearDown() override
+    {
+        view->m_link.StopCommThread(TRUE);
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->m_command.ClearQueue();
+        }
+        view->SetOutputPage(nullptr);
+        host.Destroy();
+        view->RemoveMessageFilter(this);
+        view->DestroyWindow();
+        parent.DestroyWindow();
+        app.m_pMainWnd = nullptr;
+        ui.RunUntilIdle();
+        doc.reset();
+        m_backend.Backend().RemoveDevice(kUsbPath);
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath.Empty();
+            g_usbDevicePaths.clear();
+        }
+        AfxSetMessageBoxHandler(m_previousBox);
+        g_connectionMode = 0;
+        g_usbOpen = 0;
+        g_deviceConnected = 0;
+        g_bulkTransferActive = 0;
+        ResetPageGlobals();
+        CSettingsStore::Default().SetFilePath(nullptr);
+        std::filesystem::remove(m_settingsFile);
+        std::filesystem::remove(m_settingsFile.string() + ".lock");
+    }
+
+    COutputDlg& P() { return host.page; }
+    ds::CSimProcessor& Sim() { return m_device->Processor(); }
+    BYTE* SimBlock(int output) { return Sim().Image().Block(0, kBlockOutput, output).data(); }
+    int SimGain(int output)
+    {
+        auto lock = Sim().Lock();
+        const BYTE* g = SimBlock(output) + kOutputLevelGroup * kGroupBytes;
+        return g[kOutputLevelGain] | (g[kOutputLevelGain + 1] << 8);
+    }
+
+    CSimClockScope m_clock;
+    CFakeHidBackendScope m_backend;
+    CUiHarness ui{CUiHarness::EClock::kInstalled};
+    CQE305App app;
+    CWnd parent;
+    CQE305View* view = nullptr;
+    std::unique_ptr<CQE305Doc> doc;
+    CPageHost host;
+    std::unique_ptr<ds::CSimHidDevice> m_device;
+    std::filesystem::path m_settingsFile;
+    std::vector<std::string> boxes;
+    int m_readsDone = 0;
+
+private:
+    MessageBoxHandler m_previousBox;
+};
+
+TEST_F(OutputPageEndToEndTest, RightFromTheLowPassThenATypedGainReachTheProcessor)
+{
+    CNumEdit& lpf = *dynamic_cast<CNumEdit*>(P().GetDlgItem(COutputDlg::kLpfField));
+    lpf.SetFocus();
+    ui.Key(&lpf, VK_RIGHT);
+    ui.RunUntilIdle();
+    CNumEdit& gain = P().Strip(0).GetGainField();
+    ASSERT_EQ(CWnd::GetFocus(), &gain);
+    ui.Type(&gain, "-12");
+    ui.Key(&gain, VK_RETURN);
+    ui.RunUntilIdle();
+    // -12 dB: code 480, or the neighbour the field takes where it shows the
+    // same number (its rule for typed levels).
+    const int want = doc->GetModel()->GetOutputChannel(0)->GetGain();
+    EXPECT_NEAR(want, 480, 1);
+    EXPECT_TRUE(PumpUntil([&] { return SimGain(0) == want; }, 20000)) << SimGain(0);
+    EXPECT_THAT(boxes, ::testing::IsEmpty());
+}
+
+TEST_F(OutputPageEndToEndTest, AnOutputReadBackShowsItsPolarityAndCurveWhenSelected)
+{
+    // The processor's output 4: inverted, band 0 at +6 dB (packed here from
+    // a model so that every other value is a sound one), then this editor's
+    // own output 4 put back as it was.
+    CKTV_OutData* out = doc->GetModel()->GetOutputChannel(4);
+    {
+        CModelLock lock;
+        out->SetPolarity(1);
+        out->GetBand(0)->SetGainPos(260);
+        ASSERT_TRUE(out->PackAllToImage());
+        auto simLock = Sim().Lock();
+        std::span<BYTE> sim = Sim().Image().Block(0, kBlockOutput, 4);
+        std::memcpy(sim.data(), g_currentPreset.output[4], std::min<size_t>(sim.size(), kOutputBlockSize));
+        out->SetPolarity(0);
+        out->GetBand(0)->SetGainPos(200);
+        ASSERT_TRUE(out->PackAllToImage());
+    }
+    const int before = m_readsDone;
+    view->ReadPresetFromDevice(0);
+    ASSERT_TRUE(PumpUntil([&] { return m_readsDone > before; }, 60000));
+    {
+        CModelLock lock;
+        for (int o = 0; o < kOutputChannelCount; ++o)
+            ASSERT_TRUE(doc->GetModel()->GetOutputChannel(o)->LoadFromImage(g_currentPreset.output[o]));
+    }
+    P().RefreshAll();
+    ui.RunUntilIdle();
+    EXPECT_FALSE(P().PolarityButton().GetSelected()) << "output 0 shown";
+
+    P().SelectOutput(4);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(P().PolarityButton().GetSelected());
+    EXPECT_TRUE(P().GetDlgItem(COutputDlg::kPolarityMinus)->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(P().GetDlgItem(COutputDlg::kPolarityPlus)->GetStyle() & WS_VISIBLE);
+    EXPECT_NEAR(out->GetBand(0)->GetGain(), 6.0, 0.05);
+
+    // The curve at band 0's frequency stands above the 0 dB line, in the
+    // curve's colour on the graph.
+    QDir().mkpath(SCREENSHOT_DIR);
+    CUiHarness::SavePng(&P(), SCREENSHOT_DIR "/output_page_read_back.png");
+    CFStatic* graph = P().GetGraph();
+    const CRect plot = graph->GetPlotRect();
+    const int x = FreqToX(out->GetBand(0)->GetFreq(), plot.Width());
+    const int zeroY = GainToY(0.0, plot.Height());
+    int curveY = -1;
+    const QImage pixels = Grab(graph);
+    const QRgb curve = qRgb(g_colorDynCurve.r, g_colorDynCurve.g, g_colorDynCurve.b);
+    // Beside the band's number, which is drawn over the peak.
+    for (int dx = -12; dx <= 12; ++dx) {
+        for (int y = 0; y < plot.Height(); ++y) {
+            const QRgb p = pixels.pixel(plot.left + x + dx, plot.top + y);
+            if (std::abs(qRed(p) - qRed(curve)) < 40 && std::abs(qGreen(p) - qGreen(curve)) < 40 &&
+                std::abs(qBlue(p) - qBlue(curve)) < 40) {
+                if (curveY < 0 || y < curveY)
+                    curveY = y;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(curveY, 0) << "no curve at band 0 " << plot.left << "," << plot.top << " " << plot.Width() << "x"
+                         << plot.Height() << " x " << x << " zero " << zeroY << " colour " << std::hex << curve;
+    EXPECT_LT(curveY, zeroY - 5);
+}
+
+TEST_F(OutputPageEndToEndTest, TheViewsBandResetHasThePageShowTheBandsAgain)
+{
+    P().SelectOutput(2);
+    ui.RunUntilIdle();
+    ASSERT_FALSE(P().EqModeButton().GetState());
+    // Changed under the page; the reset shows the model again.
+    doc->GetModel()->GetOutputChannel(2)->SetGeqMode(1);
+    view->ResetOutputEqFreqs();
+    ui.RunUntilIdle();
+    EXPECT_TRUE(P().EqModeButton().GetState());
+    EXPECT_EQ(doc->GetModel()->GetOutputChannel(2)->GetBand(0)->GetFreq(), g_eqFreqTableA[0]);
+}
+
+}  // namespace
+}  // namespace outputpage
