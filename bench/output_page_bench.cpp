@@ -1,0 +1,61 @@
+// Choosing another output on the output page: outputs 3 and 4 in turn (ten
+// bands and four, so the rows, shelf selectors and kind buttons change each
+// time), each choice refreshed and the whole page painted through to the
+// window's surface and blitted by the host (headless). Goal: 16 ms median.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include <QCoreApplication>
+
+#include "controls/SharedFonts.h"
+#include "model/ImageDefaults.h"
+#include "model/KTV_Data.h"
+#include "model/QE305Doc.h"
+#include "model/ViewState.h"
+#include "pages/OutputDlg.h"
+#include "pages/RoleMenu.h"
+#include "platform/ui/UiApi.h"
+#include "resources/Resources.h"
+
+namespace {
+
+void BM_SelectOutputThreeAndFour(benchmark::State& state)
+{
+    InstallResources();
+    ResetParameterImage();
+    g_selectedOutput = 0;
+    g_previousOutput = 0;
+    g_fontArial14.CreateFont(14, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "Arial");
+    auto doc = std::make_unique<CQE305Doc>();
+    CWnd top;
+    top.CreateEx(0, nullptr, "output page", WS_POPUP, CRect(0, 0, 1248, 652), nullptr, 0);
+    auto page = std::make_unique<COutputDlg>();
+    page->Create(COutputDlg::IDD, &top);
+    page->SetModel(doc->GetModel());
+    page->ApplyLanguage();
+    page->RefreshAll();
+    page->SetWindowPos(nullptr, 0, 0, 1248, 652, SWP_NOZORDER);
+    page->ShowPage(SW_SHOW);
+    top.ShowWindow(SW_SHOW);
+    UiDrainQueue();
+    QCoreApplication::processEvents();
+    int round = 0;
+    for (auto _ : state) {
+        page->SelectOutput((++round & 1) ? 3 : 4);
+        UiDrainQueue();
+        QCoreApplication::processEvents();
+    }
+    page->DestroyWindow();
+    top.DestroyWindow();
+    UiDrainQueue();
+    page.reset();
+    doc.reset();
+    g_selectedOutput = 0;
+    g_previousOutput = 0;
+    g_roleMenu.DestroyMenu();
+    g_fontArial14.DeleteObject();
+}
+BENCHMARK(BM_SelectOutputThreeAndFour)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
