@@ -295,6 +295,8 @@ void COutputDlg::SetLinkButtonImages(UINT a, UINT b, UINT c, UINT d, UINT e, UIN
 
 void COutputDlg::ShowMusicChannelBadge(int channel)
 {
+    if (channel < 0 || channel >= kMusicChannelCount)
+        return;  // no music channel of that number: the badge stays
     m_nBadgeChannel = channel;
     const UINT id = static_cast<UINT>(channel) + (g_chineseUi ? kBadgeCnBase : kBadgeEnBase);
     m_btnBadge.SetDisabledBitmaps(id, id);

@@ -423,10 +423,11 @@ TEST_F(OutputKeysTest, TabAndEnterPostOnlyFromEditsEscapeAndPressesFocusThePage)
     h.Key(Field(5200), VK_ESCAPE);
     h.RunUntilIdle();
     EXPECT_EQ(CWnd::GetFocus(), &P());
+    // A press on the page's background: the page, not a field, has the focus.
     Field(5200)->SetFocus();
-    h.Click(Item(2850), CPoint(3, 3));
+    h.Click(&P(), CPoint(600, 420));
     h.RunUntilIdle();
-    EXPECT_NE(CWnd::GetFocus(), Field(5200));
+    EXPECT_EQ(CWnd::GetFocus(), &P());
 }
 
 TEST_F(OutputKeysTest, CrossoverFieldsHighlightTheirFilterAndLeavingTheLowPassClearsIt)
