@@ -147,8 +147,9 @@ const SArtRow kArt[] = {
     {"#2", 595, 56, 14, ELook::labelButtonHot, "", ""},
     {"#2", 596, 56, 14, ELook::labelButtonHot, "", ""},
     {"#2", 641, 56, 14, ELook::labelButtonDisabled, "", ""},
-    // The output page: background, strip select buttons, its buttons in
-    // both languages, badge, pictures and selector faces.
+    // The output page: background, strip select buttons, its own buttons in
+    // both languages (those it shares with the music input page are below),
+    // pictures and selector faces.
     {"#2", 286, 1248, 652, ELook::pageBack, "OUTPUT", ""},
     {"#2", 287, 1248, 652, ELook::pageBack, "", "输出"},
     {"#2", 400, 80, 19, ELook::toggleOff, "", "输出1"},
