@@ -93,6 +93,30 @@ BEGIN_MESSAGE_MAP(CInPutDlg, CDialog)
     ON_MESSAGE(WM_VIEW_CHANNEL_SYNC, &CInPutDlg::OnViewChannelSync)
     ON_MESSAGE(WM_LEVEL_PAGE_SYNC, &CInPutDlg::OnLevelPageSync)
     ON_MESSAGE(WM_CONTROL_MOUSEMOVE, &CInPutDlg::OnHoverNotify)
+    // Band rows: a field's commit and its spin's step arrive alike.
+    ON_COMMAND_RANGE(CInPutDlg::kFreqFieldFirstId, CInPutDlg::kFreqFieldFirstId + CInPutDlg::kBands - 1,
+                     &CInPutDlg::OnFreqCommand)
+    ON_COMMAND_RANGE(CInPutDlg::kFreqSpinFirstId, CInPutDlg::kFreqSpinFirstId + CInPutDlg::kBands - 1,
+                     &CInPutDlg::OnFreqCommand)
+    ON_COMMAND_RANGE(CInPutDlg::kQFieldFirstId, CInPutDlg::kQFieldFirstId + CInPutDlg::kBands - 1,
+                     &CInPutDlg::OnQCommand)
+    ON_COMMAND_RANGE(CInPutDlg::kQSpinFirstId, CInPutDlg::kQSpinFirstId + CInPutDlg::kBands - 1,
+                     &CInPutDlg::OnQCommand)
+    ON_COMMAND_RANGE(CInPutDlg::kGainFieldFirstId, CInPutDlg::kGainFieldFirstId + CInPutDlg::kBands - 1,
+                     &CInPutDlg::OnGainCommand)
+    ON_COMMAND_RANGE(CInPutDlg::kGainSpinFirstId, CInPutDlg::kGainSpinFirstId + CInPutDlg::kBands - 1,
+                     &CInPutDlg::OnGainCommand)
+    ON_COMMAND_RANGE(CInPutDlg::kBypassLampFirstId, CInPutDlg::kBypassLampFirstId + CInPutDlg::kBands - 1,
+                     &CInPutDlg::OnLampCommand)
+    ON_BN_CLICKED(CInPutDlg::kBypassAllId, &CInPutDlg::OnBypassAllButton)
+    ON_BN_CLICKED(CInPutDlg::kResetId, &CInPutDlg::OnResetEqButton)
+    ON_BN_CLICKED(CInPutDlg::kEqModeId, &CInPutDlg::OnEqModeButton)
+    ON_MESSAGE(WM_BITMAPSLIDER_MOVING, &CInPutDlg::OnSliderMoving)
+    ON_MESSAGE(WM_BITMAPSLIDER_MOVED, &CInPutDlg::OnSliderMoved)
+    ON_MESSAGE(WM_GRAPH_BAND_CHANGED, &CInPutDlg::OnGraphDrag)
+    ON_MESSAGE(WM_GRAPH_BAND_PICKED, &CInPutDlg::OnGraphBandPicked)
+    ON_MESSAGE(WM_NUMEDIT_KEY, &CInPutDlg::OnFieldKey)
+    ON_MESSAGE(WM_BAND_FIELD_ENTER, &CInPutDlg::OnFieldEnter)
 END_MESSAGE_MAP()
 
 CInPutDlg::CInPutDlg(CWnd* pParent) : CDialog(IDD, pParent), m_bar(this) {}
@@ -149,6 +173,7 @@ void CInPutDlg::InitControls()
     m_menuSource.LoadMenu(kSourceMenu);
     if (g_fontArial16Heavy.GetSafeHandle())
         m_btnSource.SetFont(&g_fontArial16Heavy, TRUE);
+    InitBandRows();
 
     m_btnLegend.SetDisabledBitmaps(kLegendEn, kLegendCn);
     m_btnSource.SetBitmaps(kSourceStart, kSourceStartHover, kSourceStartHover, 0, 0, 0);
@@ -175,6 +200,7 @@ void CInPutDlg::InitControls()
 
 void CInPutDlg::OnDestroy()
 {
+    DetachFaders();
     if (g_pMusicInputPage == this)
         g_pMusicInputPage = nullptr;
     CDialog::OnDestroy();
@@ -221,7 +247,7 @@ LRESULT CInPutDlg::OnHoverNotify(WPARAM, LPARAM)
 
 void CInPutDlg::LoadChannel()
 {
-    // The band section joins here (the shown channel's rows).
+    LoadBands();
     ShowSelectedInput();
     RefreshSourceButton();
     if (IsChannel(g_selectedMusicInput))

@@ -21,6 +21,7 @@
 
 class CKTV_Data;
 class CMusic_InData;
+class CFilter;
 class CQE305View;
 
 // Posted by the main view when a status report names another music channel
@@ -28,6 +29,12 @@ class CQE305View;
 constexpr UINT WM_VIEW_CHANNEL_SYNC = 1624;
 // Between this page and the level page (source flag, channel shown before).
 constexpr UINT WM_LEVEL_PAGE_SYNC = 1625;
+// A band picked for the keyboard (band, channel code); the graph does not
+// send it, the page handles it as the band's gain field focused.
+constexpr UINT WM_GRAPH_BAND_PICKED = 1126;
+// Enter in a band field of the parametric rows (field id, 0): the next field
+// down the band, then the next band.
+constexpr UINT WM_BAND_FIELD_ENTER = 1725;
 
 class CInPutDlg : public CDialog {
 public:
@@ -85,6 +92,22 @@ public:
     void FlushViewMessages();
     void HighlightBandLabel(int band, BOOL on);
     void HighlightField(int band, int row, BOOL on);
+    // ---- band rows ----
+    void LayoutBandRows(BOOL geq);
+    void ShowBandBypass(BOOL bypassed, int n);
+    void RefreshBypassAllButton();
+    void SelectBand(int n);
+    void RefreshBandFromGraph(int band);
+    void FocusNextField(UINT id);
+    void FocusPrevField(UINT id);
+    void OnBandFreqChanged(int n);
+    void OnBandQChanged(int n);
+    void OnBandGainChanged(int n);
+    void OnBandFaderMoved(int n);
+    void OnBandBypassButton(int n);
+    void OnBypassAllButton();
+    void OnResetEqButton();
+    void OnEqModeButton();
 
     // ---- handlers ----
     void OnChannelButton(UINT nID);
@@ -97,6 +120,17 @@ public:
     LRESULT OnViewChannelSync(WPARAM wParam, LPARAM lParam);
     LRESULT OnLevelPageSync(WPARAM wParam, LPARAM lParam);
     LRESULT OnHoverNotify(WPARAM wParam, LPARAM lParam);
+    void OnFreqCommand(UINT nID);
+    void OnQCommand(UINT nID);
+    void OnGainCommand(UINT nID);
+    void OnLampCommand(UINT nID);
+    LRESULT OnSliderMoving(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSliderMoved(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGraphDrag(WPARAM wParam, LPARAM lParam);
+    LRESULT OnGraphBandPicked(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFieldKey(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFieldEnter(WPARAM wParam, LPARAM lParam);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // ---- the controls, for the view and tests ----
     CBitButton& ChannelButton(int k) { return m_btnChannel[k]; }
@@ -126,6 +160,12 @@ public:
     int GetGeqMode() const { return m_nGeqMode; }
     CFontStatic* GetHighlightedLabel() const { return m_pHighlightedLabel; }
     CNumEdit* GetHighlightedField() const { return m_pHighlightedField; }
+    BOOL GetAllBypassed() const { return m_bAllBypassed; }
+    // The rows' places captured at set-up (page client coordinates).
+    const CRect& FreqFieldRect(int n) const { return m_rcFreq[n]; }
+    const CRect& GainFieldRect(int n) const { return m_rcGain[n]; }
+    const CRect& FaderRect(int n) const { return m_rcFader[n]; }
+    const CRect& TallFaderRect(int n) const { return m_rcFaderTall[n]; }
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -149,6 +189,22 @@ private:
     void SetSourceImages(int source);
     CBitButton* LanguageButton(UINT id);
     static BOOL IsChannel(int channel) { return channel >= 0 && channel < kChannels; }
+    void InitBandRows();
+    void LoadBands();
+    // The filters of the shown channel stop moving this page's faders.
+    void DetachFaders();
+    CFilter* Band(int n) const;
+    // The common ending of a band commit.
+    void EndBandCommit(int n, int row);
+    // The working gain code into the band's filter, its bypass shown.
+    void ApplyGainCode(int n, CFilter* f);
+    void FocusHighlightedField();
+    // The field of a band field id (kind: 0 frequency, 1 Q, 2 gain); FALSE
+    // for any other id.
+    static BOOL FieldOf(UINT id, int& band, int& row);
+    CNumEdit* FieldAt(int band, int row);
+    void FocusField(int band, int row);
+    BOOL IsGraphicMode() const { return m_btnEqMode.GetSelected(); }
 
     CQE305View* m_pView = nullptr;
     CBitButton m_btnHiLevel[2];
@@ -174,8 +230,18 @@ private:
     CBitmap m_bmBackgroundCn;
     CKTV_Data* m_pModel = nullptr;
     CMusic_InData* m_pChannel = nullptr;
-    // The GEQ mode last read (the band rows' other working values join it).
+    // Working values of the last handled band, and the flags last read.
+    CFilter* m_pFilter = nullptr;
+    int m_nFreq = 0;
+    int m_nBwIndex = 0;
+    int m_nGainPos = 200;
+    BOOL m_bBypass = FALSE;
+    BOOL m_bAllBypassed = FALSE;
     int m_nGeqMode = 0;
+    CRect m_rcFreq[kBands];
+    CRect m_rcGain[kBands];
+    CRect m_rcFader[kBands];
+    CRect m_rcFaderTall[kBands];
     CFontStatic* m_pHighlightedLabel = nullptr;
     CNumEdit* m_pHighlightedField = nullptr;
     CInMode_Dlg m_bar;

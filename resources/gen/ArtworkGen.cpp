@@ -74,6 +74,7 @@ enum class ELook {
     pageBack,      // a page's background: panels for its sections, its title
     selectorFace,  // a drop-down selector's face with its arrow (normal, hover)
     selectorFaceHot,
+    eqFaderChannel, // a band fader's channel: groove centred on hotX, scale beside it
 };
 
 struct SArtRow {
@@ -250,6 +251,23 @@ const SArtRow kArt[] = {
     {"#2", 698, 80, 20, ELook::selectorFaceHot, "", ""},
     {"#2", 4933, 80, 20, ELook::selectorFace, "", ""},
     {"#2", 4934, 80, 20, ELook::selectorFaceHot, "", ""},
+    // The music input page's band faders (groove under the knob's centre:
+    // 9 px with no left margin, 24 px after a 15 px one), their knob and
+    // bypass lamps.
+    {"#2", 610, 50, 83, ELook::eqFaderChannel, "", "", 24},
+    {"#2", 620, 50, 121, ELook::eqFaderChannel, "", "", 24},
+    {"#2", 621, 33, 121, ELook::eqFaderChannel, "", "", 9},
+    {"#2", 622, 33, 121, ELook::eqFaderChannel, "", "", 24},
+    {"#2", 623, 50, 83, ELook::eqFaderChannel, "", "", 24},
+    {"#2", 624, 33, 83, ELook::eqFaderChannel, "", "", 9},
+    {"#2", 625, 33, 83, ELook::eqFaderChannel, "", "", 24},
+    {"#2", 626, 18, 28, ELook::faderThumb, "", ""},
+    {"#2", 627, 18, 28, ELook::faderThumbHot, "", ""},
+    {"#2", 628, 18, 28, ELook::faderThumbDisabled, "", ""},
+    {"#2", 8830, 16, 16, ELook::toggleOff, "", ""},
+    {"#2", 8831, 16, 16, ELook::toggleOffHot, "", ""},
+    {"#2", 8832, 16, 16, ELook::toggleOn, "", ""},
+    {"#2", 8833, 16, 16, ELook::toggleOnHot, "", ""},
 };
 
 // The input channel bar's connector pictures: English normal, hover and
@@ -703,6 +721,26 @@ void DrawFaderChannel(QImage& img)
         p.fillRect(22 - len, y, len, 1, QColor(0x8C, 0x94, 0x9E));
     }
     p.fillRect(0, 0, w, 1, QColor(0x12, 0x15, 0x19));
+}
+
+// A band fader's channel: a sunken groove under the knob's travel, centred
+// on the given column, and a scale of ticks on the wider side of it.
+void DrawEqFaderChannel(QImage& img, int centre)
+{
+    QPainter p(&img);
+    const int w = img.width(), h = img.height();
+    p.fillRect(img.rect(), kPanelMid);
+    p.fillRect(centre - 2, 4, 5, h - 8, QColor(0x0B, 0x0D, 0x10));
+    p.fillRect(centre - 1, 5, 3, h - 10, QColor(0x12, 0x15, 0x19));
+    p.fillRect(centre + 3, 4, 1, h - 8, QColor(0x4F, 0x58, 0x62));
+    const bool left = centre > w - centre;
+    const int top = 1 + 14, bottom = h - 1 - 14;
+    for (int i = 0; i <= 8; ++i) {
+        const int y = top + (bottom - top) * i / 8;
+        const int len = (i % 4 == 0) ? 6 : 3;
+        const int x = left ? centre - 11 - len : centre + 11;
+        p.fillRect(x, y, len, 1, QColor(0x8C, 0x94, 0x9E));
+    }
 }
 
 // The fader's knob: key colour (magenta) in the corners only, no smoothing.
@@ -1198,6 +1236,7 @@ QByteArray Draw(const SArtRow& row)
     case ELook::pageBack: DrawPageBack(img, row); break;
     case ELook::selectorFace: DrawSelectorFace(img, false); break;
     case ELook::selectorFaceHot: DrawSelectorFace(img, true); break;
+    case ELook::eqFaderChannel: DrawEqFaderChannel(img, row.hotX); break;
     }
     // Bitmaps have no alpha.
     if (std::string(row.type) == "#2")

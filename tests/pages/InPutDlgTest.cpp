@@ -94,8 +94,10 @@ TEST_F(InPutDlgTest, CreatedHiddenWithTheTemplatesControlsBoundAndThePageRegiste
     page->ScreenToClient(&r);
     EXPECT_EQ(r, CRect(CInPutDlg::kBarX, CInPutDlg::kBarY, CInPutDlg::kBarX + 860, CInPutDlg::kBarY + 175));
     EXPECT_EQ(page->Bar().m_pPage, page.get());
-    // Rows 0..14 show, 15..30 are hidden; the legend and picture are disabled.
-    EXPECT_TRUE(page->FreqField(14).IsWindowVisible());
+    // Rows 0..14 show (the frequency fields in the parametric mode only),
+    // 15..30 are hidden; the legend and picture are disabled.
+    EXPECT_TRUE(page->GainField(14).IsWindowVisible());
+    EXPECT_EQ(page->FreqField(14).IsWindowVisible(), page->GetGeqMode() == 0);
     EXPECT_FALSE(page->FreqField(15).IsWindowVisible());
     EXPECT_FALSE(page->BandLabel(30).IsWindowVisible());
     EXPECT_FALSE(page->LegendButton().IsWindowEnabled());
