@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -12,7 +13,11 @@
 
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "model/Filter.h"
 #include "model/FrameBuilders.h"
+#include "model/KTV_Data.h"
+#include "model/Music_InData.h"
+#include "platform/ui/AfxMessageBox.h"
 #include "model/ImageDefaults.h"
 #include "model/LinkState.h"
 #include "model/ModelLock.h"
@@ -131,6 +136,20 @@ protected:
     {
         return Bytes(g_systemSettings + kSysInputBlock, g_systemSettings + kSysInputBlock + 8);
     }
+    // The music channel's block as the processor and as the editor hold it.
+    Bytes ProcessorMusic(int channel)
+    {
+        auto lock = m_device->Processor().Lock();
+        const auto block = m_device->Processor().Image().Block(0, kBlockMusic, channel);
+        return Bytes(block.begin(), block.end());
+    }
+    Bytes EditorMusic(int channel)
+    {
+        CModelLock lock;
+        doc->GetModel()->GetMusicChannel(channel)->PackAllToImage();
+        const BYTE* p = g_currentPreset.music[channel];
+        return Bytes(p, p + kMusicBlockSize);
+    }
     void Press(CWnd& w)
     {
         ui.Click(&w, CPoint(5, 5));
@@ -167,6 +186,51 @@ TEST_F(InPutDlgEndToEndTest, ASourceAndAnAuxModeChosenOnThePageReachTheProcessor
     EXPECT_EQ(want[4], 0xFF);
     EXPECT_TRUE(PumpUntil([&] { return ProcessorItem2() == want; }, 20000));
     EXPECT_EQ(ProcessorItem2(), EditorItem2());
+}
+
+TEST_F(InPutDlgEndToEndTest, ABandMovedOnThePageReachesTheProcessorAnOctaveAFrame)
+{
+    const int band = 2;
+    CFilter* f = doc->GetModel()->GetMusicChannel(0)->GetBand(band);
+    page->FreqSpin(band).SetPos(100);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CInPutDlg::kFreqFieldFirstId + band, 0), 0);
+    ASSERT_EQ(f->GetFreq(), 100);
+    view->SendMusicInput(0);  // the processor in step with the editor first
+    ASSERT_TRUE(PumpUntil([&] { return ProcessorMusic(0) == EditorMusic(0); }, 20000));
+    m_device->Processor().ClearLog();
+
+    page->FreqSpin(band).SetPos(1600);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CInPutDlg::kFreqFieldFirstId + band, 0), 0);
+    auto sentAll = [&] {
+        CModelLock lock;
+        return f->GetDeviceFreq() == 1600 && !f->IsDirty();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return sentAll() && ProcessorMusic(0) == EditorMusic(0); }, 20000));
+    // The band's group frames carried the frequency an octave at a time.
+    std::vector<int> sent;
+    for (const auto& r : m_device->Processor().Log()) {
+        const auto& fr = r.frame;
+        if (fr.block == kBlockMusic && fr.item == 0 && fr.group == f->GetGroupByte() && fr.payload.size() >= 2)
+            sent.push_back(fr.payload[0] | (fr.payload[1] << 8));
+    }
+    // (The scan may repeat the last step once before it clears the mark.)
+    sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+    EXPECT_THAT(sent, ::testing::ElementsAre(200, 400, 800, 1600));
+}
+
+TEST_F(InPutDlgEndToEndTest, AfterBypassAllTheProcessorsMusicBlockEqualsTheEditors)
+{
+    CMusic_InData* music = doc->GetModel()->GetMusicChannel(0);
+    music->GetBand(1)->SetGainPos(230);
+    music->GetBand(6)->SetGainPos(150);
+    page->LoadChannel();
+    const MessageBoxHandler previous =
+        AfxSetMessageBoxHandler([](const CString&, UINT, UINT) { return IDYES; });
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(CInPutDlg::kBypassAllId, BN_CLICKED), 0);
+    AfxSetMessageBoxHandler(previous);
+    ASSERT_TRUE(page->BypassAllButton().GetSelected());
+    EXPECT_TRUE(PumpUntil([&] { return ProcessorMusic(0) == EditorMusic(0); }, 20000));
+    EXPECT_EQ(ProcessorMusic(0), EditorMusic(0));
 }
 
 }  // namespace
