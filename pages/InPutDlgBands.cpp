@@ -6,6 +6,7 @@
 #include "controls/RefreshScope.h"
 #include "model/Filter.h"
 #include "model/KTV_Data.h"
+#include "model/ModelLock.h"
 #include "model/Music_InData.h"
 #include "model/SharedTexts.h"
 #include "model/ViewState.h"
@@ -254,8 +255,12 @@ void CInPutDlg::OnBandFreqChanged(int n)
         return;
     m_pFilter = f;
     m_nFreq = m_freqSpin[n].GetPos();
-    if (m_nFreq != f->GetFreq())
-        f->SetFreq(m_nFreq, TRUE);
+    {
+        // The link thread reads the marks the setters make.
+        CModelLock lock;
+        if (m_nFreq != f->GetFreq())
+            f->SetFreq(m_nFreq, TRUE);
+    }
     EndBandCommit(n, 0);
 }
 
@@ -266,15 +271,21 @@ void CInPutDlg::OnBandQChanged(int n)
         return;
     m_pFilter = f;
     m_nBwIndex = m_qSpin[n].GetPos();
-    if (m_nBwIndex != f->GetBandwidthIndex())
-        f->SetBandwidthIndex(m_nBwIndex);
+    {
+        CModelLock lock;
+        if (m_nBwIndex != f->GetBandwidthIndex())
+            f->SetBandwidthIndex(m_nBwIndex);
+    }
     EndBandCommit(n, 1);
 }
 
 void CInPutDlg::ApplyGainCode(int n, CFilter* f)
 {
     // 200 bypasses the band, any other code clears its bypass.
-    f->SetGainPos(m_nGainPos);
+    {
+        CModelLock lock;
+        f->SetGainPos(m_nGainPos);
+    }
     m_bBypass = f->IsBypassed() ? TRUE : FALSE;
     ShowBandBypass(m_bBypass, n);
     RefreshBypassAllButton();
@@ -336,7 +347,10 @@ void CInPutDlg::OnBandBypassButton(int n)
         return;
     m_pFilter = f;
     const BOOL requested = m_bandBypass[n].GetState() ? FALSE : TRUE;
-    f->SetBypass(requested);
+    {
+        CModelLock lock;
+        f->SetBypass(requested);
+    }
     if (f->IsBypassed()) {
         ShowBandBypass(TRUE, n);
     } else {
