@@ -12,8 +12,21 @@ public:
     BOOL m_bSaveAndValidate;  // TRUE: controls to members
     CWnd* m_pDlgWnd;
     BOOL m_bFailed = FALSE;   // a binding failed; UpdateData answers FALSE
+    HWND m_hWndLastControl = nullptr;  // the control the last DDX_ exchanged
+
+    // Marks the exchange failed; the control last exchanged takes the focus
+    // with its text selected, so the user can mend it.
+    void Fail();
 };
 
 // Attaches rControl to the dialog's control nIDC the first time (the object
 // then receives the control's messages).
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+
+// The control's text as a whole decimal number (leading and trailing blanks
+// allowed). On saving, any other text shows "Please enter an integer." and
+// fails the exchange, leaving value as it was.
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
+// On saving, a value outside minVal..maxVal shows "Please enter an integer
+// between minVal and maxVal." and fails the exchange. Follows its DDX_Text.
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);

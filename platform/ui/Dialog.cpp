@@ -1,8 +1,12 @@
 #include "platform/ui/Dialog.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/gdi/Brush.h"
+#include "platform/ui/AfxMessageBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/FontMap.h"
 #include "platform/ui/ControlDefs.h"
@@ -151,6 +155,63 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
         return;
     if (!rControl.SubclassDlgItem(static_cast<UINT>(nIDC), pDX->m_pDlgWnd))
         pDX->m_bFailed = TRUE;
+}
+
+void CDataExchange::Fail()
+{
+    m_bFailed = TRUE;
+    if (CWnd* c = m_hWndLastControl ? CWnd::FromHandle(m_hWndLastControl) : nullptr) {
+        c->SetFocus();
+        c->SendMessage(EM_SETSEL, 0, static_cast<LPARAM>(-1));
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+{
+    if (!pDX || pDX->m_bFailed || !pDX->m_pDlgWnd)
+        return;
+    CWnd* c = pDX->m_pDlgWnd->GetDlgItem(nIDC);
+    if (!c)
+        return;
+    pDX->m_hWndLastControl = c->m_hWnd;
+    if (!pDX->m_bSaveAndValidate) {
+        CString s;
+        s.Format("%d", value);
+        c->SetWindowText(s);
+        return;
+    }
+    CString s;
+    c->GetWindowText(s);
+    const char* p = s.GetString();
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(p, &end, 10);
+    bool ok = end != p && errno == 0 && v >= INT_MIN && v <= INT_MAX;
+    if (ok) {
+        while (*end == ' ' || *end == '\t')
+            ++end;
+        ok = *end == '\0';
+    }
+    if (!ok) {
+        AfxMessageBox("Please enter an integer.", MB_ICONEXCLAMATION);
+        pDX->Fail();
+        return;
+    }
+    value = static_cast<int>(v);
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
+{
+    if (!pDX || !pDX->m_bSaveAndValidate || pDX->m_bFailed)
+        return;
+    if (value >= minVal && value <= maxVal)
+        return;
+    CString text;
+    text.Format("Please enter an integer between %d and %d.", minVal, maxVal);
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+    pDX->Fail();
 }
 
 // ---------------------------------------------------------------- CDialog

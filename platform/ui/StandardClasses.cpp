@@ -4,10 +4,12 @@
 #include <mutex>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/HeaderCtrl.h"
+#include "platform/ui/IPAddressCtrl.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/ProgressCtrl.h"
@@ -30,6 +32,8 @@ void AfxRegisterStandardClasses()
             {CS_DBLCLKS, arrow, nullptr, WC_LISTBOX},
             {CS_DBLCLKS, arrow, nullptr, WC_LISTVIEW},
             {CS_DBLCLKS, arrow, nullptr, WC_HEADER},
+            {CS_DBLCLKS | CS_PARENTDC, LoadCursor(nullptr, IDC_IBEAM), nullptr, WC_IPADDRESS},
+            {CS_DBLCLKS | CS_PARENTDC, arrow, nullptr, WC_COMBOBOX},
         };
         for (const WNDCLASS& wc : classes)
             AfxRegisterClass(&wc);
@@ -60,6 +64,10 @@ CWnd* AfxCreateControlObject(LPCTSTR lpszClassName)
         w = new CListCtrl;
     else if (name.CompareNoCase(WC_HEADER) == 0)
         w = new CHeaderCtrl;
+    else if (name.CompareNoCase(WC_IPADDRESS) == 0)
+        w = new CIPAddressCtrl;
+    else if (name.CompareNoCase(WC_COMBOBOX) == 0)
+        w = new CComboBox;
     if (w)
         w->m_bAutoDelete = TRUE;
     return w;

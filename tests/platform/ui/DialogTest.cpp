@@ -2,6 +2,7 @@
 // runs with their owner, data exchange, modeless dialogs.
 #include <gmock/gmock.h>
 
+#include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Dialog.h"
@@ -322,6 +323,66 @@ TEST_F(CUiDialogTest, HiddenModelessDialogLeavesTheFocusAloneUntilShown)
     dlg.SetActiveWindow();
     h.RunUntilIdle();
     EXPECT_EQ(CWnd::GetFocus(), &dlg.m_edit);
+}
+
+// A dialog exchanging one number with an edit, tested 1..65535.
+class CPortDialog : public CDialog {
+public:
+    CPortDialog() : CDialog(kKeyboardId) {}
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, 10, m_port);
+        DDV_MinMaxInt(pDX, m_port, 1, 65535);
+    }
+    int m_port = 8899;
+};
+
+TEST_F(CUiDialogTest, TextExchangeOfAnIntegerWithItsRangeTestAndTheLibraryMessages)
+{
+    std::vector<CString> boxes;
+    const MessageBoxHandler previous = AfxSetMessageBoxHandler([&](const CString& text, UINT, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    SDialogTemplate t = KeyboardTemplate();
+    CPortDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&t, nullptr));
+    CString s;
+    dlg.GetDlgItem(10)->GetWindowText(s);
+    EXPECT_EQ(s, "8899");  // loaded at creation
+    struct {
+        const char* text;
+        BOOL ok;
+        int port;
+        const char* box;
+    } const cases[] = {
+        {" 502 ", TRUE, 502, nullptr},
+        {"65535", TRUE, 65535, nullptr},
+        {"65536", FALSE, 65536, "Please enter an integer between 1 and 65535."},
+        {"0", FALSE, 0, "Please enter an integer between 1 and 65535."},
+        {"", FALSE, 8899, "Please enter an integer."},
+        {"12a", FALSE, 8899, "Please enter an integer."},
+        {"99999999999", FALSE, 8899, "Please enter an integer."},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        dlg.m_port = 8899;
+        dlg.GetDlgItem(30)->SetFocus();
+        dlg.GetDlgItem(10)->SetWindowText(c.text);
+        EXPECT_EQ(dlg.UpdateData(TRUE), c.ok) << c.text;
+        EXPECT_EQ(dlg.m_port, c.port) << c.text;
+        if (c.box) {
+            EXPECT_THAT(boxes, ElementsAre(CString(c.box))) << c.text;
+            EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(10)) << c.text;  // back to the field to mend
+        } else {
+            EXPECT_TRUE(boxes.empty()) << c.text;
+        }
+    }
+    dlg.m_port = 7;
+    EXPECT_TRUE(dlg.UpdateData(FALSE));
+    dlg.GetDlgItem(10)->GetWindowText(s);
+    EXPECT_EQ(s, "7");
+    AfxSetMessageBoxHandler(previous);
 }
 
 }  // namespace

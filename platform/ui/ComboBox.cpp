@@ -1,0 +1,403 @@
+#include "platform/ui/ComboBox.h"
+
+#include <algorithm>
+
+#include "platform/gdi/Brush.h"
+#include "platform/gdi/DC.h"
+#include "platform/gdi/Font.h"
+#include "platform/ui/UiApi.h"
+
+BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CWnd::Create(WC_COMBOBOX, "", dwStyle, rect, pParentWnd, nID);
+}
+
+// ---------------------------------------------------------------- operations (as messages)
+
+int CComboBox::GetCount() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, CB_GETCOUNT, 0, 0));
+}
+
+int CComboBox::GetCurSel() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, CB_GETCURSEL, 0, 0));
+}
+
+int CComboBox::SetCurSel(int nSelect)
+{
+    return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(nSelect), 0));
+}
+
+int CComboBox::AddString(LPCTSTR lpszString)
+{
+    return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszString)));
+}
+
+int CComboBox::InsertString(int nIndex, LPCTSTR lpszString)
+{
+    return static_cast<int>(SendMessage(CB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszString)));
+}
+
+int CComboBox::DeleteString(UINT nIndex)
+{
+    return static_cast<int>(SendMessage(CB_DELETESTRING, nIndex, 0));
+}
+
+void CComboBox::ResetContent()
+{
+    SendMessage(CB_RESETCONTENT, 0, 0);
+}
+
+int CComboBox::GetLBText(int nIndex, CString& rString) const
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_items.size())) {
+        rString.Empty();
+        return CB_ERR;
+    }
+    rString = m_items[static_cast<size_t>(nIndex)].text;
+    return rString.GetLength();
+}
+
+int CComboBox::GetLBTextLen(int nIndex) const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, CB_GETLBTEXTLEN, static_cast<WPARAM>(nIndex), 0));
+}
+
+DWORD_PTR CComboBox::GetItemData(int nIndex) const
+{
+    return static_cast<DWORD_PTR>(::SendMessage(m_hWnd, CB_GETITEMDATA, static_cast<WPARAM>(nIndex), 0));
+}
+
+int CComboBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
+{
+    return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData)));
+}
+
+int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
+{
+    return static_cast<int>(
+        ::SendMessage(m_hWnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(nIndexStart), reinterpret_cast<LPARAM>(lpszFind)));
+}
+
+BOOL CComboBox::LimitText(int nMaxChars)
+{
+    return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars), 0));
+}
+
+// ---------------------------------------------------------------- internals
+
+CRect CComboBox::ArrowRect() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    rc.DeflateRect(2, 2);
+    rc.left = std::max(rc.left, rc.right - GetSystemMetrics(SM_CXVSCROLL));
+    return rc;
+}
+
+void CComboBox::FitHeight()
+{
+    CDC* dc = GetDC();
+    CFont* font = GetFont();
+    CFont* old = font ? dc->SelectObject(font) : nullptr;
+    TEXTMETRIC tm{};
+    dc->GetTextMetrics(&tm);
+    if (old)
+        dc->SelectObject(old);
+    ReleaseDC(dc);
+    CRect wr;
+    GetWindowRect(&wr);
+    const int h = static_cast<int>(tm.tmHeight) + 8;
+    SetWindowPos(nullptr, 0, 0, wr.Width(), h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_edit.m_hWnd) {
+        CRect er;
+        GetClientRect(&er);
+        er.DeflateRect(3, 3);
+        er.right = ArrowRect().left - 1;
+        m_edit.MoveWindow(&er);
+    }
+}
+
+void CComboBox::SetEditText(const CString& text)
+{
+    m_settingText = true;
+    m_edit.SetWindowText(text);
+    m_settingText = false;
+}
+
+void CComboBox::Notify(UINT code)
+{
+    CWnd* parent = GetParent();
+    if (parent && !IsTopLevel())
+        parent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), code), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CComboBox::Select(int index, bool notify)
+{
+    m_sel = index;
+    const CString text = index >= 0 ? m_items[static_cast<size_t>(index)].text : CString();
+    CWnd::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
+    if (m_edit.m_hWnd) {
+        SetEditText(text);
+        m_edit.SetSel(0, -1);
+    }
+    Invalidate();
+    if (notify)
+        Notify(CBN_SELCHANGE);
+}
+
+// ---------------------------------------------------------------- messages
+
+int CComboBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CWnd::OnCreate(lpCreateStruct) < 0)
+        return -1;
+    CRect rc;
+    GetClientRect(&rc);
+    m_droppedHeight = rc.Height();
+    if (HasEdit()) {
+        DWORD es = WS_CHILD | WS_VISIBLE | ES_LEFT;
+        if (GetStyle() & CBS_AUTOHSCROLL)
+            es |= ES_AUTOHSCROLL;
+        if (!m_edit.Create(es, CRect(0, 0, 1, 1), this, kComboEditId))
+            return -1;
+    }
+    FitHeight();
+    return 0;
+}
+
+LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const int count = static_cast<int>(m_items.size());
+    const int index = static_cast<int>(wParam);
+    const bool inside = index >= 0 && index < count;
+    switch (message) {
+    case CB_GETCOUNT:
+        return count;
+    case CB_GETCURSEL:
+        return m_sel;
+    case CB_SETCURSEL:
+        if (index != -1 && !inside)
+            return CB_ERR;
+        Select(index, false);
+        return index;
+    case CB_ADDSTRING:
+    case CB_INSERTSTRING: {
+        const CString s = lParam ? CString(reinterpret_cast<LPCTSTR>(lParam)) : CString();
+        int at = message == CB_INSERTSTRING ? index : count;
+        if (at == -1)
+            at = count;
+        if (message == CB_ADDSTRING && (GetStyle() & CBS_SORT)) {
+            at = 0;
+            while (at < count && m_items[static_cast<size_t>(at)].text.CompareNoCase(s) <= 0)
+                ++at;
+        }
+        if (at < 0 || at > count)
+            return CB_ERR;
+        m_items.insert(m_items.begin() + at, SItem{s, 0});
+        if (m_sel >= at)
+            ++m_sel;
+        return at;
+    }
+    case CB_DELETESTRING:
+        if (!inside)
+            return CB_ERR;
+        m_items.erase(m_items.begin() + index);
+        if (m_sel == index)
+            Select(-1, false);
+        else if (m_sel > index)
+            --m_sel;
+        return count - 1;
+    case CB_RESETCONTENT:
+        m_items.clear();
+        Select(-1, false);
+        return 0;
+    case CB_GETLBTEXTLEN:
+        return inside ? m_items[static_cast<size_t>(index)].text.GetLength() : CB_ERR;
+    case CB_GETLBTEXT:
+        if (!inside || !lParam)
+            return CB_ERR;
+        // The caller's buffer is sized by CB_GETLBTEXTLEN.
+        return CopyTextTruncated(m_items[static_cast<size_t>(index)].text, reinterpret_cast<LPTSTR>(lParam),
+                                 m_items[static_cast<size_t>(index)].text.GetLength() + 1);
+    case CB_GETITEMDATA:
+        return inside ? static_cast<LRESULT>(m_items[static_cast<size_t>(index)].data) : CB_ERR;
+    case CB_SETITEMDATA:
+        if (!inside)
+            return CB_ERR;
+        m_items[static_cast<size_t>(index)].data = static_cast<DWORD_PTR>(lParam);
+        return TRUE;
+    case CB_FINDSTRINGEXACT: {
+        const CString s = lParam ? CString(reinterpret_cast<LPCTSTR>(lParam)) : CString();
+        // The search starts after nIndexStart and wraps round.
+        for (int k = 1; k <= count; ++k) {
+            const int i = ((index < 0 ? -1 : index) + k) % std::max(count, 1);
+            if (m_items[static_cast<size_t>(i)].text.CompareNoCase(s) == 0)
+                return i;
+        }
+        return CB_ERR;
+    }
+    case CB_LIMITTEXT:
+        if (!m_edit.m_hWnd)
+            return FALSE;
+        m_edit.LimitText(index);
+        return TRUE;
+    case WM_SETTEXT:
+        if (m_edit.m_hWnd) {
+            SetEditText(lParam ? reinterpret_cast<LPCTSTR>(lParam) : "");
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+        return CB_ERR;  // a drop-down list shows only its strings
+    case WM_SETFONT: {
+        const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+        if (m_edit.m_hWnd)
+            m_edit.SetFont(GetFont(), FALSE);
+        FitHeight();
+        return r;
+    }
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CComboBox::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (m_edit.m_hWnd && LOWORD(wParam) == kComboEditId) {
+        switch (HIWORD(wParam)) {
+        case EN_CHANGE: {
+            if (m_settingText)
+                break;  // the program's text: no notice
+            CString text;
+            m_edit.GetWindowText(text);
+            CWnd::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
+            Notify(CBN_EDITCHANGE);
+            break;
+        }
+        case EN_UPDATE:
+            if (!m_settingText)
+                Notify(CBN_EDITUPDATE);
+            break;
+        case EN_SETFOCUS: Notify(CBN_SETFOCUS); break;
+        case EN_KILLFOCUS: Notify(CBN_KILLFOCUS); break;
+        default: break;
+        }
+        return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CComboBox::OnEraseBkgnd(CDC*)
+{
+    return TRUE;  // painted whole in OnPaint
+}
+
+void CComboBox::OnPaint()
+{
+    PAINTSTRUCT ps{};
+    CDC* dc = BeginPaint(&ps);
+    if (!dc)
+        return;
+    CRect rc;
+    GetClientRect(&rc);
+    const bool enabled = IsWindowEnabled() != FALSE;
+    dc->DrawEdge(&rc, EDGE_SUNKEN, BF_RECT);
+    CRect field = rc;
+    field.DeflateRect(2, 2);
+    const CRect arrow = ArrowRect();
+    field.right = arrow.left;
+    dc->FillSolidRect(&field, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
+    if (!m_edit.m_hWnd && m_sel >= 0) {
+        CFont* font = GetFont();
+        CFont* old = font ? dc->SelectObject(font) : nullptr;
+        const bool focused = GetFocus() == this;
+        CRect text = field;
+        text.DeflateRect(1, 1);
+        if (focused)
+            dc->FillSolidRect(&text, GetSysColor(COLOR_HIGHLIGHT));
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(GetSysColor(!enabled ? COLOR_GRAYTEXT : focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        CRect inner = text;
+        inner.left += 2;
+        const CString& s = m_items[static_cast<size_t>(m_sel)].text;
+        dc->DrawText(s.GetString(), s.GetLength(), &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (old)
+            dc->SelectObject(old);
+    }
+    // The arrow button: a raised face with a small downward triangle.
+    dc->FillSolidRect(&arrow, GetSysColor(COLOR_BTNFACE));
+    CRect face = arrow;
+    dc->DrawEdge(&face, EDGE_RAISED, BF_RECT);
+    const COLORREF c = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    const CPoint m = arrow.CenterPoint();
+    for (int i = 0; i < 4; ++i)
+        dc->FillSolidRect(m.x - 3 + i, m.y - 1 + i, 7 - 2 * i, 1, c);
+    EndPaint(&ps);
+}
+
+UINT CComboBox::OnGetDlgCode()
+{
+    return DLGC_WANTARROWS | DLGC_WANTCHARS;
+}
+
+void CComboBox::OnSetFocus(CWnd*)
+{
+    if (m_edit.m_hWnd) {
+        m_edit.SetFocus();  // the edit part takes the keys
+        m_edit.SetSel(0, -1);
+        return;
+    }
+    Invalidate();
+    Notify(CBN_SETFOCUS);
+}
+
+void CComboBox::OnKillFocus(CWnd*)
+{
+    if (m_edit.m_hWnd)
+        return;
+    Invalidate();
+    Notify(CBN_KILLFOCUS);
+}
+
+void CComboBox::OnLButtonDown(UINT, CPoint point)
+{
+    if (GetFocus() != this && GetFocus() != &m_edit)
+        SetFocus();
+    if (ArrowRect().PtInRect(point) || !m_edit.m_hWnd) {
+        Notify(CBN_DROPDOWN);
+        Notify(CBN_CLOSEUP);
+    }
+}
+
+void CComboBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    const int count = static_cast<int>(m_items.size());
+    int next = m_sel;
+    switch (nChar) {
+    case VK_UP:
+    case VK_LEFT: next = m_sel < 0 ? 0 : std::max(0, m_sel - 1); break;
+    case VK_DOWN:
+    case VK_RIGHT: next = std::min(count - 1, m_sel + 1); break;
+    case VK_HOME: next = 0; break;
+    case VK_END: next = count - 1; break;
+    default:
+        CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+        return;
+    }
+    if (count > 0 && next != m_sel)
+        Select(next, true);
+}
+
+BOOL CComboBox::OnMouseWheel(UINT, short zDelta, CPoint)
+{
+    OnKeyDown(zDelta > 0 ? VK_UP : VK_DOWN, 1, 0);
+    return TRUE;
+}
+
+void CComboBox::OnEnable(BOOL bEnable)
+{
+    if (m_edit.m_hWnd)
+        m_edit.EnableWindow(bEnable);
+    Invalidate();
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The combo box in its drop-down forms: CBS_DROPDOWN shows an edit part
+// (a child edit, id 1001, that takes typing) beside an arrow button;
+// CBS_DROPDOWNLIST shows the selected string instead of the edit. The
+// window is as tall as its selection field (from the font); the height the
+// creator gave is kept as the dropped height. Strings with item data and one
+// selection; Up and Down (and the wheel) step the selection and report
+// CBN_SELCHANGE, SetCurSel reports nothing. The dropped list itself is not
+// shown: a click on the arrow only reports CBN_DROPDOWN and CBN_CLOSEUP.
+#include <vector>
+
+#include "platform/base/String.h"
+#include "platform/ui/ControlDefs.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Wnd.h"
+
+inline const LPCTSTR WC_COMBOBOX = "ComboBox";
+constexpr DWORD CBS_SIMPLE = 0x0001;
+constexpr DWORD CBS_DROPDOWN = 0x0002;
+constexpr DWORD CBS_DROPDOWNLIST = 0x0003;
+constexpr DWORD CBS_AUTOHSCROLL = 0x0040;
+constexpr DWORD CBS_SORT = 0x0100;
+constexpr DWORD CBS_HASSTRINGS = 0x0200;
+constexpr UINT CB_LIMITTEXT = 0x0141;
+constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_DELETESTRING = 0x0144;
+constexpr UINT CB_GETCOUNT = 0x0146;
+constexpr UINT CB_GETCURSEL = 0x0147;
+constexpr UINT CB_GETLBTEXT = 0x0148;
+constexpr UINT CB_GETLBTEXTLEN = 0x0149;
+constexpr UINT CB_INSERTSTRING = 0x014A;
+constexpr UINT CB_RESETCONTENT = 0x014B;
+constexpr UINT CB_SETCURSEL = 0x014E;
+constexpr UINT CB_GETITEMDATA = 0x0150;
+constexpr UINT CB_SETITEMDATA = 0x0151;
+constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
+constexpr int CB_ERR = -1;
+constexpr UINT kComboEditId = 1001;
+
+class CComboBox : public CWnd {
+public:
+    CComboBox() = default;
+
+    virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    int GetCount() const;
+    int GetCurSel() const;
+    int SetCurSel(int nSelect);  // -1 clears; CB_ERR outside the list
+    int AddString(LPCTSTR lpszString);
+    int InsertString(int nIndex, LPCTSTR lpszString);  // -1 appends
+    int DeleteString(UINT nIndex);                      // the remaining count
+    void ResetContent();
+    int GetLBText(int nIndex, CString& rString) const;
+    int GetLBTextLen(int nIndex) const;
+    DWORD_PTR GetItemData(int nIndex) const;
+    int SetItemData(int nIndex, DWORD_PTR dwItemData);
+    int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
+    BOOL LimitText(int nMaxChars);
+    // The dropped height given at creation.
+    int GetDroppedHeight() const { return m_droppedHeight; }
+    // The edit part of CBS_DROPDOWN, else null.
+    CEdit* GetEditPart() { return m_edit.m_hWnd ? &m_edit : nullptr; }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    UINT OnGetDlgCode() override;
+    void OnSetFocus(CWnd* pOldWnd) override;
+    void OnKillFocus(CWnd* pNewWnd) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+    void OnEnable(BOOL bEnable) override;
+
+private:
+    struct SItem {
+        CString text;
+        DWORD_PTR data = 0;
+    };
+    bool HasEdit() const { return (GetStyle() & 0x3) == CBS_DROPDOWN || (GetStyle() & 0x3) == CBS_SIMPLE; }
+    CRect ArrowRect() const;
+    void FitHeight();             // the selection field's height from the font
+    void Select(int index, bool notify);
+    void Notify(UINT code);
+    void SetEditText(const CString& text);
+
+    std::vector<SItem> m_items;
+    int m_sel = -1;
+    int m_droppedHeight = 0;
+    CEdit m_edit;
+    bool m_settingText = false;
+};
