@@ -213,8 +213,12 @@ BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCTSTR lpszSt
         return TRUE;
     const bool clipped = (nOptions & ETO_CLIPPED) && lpRect;
     if (clipped) {
-        const QRect r = LtoDRect(h->st, *lpRect);
-        p->setClipRegion(EffectiveClip(h).rgn.intersected(r).translated(h->origin.x, h->origin.y));
+        const QRegion clip = EffectiveClip(h).rgn.intersected(LtoDRect(h->st, *lpRect));
+        // Nothing shows through an empty clip; Qt's painter, given one after
+        // clipping was switched off, would clip nothing at all.
+        if (clip.isEmpty())
+            return TRUE;
+        p->setClipRegion(clip.translated(h->origin.x, h->origin.y));
     }
     const int savedMode = h->st.bkMode;
     if (nOptions & ETO_OPAQUE)
@@ -337,11 +341,13 @@ int CDC::DrawTextOut(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat
     else if (single && (nFormat & DT_BOTTOM))
         y = box.y() + box.height() - lineHeight;
 
-    QPainter* p = Begin(h);
+    const bool clip = !(nFormat & DT_NOCLIP);
+    // A box without area (a zero-width table column) shows nothing.
+    const QRegion clipRgn = clip ? EffectiveClip(h).rgn.intersected(box) : QRegion();
+    QPainter* p = clip && clipRgn.isEmpty() ? nullptr : Begin(h);
     if (p) {
-        const bool clip = !(nFormat & DT_NOCLIP);
         if (clip)
-            p->setClipRegion(EffectiveClip(h).rgn.intersected(box).translated(h->origin.x, h->origin.y));
+            p->setClipRegion(clipRgn.translated(h->origin.x, h->origin.y));
         int ly = y;
         for (size_t i = 0; i < lines.size(); ++i) {
             const SLine& l = lines[i];

@@ -164,3 +164,41 @@ TEST(Clip, LinesRespectSimpleAndComplexClips)
         }
     }
 }
+
+// A zero-width table column, a text box off the surface: nothing may show,
+// even right after a text was clipped to its own box.
+TEST(Clip, TextIntoAnEmptyRectangleDrawsNothing)
+{
+    struct SCase {
+        const char* name;
+        CRect box;
+        bool drawText;  // else ExtTextOut clipped to the box
+        UINT format;
+    };
+    const SCase cases[] = {
+        {"zero width", CRect(100, 0, 100, 30), true, DT_LEFT},
+        {"zero width, vcentred", CRect(100, 0, 100, 30), true, DT_CENTER | DT_VCENTER},
+        {"zero height", CRect(60, 10, 200, 10), true, DT_LEFT | DT_SINGLELINE},
+        {"off the surface", CRect(60, 40, 200, 60), true, DT_LEFT},
+        {"clipped output, zero width", CRect(100, 0, 100, 30), false, 0},
+        {"clipped output, off the surface", CRect(60, 40, 200, 60), false, 0},
+    };
+    CSurface s(200, 40);
+    CDC dc(s);
+    dc.SetBkMode(TRANSPARENT);
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillSurface(s, kWhite);
+        CRect first(0, 0, 20, 30);
+        dc.DrawText(CString("ab"), &first, DT_LEFT);
+        CRect r = c.box;
+        if (c.drawText)
+            dc.DrawText(CString("WWWW"), &r, c.format);
+        else
+            dc.ExtTextOut(100, 5, ETO_CLIPPED, &r, CString("WWWW"), nullptr);
+        EXPECT_FALSE(InkBox(s, kWhite, 60, 0, 200, 40).Any());
+        // Whatever comes next is drawn under the context's own clip again.
+        dc.TextOut(150, 0, CString("W"));
+        EXPECT_TRUE(InkBox(s, kWhite, 60, 0, 200, 40).Any());
+    }
+}
