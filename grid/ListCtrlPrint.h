@@ -14,7 +14,6 @@ class CListCtrl;
 class CListCtrlPrint : public CPrinterJob {
 public:
     CListCtrlPrint();
-    ~CListCtrlPrint() override;
 
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
@@ -25,6 +24,7 @@ public:
     // Reads the list's columns, then the printer dialog. FALSE without a
     // list, items or columns (no dialog then).
     bool OnPreparePrinting(CPrintInfo* pInfo, bool bPrintPreview = false) override;
+    ~CListCtrlPrint() override;
 
     // The drawing steps move the rectangle's top (the foot: its bottom) past
     // what they take and return its size; measuring only moves it the same.

@@ -9,10 +9,10 @@
 class CPrinterJob {
 public:
     CPrinterJob();
-    virtual ~CPrinterJob();
     CPrinterJob(const CPrinterJob&) = delete;
     CPrinterJob& operator=(const CPrinterJob&) = delete;
 
+    // The steps in the order of their table slots, the destructor last.
     // The whole job. Prints or does nothing; never shows a message.
     virtual void Print();
     // Draws pInfo->m_nCurPage.
@@ -23,6 +23,7 @@ public:
     virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo);
     // The printer dialog; FALSE ends the job.
     virtual bool OnPreparePrinting(CPrintInfo* pInfo, bool bPrintPreview = false);
+    virtual ~CPrinterJob();
 
     // The dialog step: TRUE when a printer context is ready.
     bool DoPreparePrinting(CPrintInfo* pInfo);

@@ -227,6 +227,53 @@ TEST_F(CPrinterJobTest, EachPageStartsWithTheContextsOwnObjects)
     EXPECT_EQ(job.fontAtPageStart[2], job.fontAtPageStart[0]);
 }
 
+// What a page loop of its own (another editor's report) uses of the job.
+TEST_F(CPrinterJobTest, PrepareDCAndAbortProcServeALoopOfItsOwn)
+{
+    struct SCase {
+        UINT maxPage;
+        UINT page;
+        BOOL goOn;
+    };
+    CPrinterJob job;
+    for (const SCase c : {SCase{0xFFFF, 1, TRUE}, SCase{0xFFFF, 2, FALSE}, SCase{3, 3, TRUE}, SCase{3, 7, TRUE}}) {
+        SCOPED_TRACE(c.page);
+        CPrintInfo info;
+        info.SetMaxPage(c.maxPage);
+        info.m_nCurPage = c.page;
+        info.m_bContinuePrinting = !c.goOn;
+        job.PrepareDC(nullptr, &info);
+        EXPECT_EQ(info.m_bContinuePrinting, c.goOn);
+    }
+    job.PrepareDC(nullptr, nullptr);  // nothing to set
+
+    // Waiting messages are handled; a quit ends the job and stays queued.
+    struct SCounter : CWnd {
+        int seen = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_APP + 5)
+                ++seen;
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } counter;
+    ASSERT_TRUE(counter.CreateEx(0, nullptr, "counter", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    h.RunUntilIdle();
+    EXPECT_TRUE(CPrinterJob::AbortProc(nullptr, 0));
+    counter.PostMessage(WM_APP + 5);
+    counter.PostMessage(WM_APP + 5);
+    EXPECT_TRUE(CPrinterJob::AbortProc(nullptr, 0));
+    EXPECT_EQ(counter.seen, 2);
+    counter.PostMessage(WM_APP + 5);
+    ::PostQuitMessage(3);
+    EXPECT_FALSE(CPrinterJob::AbortProc(nullptr, 0));
+    EXPECT_EQ(counter.seen, 3);
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+    counter.DestroyWindow();
+}
+
 // The main window the dialog belongs to, with an application to keep the
 // chosen printer.
 class CPrinterJobAppTest : public CPrinterJobTest {
