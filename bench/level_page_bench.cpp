@@ -4,7 +4,10 @@
 //   all eight rows changing;
 // - one step of an output fader's drag: the moving notice reaches the page,
 //   which sets the output's level, shows it in the field and repaints the
-//   fader.
+//   fader;
+// - one linked step of a three-way front left speaker in centimetres: the
+//   spin steps and commits its output, its delay notice steps the two
+//   partners, and the three fields repaint.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,6 +18,10 @@
 #include "model/KTV_Data.h"
 #include "model/PresetImage.h"
 #include "model/QE305Doc.h"
+#include "model/SpeakerGroups.h"
+#include "model/SpeakerRoles.h"
+#include "model/ViewState.h"
+#include "pages/SpeakerGroupLinks.h"
 #include "pages/Level_Delay_Dlg.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
@@ -84,5 +91,29 @@ void BM_OutputFaderDragStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OutputFaderDragStep)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LinkedDelayStepCm(benchmark::State& state)
+{
+    SShownPage shown;
+    ResetRoleTable();
+    for (int o = 0; o < 3; ++o)
+        g_roleTable[kRoleTableOutputs + o] = static_cast<BYTE>(o + 1);
+    ApplyOutputRoles();
+    g_speakerGroups.Build();
+    shown.page.Refresh();
+    shown.page.SetDelayUnit(1);
+    shown.page.OnGroupLinkButton(kGroupFrontLeft);
+    SShownPage::Settle();
+    CNumSpin& spin = shown.page.DelaySpin(1);
+    int round = 0;
+    for (auto _ : state) {
+        // Up and back down, so the codes stay clear of the ends.
+        spin.StepBy((++round / 8) % 2 ? -1 : 1);
+        SShownPage::Settle();
+    }
+    g_speakerGroups.Reset();
+    g_delayUnit = 0;
+}
+BENCHMARK(BM_LinkedDelayStepCm)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 void ResetGroup(CSpeakerGroups::SGroup& g)
 {
     g.link = -1;
-    for (int& s : g.slots)
+    for (int& s : g.members)
         s = -1;
 }
 
@@ -20,13 +20,13 @@ void ResetFront(CSpeakerGroups::SFrontGroup& g)
     g.way = -1;
     for (int& r : g.memberRoles)
         r = -1;
-    for (int& s : g.slots)
+    for (int& s : g.members)
         s = -1;
 }
 
 void AddFrontMember(CSpeakerGroups::SFrontGroup& g, int output, int code)
 {
-    g.slots[output] = output;
+    g.members[output] = output;
     for (int& r : g.memberRoles) {
         if (r == -1) {
             r = code;
@@ -42,7 +42,7 @@ int LinkStateFor(int members)
 
 void FinishFront(CSpeakerGroups::SFrontGroup& g)
 {
-    const int members = CSpeakerGroups::CountMembers(g.slots);
+    const int members = CSpeakerGroups::CountMembers(g.members);
     g.link = LinkStateFor(members);
     if (members == 2) {
         const int a = g.memberRoles[0], b = g.memberRoles[1];
@@ -82,20 +82,20 @@ void CSpeakerGroups::Build(const std::function<void()>& hideWindow)
     for (int o = 0; o < kOutputChannelCount; ++o) {
         const int code = GetOutputRole(o);
         if (code == 19 || code == 20)
-            centre.slots[o] = o;
+            centre.members[o] = o;
         else if (code >= 1 && code <= 5)
             AddFrontMember(frontLeft, o, code);
         else if (code >= 7 && code <= 11)
             AddFrontMember(frontRight, o, code);
         else if (code == 13 || code == 14)
-            rearLeft.slots[o] = o;
+            rearLeft.members[o] = o;
         else if (code == 16 || code == 17)
-            rearRight.slots[o] = o;
+            rearRight.members[o] = o;
         else if (code == 22 || code == 23)
-            subwoofer.slots[o] = o;
+            subwoofer.members[o] = o;
     }
     for (SGroup* g : {&centre, &rearLeft, &rearRight, &subwoofer})
-        g->link = LinkStateFor(CountMembers(g->slots));
+        g->link = LinkStateFor(CountMembers(g->members));
     FinishFront(frontLeft);
     FinishFront(frontRight);
     if (hideWindow)

@@ -12,7 +12,7 @@ public:
     // Link state: -1 cannot be linked, 0 linkable, 1 linked.
     struct SGroup {
         int link;
-        int slots[8];
+        int members[8];
     };
     // Way code: 1 tweeter with a speaker other than the woofer, 2 tweeter and
     // woofer, 3 two speakers without a tweeter, 4 three speakers, -1 none.
@@ -20,7 +20,7 @@ public:
         int link;
         int way;
         int memberRoles[3];
-        int slots[8];
+        int members[8];
     };
 
     // Rebuilds the groups from the output roles; hideWindow, when given, is
@@ -29,7 +29,7 @@ public:
     // Every slot, link state, way code and member role -1.
     void Reset();
     // Members of a group, in output order.
-    static int CountMembers(const int (&slots)[8]);
+    static int CountMembers(const int (&members)[8]);
 
     SGroup centre;
     SFrontGroup frontLeft;

@@ -125,6 +125,17 @@ BEGIN_MESSAGE_MAP(CLevel_Delay_Dlg, CDialog)
     ON_MESSAGE(WM_VIEW_CHANNEL_SYNC, &CLevel_Delay_Dlg::OnMusicChannelShown)
     ON_MESSAGE(WM_LEVEL_PAGE_SYNC, &CLevel_Delay_Dlg::OnMusicChannelSync)
     ON_MESSAGE(WM_NUMEDIT_KEY, &CLevel_Delay_Dlg::OnFieldKey)
+    ON_COMMAND_RANGE(CLevel_Delay_Dlg::kDelayField, CLevel_Delay_Dlg::kDelayField + 14,
+                     &CLevel_Delay_Dlg::OnDelayCommit)
+    ON_COMMAND_RANGE(CLevel_Delay_Dlg::kDelaySpin, CLevel_Delay_Dlg::kDelaySpin + 14,
+                     &CLevel_Delay_Dlg::OnDelayCommit)
+    ON_MESSAGE(WM_NUMSPIN_DELAY, &CLevel_Delay_Dlg::OnDelayStep)
+    ON_CONTROL_RANGE(BN_CLICKED, CLevel_Delay_Dlg::kUnitMs, CLevel_Delay_Dlg::kUnitInch,
+                     &CLevel_Delay_Dlg::OnUnitClicked)
+    ON_CONTROL_RANGE(BN_CLICKED, CLevel_Delay_Dlg::kSpeakerIcon, CLevel_Delay_Dlg::kSpeakerIcon + 23,
+                     &CLevel_Delay_Dlg::OnIconClicked)
+    ON_CONTROL_RANGE(BN_CLICKED, CLevel_Delay_Dlg::kGroupLink, CLevel_Delay_Dlg::kGroupLink + 11,
+                     &CLevel_Delay_Dlg::OnGroupLinkClicked)
 END_MESSAGE_MAP()
 
 CLevel_Delay_Dlg::CLevel_Delay_Dlg(CWnd* pParent) : CDialog(IDD, pParent) {}
@@ -138,6 +149,8 @@ CLevel_Delay_Dlg::~CLevel_Delay_Dlg()
 void CLevel_Delay_Dlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
+    for (int k = 0; k < kGroupLinks; ++k)
+        DDX_Control(pDX, kGroupLink + static_cast<UINT>(k), m_btnGroupLink[k]);
     for (int n = 0; n < kOutputs; ++n) {
         const UINT u = static_cast<UINT>(n);
         DDX_Control(pDX, kPlaceholder + u, m_btnPlaceholder[n]);
@@ -161,6 +174,14 @@ void CLevel_Delay_Dlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kMasterField, m_editMaster);
     DDX_Control(pDX, kMasterSpin, m_spinMaster);
     DDX_Control(pDX, kMasterFader, m_sliderMaster);
+    for (int u = 0; u < 3; ++u)
+        DDX_Control(pDX, kUnitMs + static_cast<UINT>(u), m_btnUnit[u]);
+    for (int k = 0; k < kDelayFields; ++k) {
+        DDX_Control(pDX, kDelaySpin + static_cast<UINT>(k), m_spinDelay[k]);
+        DDX_Control(pDX, kDelayField + static_cast<UINT>(k), m_editDelay[k]);
+    }
+    for (int k = 0; k < kSpeakerIcons; ++k)
+        DDX_Control(pDX, kSpeakerIcon + static_cast<UINT>(k), m_btnIcon[k]);
 }
 
 BOOL CLevel_Delay_Dlg::OnInitDialog()
@@ -230,6 +251,7 @@ void CLevel_Delay_Dlg::InitControls()
         m_lamps[n].CalcLayout();
         m_btnPlaceholder[n].SetDisabledBitmaps(kRoleLabelEn, kRoleLabelEn);
     }
+    InitDelayPanel();
 
     m_focusOrder[0] = kMasterField;
     for (int i = 0; i < kMusicStrips; ++i)
@@ -283,6 +305,7 @@ void CLevel_Delay_Dlg::Refresh()
         m_btnRole[n].SetDisabledBitmaps(labels + role, labels + role);
     }
     ShowOutputStripsForRoles();
+    RefreshDelayPanel();
     // Faders paint at once when set; a page paint still pending (the page
     // was just shown) would cover them. Page and controls repaint in order.
     Invalidate();
@@ -408,6 +431,7 @@ void CLevel_Delay_Dlg::RefreshLanguage()
         m_btnPolarity[n].SetBitmaps(pol, pol + 1, pol + 2, pol + 3, pol + 4, pol + 5);
         m_btnPolarity[n].SetDisabledBitmaps(polOff, polOff + 1);
     }
+    RefreshDelayLanguage();
     Invalidate();
 }
 
@@ -446,21 +470,6 @@ void CLevel_Delay_Dlg::OnPaint()
 BOOL CLevel_Delay_Dlg::OnEraseBkgnd(CDC*)
 {
     return TRUE;
-}
-
-// ------------------------------------------------------------ the selected output
-
-void CLevel_Delay_Dlg::SelectOutput(int n)
-{
-    if (n < 0)
-        return;
-    m_nSelectedOutput = n;
-}
-
-void CLevel_Delay_Dlg::SelectOutputIfChanged(int n)
-{
-    if (n != m_nSelectedOutput)
-        SelectOutput(n);
 }
 
 // ------------------------------------------------------------ master
@@ -604,6 +613,7 @@ void CLevel_Delay_Dlg::RefreshLinkedOutputLevels(int n)
         const int value = out->GetEffectiveGain();
         m_spinOutput[i].SetPos(value);
         m_sliderOutput[i].SetInvertedPos(std::clamp(value, 0, kLevelMax));
+        HighlightOutputIcon(i, TRUE);
     }
 }
 
@@ -841,6 +851,13 @@ void CLevel_Delay_Dlg::OnFocusMoved(int id)
     if (id >= first && id < first + kOutputs) {
         RefreshLinkedOutputLevels(id - first);
         SelectOutputIfChanged(id - first);
+        HighlightOutputIcon(id - first, TRUE);
+        return;
+    }
+    const int delay = static_cast<int>(kDelayField);
+    if (id >= delay && id < delay + kDelayFields) {
+        const int n = m_spinDelay[id - delay].GetIndex();
+        SelectOutput(BoundDelaySpin(n) == &m_spinDelay[id - delay] ? n : -1);
         return;
     }
     SelectOutput(-1);

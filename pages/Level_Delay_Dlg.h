@@ -9,6 +9,7 @@
 
 #include "controls/BitButton.h"
 #include "controls/BitmapSlider.h"
+#include "controls/BtnPng.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/MouseMoveNotify.h"
@@ -35,7 +36,8 @@ public:
         kMusicSelector = 4460,
         kOutputField = 3030, kOutputSpin = 3040, kOutputFader = 3050, kMute = 3060, kPolarity = 3070,
         kPlaceholder = 2791, kRoleLabel = 2696, kLampRow = 4800,
-        kDelayField = 6000,
+        kDelayField = 6000, kDelaySpin = 6020, kSpeakerIcon = 6040, kGroupLink = 6800,
+        kUnitMs = 2683, kUnitCm = 2684, kUnitInch = 2685,
         kBackgroundEn = 523, kBackgroundCn = 7030,
     };
     static constexpr int kMusicStrips = 6;
@@ -43,6 +45,9 @@ public:
     static constexpr int kFocusOrderSize = 30;
     static constexpr int kMasterMax = 66;
     static constexpr int kLevelMax = 600;
+    static constexpr int kDelayFields = 15;
+    static constexpr int kSpeakerIcons = 24;
+    static constexpr int kGroupLinks = 12;
 
     explicit CLevel_Delay_Dlg(CWnd* pParent = nullptr);
     ~CLevel_Delay_Dlg() override;
@@ -60,11 +65,28 @@ public:
     // Marks selector n selected exactly when n is the music channel being edited.
     void RefreshChannelSelectors();
 
-    // The selected output's highlight: n >= 0 selects output n; n < 0 keeps
-    // the index (its highlight is cleared).
+    // The selected output's highlight: n >= 0 selects output n and lights
+    // its speaker icon; n < 0 clears the highlight and selects none.
     void SelectOutput(int n);
     void SelectOutputIfChanged(int n);
     int GetSelectedOutput() const { return m_nSelectedOutput; }
+
+    // The speaker delay panel.
+    void BindOutputToRoleSlot(int output, int role);
+    void UpdateGroupLinkButtons();
+    void SetGroupFieldsLocked(const int* members, BOOL locked);
+    void SetDelayUnit(int unit);
+    void HighlightOutputIcon(int output, BOOL on);
+    void OnDelayChanged(int n);
+    void OnDelayUnitButton(int unit);
+    void OnSpeakerIcon(CBtnPng* icon);
+    void OnGroupLinkButton(int group);
+    void StepPartnerDelay(int m, int delta);
+    // The output bound to a delay field, spin or icon, -1 for none.
+    int BoundOutputOfField(const CNumEdit* field) const;
+    CNumEdit* BoundDelayField(int output) const { return InRange(output) ? m_bindings[output].field : nullptr; }
+    CNumSpin* BoundDelaySpin(int output) const { return InRange(output) ? m_bindings[output].spin : nullptr; }
+    CBtnPng* BoundIcon(int output) const { return InRange(output) ? m_bindings[output].icon : nullptr; }
 
     // Steps of the refresh and the layout, also run on their own.
     void ShowMusicStripsForInputMode();
@@ -111,6 +133,11 @@ public:
     CBitButton& Placeholder(int n) { return m_btnPlaceholder[n]; }
     CBitButton& RoleLabel(int n) { return m_btnRole[n]; }
     CSLamp& LampRow(int n) { return m_lamps[n]; }
+    CNumEdit& DelayField(int k) { return m_editDelay[k]; }
+    CNumSpin& DelaySpin(int k) { return m_spinDelay[k]; }
+    CBtnPng& SpeakerIcon(int k) { return m_btnIcon[k]; }
+    CBtnPng& GroupLink(int k) { return m_btnGroupLink[k]; }
+    CBitButton& UnitButton(int u) { return m_btnUnit[u]; }
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
@@ -132,10 +159,24 @@ protected:
     LRESULT OnMusicChannelShown(WPARAM wParam, LPARAM lParam);
     LRESULT OnMusicChannelSync(WPARAM wParam, LPARAM lParam);
     LRESULT OnFieldKey(WPARAM wParam, LPARAM lParam);
+    void OnDelayCommit(UINT id);
+    LRESULT OnDelayStep(WPARAM wParam, LPARAM lParam);
+    void OnUnitClicked(UINT id);
+    void OnIconClicked(UINT id);
+    void OnGroupLinkClicked(UINT id);
     DECLARE_MESSAGE_MAP()
 
 private:
+    struct SBinding {
+        CNumEdit* field;
+        CNumSpin* spin;
+        CBtnPng* icon;
+    };
+    static bool InRange(int output) { return output >= 0 && output < kOutputs; }
     void InitControls();
+    void InitDelayPanel();
+    void RefreshDelayPanel();
+    void RefreshDelayLanguage();
     LRESULT FromFader(UINT id);
     BOOL StoreMaster(int value, BOOL& switchedOn);
     void ClearSourceFlag();
@@ -149,12 +190,17 @@ private:
     ISystemItemSender* m_pView = nullptr;
     CKTV_Data* m_pModel = nullptr;
 
+    CBtnPng m_btnGroupLink[kGroupLinks];
     CBitButton m_btnPlaceholder[kOutputs];
     CStatic m_staticLink;
     CBitButton m_btnMasterOn;
     CBitButton m_btnSelector[kMusicStrips];
     CBitButton m_btnRole[kOutputs];
     CSLamp m_lamps[kOutputs];
+    CBitButton m_btnUnit[3];
+    CNumSpin m_spinDelay[kDelayFields];
+    CNumEdit m_editDelay[kDelayFields];
+    CBtnPng m_btnIcon[kSpeakerIcons];
     CBitButton m_btnMute[kOutputs];
     CBitButton m_btnPolarity[kOutputs];
     CNumEdit m_editOutput[kOutputs];
@@ -173,4 +219,5 @@ private:
     int m_nSelectedOutput = -1;
     CRect m_slots[kMusicStrips][3];
     std::array<int, kFocusOrderSize> m_focusOrder{};
+    SBinding m_bindings[kOutputs]{};
 };

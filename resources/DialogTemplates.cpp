@@ -324,6 +324,41 @@ const SDialogTemplate& LevelDelayTemplate()
                 .Add(WC_BUTTON, "", 2696 + n, outputField[n], 325, 40, 14, kLabel)
                 .Add(WC_STATIC, "", 4800 + n, outputLamp[n], 349, 40, 8, kChild | WS_GROUP);
         }
+        // The speaker delay panel: fields, their spins, the speaker icons
+        // beside the fields (roles sharing a field share the place), the
+        // group link buttons and the unit buttons.
+        struct SPlace {
+            int x, y;
+        };
+        static const SPlace field[15] = {{22, 193},  {22, 215},  {22, 236},  {230, 193}, {230, 215},
+                                         {230, 236}, {127, 150}, {127, 211}, {22, 267},  {22, 289},
+                                         {230, 267}, {230, 289}, {98, 347},  {158, 347}, {127, 347}};
+        for (UINT k = 0; k < 15; ++k)
+            d.Add(WC_EDIT, "", 6000 + k, field[k].x, field[k].y, 44, 10, kField)
+                .Add(UPDOWN_CLASS, "", 6020 + k, 2, 2, 10, 14, kSpin);
+        // Icon k's field: roles 1-12, centre 19-21, rear 13-18, subwoofers.
+        static const int iconField[24] = {0, 1, 2, 1, 1, 1, 3, 4, 5, 4, 4, 4,
+                                          6, 7, 7, 8, 9, 9, 10, 11, 11, 12, 13, 14};
+        for (UINT k = 0; k < 24; ++k) {
+            const SPlace& f = field[iconField[k]];
+            int x = f.x < 100 ? f.x + 46 : f.x - 12, y = f.y, h = 10;
+            if (k >= 12 && k <= 14) {
+                x = f.x + 46;
+                y = f.y - 1;
+                h = 13;
+            } else if (k >= 21) {
+                x = f.x + 17;
+                y = f.y - 14;
+                h = 13;
+            }
+            d.Add(WC_BUTTON, "", 6040 + k, x, y, 10, h, kPush);
+        }
+        static const SPlace link[12] = {{85, 199},  {85, 199},  {85, 199},  {85, 221},  {199, 199}, {199, 199},
+                                        {199, 199}, {199, 221}, {85, 273},  {199, 273}, {159, 181}, {123, 317}};
+        for (UINT k = 0; k < 12; ++k)
+            d.Add(WC_BUTTON, "", 6800 + k, link[k].x, link[k].y, 20, 10, kPush & ~kChild);
+        for (UINT u = 0; u < 3; ++u)
+            d.Add(WC_BUTTON, "", 2683 + u, 231, 323 + 12 * static_cast<int>(u), 50, 9, kPush);
         return d;
     }();
     return t;

@@ -1267,7 +1267,10 @@ int main(int argc, char** argv)
     for (const SArtRow& row : art)
         encoded.push_back(Draw(row));
     // Sets drawn by their own routines; their rows carry only type and id.
-    for (const SDrawnImage& d : DrawLevelPageArt()) {
+    std::vector<SDrawnImage> drawn = DrawLevelPageArt();
+    for (SDrawnImage& d : DrawSpeakerPlanArt())
+        drawn.push_back(std::move(d));
+    for (const SDrawnImage& d : drawn) {
         art.push_back({d.type == "PNG" ? "PNG" : "#2", d.id, d.image.width(), d.image.height(), ELook::mainSkin,
                        "", ""});
         encoded.push_back(Encode(d.type == "PNG" ? d.image : d.image.convertToFormat(QImage::Format_RGB32)));

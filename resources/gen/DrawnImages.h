@@ -15,6 +15,8 @@ struct SDrawnImage {
 
 // The level and delay page's backgrounds, faders, buttons and labels.
 std::vector<SDrawnImage> DrawLevelPageArt();
+// The speaker plans' icons, group link buttons and delay unit buttons.
+std::vector<SDrawnImage> DrawSpeakerPlanArt();
 
 // The generator's face: Liberation Sans, or the CJK face.
 QFont ArtFace(int pixels, int weight, bool cjk);

@@ -1,6 +1,7 @@
 // The level and delay page's pictures: the page backgrounds (English 523,
 // Chinese 7030), the master and music faders, the music selectors, the
-// master switch, the speaker-role labels and the link indicator.
+// master switch, the speaker-role labels, the link indicator and the delay
+// unit buttons.
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -226,5 +227,18 @@ std::vector<SDrawnImage> DrawLevelPageArt()
         bmp(4890 + i, Face(29, 16, i < 3 ? "OFF" : "ON", false, kSwitchLook[i]));
         bmp(4900 + i, Face(29, 16, i < 3 ? "关" : "开", true, kSwitchLook[i]));
     }
+    // Delay unit buttons: normal, hover, pressed per unit (English 4320..,
+    // Chinese 4330..); the output page's shared faces 4340 (hover),
+    // 4341 (normal), 4342 (pressed and latched), captioned by its background.
+    static const char* const kUnitEn[3] = {"ms", "cm", "inch"};
+    static const char* const kUnitCn[3] = {"毫秒", "厘米", "英寸"};
+    for (unsigned u = 0; u < 3; ++u)
+        for (unsigned look = 0; look < 3; ++look) {
+            bmp(4320 + 3 * u + look, Face(75, 15, kUnitEn[u], false, static_cast<int>(look)));
+            bmp(4330 + 3 * u + look, Face(75, 15, kUnitCn[u], true, static_cast<int>(look)));
+        }
+    bmp(4340, Face(36, 18, "", false, 1));
+    bmp(4341, Face(36, 18, "", false, 0));
+    bmp(4342, Face(36, 18, "", false, 2));
     return out;
 }

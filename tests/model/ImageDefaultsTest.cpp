@@ -135,8 +135,8 @@ TEST_F(ImageDefaults, SystemBytesAndTables)
     // Speaker groups rebuilt from the default roles: the two side
     // subwoofers form the only linkable group.
     EXPECT_EQ(g_speakerGroups.subwoofer.link, 0);
-    EXPECT_EQ(g_speakerGroups.subwoofer.slots[4], 4);
-    EXPECT_EQ(g_speakerGroups.subwoofer.slots[5], 5);
+    EXPECT_EQ(g_speakerGroups.subwoofer.members[4], 4);
+    EXPECT_EQ(g_speakerGroups.subwoofer.members[5], 5);
     EXPECT_EQ(g_speakerGroups.frontLeft.link, -1);
     EXPECT_EQ(g_speakerGroups.centre.link, -1);
 }

@@ -241,11 +241,11 @@ TEST(SpeakerGroupsTest, FrontWayCodesAndLinkStates)
     EXPECT_EQ(g_speakerGroups.frontRight.memberRoles[0], 9);
     EXPECT_EQ(g_speakerGroups.frontRight.memberRoles[1], 7);
     EXPECT_EQ(g_speakerGroups.frontRight.memberRoles[2], -1);
-    EXPECT_EQ(g_speakerGroups.frontRight.slots[1], 1);
-    EXPECT_EQ(g_speakerGroups.frontRight.slots[0], -1);
+    EXPECT_EQ(g_speakerGroups.frontRight.members[1], 1);
+    EXPECT_EQ(g_speakerGroups.frontRight.members[0], -1);
     EXPECT_EQ(g_speakerGroups.centre.link, 0);
     EXPECT_EQ(g_speakerGroups.rearLeft.link, 0);
-    EXPECT_EQ(g_speakerGroups.rearLeft.slots[7], 7);
+    EXPECT_EQ(g_speakerGroups.rearLeft.members[7], 7);
     EXPECT_EQ(g_speakerGroups.rearRight.link, -1);
     EXPECT_EQ(g_speakerGroups.subwoofer.link, -1);
 }

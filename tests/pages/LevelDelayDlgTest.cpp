@@ -32,7 +32,10 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
+#include "model/Conversions.h"
+#include "model/SpeakerGroups.h"
 #include "pages/InPutDlg.h"
+#include "pages/SpeakerGroupLinks.h"
 #include "platform/base/Trace.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/DialogTemplate.h"
@@ -257,6 +260,11 @@ TEST_F(LevelDelayDlgTest, ControlsSitWhereTheTemplatePlacesThem)
         {3020, 354, 12}, {3025, 750, 12}, {4460, 335, 105}, {4465, 735, 105}, {2771, 355, 134},
         {3050, 321, 147}, {3057, 759, 147}, {3030, 322, 264}, {3067, 760, 279}, {3070, 321, 297},
         {2791, 322, 315}, {2703, 760, 325}, {4800, 323, 349}, {4807, 761, 349},
+        // The speaker delay panel.
+        {6000, 22, 193}, {6002, 22, 236}, {6003, 230, 193}, {6006, 127, 150}, {6007, 127, 211},
+        {6009, 22, 289}, {6011, 230, 289}, {6012, 98, 347}, {6013, 158, 347}, {6014, 127, 347},
+        {6800, 85, 199}, {6803, 85, 221}, {6806, 199, 199}, {6807, 199, 221}, {6808, 85, 273},
+        {6809, 199, 273}, {6810, 159, 181}, {6811, 123, 317}, {2683, 231, 323}, {2685, 231, 347},
     };
     for (const SPlace& p : places) {
         SCOPED_TRACE(p.id);
@@ -643,8 +651,8 @@ TEST_F(LevelDelayDlgTest, PickingAMusicChannelWritesAndSendsItemTwoAndReleasesTh
         for (int n = 0; n < L::kMusicStrips; ++n)
             EXPECT_EQ(page->Selector(n).GetSelected(), n == c.edited) << n;
         EXPECT_TRUE(ShowsBitmap(&page->Selector(c.edited), 4830u + static_cast<UINT>(c.edited)));
-        // The selected output index stays.
-        EXPECT_EQ(page->GetSelectedOutput(), 2);
+        // No output stays selected.
+        EXPECT_EQ(page->GetSelectedOutput(), -1);
     }
 }
 
@@ -809,7 +817,8 @@ TEST_F(LevelDelayDlgTest, LeftAndRightWalkTheVisibleFieldsAndWrapAtTheEnds)
     };
     const SCase cases[] = {
         {3037, VK_RIGHT, 2568}, {2568, VK_LEFT, 3036}, {2568, VK_RIGHT, 3001}, {3001, VK_RIGHT, 3003},
-        {3004, VK_RIGHT, 3030}, {3031, VK_RIGHT, 3033}, {3033, VK_LEFT, 3031},  {3030, VK_LEFT, 3004},
+        {3004, VK_RIGHT, 6000}, {6000, VK_RIGHT, 6002}, {6002, VK_RIGHT, 6005}, {6012, VK_RIGHT, 3030},
+        {3031, VK_RIGHT, 3033}, {3033, VK_LEFT, 3031},  {3030, VK_LEFT, 6012},  {6000, VK_LEFT, 3004},
         {3001, VK_LEFT, 2568},  {3036, VK_RIGHT, 2568},
     };
     for (const SCase& c : cases) {
@@ -818,13 +827,19 @@ TEST_F(LevelDelayDlgTest, LeftAndRightWalkTheVisibleFieldsAndWrapAtTheEnds)
         PressIn(*from, c.key);
         EXPECT_EQ(Focus(), page->GetDlgItem(static_cast<int>(c.to)));
     }
-    // A move onto an output field selects that output; elsewhere the index stays.
+    // A move onto an output or a delay field selects that output; elsewhere none.
     PressIn(page->OutputField(0), VK_RIGHT);
     EXPECT_EQ(page->GetSelectedOutput(), 1);
     PressIn(page->OutputField(1), VK_RIGHT);
     EXPECT_EQ(page->GetSelectedOutput(), 3);
-    PressIn(page->MasterField(), VK_RIGHT);
+    PressIn(page->DelayField(2), VK_RIGHT);  // onto output 3's field (front right woofer)
     EXPECT_EQ(page->GetSelectedOutput(), 3);
+    PressIn(page->DelayField(5), VK_RIGHT);  // onto output 4's (centre tweeter)
+    EXPECT_EQ(page->GetSelectedOutput(), 4);
+    EXPECT_TRUE(page->SpeakerIcon(12).GetSelected());
+    PressIn(page->MasterField(), VK_RIGHT);
+    EXPECT_EQ(page->GetSelectedOutput(), -1);
+    EXPECT_FALSE(page->SpeakerIcon(12).GetSelected());
     // Other keys move nothing.
     PressIn(page->OutputField(1), VK_UP);
     EXPECT_EQ(Focus(), &page->OutputField(1));
@@ -953,6 +968,385 @@ TEST_F(LevelDelayDlgTest, ScreenshotsInBothLanguages)
         const QRgb p = (cn ? cnImage : en).pixel(differs.x, differs.y);
         EXPECT_EQ(CUiHarness::Pixel(page.get(), differs.x, differs.y), RGB(qRed(p), qGreen(p), qBlue(p)));
         const std::string path = std::string(SCREENSHOT_DIR) + (cn ? "/level_page_cn.png" : "/level_page_en.png");
+        EXPECT_TRUE(CUiHarness::SavePng(page.get(), path.c_str()));
+    }
+}
+
+// ------------------------------------------------------------ speaker delay panel
+
+// The fixture's roles: output 0 front left tweeter, 1 front left woofer,
+// 2 front right tweeter, 3 front right woofer, 4 centre tweeter, 5 centre
+// woofer, 6 left and 7 right subwoofer.
+class DelayPanelTest : public LevelDelayDlgTest {
+protected:
+    void SetUp() override
+    {
+        LevelDelayDlgTest::SetUp();
+        g_delayUnit = 0;
+        g_speakerGroups.Build();
+        page->Refresh();
+        ui.RunUntilIdle();
+    }
+    void TearDown() override
+    {
+        g_delayUnit = 0;
+        g_speakerGroups.Reset();
+        LevelDelayDlgTest::TearDown();
+    }
+    void Rebuild(std::initializer_list<int> roles)
+    {
+        SetRoles(roles);
+        g_speakerGroups.Build();
+        page->Refresh();
+        ui.RunUntilIdle();
+    }
+    void Click(CWnd& w)
+    {
+        ui.Advance(1000);
+        CRect rc;
+        w.GetClientRect(&rc);
+        ui.Click(&w, rc.CenterPoint());
+        ui.RunUntilIdle();
+    }
+    // A double click on the right part of a locked field's step button.
+    void StepUpWithButton(CNumEdit& f)
+    {
+        f.SetFocus();
+        ui.RunUntilIdle();
+        CSpinBtn& b = f.GetSpinButton();
+        CRect rc;
+        b.GetClientRect(&rc);
+        ui.MouseMove(&b, CPoint(rc.right - 4, rc.Height() / 2));
+        ui.RunUntilIdle();
+        b.SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(rc.right - 4, rc.Height() / 2));
+        ui.RunUntilIdle();
+    }
+    static bool Locked(CNumEdit& f) { return (f.GetStyle() & ES_READONLY) != 0 && f.GetSpinButton().IsWindowVisible(); }
+};
+
+TEST_F(DelayPanelTest, ALinkedStepMovesEachPartnerToItsOwnNextCodeInTheUnitShown)
+{
+    struct SCase {
+        const char* name;
+        int unit;
+        bool linked;
+        int tweeter, woofer, delta;
+    };
+    std::vector<SCase> cases = {
+        {"ms linked", 0, true, 100, 150, 1},      {"ms linked, woofer at the top", 0, true, 200, 259, 1},
+        {"ms unlinked", 0, false, 100, 150, 1},   {"ms linked down at zero", 0, true, 5, 0, -1},
+        {"cm linked", 1, true, 100, 150, 1},      {"cm linked down", 1, true, 100, 151, -1},
+        {"cm unlinked", 1, false, 100, 150, 1},   {"inch linked", 2, true, 100, 150, 1},
+        {"inch linked down", 2, true, 37, 203, -1}, {"inch unlinked", 2, false, 100, 150, 1},
+    };
+    // In centimetres partners can move by different numbers of codes.
+    int uneven = -1;
+    for (int code = 1; code < 258 && uneven < 0; ++code)
+        if (StepDelayByCentimetre(code, 1) - code != StepDelayByCentimetre(100, 1) - 100)
+            uneven = code;
+    ASSERT_GE(uneven, 0);
+    cases.push_back({"cm linked, uneven steps", 1, true, 100, uneven, 1});
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Out(0)->SetDelay(c.tweeter);
+        Out(1)->SetDelay(c.woofer);
+        Out(2)->SetDelay(77);
+        g_speakerGroups.Build();
+        page->Refresh();
+        page->SetDelayUnit(c.unit);
+        if (c.linked)
+            Click(page->GroupLink(2));  // front left, tweeter and woofer
+        ASSERT_EQ(g_speakerGroups.frontLeft.link, c.linked ? 1 : 0);
+        page->DelaySpin(0).StepBy(c.delta);
+        ui.RunUntilIdle();
+        const int wantTweeter = StepDelayInUnit(c.unit, c.tweeter, c.delta);
+        const int wantWoofer = c.linked ? StepDelayInUnit(c.unit, c.woofer, c.delta) : c.woofer;
+        EXPECT_EQ(Out(0)->GetDelay(), wantTweeter);
+        EXPECT_EQ(Out(1)->GetDelay(), wantWoofer);
+        EXPECT_EQ(page->DelaySpin(2).GetPos(), wantWoofer);
+        EXPECT_EQ(Out(2)->GetDelay(), 77);  // another group
+        // The oracle in its own terms.
+        if (c.unit == 1 && c.linked) {
+            EXPECT_EQ(Out(1)->GetDelay(), std::clamp(StepDelayByCentimetre(c.woofer, c.delta), 0, 259));
+        }
+        if (c.unit == 2 && c.linked) {
+            EXPECT_EQ(Out(1)->GetDelay(), std::clamp(StepDelayByInch(c.woofer, c.delta), 0, 259));
+        }
+    }
+}
+
+TEST_F(DelayPanelTest, TheStepButtonOfALockedFieldStepsTheWholeGroup)
+{
+    Out(4)->SetDelay(10);
+    Out(5)->SetDelay(20);
+    g_speakerGroups.Build();
+    page->Refresh();
+    Click(page->GroupLink(10));  // centre
+    ASSERT_TRUE(Locked(page->DelayField(6)));
+    ASSERT_TRUE(Locked(page->DelayField(7)));
+    StepUpWithButton(page->DelayField(6));
+    EXPECT_EQ(Out(4)->GetDelay(), 11);
+    EXPECT_EQ(Out(5)->GetDelay(), 21);
+    EXPECT_EQ(page->GetSelectedOutput(), 4);
+    EXPECT_TRUE(page->SpeakerIcon(12).GetSelected());
+    EXPECT_THAT(boxes, IsEmpty());
+}
+
+TEST_F(DelayPanelTest, LinkButtonsShowTheGroupsStateAndWayAndLockTheMembers)
+{
+    // Fixture roles give every group but the rear ones two members.
+    struct SCase {
+        int group;  // 0 centre, 1 front left, 3 rear left, 5 subwoofers
+        int state;
+        int way;
+        int button;  // expected shown button, -1 none
+    };
+    std::vector<SCase> cases;
+    for (int state : {-1, 0, 1}) {
+        cases.push_back({0, state, 0, state < 0 ? -1 : 10});
+        cases.push_back({3, state, 0, state < 0 ? -1 : 8});
+        cases.push_back({5, state, 0, state < 0 ? -1 : 11});
+        const int byWay[5] = {-1, 1, 2, 3, 0};
+        for (int way = 1; way <= 4; ++way)
+            cases.push_back({1, state, way, state < 0 ? -1 : byWay[way]});
+    }
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "group " << c.group << " state " << c.state << " way " << c.way);
+        g_speakerGroups.Build();
+        // Members of the rear left group for its case: outputs 0 and 1.
+        if (c.group == 3)
+            for (int o = 0; o < 8; ++o)
+                g_speakerGroups.rearLeft.members[o] = o < 2 ? o : -1;
+        int* link = c.group == 0 ? &g_speakerGroups.centre.link
+                  : c.group == 1 ? &g_speakerGroups.frontLeft.link
+                  : c.group == 3 ? &g_speakerGroups.rearLeft.link
+                                 : &g_speakerGroups.subwoofer.link;
+        *link = c.state;
+        if (c.group == 1)
+            g_speakerGroups.frontLeft.way = c.way;
+        page->Refresh();
+        ui.RunUntilIdle();
+        const int first = c.group == 1 ? 0 : c.group == 0 ? 10 : c.group == 3 ? 8 : 11;
+        const int last = c.group == 1 ? 3 : first;
+        for (int b = first; b <= last; ++b) {
+            EXPECT_EQ(Shown(page->GroupLink(b)), b == c.button) << b;
+            if (b == c.button) {
+                EXPECT_EQ(page->GroupLink(b).GetSelected(), c.state == 1);
+            }
+        }
+        const int fieldA = c.group == 0 ? 6 : c.group == 5 ? 12 : 0;
+        const int fieldB = c.group == 0 ? 7 : c.group == 5 ? 13 : 2;
+        EXPECT_EQ(Locked(page->DelayField(fieldA)), c.state == 1);
+        EXPECT_EQ(Locked(page->DelayField(fieldB)), c.state == 1);
+        EXPECT_TRUE(page->DelayField(3).IsEditable() && !Locked(page->DelayField(3)));
+    }
+
+    // A click toggles the group, its button and its fields, and selects no output.
+    g_speakerGroups.Build();
+    page->Refresh();
+    ui.RunUntilIdle();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        page->SelectOutput(6);
+        Click(page->GroupLink(11));
+        const bool linked = round == 0;
+        EXPECT_EQ(g_speakerGroups.subwoofer.link, linked ? 1 : 0);
+        EXPECT_EQ(page->GroupLink(11).GetSelected(), linked);
+        EXPECT_EQ(Locked(page->DelayField(12)), linked);
+        EXPECT_EQ(Locked(page->DelayField(13)), linked);
+        EXPECT_EQ(page->GetSelectedOutput(), -1);
+        EXPECT_FALSE(page->SpeakerIcon(21).GetSelected());
+    }
+    EXPECT_THAT(Drain(), IsEmpty());  // linking sends nothing
+}
+
+TEST_F(DelayPanelTest, UnitButtonsChangeEveryFieldsTextButNoStoredDelay)
+{
+    for (int o = 0; o < 8; ++o)
+        Out(o)->SetDelay(48 + 20 * o);
+    page->Refresh();
+    ui.RunUntilIdle();
+    const std::string ms = Text(page->DelayField(0));
+    page->SelectOutput(3);
+    Click(page->UnitButton(2));
+    EXPECT_EQ(g_delayUnit, 2);
+    for (int k = 0; k < L::kDelayFields; ++k)
+        EXPECT_EQ(page->DelayField(k).GetKind(), 2) << k;
+    EXPECT_NE(Text(page->DelayField(0)), ms);
+    for (int u = 0; u < 3; ++u)
+        EXPECT_EQ(page->UnitButton(u).GetSelected(), u == 2) << u;
+    EXPECT_EQ(page->GetSelectedOutput(), -1);
+    for (int o = 0; o < 8; ++o)
+        EXPECT_EQ(Out(o)->GetDelay(), 48 + 20 * o);
+    // Again: nothing, not even the selection.
+    const std::string inch = Text(page->DelayField(0));
+    page->SelectOutput(3);
+    Click(page->UnitButton(2));
+    EXPECT_EQ(page->GetSelectedOutput(), 3);
+    EXPECT_EQ(Text(page->DelayField(0)), inch);
+    // The output page switched to centimetres: the next refresh follows.
+    g_delayUnit = 1;
+    page->Refresh();
+    ui.RunUntilIdle();
+    for (int u = 0; u < 3; ++u)
+        EXPECT_EQ(page->UnitButton(u).GetSelected(), u == 1) << u;
+    EXPECT_EQ(page->DelayField(14).GetKind(), 1);
+    EXPECT_TRUE(ShowsBitmap(&page->UnitButton(1), 4325));
+    EXPECT_TRUE(ShowsBitmap(&page->UnitButton(0), 4320));
+    g_chineseUi = 1;
+    page->RefreshLanguage();
+    ui.RunUntilIdle();
+    EXPECT_TRUE(ShowsBitmap(&page->UnitButton(1), 4335));
+    EXPECT_TRUE(ShowsBitmap(&page->UnitButton(2), 4336));
+}
+
+TEST_F(DelayPanelTest, EachRoleHasItsFieldAndIconAndRolesOfOneFieldShareIt)
+{
+    struct SCase {
+        int role;
+        int field;  // -1: none
+        int icon;
+    };
+    const SCase cases[] = {
+        {0, -1, -1},  {1, 0, 0},    {2, 1, 1},    {4, 1, 3},    {5, 1, 4},    {6, 1, 5},    {3, 2, 2},
+        {8, 4, 7},    {10, 4, 9},   {11, 4, 10},  {12, 4, 11},  {13, 8, 15},  {15, 9, 17},  {18, 11, 20},
+        {19, 6, 12},  {21, 7, 14},  {22, 12, 21}, {23, 13, 22}, {24, 14, 23}, {30, -1, -1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.role);
+        Rebuild({0, 0, c.role, 0, 0, 0, 0, 0});
+        Out(2)->SetDelay(33);
+        page->Refresh();
+        ui.RunUntilIdle();
+        for (int k = 0; k < L::kDelayFields; ++k)
+            EXPECT_EQ(Shown(page->DelayField(k)), k == c.field) << k;
+        for (int i = 0; i < L::kSpeakerIcons; ++i)
+            EXPECT_EQ(Shown(page->SpeakerIcon(i)), i == c.icon) << i;
+        EXPECT_EQ(page->BoundDelayField(2), c.field < 0 ? nullptr : &page->DelayField(c.field));
+        for (int o : {0, 1, 3})
+            EXPECT_EQ(page->BoundDelayField(o), nullptr);
+        if (c.field >= 0) {
+            EXPECT_EQ(page->DelaySpin(c.field).GetIndex(), 2);
+            EXPECT_EQ(page->DelaySpin(c.field).GetPos(), 33);
+        }
+    }
+    // Role 2 becoming 6 on the same output keeps field 6001.
+    Rebuild({2, 0, 0, 0, 0, 0, 0, 0});
+    CNumEdit* before = page->BoundDelayField(0);
+    Rebuild({6, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(page->BoundDelayField(0), before);
+    EXPECT_TRUE(Shown(page->SpeakerIcon(5)));
+    EXPECT_FALSE(Shown(page->SpeakerIcon(1)));
+}
+
+TEST_F(DelayPanelTest, IconsSelectTheirOutputAndLinkedOutputsShareTheHighlight)
+{
+    // An icon click selects its output and focuses its field.
+    Click(page->SpeakerIcon(8));  // front right woofer: output 3
+    EXPECT_EQ(page->GetSelectedOutput(), 3);
+    EXPECT_TRUE(page->SpeakerIcon(8).GetSelected());
+    EXPECT_EQ(Focus(), &page->DelayField(5));
+    // Outputs 0 and 2 linked: a level edit lights both, the next choice clears both.
+    g_outputLinkGroup[2] = 0;
+    page->OutputSpin(0).SetPos(200);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kOutputField, 0), 0);
+    ui.RunUntilIdle();
+    EXPECT_EQ(page->GetSelectedOutput(), 0);
+    EXPECT_TRUE(page->SpeakerIcon(0).GetSelected());
+    EXPECT_TRUE(page->SpeakerIcon(6).GetSelected());
+    EXPECT_FALSE(page->SpeakerIcon(8).GetSelected());
+    page->SelectOutput(5);
+    EXPECT_FALSE(page->SpeakerIcon(0).GetSelected());
+    EXPECT_FALSE(page->SpeakerIcon(6).GetSelected());
+    EXPECT_TRUE(page->SpeakerIcon(13).GetSelected());
+    // A master change selects none; the same output's fader lights it again.
+    page->MasterSpin().SetPos(40);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kMasterField, 0), 0);
+    ui.RunUntilIdle();
+    EXPECT_EQ(page->GetSelectedOutput(), -1);
+    EXPECT_FALSE(page->SpeakerIcon(13).GetSelected());
+    page->OutputFader(5).SetInvertedPos(100);
+    page->SendMessage(WM_BITMAPSLIDER_MOVED, L::kOutputFader + 5, 0);
+    ui.RunUntilIdle();
+    EXPECT_EQ(page->GetSelectedOutput(), 5);
+    EXPECT_TRUE(page->SpeakerIcon(13).GetSelected());
+    // The selected icon shows its pressed picture.
+    EXPECT_EQ(page->SpeakerIcon(13).GetCurrentLook(), CBtnPng::lookSelNormal);
+}
+
+TEST_F(DelayPanelTest, TypedDelaysLandOnTheirCodesInEveryUnitAndOutOfRangeOnesHold)
+{
+    // Milliseconds are on the code grid: a shown text reads back as its code.
+    // A whole centimetre or inch lies between codes: it reads back as the
+    // code that shows the same text.
+    for (int unit : {0, 1, 2})
+        for (int code : {48, 1, 100, 259}) {
+            SCOPED_TRACE(testing::Message() << "unit " << unit << " code " << code);
+            page->SetDelayUnit(unit);
+            page->DelaySpin(3).SetPos(code);
+            const std::string shown = Text(page->DelayField(3));
+            page->DelaySpin(3).SetPos(0);
+            Out(2)->SetDelay(0);
+            page->SelectOutput(-1);
+            TypeInto(page->DelayField(3), shown.c_str(), VK_ESCAPE);
+            if (unit == 0) {
+                EXPECT_EQ(Out(2)->GetDelay(), code) << shown;
+            }
+            EXPECT_EQ(Text(page->DelayField(3)), shown);
+            EXPECT_EQ(page->DelaySpin(3).GetPos(), Out(2)->GetDelay());
+            EXPECT_EQ(page->GetSelectedOutput(), 2);
+        }
+    page->SetDelayUnit(0);
+    TypeInto(page->DelayField(3), "1.000", VK_RETURN);
+    EXPECT_EQ(Out(2)->GetDelay(), 48);
+    // A stored delay beyond the range shows held to it, quietly; the model keeps it.
+    Out(3)->SetDelay(300);
+    page->Refresh();
+    ui.RunUntilIdle();
+    EXPECT_EQ(page->DelaySpin(5).GetPos(), 259);
+    EXPECT_EQ(Out(3)->GetDelay(), 300);
+    EXPECT_THAT(boxes, IsEmpty());
+}
+
+TEST_F(DelayPanelTest, StrayDelayNoticesChangeNothing)
+{
+    Click(page->GroupLink(2));
+    Out(0)->SetDelay(10);
+    Out(1)->SetDelay(20);
+    // A spin out of the panel's range, an unbound spin, a spin of no group.
+    page->SendMessage(WM_NUMSPIN_DELAY, 6019, 1);
+    page->SendMessage(WM_NUMSPIN_DELAY, 6035, 1);
+    page->SendMessage(WM_NUMSPIN_DELAY, L::kDelaySpin + 8, 1);  // rear left: no output
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(L::kDelaySpin + 8, 0), 0);
+    ui.RunUntilIdle();
+    EXPECT_EQ(Out(0)->GetDelay(), 10);
+    EXPECT_EQ(Out(1)->GetDelay(), 20);
+    EXPECT_THAT(boxes, IsEmpty());
+}
+
+TEST_F(DelayPanelTest, ScreenshotsOfALinkedThreeWayFrontAndSubwoofers)
+{
+    Rebuild({1, 2, 3, 7, 8, 9, 22, 23});
+    for (int o = 0; o < 8; ++o)
+        Out(o)->SetDelay(12 * o);
+    page->Refresh();
+    Click(page->GroupLink(0));   // front left, three ways
+    Click(page->GroupLink(11));  // subwoofers
+    page->SelectOutput(1);
+    QDir().mkpath(SCREENSHOT_DIR);
+    for (int cn : {0, 1}) {
+        g_chineseUi = cn;
+        page->RefreshLanguage();
+        ui.RunUntilIdle();
+        EXPECT_TRUE(Shown(page->GroupLink(0)));
+        EXPECT_TRUE(Shown(page->GroupLink(4)));  // front right: three ways, not linked
+        // The latched button's face in its picture.
+        QImage latched;
+        ASSERT_TRUE(LoadResourceImage("PNG", 7343, latched));
+        const QRgb want = latched.pixel(3, 8);
+        EXPECT_EQ(CUiHarness::Pixel(&page->GroupLink(0), 3, 8), RGB(qRed(want), qGreen(want), qBlue(want)));
+        const std::string path =
+            std::string(SCREENSHOT_DIR) + (cn ? "/level_delay_panel_cn.png" : "/level_delay_panel_en.png");
         EXPECT_TRUE(CUiHarness::SavePng(page.get(), path.c_str()));
     }
 }

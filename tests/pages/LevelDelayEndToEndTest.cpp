@@ -22,6 +22,7 @@
 #include "model/PresetImage.h"
 #include "model/QE305Doc.h"
 #include "model/SharedTexts.h"
+#include "model/SpeakerGroups.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
 #include "platform/base/SettingsStore.h"
@@ -31,6 +32,7 @@
 #include "shell/QE305App.h"
 #include "support/PumpUntil.h"
 #include "tools/dspsim/SimHidDevice.h"
+#include "pages/SpeakerGroupLinks.h"
 #include "LevelPage.h"
 
 namespace leveltest {
@@ -268,6 +270,31 @@ TEST_F(LevelDelayEndToEndTest, TheProcessorsMasterAndLampsShowAfterTheDeviceInfo
         EXPECT_EQ(page->LampRow(n).IsLit(11), (lamps[n] & 0x10) != 0);
     }
     EXPECT_THAT(boxes, ::testing::IsEmpty());
+}
+
+TEST_F(LevelDelayEndToEndTest, ALinkedDelayStepReachesBothOutputsLevelGroups)
+{
+    // Outputs 0 and 1: front left tweeter and woofer, linked.
+    for (int o = 0; o < 8; ++o)
+        g_roleTable[kRoleTableOutputs + o] = 0;
+    g_roleTable[kRoleTableOutputs + 0] = 1;
+    g_roleTable[kRoleTableOutputs + 1] = 3;
+    doc->GetModel()->GetOutputChannel(0)->SetDelay(100);
+    doc->GetModel()->GetOutputChannel(1)->SetDelay(150);
+    g_speakerGroups.Build();
+    page->Refresh();
+    ui.RunUntilIdle();
+    page->OnGroupLinkButton(kGroupFrontLeft);
+    page->DelaySpin(0).StepBy(1);
+    ui.RunUntilIdle();
+    auto delay = [&](int o) {
+        auto lock = Sim().Lock();
+        const BYTE* g = Sim().Image().Block(0, kBlockOutput, o).data() + kOutputLevelGroup * 8;
+        return g[kOutputLevelDelay] | (g[kOutputLevelDelay + 1] << 8);
+    };
+    EXPECT_TRUE(PumpUntil([&] { return delay(0) == 101 && delay(1) == 151; }, 20000));
+    EXPECT_THAT(boxes, ::testing::IsEmpty());
+    g_speakerGroups.Reset();
 }
 
 }  // namespace
