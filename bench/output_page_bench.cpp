@@ -2,6 +2,9 @@
 // bands and four, so the rows, shelf selectors and kind buttons change each
 // time), each choice refreshed and the whole page painted through to the
 // window's surface and blitted by the host (headless). Goal: 16 ms median.
+// One step of a band fader's drag with two outputs linked to the shown one:
+// the fader's moving notice, the band's setter and the copies, the gain
+// field, fader, curve and repaint until idle. Goal: 2 ms median.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,7 +13,9 @@
 
 #include "controls/SharedFonts.h"
 #include "model/ImageDefaults.h"
+#include "controls/BitmapSlider.h"
 #include "model/KTV_Data.h"
+#include "model/OutputLinks.h"
 #include "model/QE305Doc.h"
 #include "model/ViewState.h"
 #include "pages/OutputDlg.h"
@@ -57,5 +62,53 @@ void BM_SelectOutputThreeAndFour(benchmark::State& state)
     g_fontArial14.DeleteObject();
 }
 BENCHMARK(BM_SelectOutputThreeAndFour)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BandFaderDragStepWithTwoLinkedOutputs(benchmark::State& state)
+{
+    InstallResources();
+    ResetParameterImage();
+    g_selectedOutput = 0;
+    g_previousOutput = 0;
+    g_outputLinkGroup[1] = 0;
+    g_outputLinkGroup[2] = 0;
+    g_fontArial14.CreateFont(14, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "Arial");
+    auto doc = std::make_unique<CQE305Doc>();
+    CWnd top;
+    top.CreateEx(0, nullptr, "output page", WS_POPUP, CRect(0, 0, 1248, 652), nullptr, 0);
+    auto page = std::make_unique<COutputDlg>();
+    page->Create(COutputDlg::IDD, &top);
+    page->SetModel(doc->GetModel());
+    page->ApplyLanguage();
+    page->RefreshAll();
+    page->SetWindowPos(nullptr, 0, 0, 1248, 652, SWP_NOZORDER);
+    page->ShowPage(SW_SHOW);
+    top.ShowWindow(SW_SHOW);
+    UiDrainQueue();
+    QCoreApplication::processEvents();
+    CBitmapSlider& fader = page->Fader(3);
+    int round = 0;
+    for (auto _ : state) {
+        // Up and down between +2 and -2 dB, as a hand moves it.
+        fader.SetInvertedPos(180 + (++round % 40));
+        page->SendMessage(WM_BITMAPSLIDER_MOVING, COutputDlg::kGainFader + 3, fader.GetPos());
+        UiDrainQueue();
+        QCoreApplication::processEvents();
+    }
+    page->DestroyWindow();
+    top.DestroyWindow();
+    UiDrainQueue();
+    page.reset();
+    doc.reset();
+    for (int o = 0; o < 8; ++o)
+        g_outputLinkGroup[o] = o;
+    g_selectedOutput = 0;
+    g_previousOutput = 0;
+    g_roleMenu.DestroyMenu();
+    g_fontArial14.DeleteObject();
+}
+BENCHMARK(BM_BandFaderDragStepWithTwoLinkedOutputs)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -183,6 +183,16 @@ void CComBoxBtn::SetCurSel(int index)
     RedrawNow();
 }
 
+void CComBoxBtn::ClearSel()
+{
+    CDropListBox* list = List();
+    if (!list)
+        return;
+    list->SetCurSel(-1);
+    SetWindowText("");
+    RedrawNow();
+}
+
 BOOL CComBoxBtn::EnableWindow(BOOL bEnable)
 {
     if (m_form.refreshOnEnable && m_bNullWhenDisabled && bEnable && List()) {

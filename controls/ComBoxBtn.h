@@ -53,6 +53,8 @@ public:
     void ResetContent();
     // An index outside the list changes nothing.
     void SetCurSel(int index);
+    // No choice: the list selects nothing and the face shows no text.
+    void ClearSel();
     int GetCurSel() const;
     int GetCount() const;
     virtual BOOL EnableWindow(BOOL bEnable = TRUE);

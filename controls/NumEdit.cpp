@@ -172,7 +172,9 @@ void CNumEdit::RefreshOffText()
 
 void CNumEdit::InvalidateUnder()
 {
-    if (!m_hWnd || IsTopLevel())
+    // A hidden field shows nothing of the parent: repainting the parent
+    // there would paint over the controls that stand in its place.
+    if (!m_hWnd || IsTopLevel() || !(GetStyle() & WS_VISIBLE))
         return;
     CWnd* parent = GetParent();
     if (!parent)

@@ -24,11 +24,6 @@ void ZeroBytes(BYTE* group, int first, int last)
     std::memset(group + first, 0, static_cast<size_t>(last - first + 1));
 }
 
-bool IsTweeterRole(int code)
-{
-    return code == 1 || code == 7 || code == 13 || code == 16 || code == 19;
-}
-
 } // namespace
 
 void WriteDefaultBands(BYTE* block, int count)

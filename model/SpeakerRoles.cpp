@@ -306,6 +306,11 @@ int GetOutputRole(int output)
     return ValidOutput(output) ? g_roleTable[kRoleTableOutputs + output] : 0;
 }
 
+BOOL IsTweeterRole(int code)
+{
+    return code == 1 || code == 7 || code == 13 || code == 16 || code == 19;
+}
+
 void ResetRoleTable()
 {
     for (auto& b : g_roleTable)

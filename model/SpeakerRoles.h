@@ -26,6 +26,9 @@ extern SRolePair g_orderedRolePairs[4];
 
 // Role code of output 0..7 as the role table holds it.
 int GetOutputRole(int output);
+// The tweeters of front left, front right, rear left, rear right and
+// centre: their high-pass stays at 1000 Hz or above.
+BOOL IsTweeterRole(int code);
 
 // Every byte 3 (free); the caller then writes the output roles.
 void ResetRoleTable();

@@ -23,6 +23,7 @@ class CKTV_Data;
 class CMusic_InData;
 class CFilter;
 class CQE305View;
+struct SBandRow;
 
 // Posted by the main view when a status report names another music channel
 // (0, channel).
@@ -189,6 +190,7 @@ private:
     void SetSourceImages(int source);
     CBitButton* LanguageButton(UINT id);
     static BOOL IsChannel(int channel) { return channel >= 0 && channel < kChannels; }
+    SBandRow Row(int n);
     void InitBandRows();
     void LoadBands();
     // The filters of the shown channel stop moving this page's faders.

@@ -10,6 +10,7 @@
 #include "model/Music_InData.h"
 #include "model/SharedTexts.h"
 #include "model/ViewState.h"
+#include "pages/BandRow.h"
 #include "pages/InPutDlg.h"
 #include "platform/base/Trace.h"
 #include "platform/ui/AfxMessageBox.h"
@@ -21,10 +22,6 @@ namespace {
 
 // Only the first rows are ever shown; the rest exist for bypass-all.
 constexpr int kShownBands = 15;
-constexpr int kFreqMin = 20, kFreqMax = 20000;
-constexpr int kBwMin = 0, kBwMax = 295;
-constexpr int kGainMin = 80, kGainMax = 320, kGainZero = 200;
-constexpr int kFaderTravel = 240;
 
 enum : UINT {
     kFaderSetUp = 610,
@@ -34,50 +31,25 @@ enum : UINT {
     kLampOff = 8830, kLampOffHover = 8831, kLampOn = 8832, kLampOnHover = 8833,
 };
 
-constexpr UINT kPromptCodeCn = static_cast<UINT>(-2);
-constexpr UINT kPromptCodeEn = static_cast<UINT>(-3);
-
-BOOL AskYes(const CString& cn, const CString& en)
-{
-    return AfxMessageBox(g_chineseUi ? cn : en, MB_YESNO, g_chineseUi ? kPromptCodeCn : kPromptCodeEn) == IDYES;
-}
-
-void MoveTopLeft(CWnd& w, const CRect& to)
-{
-    w.SetWindowPos(nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ set-up
 
+SBandRow CInPutDlg::Row(int n)
+{
+    return {&m_freqEdit[n], &m_freqSpin[n], &m_qEdit[n], &m_qSpin[n],
+            &m_gainEdit[n], &m_gainSpin[n], &m_bandFader[n], &m_bandBypass[n]};
+}
+
 void CInPutDlg::InitBandRows()
 {
     for (int n = 0; n < kBands; ++n) {
-        // The spins take their range before their fields' kinds: a spin
-        // takes its step mode from the kind at that moment, so all three
-        // step plainly (1 Hz, 0.01 octave, 0.1 dB).
-        m_freqEdit[n].SetLimitText(5);
-        m_freqSpin[n].SetBuddy(&m_freqEdit[n]);
-        m_freqSpin[n].SetRange32(kFreqMin, kFreqMax);
-        m_freqEdit[n].SetKind(4, "");
+        SetUpBandRow(Row(n));
         m_freqEdit[n].GetWindowRect(&m_rcFreq[n]);
         ScreenToClient(&m_rcFreq[n]);
-
-        m_qEdit[n].SetLimitText(5);
-        m_qSpin[n].SetBuddy(&m_qEdit[n]);
-        m_qEdit[n].SetKind(11, "");
-        m_qSpin[n].SetRange32(kBwMin, kBwMax);
         CRect rcQ;
         m_qEdit[n].GetWindowRect(&rcQ);
         ScreenToClient(&rcQ);
-
-        m_gainEdit[n].SetLimitText(5);
-        m_gainSpin[n].SetBuddy(&m_gainEdit[n]);
-        m_gainSpin[n].SetRange32(kGainMin, kGainMax);
-        m_gainEdit[n].SetStep(0.1);
-        m_gainEdit[n].SetOffset(20.0);
-        m_gainEdit[n].SetKind(10, "");
         m_gainEdit[n].GetWindowRect(&m_rcGain[n]);
         ScreenToClient(&m_rcGain[n]);
 
@@ -85,12 +57,7 @@ void CInPutDlg::InitBandRows()
         fader.SetBitmapChannel(kFaderSetUp, kFaderSetUp, FALSE);
         fader.SetBitmapThumb(kThumb, kThumbActive, TRUE);
         fader.SetBitmapThumbDisabled(kThumbDisabled);
-        fader.SetRange(0, kFaderTravel, FALSE);
-        fader.EnableMouseMoveNotify(TRUE);
         fader.SetMargins(n == 0 ? 0 : 15, 1, 1, 1);
-        fader.SetValueMode(10);
-        fader.SetBuddyEdit(&m_gainEdit[n]);
-        m_gainEdit[n].SetBuddySlider(&fader);
         fader.GetWindowRect(&m_rcFader[n]);
         ScreenToClient(&m_rcFader[n]);
         m_rcFaderTall[n] = m_rcFader[n];
@@ -175,16 +142,8 @@ void CInPutDlg::LoadBands()
         // clamped, quietly; the filters keep theirs.
         CRefreshScope refresh;
         for (int n = 0; n < kShownBands; ++n) {
-            CFilter* f = m_pChannel->GetBand(n);
-            if (!f)
-                continue;
-            const int gain = f->GetGainPos();
-            m_freqSpin[n].SetPos(f->GetFreq());
-            m_qSpin[n].SetPos(f->GetBandwidthIndex());
-            m_gainSpin[n].SetPos(gain);
-            m_bandFader[n].SetInvertedPos(gain);
-            f->SetSlider(&m_bandFader[n]);
-            ShowBandBypass(f->IsBypassed() ? TRUE : FALSE, n);
+            if (CFilter* f = m_pChannel->GetBand(n))
+                ShowBandRowFilter(Row(n), f);
         }
     }
     HighlightBandLabel(0, FALSE);
@@ -195,14 +154,7 @@ void CInPutDlg::ShowBandBypass(BOOL bypassed, int n)
 {
     if (n < 0 || n >= kBands)
         return;
-    if (!bypassed) {
-        m_bandBypass[n].SetState(FALSE);
-        return;
-    }
-    m_bandBypass[n].SetState(TRUE);
-    m_gainEdit[n].SetWindowText("0.0");
-    m_gainSpin[n].SetPos(kGainZero);
-    m_bandFader[n].SetInvertedPos(kGainZero);
+    ShowBandRowBypassed(Row(n), bypassed);
 }
 
 void CInPutDlg::RefreshBypassAllButton()
@@ -384,8 +336,8 @@ void CInPutDlg::OnBypassAllButton()
         return;
     }
     const BOOL all = m_pChannel->UpdateAllBandsBypassed();
-    const BOOL yes = all ? AskYes(g_msgBypassAllEqCn, g_msgBypassAllEqEn)
-                         : AskYes(g_msgRestoreAllEqCn, g_msgRestoreAllEqEn);
+    const BOOL yes = all ? AskYesNo(g_msgBypassAllEqCn, g_msgBypassAllEqEn)
+                         : AskYesNo(g_msgRestoreAllEqCn, g_msgRestoreAllEqEn);
     if (!yes) {
         m_pChannel->SetAllBandsBypass(all ? FALSE : TRUE);
         m_bAllBypassed = m_pChannel->UpdateAllBandsBypassed();
@@ -414,7 +366,7 @@ void CInPutDlg::OnBypassAllButton()
 
 void CInPutDlg::OnResetEqButton()
 {
-    if (!AskYes(g_msgResetAllEqCn, g_msgResetAllEqEn))
+    if (!AskYesNo(g_msgResetAllEqCn, g_msgResetAllEqEn))
         return;
     if (!m_pView) {
         TRACE("music input page: no view, equaliser not reset\n");
@@ -428,7 +380,7 @@ void CInPutDlg::OnEqModeButton()
     if (!m_pChannel)
         return;
     const BOOL requested = m_btnEqMode.GetSelected() ? FALSE : TRUE;
-    const BOOL yes = requested ? AskYes(g_msgPeqToGeqCn, g_msgPeqToGeqEn) : AskYes(g_msgGeqToPeqCn, g_msgGeqToPeqEn);
+    const BOOL yes = requested ? AskYesNo(g_msgPeqToGeqCn, g_msgPeqToGeqEn) : AskYesNo(g_msgGeqToPeqCn, g_msgGeqToPeqEn);
     if (!yes)
         return;
     m_btnEqMode.SetSelected(requested);

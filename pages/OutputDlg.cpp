@@ -39,7 +39,6 @@ constexpr COLORREF kSelectorTextHot = RGB(255, 102, 0);
 
 constexpr const char* kDesignCn[] = {"宁克", "贝塞尔", "巴特沃斯"};
 constexpr const char* kDesignEn[] = {"Link_Ril", "Bessel", "Butter_W"};
-constexpr const char* kSlopes[] = {"6dB/Oct", "12dB/Oct", "18dB/Oct", "24dB/Oct"};
 constexpr const char* kUnitCn[] = {"毫秒", "厘米", "英寸"};
 constexpr const char* kUnitEn[] = {"Ms", "Cm", "In"};
 
@@ -77,9 +76,43 @@ BEGIN_MESSAGE_MAP(COutputDlg, CDialog)
     ON_MESSAGE(WM_GRAPH_BAND_CHANGED, &COutputDlg::OnGraphBandChanged)
     ON_MESSAGE(WM_GRAPH_FOCUS_LOST, &COutputDlg::OnIgnored)
     ON_MESSAGE(WM_CONTROL_MOUSEMOVE, &COutputDlg::OnIgnored)
+    ON_MESSAGE(WM_BITMAPSLIDER_MOVING, &COutputDlg::OnSliderMoving)
+    ON_MESSAGE(WM_BITMAPSLIDER_MOVED, &COutputDlg::OnSliderMoved)
+    ON_COMMAND_RANGE(COutputDlg::kFreqField, COutputDlg::kFreqField + COutputDlg::kBandRows - 1,
+                     &COutputDlg::OnFreqCommand)
+    ON_COMMAND_RANGE(COutputDlg::kFreqSpin, COutputDlg::kFreqSpin + COutputDlg::kBandRows - 1,
+                     &COutputDlg::OnFreqCommand)
+    ON_COMMAND_RANGE(COutputDlg::kQField, COutputDlg::kQField + COutputDlg::kBandRows - 1, &COutputDlg::OnQCommand)
+    ON_COMMAND_RANGE(COutputDlg::kQSpin, COutputDlg::kQSpin + COutputDlg::kBandRows - 1, &COutputDlg::OnQCommand)
+    ON_COMMAND_RANGE(COutputDlg::kGainField, COutputDlg::kGainField + COutputDlg::kBandRows - 1,
+                     &COutputDlg::OnGainCommand)
+    ON_COMMAND_RANGE(COutputDlg::kGainSpin, COutputDlg::kGainSpin + COutputDlg::kBandRows - 1,
+                     &COutputDlg::OnGainCommand)
+    ON_COMMAND_RANGE(COutputDlg::kBypass, COutputDlg::kBypass + COutputDlg::kBandRows - 1,
+                     &COutputDlg::OnBypassCommand)
+    ON_COMMAND_RANGE(COutputDlg::kFirstKindB, COutputDlg::kLastKindB, &COutputDlg::OnKindButton)
+    ON_BN_CLICKED(COutputDlg::kBypassAll, &COutputDlg::OnBypassAllButton)
+    ON_BN_CLICKED(COutputDlg::kEqMode, &COutputDlg::OnEqModeButton)
+    ON_BN_CLICKED(COutputDlg::kResetEq, &COutputDlg::OnResetEqButton)
+    ON_BN_CLICKED(COutputDlg::kHpfField, &COutputDlg::OnHpfFreq)
+    ON_BN_CLICKED(COutputDlg::kHpfSpin, &COutputDlg::OnHpfFreq)
+    ON_BN_CLICKED(COutputDlg::kLpfField, &COutputDlg::OnLpfFreq)
+    ON_BN_CLICKED(COutputDlg::kLpfSpin, &COutputDlg::OnLpfFreq)
+    ON_BN_CLICKED(COutputDlg::kHpfOn, &COutputDlg::OnHpfOnButton)
+    ON_BN_CLICKED(COutputDlg::kLpfOn, &COutputDlg::OnLpfOnButton)
+    ON_COMMAND_RANGE(COutputDlg::kHpfSlopeButton0, COutputDlg::kHpfSlopeButton0, &COutputDlg::OnHpfSlopeButton)
+    ON_COMMAND_RANGE(COutputDlg::kHpfSlopeButton1, COutputDlg::kHpfSlopeButton1, &COutputDlg::OnHpfSlopeButton)
+    ON_COMMAND_RANGE(COutputDlg::kHpfSlopeButton2, COutputDlg::kHpfSlopeButton2, &COutputDlg::OnHpfSlopeButton)
+    ON_COMMAND_RANGE(COutputDlg::kHpfSlopeButton3, COutputDlg::kHpfSlopeButton3, &COutputDlg::OnHpfSlopeButton)
+    ON_COMMAND_RANGE(COutputDlg::kLpfSlopeButton0, COutputDlg::kLpfSlopeButton0, &COutputDlg::OnLpfSlopeButton)
+    ON_COMMAND_RANGE(COutputDlg::kLpfSlopeButton1, COutputDlg::kLpfSlopeButton1, &COutputDlg::OnLpfSlopeButton)
+    ON_COMMAND_RANGE(COutputDlg::kLpfSlopeButton2, COutputDlg::kLpfSlopeButton2, &COutputDlg::OnLpfSlopeButton)
+    ON_COMMAND_RANGE(COutputDlg::kLpfSlopeButton3, COutputDlg::kLpfSlopeButton3, &COutputDlg::OnLpfSlopeButton)
     ON_CONTROL_RANGE(BN_CLICKED, COutputDlg::kChannelButton,
                      COutputDlg::kChannelButton + COutputDlg::kChannelButtons - 1, &COutputDlg::OnChannelButton)
 END_MESSAGE_MAP()
+
+const char* const COutputDlg::kSlopeTexts[4] = {"6dB/Oct", "12dB/Oct", "18dB/Oct", "24dB/Oct"};
 
 COutputDlg::COutputDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
 
@@ -109,6 +142,7 @@ void COutputDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kLastKindB, m_btnLastKindB);
     for (int i = 0; i < 3; ++i)
         DDX_Control(pDX, kShelfFirst + i, m_comboShelf[i]);
+    DDX_Control(pDX, kGeqPicture, m_picGeq);
 
     DDX_Control(pDX, kHpfDesign, m_comboHpfDesign);
     DDX_Control(pDX, kLpfDesign, m_comboLpfDesign);
@@ -176,7 +210,9 @@ BOOL COutputDlg::OnInitDialog()
     }
     m_nChangedByGraph = 0;
 
+    InitBandRows();
     SetUpSelectors();
+    InitCrossover();
     SetUpStrips();
     // The last band's kind buttons stand at the end of ten bands; dialog
     // units cannot give their exact pixels.
@@ -231,8 +267,8 @@ void COutputDlg::SetUpSelectors()
         s.box->CreateDropList(this, s.report);
         s.box->EnableMouseMoveNotify(TRUE);
     }
-    FillSelector(m_comboHpfSlope, kSlopes, 4, 0);
-    FillSelector(m_comboLpfSlope, kSlopes, 4, 0);
+    FillSelector(m_comboHpfSlope, COutputDlg::kSlopeTexts, 4, 0);
+    FillSelector(m_comboLpfSlope, COutputDlg::kSlopeTexts, 4, 0);
     const BOOL cn = g_chineseUi != 0;
     FillSelector(m_comboHpfDesign, cn ? kDesignCn : kDesignEn, 3, 0);
     FillSelector(m_comboLpfDesign, cn ? kDesignCn : kDesignEn, 3, 0);
@@ -244,7 +280,10 @@ void COutputDlg::FillSelector(CComBoxBtn& box, const char* const* texts, int cou
     box.ResetContent();
     for (int i = 0; i < count; ++i)
         box.AddString(texts[i]);
-    box.SetCurSel(std::clamp(keep, 0, count - 1));
+    if (keep >= 0 && keep < count)
+        box.SetCurSel(keep);
+    else
+        box.ClearSel();  // nothing was chosen, nothing is
 }
 
 // ------------------------------------------------------------ the view's calls
@@ -269,23 +308,6 @@ void COutputDlg::RefreshAll()
 {
     ShowChannel();
     // The speaker layout and the master controls follow with their sections.
-}
-
-void COutputDlg::ReloadBands()
-{
-    // The rows themselves are read by the band section; what the frame
-    // shows of the bands follows the model here.
-    if (!m_hWnd || !m_pModel)
-        return;
-    m_pCurrent = m_pModel->GetOutputChannel(g_selectedOutput);
-    if (!m_pCurrent)
-        return;
-    m_nAllBypassed = m_pCurrent->UpdateAllBandsBypassed();
-    m_btnBypassAll.SetState(m_nAllBypassed);
-    m_nGeqMode = m_pCurrent->GetGeqMode();
-    m_btnEqMode.SetState(m_nGeqMode);
-    m_pHighlightedLabel = nullptr;
-    m_pTrackedField = nullptr;
 }
 
 void COutputDlg::SetLinkButtonImages(UINT a, UINT b, UINT c, UINT d, UINT e, UINT f)
@@ -405,8 +427,10 @@ void COutputDlg::ShowChannel()
     m_nGeqMode = m_pCurrent->GetGeqMode();
     m_btnEqMode.SetState(m_nGeqMode);
 
-    m_pHighlightedLabel = nullptr;
-    m_pTrackedField = nullptr;
+    ShowBands();
+    ShowCrossoverFilters(TRUE);
+    HighlightBandLabel(0, FALSE);
+    TrackField(nullptr);
 
     m_nPolarity = m_pCurrent->GetPolarity();
     m_btnPolarity.SetSelected(m_nPolarity == 1);
@@ -431,8 +455,8 @@ void COutputDlg::ApplyLanguage()
     const BOOL cn = g_chineseUi != 0;
     FillSelector(m_comboLpfDesign, cn ? kDesignCn : kDesignEn, 3, m_comboLpfDesign.GetCurSel());
     FillSelector(m_comboHpfDesign, cn ? kDesignCn : kDesignEn, 3, m_comboHpfDesign.GetCurSel());
-    FillSelector(m_comboLpfSlope, kSlopes, 4, m_comboLpfSlope.GetCurSel());
-    FillSelector(m_comboHpfSlope, kSlopes, 4, m_comboHpfSlope.GetCurSel());
+    FillSelector(m_comboLpfSlope, COutputDlg::kSlopeTexts, 4, m_comboLpfSlope.GetCurSel());
+    FillSelector(m_comboHpfSlope, COutputDlg::kSlopeTexts, 4, m_comboHpfSlope.GetCurSel());
 
     g_roleMenu.DestroyMenu();
     g_roleMenu.LoadMenu(cn ? kRoleMenuCn : kRoleMenuEn);
@@ -456,6 +480,7 @@ void COutputDlg::ApplyLanguage()
         m_strips[i].GetChannelButton().SetBitmaps(normal, hover, hover, selected, selected, selected);
     }
 
+    m_picGeq.SetSelected(cn);
     ShowMusicChannelBadge(m_nBadgeChannel);
     for (COutRoute_Dlg& s : m_strips) {
         s.ShowRoleName();
@@ -493,16 +518,18 @@ void COutputDlg::OnSetFocus(CWnd* pOldWnd)
 
 // ------------------------------------------------------------ messages of the sections
 
-LRESULT COutputDlg::OnDropChoice(WPARAM, LPARAM)
+LRESULT COutputDlg::OnDropChoice(WPARAM wParam, LPARAM)
 {
-    // Crossover (1014-1017), delay unit (2060) and shelf slope (2825, 2826)
-    // choices are handled with their sections.
-    return 0;
-}
-
-LRESULT COutputDlg::OnGraphBandChanged(WPARAM, LPARAM)
-{
-    // Band and crossover drags are read back by their sections.
+    // The delay unit's choice (2060) is the speaker layout's.
+    switch (wParam) {
+    case kHpfDesignReport: OnHpfDesign(); break;
+    case kHpfSlopeReport: OnHpfSlope(); break;
+    case kLpfDesignReport: OnLpfDesign(); break;
+    case kLpfSlopeReport: OnLpfSlope(); break;
+    case kFirstShelfReport: OnFirstShelfSlope(); break;
+    case kLastShelfReport: OnLastShelfSlope(); break;
+    default: break;
+    }
     return 0;
 }
 
@@ -659,7 +686,7 @@ void COutputDlg::FocusField(CNumEdit* from, CNumEdit* to)
 {
     if (from == &m_editLpf && to != &m_editLpf && m_pGraph) {
         // Leaving the crossover clears the band highlight and the graph's current band.
-        m_pHighlightedLabel = nullptr;
+        HighlightBandLabel(0, FALSE);
         m_pGraph->SetActiveFilter(nullptr);
         m_pGraph->Redraw(-1);
     }
@@ -673,7 +700,7 @@ void COutputDlg::FocusField(CNumEdit* from, CNumEdit* to)
     else {
         for (int b = 0; b < kBandRows; ++b) {
             if (to == &m_editFreq[b] || to == &m_editQ[b] || to == &m_editGain[b]) {
-                m_pGraph->Redraw(b);
+                FocusBandLabel(b);
                 break;
             }
         }

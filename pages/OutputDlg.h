@@ -7,6 +7,7 @@
 // re-labels it. This file holds the frame: members bound to the template,
 // the choice of the output and the refresh that shows it, the language
 // switch, painting and the keyboard walk over the value fields.
+#include <functional>
 #include <vector>
 
 #include "controls/BitButton.h"
@@ -27,6 +28,8 @@
 class CFilter;
 class CKTV_Data;
 class CKTV_OutData;
+class CQE305View;
+struct SBandRow;
 
 // From the page's own key filter and its fields (wParam field id):
 // WM_NUMEDIT_KEY (1724, key) moves left or right, WM_FIELD_ENTER (1725)
@@ -60,11 +63,14 @@ public:
         // Equaliser commands.
         kBypassAll = 1976, kEqMode = 5686, kResetEq = 5687,
         kFirstKindA = 2820, kFirstKindB = 2818, kLastKindA = 2821, kLastKindB = 2822,
-        kShelfFirst = 2823, kShelfTen = 2824, kShelfFour = 2825,
+        kShelfFirst = 2823, kShelfTen = 2824, kShelfFour = 2825, kGeqPicture = 5311,
+        kFirstShelfReport = 2825, kLastShelfReport = 2826,
         // Crossover.
         kHpfDesign = 1010, kLpfDesign = 1011, kHpfSlope = 1012, kLpfSlope = 1013,
         kHpfField = 1004, kLpfField = 1005, kHpfSpin = 1351, kLpfSpin = 1352,
         kHpfOn = 2850, kLpfOn = 2851,
+        kHpfSlopeButton0 = 2848, kHpfSlopeButton1 = 2852, kHpfSlopeButton2 = 2854, kHpfSlopeButton3 = 2857,
+        kLpfSlopeButton0 = 2849, kLpfSlopeButton1 = 2853, kLpfSlopeButton2 = 2856, kLpfSlopeButton3 = 2858,
         // The selectors' report ids.
         kHpfDesignReport = 1014, kHpfSlopeReport = 1015, kLpfDesignReport = 1016, kLpfSlopeReport = 1017,
         kDelayUnitReport = 2060,
@@ -83,12 +89,16 @@ public:
     // Filter numbers the graph highlights for the crossover fields.
     static constexpr int kHpfBand = 31;
     static constexpr int kLpfBand = 32;
+    static const char* const kSlopeTexts[4];
 
     explicit COutputDlg(CWnd* pParent = nullptr);
     ~COutputDlg() override;
 
     // ---- what the main view calls ----
     void SetModel(CKTV_Data* pModel);
+    // The view whose senders the page calls; none: nothing is sent.
+    void SetView(CQE305View* pView) { m_pView = pView; }
+    CQE305View* GetView() const { return m_pView; }
     virtual void ShowPage(int nCmdShow);
     void RefreshAll();
     void ShowChannel();
@@ -96,11 +106,46 @@ public:
     // frequencies).
     void ReloadBands();
     void ApplyLanguage();
+    // The crossover controls again after the output's role or map changed:
+    // the on buttons and the remembered frequencies stay as they are.
+    void ShowCrossover();
     void SetLinkButtonImages(UINT a, UINT b, UINT c, UINT d, UINT e, UINT f);
     void ShowMusicChannelBadge(int channel);
     void FocusFirstField();
     // Shows output n (0..7); the shown one again, or one outside, changes nothing.
     void SelectOutput(int output);
+
+    // ---- equaliser band rows ----
+    void OnBandFreqChanged(int n);
+    void OnBandQChanged(int n);
+    void OnBandGainChanged(int n);
+    void OnBandFaderMoved(int n);
+    void OnBandBypassButton(int n);
+    // A band (0..count-1) or the high-pass (31) or low-pass (32) filter
+    // moved on the graph.
+    void OnGraphDrag(int band);
+    // kind 0 peaking, 1 low shelf (band 0), 2 high shelf (last band).
+    void SetEdgeBandKind(int band, int kind);
+    void OnFirstShelfSlope();
+    void OnLastShelfSlope();
+    void OnBypassAllButton();
+    void OnEqModeButton();
+    void OnResetEqButton();
+    void ShowBandBypassed(BOOL on, int n);
+    void HighlightBandLabel(int n, BOOL on);
+    void FocusBandLabel(int n);
+    // which: 0 frequency, 1 Q, 2 gain field of band n.
+    void SetActiveBandEdit(int n, int which, BOOL on);
+
+    // ---- crossover ----
+    void OnHpfDesign();
+    void OnLpfDesign();
+    void OnHpfSlope();
+    void OnLpfSlope();
+    void OnHpfFreq();
+    void OnLpfFreq();
+    void OnHpfOnButton();
+    void OnLpfOnButton();
 
     // ---- what the strips call ----
     CKTV_Data* GetStripModel() override { return m_pModel; }
@@ -121,6 +166,35 @@ public:
     CBitButton& Badge() { return m_btnBadge; }
     CXPButton& BypassAllButton() { return m_btnBypassAll; }
     CXPButton& EqModeButton() { return m_btnEqMode; }
+    CXPButton& ResetEqButton() { return m_btnResetEq; }
+    CNumEdit& FreqField(int n) { return m_editFreq[n]; }
+    CNumEdit& QField(int n) { return m_editQ[n]; }
+    CNumEdit& GainField(int n) { return m_editGain[n]; }
+    CNumSpin& FreqSpin(int n) { return m_spinFreq[n]; }
+    CNumSpin& QSpin(int n) { return m_spinQ[n]; }
+    CNumSpin& GainSpin(int n) { return m_spinGain[n]; }
+    CBitmapSlider& Fader(int n) { return m_sliderGain[n]; }
+    CFontStatic& BandLabel(int n) { return m_labelBand[n]; }
+    CXPButton& BypassButton(int n) { return m_btnBypass[n]; }
+    CBitButton& FirstKindButton(int kind) { return kind ? m_btnFirstKindB : m_btnFirstKindA; }
+    CBitButton& LastKindButton(int kind) { return kind ? m_btnLastKindB : m_btnLastKindA; }
+    CComBoxBtn& ShelfSelector(int i) { return m_comboShelf[i]; }
+    CBitButton& GeqPicture() { return m_picGeq; }
+    CNumEdit& HpfField() { return m_editHpf; }
+    CNumEdit& LpfField() { return m_editLpf; }
+    CNumSpin& HpfSpin() { return m_spinHpf; }
+    CNumSpin& LpfSpin() { return m_spinLpf; }
+    CBitButton& HpfOnButton() { return m_btnHpfOn; }
+    CBitButton& LpfOnButton() { return m_btnLpfOn; }
+    CBitButton& HpfSlopeButton(int s) { return m_btnHpfSlope[s]; }
+    CBitButton& LpfSlopeButton(int s) { return m_btnLpfSlope[s]; }
+    CFontStatic* GetHighlightedLabel() const { return m_pHighlightedLabel; }
+    CNumEdit* GetTrackedField() const { return m_pTrackedField; }
+    int GetHpfOn() const { return m_nHpfOn; }
+    int GetLpfOn() const { return m_nLpfOn; }
+    int GetRememberedHpf(int output) const { return m_rememberedHpf[output]; }
+    int GetRememberedLpf(int output) const { return m_rememberedLpf[output]; }
+    int GetChangedByGraph() const { return m_nChangedByGraph; }
     int GetBadgeChannel() const { return m_nBadgeChannel; }
     int GetShownBandCount() const { return m_nBandCount; }
     // The edit that moves on a field key: the page's own field by id, or,
@@ -143,7 +217,16 @@ protected:
     LRESULT OnDropChoice(WPARAM wParam, LPARAM lParam);
     LRESULT OnGraphBandChanged(WPARAM wParam, LPARAM lParam);
     LRESULT OnIgnored(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSliderMoving(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSliderMoved(WPARAM wParam, LPARAM lParam);
     void OnChannelButton(UINT nID);
+    void OnFreqCommand(UINT nID);
+    void OnQCommand(UINT nID);
+    void OnGainCommand(UINT nID);
+    void OnBypassCommand(UINT nID);
+    void OnKindButton(UINT nID);
+    void OnHpfSlopeButton(UINT nID);
+    void OnLpfSlopeButton(UINT nID);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -154,6 +237,57 @@ private:
     };
     void SetUpStrips();
     void SetUpSelectors();
+    // ---- band rows ----
+    SBandRow Row(int n);
+    void InitBandRows();
+    // Rows 0..count-1 from the current output: values, kinds, layout.
+    void ShowBands();
+    void ShowEdgeBandKind(int band);
+    void ShowRowFields(int n);
+    void LayoutBandRows(BOOL geq);
+    void ColourFaderThumbs();
+    void RefreshBypassAll();
+    void DetachFaders();
+    CFilter* Band(int n) const;
+    BOOL IsShownBand(int n) const { return n >= 0 && n < m_nBandCount; }
+    int LastBand() const { return m_nBandCount - 1; }
+    CComBoxBtn& LastShelfSelector() { return m_comboShelf[m_nBandCount == 4 ? 2 : 1]; }
+    void ApplyGainPos(int n, CFilter* f, int pos);
+    // Runs op on filter index (a band, or the HPF or LPF) of every other
+    // output linked with the shown one, under the model lock.
+    void ForLinkedFilters(int index, const std::function<void(CFilter*)>& op);
+    void TrackField(CNumEdit* field);
+    // ---- crossover ----
+    void InitCrossover();
+    // shown on buttons and remembered frequencies too when full.
+    void ShowCrossoverFilters(BOOL full);
+    void ShowSlopeButtons(CBitButton* buttons, int slope);
+    void ShowDesignSelector(CComBoxBtn& box, CFilter* f);
+    void OnDesignChoice(CComBoxBtn& box, CFilter* f, int index, int band);
+    void OnSlopeChoice(CComBoxBtn& design, CComBoxBtn& slope, CBitButton* buttons, CFilter* f, int index,
+                       int band);
+    void OnCrossoverDrag(int band);
+    // One of the two filters with the page state and controls that go with it.
+    struct SCrossoverSide {
+        CFilter* filter;
+        CFilter* partner;
+        int index;  // in the output's filter set
+        int band;   // the graph's number
+        int end;    // where the on button parks it
+        int& on;
+        int& shownFreq;
+        int* remembered;
+        int* typed;
+        CBitButton& onButton;
+        CNumSpin& spin;
+        CNumEdit& field;
+        CComBoxBtn& slope;
+        CBitButton* slopeButtons;
+    };
+    SCrossoverSide Side(BOOL high);
+    void OnCrossoverFreq(BOOL high);
+    void OnCrossoverOnButton(BOOL high);
+    void OnShelfSlope(int band, CComBoxBtn& selector);
     void FillSelector(CComBoxBtn& box, const char* const* texts, int count, int keep);
     void ShowBandRows(int count);
     void MoveLastKindButtons();
@@ -167,6 +301,7 @@ private:
     void FocusField(CNumEdit* from, CNumEdit* to);
     void MovePointerOffGraph();
 
+    CQE305View* m_pView = nullptr;
     CKTV_Data* m_pModel = nullptr;
     CKTV_OutData* m_pCurrent = nullptr;
     CFilter* m_pCurrentFilter = nullptr;
@@ -190,6 +325,7 @@ private:
     int m_typedLpf[kStripCount] = {};
     int m_nChangedByGraph = 0;
     int m_nBandCount = 10;
+    int m_nLayoutGeq = -1;  // the rows' layout: -1 not laid out yet
     int m_nBadgeChannel = 0;
 
     // Band rows.
@@ -202,6 +338,9 @@ private:
     CXPButton m_btnBypassAll, m_btnEqMode, m_btnResetEq;
     CBitButton m_btnFirstKindA, m_btnFirstKindB, m_btnLastKindA, m_btnLastKindB;
     CComBoxBtn m_comboShelf[3];
+    CBitButton m_picGeq;
+    // The gain fields' and faders' places in each layout (page client).
+    CRect m_rcGainPeq[kBandRows], m_rcFaderPeq[kBandRows], m_rcGainGeq[kBandRows], m_rcFaderGeq[kBandRows];
     // Crossover.
     CComBoxBtn m_comboHpfDesign, m_comboLpfDesign, m_comboHpfSlope, m_comboLpfSlope;
     CNumEdit m_editHpf, m_editLpf;

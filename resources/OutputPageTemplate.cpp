@@ -52,22 +52,26 @@ const SDialogTemplate& OutputPageTemplate()
         p.Add(WC_STATIC, "", 4000, 8, 8, 980, 232, kShown | SS_NOTIFY);
         p.Add(WC_BUTTON, "", 5688, 1000, 168, 120, 72, kButton | WS_DISABLED);
 
-        // Band rows: one column of 98 px per band; rows 10-14 hidden.
+        // Band rows: one column of 98 px per band, the fields on the left,
+        // the fader (as wide as its picture, 50 px) on the right; rows
+        // 10-14 hidden.
         for (int b = 0; b < 15; ++b) {
             const int x = 8 + 98 * (b % 10);
             const DWORD shown = b < 10 ? kShown : 0;
             const UINT i = static_cast<UINT>(b);
             const CString label = Number(b + 1);
             p.Add(WC_STATIC, label.GetString(), 5280 + i, x, 250, 40, 16, shown | SS_CENTER)
-                .Add(WC_EDIT, "", 5200 + i, x, 270, 52, 18, kField | shown)
-                .Add(UPDOWN_CLASS, "", 5240 + i, x + 52, 270, 12, 18, 0)
-                .Add(WC_EDIT, "", 4500 + i, x, 294, 52, 18, kField | shown)
-                .Add(UPDOWN_CLASS, "", 4540 + i, x + 52, 294, 12, 18, 0)
-                .Add(WC_EDIT, "", 5000 + i, x, 318, 52, 18, kField | shown)
-                .Add(UPDOWN_CLASS, "", 5040 + i, x + 52, 318, 12, 18, 0)
+                .Add(WC_EDIT, "", 5200 + i, x, 270, 46, 18, kField | shown)
+                .Add(UPDOWN_CLASS, "", 5240 + i, x + 46, 270, 2, 18, 0)
+                .Add(WC_EDIT, "", 4500 + i, x, 294, 46, 18, kField | shown)
+                .Add(UPDOWN_CLASS, "", 4540 + i, x + 46, 294, 2, 18, 0)
+                .Add(WC_EDIT, "", 5000 + i, x, 318, 46, 18, kField | shown)
+                .Add(UPDOWN_CLASS, "", 5040 + i, x + 46, 318, 2, 18, 0)
                 .Add(WC_BUTTON, "BY", 5320 + i, x, 344, 40, 18, (kOwnerDrawn & ~kShown) | shown)
-                .Add(WC_STATIC, "", 5100 + i, x + 56, 250, 30, 150, shown | SS_NOTIFY);
+                .Add(WC_STATIC, "", 5100 + i, x + 48, 250, 50, 83, shown | SS_NOTIFY);
         }
+        // The gain row's legend, shown in graphic mode only.
+        p.Add(WC_BUTTON, "", 5311, 990, 270, 36, 16, (kButton & ~kShown) | WS_DISABLED);
         // Kind buttons of the first and the last band, shelf slope selectors.
         p.Add(WC_BUTTON, "", 2820, 8, 372, 42, 21, kButton)
             .Add(WC_BUTTON, "", 2818, 52, 372, 42, 21, kButton)

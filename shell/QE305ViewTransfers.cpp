@@ -36,11 +36,6 @@ BOOL IsStoredOrLive(int preset)
     return preset >= 0 && preset <= kStoredPresetCount;
 }
 
-BOOL IsTweeterRole(int role)
-{
-    return role == 1 || role == 7 || role == 13 || role == 16 || role == 19;
-}
-
 }  // namespace
 
 void CQE305View::Queue(CSendData* frame)

@@ -268,6 +268,47 @@ const SArtRow kArt[] = {
     {"#2", 8831, 16, 16, ELook::toggleOffHot, "", ""},
     {"#2", 8832, 16, 16, ELook::toggleOn, "", ""},
     {"#2", 8833, 16, 16, ELook::toggleOnHot, "", ""},
+    // The output page's band rows: fader channels (610 above; groove at
+    // 24 px under a 40 px knob after a 4 px margin; the graphic layout's are
+    // shorter), the knob lit and greyed for bands outside the crossover,
+    // the edge bands' kind buttons and shelf selector faces.
+    {"#2", 614, 50, 50, ELook::eqFaderChannel, "", "", 24},
+    {"#2", 615, 50, 83, ELook::eqFaderChannel, "", "", 24},
+    {"#2", 616, 50, 50, ELook::eqFaderChannel, "", "", 24},
+    {"#2", 611, 40, 12, ELook::faderThumb, "", ""},
+    {"#2", 613, 40, 12, ELook::faderThumbHot, "", ""},
+    {"#2", 612, 40, 12, ELook::faderThumbDisabled, "", ""},
+    {"#2", 2830, 42, 21, ELook::toggleOff, "PEQ", ""},
+    {"#2", 2831, 42, 21, ELook::toggleOffHot, "PEQ", ""},
+    {"#2", 2832, 42, 21, ELook::toggleOn, "PEQ", ""},
+    {"#2", 2833, 42, 21, ELook::toggleOff, "LSF", ""},
+    {"#2", 2834, 42, 21, ELook::toggleOffHot, "LSF", ""},
+    {"#2", 2835, 42, 21, ELook::toggleOn, "LSF", ""},
+    {"#2", 2836, 42, 21, ELook::toggleOff, "HSF", ""},
+    {"#2", 2837, 42, 21, ELook::toggleOffHot, "HSF", ""},
+    {"#2", 2838, 42, 21, ELook::toggleOn, "HSF", ""},
+    {"#2", 2827, 80, 20, ELook::selectorFace, "", ""},
+    {"#2", 2828, 80, 20, ELook::selectorFaceHot, "", ""},
+    // The crossover's on buttons (lit while the filter is on) and slope
+    // buttons (normal, hover, chosen).
+    {"#2", 798, 40, 18, ELook::toggleOff, "ON", ""},
+    {"#2", 799, 40, 18, ELook::toggleOffHot, "ON", ""},
+    {"#2", 787, 40, 18, ELook::toggleOffHot, "ON", ""},
+    {"#2", 887, 40, 18, ELook::toggleOn, "ON", ""},
+    {"#2", 886, 40, 18, ELook::toggleOnHot, "ON", ""},
+    {"#2", 888, 40, 18, ELook::toggleOnHot, "ON", ""},
+    {"#2", 808, 46, 18, ELook::toggleOff, "6dB", ""},
+    {"#2", 810, 46, 18, ELook::toggleOffHot, "6dB", ""},
+    {"#2", 809, 46, 18, ELook::toggleOn, "6dB", ""},
+    {"#2", 811, 46, 18, ELook::toggleOff, "12dB", ""},
+    {"#2", 813, 46, 18, ELook::toggleOffHot, "12dB", ""},
+    {"#2", 812, 46, 18, ELook::toggleOn, "12dB", ""},
+    {"#2", 878, 46, 18, ELook::toggleOff, "18dB", ""},
+    {"#2", 879, 46, 18, ELook::toggleOffHot, "18dB", ""},
+    {"#2", 880, 46, 18, ELook::toggleOn, "18dB", ""},
+    {"#2", 881, 46, 18, ELook::toggleOff, "24dB", ""},
+    {"#2", 882, 46, 18, ELook::toggleOffHot, "24dB", ""},
+    {"#2", 883, 46, 18, ELook::toggleOn, "24dB", ""},
 };
 
 // The input channel bar's connector pictures: English normal, hover and

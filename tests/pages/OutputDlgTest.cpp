@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/DropWnd.h"
+#include "model/Filter.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DialogTemplate.h"
 #include "OutputPage.h"
@@ -126,7 +127,8 @@ TEST_F(OutputDlgTest, HiddenAtFirstAreRowsTenToFourteenTheDelayFieldsAndTheChann
     EXPECT_EQ(Rect(Item(2821)), CRect(990, 299, 1032, 320));
     EXPECT_EQ(Rect(Item(2822)), CRect(990, 327, 1032, 348));
     EXPECT_FALSE(Item(5688)->IsWindowEnabled());
-    EXPECT_TRUE(Shown(2824));
+    // The ten-band layout's last shelf selector, while band 10 is a high shelf.
+    EXPECT_EQ(Shown(2824), Out(0)->GetBand(9)->GetKind() == CFilter::kindHighShelf);
     EXPECT_FALSE(Shown(2825));
 }
 
@@ -152,8 +154,10 @@ TEST_F(OutputDlgTest, BandRowsShelfSelectorsAndKindButtonsFollowTheOutputsBandCo
         for (UINT b = 4; b < 10; ++b)
             for (UINT first : {5200u, 4500u, 5000u, 5100u, 5280u, 5320u})
                 EXPECT_EQ(Shown(first + b), s.bands == 10) << first + b;
-        EXPECT_EQ(Shown(2824), s.bands == 10);
-        EXPECT_EQ(Shown(2825), s.bands == 4);
+        // The layout's last shelf selector, shown for a high shelf only.
+        const bool shelf = Out(s.output)->GetBand(s.bands - 1)->GetKind() == CFilter::kindHighShelf;
+        EXPECT_EQ(Shown(2824), s.bands == 10 && shelf);
+        EXPECT_EQ(Shown(2825), s.bands == 4 && shelf);
         EXPECT_EQ(Rect(Item(2821)), CRect(s.kindX, 299, s.kindX + 42, 320));
         EXPECT_EQ(Rect(Item(2822)), CRect(s.kindX, 327, s.kindX + 42, 348));
     }

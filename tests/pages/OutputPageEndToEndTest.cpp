@@ -23,6 +23,8 @@
 #include "model/Conversions.h"
 #include "model/LinkState.h"
 #include "model/ModelLock.h"
+#include "model/Filter.h"
+#include "model/SpeakerRoles.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/SimClock.h"
 #include "platform/io/FakeHidBackend.h"
@@ -249,6 +251,121 @@ TEST_F(OutputPageEndToEndTest, TheViewsBandResetHasThePageShowTheBandsAgain)
     ui.RunUntilIdle();
     EXPECT_TRUE(P().EqModeButton().GetState());
     EXPECT_EQ(doc->GetModel()->GetOutputChannel(2)->GetBand(0)->GetFreq(), g_eqFreqTableA[0]);
+}
+
+// ------------------------------------------------------------ band rows and crossover
+
+class OutputBandsEndToEndTest : public OutputPageEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        OutputPageEndToEndTest::SetUp();
+        P().SetView(view);
+    }
+    void TearDown() override
+    {
+        P().SetView(nullptr);
+        g_roleTable[kRoleTableOutputs + 0] = 0;
+        OutputPageEndToEndTest::TearDown();
+    }
+    std::vector<BYTE> ProcessorOutput(int output)
+    {
+        auto lock = Sim().Lock();
+        const BYTE* p = SimBlock(output);
+        return std::vector<BYTE>(p, p + kOutputBlockSize);
+    }
+    std::vector<BYTE> EditorOutput(int output)
+    {
+        CModelLock lock;
+        const BYTE* p = g_currentPreset.output[output];
+        return std::vector<BYTE>(p, p + kOutputBlockSize);
+    }
+    bool InStep(std::initializer_list<int> outputs)
+    {
+        for (int o : outputs)
+            if (ProcessorOutput(o) != EditorOutput(o))
+                return false;
+        return true;
+    }
+    CFilter* Band(int output, int n) { return doc->GetModel()->GetOutputChannel(output)->GetBand(n); }
+};
+
+TEST_F(OutputBandsEndToEndTest, ABandDraggedWithALinkedOutputReachesBothAnOctaveAFrame)
+{
+    const int band = 2;
+    g_outputLinkGroup[1] = 0;
+    P().FreqSpin(band).SetPos(100);
+    P().SendMessage(WM_COMMAND, MAKEWPARAM(COutputDlg::kFreqField + band, 0), 0);
+    ASSERT_EQ(Band(1, band)->GetFreq(), 100);
+    view->SendOutput(0);  // the processor in step with the editor first
+    view->SendOutput(1);
+    ASSERT_TRUE(PumpUntil([&] { return InStep({0, 1}); }, 20000));
+    Sim().ClearLog();
+
+    // The graph moved the band and tells the page.
+    {
+        CModelLock lock;
+        Band(0, band)->SetFreq(1600, TRUE);
+    }
+    P().SendMessage(WM_GRAPH_BAND_CHANGED, band, 768);
+    ASSERT_EQ(Band(1, band)->GetFreq(), 1600);
+    auto sentAll = [&] {
+        CModelLock lock;
+        for (int o : {0, 1})
+            if (Band(o, band)->GetDeviceFreq() != 1600 || Band(o, band)->IsDirty())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return sentAll() && InStep({0, 1}); }, 30000));
+    for (int o : {0, 1}) {
+        SCOPED_TRACE(o);
+        std::vector<int> sent;
+        for (const auto& r : Sim().Log()) {
+            const auto& fr = r.frame;
+            if (fr.block != kBlockOutput || fr.item != o || fr.group != Band(o, band)->GetGroupByte() ||
+                fr.payload.size() < 2)
+                continue;
+            EXPECT_EQ(fr.link, 1) << "linked outputs' band frames say so";
+            sent.push_back(fr.payload[0] | (fr.payload[1] << 8));
+        }
+        sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+        EXPECT_THAT(sent, ::testing::ElementsAre(200, 400, 800, 1600));
+    }
+}
+
+TEST_F(OutputBandsEndToEndTest, ATweetersTypedHighPassOfFiveHundredArrivesAsOneThousand)
+{
+    g_roleTable[kRoleTableOutputs + 0] = 1;  // front left tweeter
+    CNumEdit& field = P().HpfField();
+    field.SetFocus();
+    field.SetSel(0, -1);
+    ui.Type(&field, "500");
+    ui.Key(&field, VK_RETURN);
+    ui.RunUntilIdle();
+    EXPECT_EQ(doc->GetModel()->GetOutputChannel(0)->GetHighPass()->GetFreq(), 1000);
+    auto processorHpf = [&] {
+        auto lock = Sim().Lock();
+        const BYTE* g = SimBlock(0) + kOutputCrossoverGroup * kGroupBytes;
+        return g[kXoverHpFreq] | (g[kXoverHpFreq + 1] << 8);
+    };
+    EXPECT_TRUE(PumpUntil([&] { return processorHpf() == 1000; }, 20000)) << processorHpf();
+}
+
+TEST_F(OutputBandsEndToEndTest, AfterYesToBypassAllTheProcessorsBlocksEqualTheEditors)
+{
+    g_outputLinkGroup[1] = 0;
+    Band(0, 1)->SetGainPos(230);
+    Band(0, 6)->SetGainPos(150);
+    Band(1, 4)->SetGainPos(260);
+    P().ShowChannel();
+    const MessageBoxHandler previous = AfxSetMessageBoxHandler([](const CString&, UINT, UINT) { return IDYES; });
+    P().SendMessage(WM_COMMAND, MAKEWPARAM(COutputDlg::kBypassAll, BN_CLICKED), 0);
+    AfxSetMessageBoxHandler(previous);
+    ASSERT_TRUE(P().BypassAllButton().GetState());
+    ASSERT_TRUE(Band(1, 4)->IsBypassed());
+    EXPECT_TRUE(PumpUntil([&] { return InStep({0, 1}); }, 30000));
+    EXPECT_EQ(ProcessorOutput(0), EditorOutput(0));
+    EXPECT_EQ(ProcessorOutput(1), EditorOutput(1));
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+#include "pages/BandRow.h"
+
+#include "controls/BitmapSlider.h"
+#include "controls/NumEdit.h"
+#include "controls/NumSpin.h"
+#include "controls/XPButton.h"
+#include "model/Filter.h"
+#include "model/SharedTexts.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/Wnd.h"
+
+namespace {
+
+constexpr int kFreqMin = 20, kFreqMax = 20000;
+constexpr int kBwMin = 0, kBwMax = 295;
+constexpr int kFaderTravel = 240;
+constexpr UINT kPromptCodeCn = static_cast<UINT>(-2);
+constexpr UINT kPromptCodeEn = static_cast<UINT>(-3);
+
+}  // namespace
+
+void SetUpBandRow(const SBandRow& row)
+{
+    // The spins take their range before their fields' kinds: a spin takes
+    // its step mode from the kind at that moment, so the frequency and the
+    // gain step plainly (1 Hz, 0.1 dB).
+    row.freq->SetLimitText(5);
+    row.freqSpin->SetBuddy(row.freq);
+    row.freqSpin->SetRange32(kFreqMin, kFreqMax);
+    row.freq->SetKind(4, "");
+
+    row.q->SetLimitText(5);
+    row.qSpin->SetBuddy(row.q);
+    row.q->SetKind(11, "");
+    row.qSpin->SetRange32(kBwMin, kBwMax);
+
+    row.gain->SetLimitText(5);
+    row.gainSpin->SetBuddy(row.gain);
+    row.gainSpin->SetRange32(kBandGainMin, kBandGainMax);
+    row.gain->SetStep(0.1);
+    row.gain->SetOffset(20.0);
+    row.gain->SetKind(10, "");
+
+    CBitmapSlider& fader = *row.fader;
+    fader.SetRange(0, kFaderTravel, FALSE);
+    fader.EnableMouseMoveNotify(TRUE);
+    fader.SetValueMode(10);
+    fader.SetBuddyEdit(row.gain);
+    row.gain->SetBuddySlider(&fader);
+}
+
+void ShowBandRowBypassed(const SBandRow& row, BOOL bypassed)
+{
+    if (!bypassed) {
+        row.bypass->SetState(FALSE);
+        return;
+    }
+    row.bypass->SetState(TRUE);
+    row.gain->SetWindowText("0.0");
+    row.gainSpin->SetPos(kBandGainZero);
+    row.fader->SetInvertedPos(kBandGainZero);
+}
+
+void ShowBandRowFilter(const SBandRow& row, CFilter* filter)
+{
+    const int gain = filter->GetGainPos();
+    row.freqSpin->SetPos(filter->GetFreq());
+    row.qSpin->SetPos(filter->GetBandwidthIndex());
+    row.gainSpin->SetPos(gain);
+    row.fader->SetInvertedPos(gain);
+    filter->SetSlider(row.fader);
+    ShowBandRowBypassed(row, filter->IsBypassed() ? TRUE : FALSE);
+}
+
+BOOL AskYesNo(const CString& chinese, const CString& english)
+{
+    return AfxMessageBox(g_chineseUi ? chinese : english, MB_YESNO, g_chineseUi ? kPromptCodeCn : kPromptCodeEn) ==
+           IDYES;
+}
+
+void MoveTopLeft(CWnd& w, const CRect& to)
+{
+    w.SetWindowPos(nullptr, to.left, to.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// One equaliser band's row of controls as the music input page and the
+// output page lay it out: frequency, Q and gain fields with their spins,
+// the gain fader and the bypass lamp. The pages own the controls; a row
+// only points at them. Also the small prompt and placement helpers both
+// pages' band sections use.
+#include "platform/base/String.h"
+#include "platform/base/Types.h"
+
+class CBitmapSlider;
+class CFilter;
+class CNumEdit;
+class CNumSpin;
+class CWnd;
+class CXPButton;
+class CRect;
+
+struct SBandRow {
+    CNumEdit* freq;
+    CNumSpin* freqSpin;
+    CNumEdit* q;
+    CNumSpin* qSpin;
+    CNumEdit* gain;
+    CNumSpin* gainSpin;
+    CBitmapSlider* fader;
+    CXPButton* bypass;
+};
+
+// Gain code of 0 dB, and the codes the rows take (-12..+12 dB).
+constexpr int kBandGainZero = 200;
+constexpr int kBandGainMin = 80;
+constexpr int kBandGainMax = 320;
+
+// The fields and spins (20..20000 Hz, bandwidth index 0..295, gain code
+// 80..320 in 0.1 dB steps) and the fader's travel, value mode and buddies;
+// the fader's pictures and margins are the page's.
+void SetUpBandRow(const SBandRow& row);
+// Bypassed: lamp on, gain "0.0", spin and fader at 0 dB; otherwise only
+// the lamp goes off.
+void ShowBandRowBypassed(const SBandRow& row, BOOL bypassed);
+// The filter's frequency, bandwidth and gain into the row, the filter told
+// its fader, and its bypass shown.
+void ShowBandRowFilter(const SBandRow& row, CFilter* filter);
+// A Yes/No question in the current language (prompt codes -2 and -3);
+// TRUE for Yes.
+BOOL AskYesNo(const CString& chinese, const CString& english);
+// Moves w's top-left corner to that of the rectangle, keeping its size.
+void MoveTopLeft(CWnd& w, const CRect& to);
