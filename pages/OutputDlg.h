@@ -209,6 +209,8 @@ public:
     // The page itself keeps the focus given to it (Esc, a press on the
     // page): no field is left to take typing.
     void OnSetFocus(CWnd* pOldWnd) override;
+    // The filters stop moving faders that go with the page.
+    void OnDestroy() override;
 
 protected:
     LRESULT OnStripSelect(WPARAM wParam, LPARAM lParam);

@@ -141,6 +141,12 @@ void COutputDlg::DetachFaders()
     }
 }
 
+void COutputDlg::OnDestroy()
+{
+    DetachFaders();
+    CDialog::OnDestroy();
+}
+
 void COutputDlg::ShowBands()
 {
     if (!m_pCurrent)

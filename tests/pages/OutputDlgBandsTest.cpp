@@ -660,6 +660,22 @@ TEST_F(OutputBandsTest, ValuesOutsideTheListsChooseNothingAndTheFiltersKeepThem)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(OutputBandsTest, TheShownOutputsFiltersAloneMoveTheFadersAndNoneOnceThePageIsGone)
+{
+    Select(1);
+    Select(2);
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Band(2, n)->GetSlider(), &P().Fader(n));
+        EXPECT_EQ(Band(1, n)->GetSlider(), nullptr);
+        EXPECT_EQ(Band(0, n)->GetSlider(), nullptr);
+    }
+    view->SetOutputPage(nullptr);
+    host.Destroy();
+    for (int n = 0; n < 10; ++n)
+        EXPECT_EQ(Band(2, n)->GetSlider(), nullptr) << n;
+}
+
 // ------------------------------------------------------------ drawing
 
 TEST_F(OutputBandsTest, ScreenshotsAndTheRedLabel)
