@@ -5,7 +5,17 @@
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+#include "platform/ui/ComboDropList.h"
 #include "platform/ui/UiApi.h"
+
+CComboBox::CComboBox() = default;
+
+CComboBox::~CComboBox() = default;
+
+CWnd* CComboBox::GetDroppedList() const
+{
+    return m_drop && m_drop->m_hWnd ? m_drop.get() : nullptr;
+}
 
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
@@ -338,7 +348,8 @@ void CComboBox::OnPaint()
 
 UINT CComboBox::OnGetDlgCode()
 {
-    return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    // While the list is down, Enter and Escape are its own.
+    return DLGC_WANTARROWS | DLGC_WANTCHARS | (m_dropped ? DLGC_WANTALLKEYS : 0);
 }
 
 void CComboBox::OnSetFocus(CWnd*)
@@ -354,6 +365,7 @@ void CComboBox::OnSetFocus(CWnd*)
 
 void CComboBox::OnKillFocus(CWnd*)
 {
+    CloseUp(-1);
     if (m_edit.m_hWnd)
         return;
     Invalidate();
@@ -362,17 +374,104 @@ void CComboBox::OnKillFocus(CWnd*)
 
 void CComboBox::OnLButtonDown(UINT, CPoint point)
 {
+    if (m_dropped) {
+        // The list holds the capture: a press on it is followed to its
+        // release; anywhere else closes it.
+        m_pressInList = RowUnder(point) >= 0;
+        if (!m_pressInList)
+            CloseUp(-1);
+        return;
+    }
     if (GetFocus() != this && GetFocus() != &m_edit)
         SetFocus();
-    if (ArrowRect().PtInRect(point) || !m_edit.m_hWnd) {
-        Notify(CBN_DROPDOWN);
-        Notify(CBN_CLOSEUP);
+    if (ArrowRect().PtInRect(point) || !m_edit.m_hWnd)
+        DropDown();
+}
+
+void CComboBox::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (!m_dropped || !m_pressInList) {
+        CWnd::OnLButtonUp(nFlags, point);
+        return;
     }
+    m_pressInList = false;
+    const int row = RowUnder(point);
+    if (row < 0)
+        return;  // released beside the list: it stays down
+    CloseUp(row < static_cast<int>(m_items.size()) ? row : -1);
+}
+
+void CComboBox::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (m_dropped) {
+        const int row = RowUnder(point);
+        if (row >= 0 && row < static_cast<int>(m_items.size()))
+            m_drop->SetHotRow(row);
+        return;
+    }
+    CWnd::OnMouseMove(nFlags, point);
+}
+
+int CComboBox::RowUnder(CPoint point) const
+{
+    if (!m_drop)
+        return -1;
+    ClientToScreen(&point);
+    return m_drop->RowAt(point);
+}
+
+void CComboBox::DropDown()
+{
+    if (!m_drop)
+        m_drop = std::make_unique<CComboDropList>(this);
+    const HWND self = m_hWnd;
+    Notify(CBN_DROPDOWN);
+    if (!IsWindow(self) || !m_drop->Open())
+        return;
+    m_dropped = TRUE;
+    m_pressInList = false;
+    SetCapture();
+}
+
+void CComboBox::CloseUp(int choice)
+{
+    if (!m_dropped)
+        return;
+    m_dropped = FALSE;
+    m_pressInList = false;
+    m_drop->Close();
+    if (GetCapture() == this)
+        ReleaseCapture();
+    const HWND self = m_hWnd;
+    if (choice >= 0 && choice < static_cast<int>(m_items.size()))
+        Select(choice, true);
+    if (IsWindow(self))
+        Notify(CBN_CLOSEUP);
+}
+
+void CComboBox::OnCaptureChanged(CWnd* pWnd)
+{
+    // Another window took the pointer: the list goes up unchanged.
+    if (m_dropped && pWnd != this)
+        CloseUp(-1);
+    CWnd::OnCaptureChanged(pWnd);
+}
+
+void CComboBox::OnDestroy()
+{
+    m_dropped = FALSE;
+    m_drop.reset();
+    CWnd::OnDestroy();
 }
 
 void CComboBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
     const int count = static_cast<int>(m_items.size());
+    if (m_dropped && (nChar == VK_ESCAPE || nChar == VK_RETURN)) {
+        const int hot = m_drop->GetHotRow();
+        CloseUp(nChar == VK_RETURN ? hot : -1);
+        return;
+    }
     int next = m_sel;
     switch (nChar) {
     case VK_UP:
@@ -385,8 +484,11 @@ void CComboBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
-    if (count > 0 && next != m_sel)
+    if (count > 0 && next != m_sel) {
         Select(next, true);
+        if (m_dropped && m_drop)
+            m_drop->SetHotRow(m_sel);
+    }
 }
 
 BOOL CComboBox::OnMouseWheel(UINT, short zDelta, CPoint)

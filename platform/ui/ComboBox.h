@@ -5,8 +5,11 @@
 // window is as tall as its selection field (from the font); the height the
 // creator gave is kept as the dropped height. Strings with item data and one
 // selection; Up and Down (and the wheel) step the selection and report
-// CBN_SELCHANGE, SetCurSel reports nothing. The dropped list itself is not
-// shown: a click on the arrow only reports CBN_DROPDOWN and CBN_CLOSEUP.
+// CBN_SELCHANGE, SetCurSel reports nothing. A press on the arrow (anywhere
+// on a drop-down list) drops the list (CBN_DROPDOWN): a click on an entry
+// selects it and reports CBN_SELCHANGE; a press outside, on the combo again,
+// Escape or the focus leaving close it unchanged; either way CBN_CLOSEUP.
+#include <memory>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -37,9 +40,12 @@ constexpr UINT CB_FINDSTRINGEXACT = 0x0158;
 constexpr int CB_ERR = -1;
 constexpr UINT kComboEditId = 1001;
 
+class CComboDropList;
+
 class CComboBox : public CWnd {
 public:
-    CComboBox() = default;
+    CComboBox();
+    ~CComboBox() override;
 
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
@@ -60,6 +66,9 @@ public:
     int GetDroppedHeight() const { return m_droppedHeight; }
     // The edit part of CBS_DROPDOWN, else null.
     CEdit* GetEditPart() { return m_edit.m_hWnd ? &m_edit : nullptr; }
+    BOOL GetDroppedState() const { return m_dropped; }
+    // The dropped list's window while it exists, else null.
+    CWnd* GetDroppedList() const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -70,6 +79,12 @@ public:
     void OnSetFocus(CWnd* pOldWnd) override;
     void OnKillFocus(CWnd* pNewWnd) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    // A quick second press is a press like the first.
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override { OnLButtonDown(nFlags, point); }
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnCaptureChanged(CWnd* pWnd) override;
+    void OnDestroy() override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     void OnEnable(BOOL bEnable) override;
@@ -85,10 +100,18 @@ private:
     void Select(int index, bool notify);
     void Notify(UINT code);
     void SetEditText(const CString& text);
+    void DropDown();
+    // Closes the dropped list; an entry's index selects it, -1 changes nothing.
+    void CloseUp(int choice);
+    // The list's row under a client point, -1 outside it.
+    int RowUnder(CPoint point) const;
 
     std::vector<SItem> m_items;
     int m_sel = -1;
     int m_droppedHeight = 0;
     CEdit m_edit;
     bool m_settingText = false;
+    std::unique_ptr<CComboDropList> m_drop;
+    BOOL m_dropped = FALSE;
+    bool m_pressInList = false;
 };

@@ -26,6 +26,51 @@ HBRUSH BackgroundBrush(HBRUSH b)
     return b;
 }
 
+// The caption bar in window coordinates; empty without one.
+CRect CaptionRect(CWnd* w)
+{
+    const SWndState& st = w->State();
+    if ((st.style & WS_CAPTION) != WS_CAPTION)
+        return CRect();
+    const CRect in = NcInsets(st.style & ~(WS_VSCROLL | WS_HSCROLL), st.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE),
+                              st.parent == nullptr);
+    const int h = (st.exStyle & WS_EX_TOOLWINDOW) ? 15 : GetSystemMetrics(SM_CYCAPTION);
+    const CSize s = WindowSize(w);
+    return CRect(in.left, in.top - h, s.cx - in.right, in.top);
+}
+
+// The close box at the caption's right end, for a window with a system
+// menu; empty otherwise.
+CRect CloseBoxRect(CWnd* w)
+{
+    if (!(w->State().style & WS_SYSMENU))
+        return CRect();
+    const CRect cap = CaptionRect(w);
+    const int size = cap.Height() - 5;
+    if (size <= 0 || cap.Width() < size + 4)
+        return CRect();
+    return CRect(cap.right - 2 - (size + 2), cap.top + 2, cap.right - 2, cap.top + 2 + size);
+}
+
+void DrawCloseBox(CWnd* w, CDC& dc)
+{
+    CRect box = CloseBoxRect(w);
+    if (box.IsRectEmpty())
+        return;
+    const bool pressed = w->State().closeBoxPressed;
+    dc.FillSolidRect(&box, GetSysColor(COLOR_BTNFACE));
+    dc.DrawEdge(&box, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    // A cross two pixels thick, centred in the face.
+    const COLORREF c = GetSysColor(COLOR_BTNTEXT);
+    const int n = std::max(3, box.Height() - 8);
+    const int x0 = box.left + (box.Width() - n) / 2 + (pressed ? 1 : 0);
+    const int y0 = box.top + (box.Height() - n) / 2 + (pressed ? 1 : 0);
+    for (int k = 0; k < n; ++k) {
+        dc.FillSolidRect(x0 + k, y0 + k, 2, 1, c);
+        dc.FillSolidRect(x0 + n - 1 - k, y0 + k, 2, 1, c);
+    }
+}
+
 void DrawNonClient(CWnd* w)
 {
     const CRect in = NcInsets(w);
@@ -59,7 +104,10 @@ void DrawNonClient(CWnd* w)
         dc->SetTextColor(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         CRect text = cap;
         text.left += 4;
+        if (const CRect box = CloseBoxRect(w); !box.IsRectEmpty())
+            text.right = box.left - 2;
         dc->DrawText(st.text, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
+        DrawCloseBox(w, *dc);
         r.top += h;
     }
     if (st.exStyle & WS_EX_CLIENTEDGE)
@@ -68,6 +116,15 @@ void DrawNonClient(CWnd* w)
         dc->DrawEdge(&r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     DrawScrollBars(w, *dc);
     w->ReleaseDC(dc);
+}
+
+void RedrawNonClient(CWnd* w)
+{
+    SWndState& st = w->State();
+    if (st.style & WS_VISIBLE) {
+        st.ncPaintPending = true;
+        CUiThread::Current().MarkPaintPending();
+    }
 }
 
 LRESULT HitTestDefault(CWnd* w, LPARAM lParam)
@@ -89,6 +146,8 @@ LRESULT HitTestDefault(CWnd* w, LPARAM lParam)
     if ((st.style & WS_HSCROLL) && p.y >= client.bottom && p.x >= client.left && p.x < client.right)
         return HTHSCROLL;
     if ((st.style & WS_CAPTION) == WS_CAPTION) {
+        if (CloseBoxRect(w).PtInRect(p))
+            return HTCLOSE;
         const CRect in = NcInsets(st.style & ~(WS_VSCROLL | WS_HSCROLL), st.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE),
                                   st.parent == nullptr);
         if (p.y < in.top && p.y >= in.top - GetSystemMetrics(SM_CYCAPTION))
@@ -255,6 +314,33 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (wParam == HTCAPTION && !st.parent) {
             SetActiveWindow();
             BeginWindowDrag();
+        }
+        if (wParam == HTCLOSE) {
+            // Held until the button comes up (a second press of a double
+            // click too): released over the box, it closes the window;
+            // elsewhere nothing happens.
+            st.closeBoxPressed = true;
+            SetCapture();
+            RedrawNonClient(this);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (st.closeBoxPressed) {
+            st.closeBoxPressed = false;
+            const HWND self = m_hWnd;
+            ReleaseCapture();
+            if (!IsWindow(self))
+                return 0;
+            RedrawNonClient(this);
+            const CPoint p = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) + ClientRectInWindow(this).TopLeft();
+            if (CloseBoxRect(this).PtInRect(p))
+                ::SendMessage(self, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        if (st.closeBoxPressed) {
+            st.closeBoxPressed = false;
+            RedrawNonClient(this);
         }
         return 0;
     case WM_SYSKEYDOWN:

@@ -60,6 +60,7 @@ struct SWndState {
     bool erasePending = false;
     bool ncPaintPending = false;
     bool redrawOff = false;           // WM_SETREDRAW FALSE
+    bool closeBoxPressed = false;     // the caption's close box held down
     HFONT font = nullptr;
     LONG_PTR userData = 0;
     std::unique_ptr<STopLevel> top;

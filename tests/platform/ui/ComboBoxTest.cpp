@@ -22,6 +22,7 @@ protected:
         case CBN_SELCHANGE: Note("selchange"); break;
         case CBN_EDITCHANGE: Note("editchange"); break;
         case CBN_DROPDOWN: Note("dropdown"); break;
+        case CBN_CLOSEUP: Note("closeup"); break;
         default: break;
         }
         return CTestWnd::OnCommand(wParam, lParam);
@@ -39,7 +40,7 @@ protected:
     {
         std::vector<std::string> r;
         for (const auto& s : log)
-            if (s == "p:selchange" || s == "p:editchange" || s == "p:dropdown")
+            if (s == "p:selchange" || s == "p:editchange" || s == "p:dropdown" || s == "p:closeup")
                 r.push_back(s.substr(2));
         return r;
     }
@@ -119,6 +120,96 @@ TEST_F(CUiComboBoxTest, StringsSelectionAndKeysOfADropDownList)
     EXPECT_EQ(combo.GetLBTextLen(5), CB_ERR);
     combo.ResetContent();
     EXPECT_EQ(combo.GetCount(), 0);
+}
+
+TEST_F(CUiComboBoxTest, DroppedListChoosesByClickAndClosesUnchangedOtherwise)
+{
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 150, 110), &parent, 5));
+    combo.SetFont(&font);
+    for (const char* t : {"AUX1", "AUX2", "AUX3"})
+        combo.AddString(t);
+    combo.SetCurSel(0);
+    h.RunUntilIdle();
+    CWnd* list = nullptr;
+    // The centre of row n of the dropped list, in the combo's client coordinates.
+    const auto row = [&](int n) {
+        CRect lr;
+        list->GetClientRect(&lr);
+        list->ClientToScreen(&lr);
+        CPoint p(lr.left + 20, lr.top + n * (lr.Height() / 3) + lr.Height() / 6);
+        combo.ScreenToClient(&p);
+        return p;
+    };
+    struct SCase {
+        const char* how;
+        int selAfter;
+        std::vector<std::string> notices;
+    };
+    const SCase cases[] = {
+        {"entry", 2, {"dropdown", "selchange", "closeup"}},
+        {"outside", 2, {"dropdown", "closeup"}},
+        {"again", 2, {"dropdown", "closeup"}},
+        {"escape", 2, {"dropdown", "closeup"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        log.clear();
+        h.Click(&combo, CPoint(10, 5));
+        h.RunUntilIdle();
+        EXPECT_TRUE(combo.GetDroppedState());
+        list = combo.GetDroppedList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->IsWindowVisible());
+        CRect lr, cr;
+        list->GetWindowRect(&lr);
+        combo.GetWindowRect(&cr);
+        EXPECT_EQ(lr.top, cr.bottom);
+        EXPECT_EQ(lr.Width(), cr.Width());
+        const std::string how = c.how;
+        if (how == "entry") {
+            h.MouseMove(&combo, row(2));
+            h.RunUntilIdle();
+            // The row under the pointer is highlighted.
+            CPoint at = row(2);
+            combo.ClientToScreen(&at);
+            list->ScreenToClient(&at);
+            EXPECT_EQ(CUiHarness::Pixel(list, 1, at.y), GetSysColor(COLOR_HIGHLIGHT));
+            EXPECT_EQ(CUiHarness::Pixel(list, 1, 2), GetSysColor(COLOR_WINDOW));
+            h.Click(&combo, row(2));
+        } else if (how == "outside") {
+            h.Click(&combo, CPoint(200, 150));
+        } else if (how == "again") {
+            h.Click(&combo, CPoint(10, 5));
+        } else {
+            h.Key(&combo, VK_ESCAPE);
+        }
+        h.RunUntilIdle();
+        EXPECT_FALSE(combo.GetDroppedState());
+        EXPECT_FALSE(list->IsWindowVisible());
+        EXPECT_EQ(combo.GetCurSel(), c.selAfter);
+        EXPECT_EQ(Notices(), c.notices);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    }
+
+    // An empty list drops one empty row; a click on it changes nothing.
+    combo.ResetContent();
+    log.clear();
+    h.Click(&combo, CPoint(10, 5));
+    h.RunUntilIdle();
+    list = combo.GetDroppedList();
+    ASSERT_NE(list, nullptr);
+    CRect lr;
+    list->GetClientRect(&lr);
+    EXPECT_GT(lr.Height(), 8);
+    EXPECT_LT(lr.Height(), 30);
+    CPoint empty(lr.Width() / 2, lr.Height() / 2);
+    list->ClientToScreen(&empty);
+    combo.ScreenToClient(&empty);
+    h.Click(&combo, empty);
+    h.RunUntilIdle();
+    EXPECT_FALSE(combo.GetDroppedState());
+    EXPECT_EQ(combo.GetCurSel(), -1);
+    EXPECT_EQ(Notices(), (std::vector<std::string>{"dropdown", "closeup"}));
 }
 
 }  // namespace
