@@ -122,6 +122,7 @@ void CCOM_EXT_LIMStatic::Draw()
     CDC* dc = GetDC();
     if (!dc)
         return;
+    ++m_drawCount;
     {
         CMemDC mem(dc, &m_clientRect, FALSE);
         CPen black(PS_SOLID, 1, RGB(0, 0, 0));

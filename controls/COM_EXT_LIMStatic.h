@@ -52,6 +52,8 @@ public:
     double GetYScale() const { return m_yScale; }
     BOOL IsDragging() const { return m_dragging; }
     BOOL IsPointerOverHandle() const { return m_pointerOver; }
+    // How many whole pictures it has drawn.
+    int GetDrawCount() const { return m_drawCount; }
 
     void OnPaint() override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
@@ -93,4 +95,5 @@ private:
     CNumEdit* m_pEdit = nullptr;
     CNumEdit* m_pEdit2 = nullptr;
     DWORD m_curveColor = 0xFF000000;
+    int m_drawCount = 0;
 };

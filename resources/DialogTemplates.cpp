@@ -368,6 +368,7 @@ const SDialogTemplate& LevelDelayTemplate()
 
 // Larger templates, each in its own file.
 const SDialogTemplate& OutputPageTemplate();
+const SDialogTemplate& SystemDialogTemplate();
 
 void RegisterDialogTemplates()
 {
@@ -375,6 +376,7 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 101, &MainFormTemplate());
     RegisterResourceTable(RT_DIALOG, 719, &SaveDataTemplate());
     RegisterResourceTable(RT_DIALOG, 104, &TransferTemplate());
+    RegisterResourceTable(RT_DIALOG, 108, &SystemDialogTemplate());
     RegisterResourceTable(RT_DIALOG, 109, &LockTemplate());
     RegisterResourceTable(RT_DIALOG, 110, &OutStripTemplate());
     RegisterResourceTable(RT_DIALOG, 116, &MessageBoxTemplate());

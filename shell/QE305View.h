@@ -101,6 +101,9 @@ public:
     // Asks whether to save first, then ends the program (or stays).
     void OnExitButton();
     void OnSpareButton();
+    // The System dialog over the document's model; the form's button 8803
+    // is never shown, so only a command reaches it.
+    void OnSystemButton();
     void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
     // The automatic connection once the window is up.
     LRESULT OnPostInit(WPARAM wParam, LPARAM lParam);

@@ -25,6 +25,7 @@
 #include "platform/ui/UiApi.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/WinApp.h"
+#include "pages/CurSYSDlg.h"
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
 #include "shell/DisplayDlg.h"
@@ -367,6 +368,14 @@ void CQE305View::OnSpareButton()
 {
     CRect rect;
     m_btnSpare.GetWindowRect(&rect);
+}
+
+void CQE305View::OnSystemButton()
+{
+    // The model the engine works on: the document's.
+    CCurSYSDlg dlg(nullptr);
+    dlg.m_pData = GetModel();
+    dlg.DoModal();
 }
 
 void CQE305View::OnExitButton()
