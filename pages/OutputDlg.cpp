@@ -110,6 +110,17 @@ BEGIN_MESSAGE_MAP(COutputDlg, CDialog)
     ON_COMMAND_RANGE(COutputDlg::kLpfSlopeButton3, COutputDlg::kLpfSlopeButton3, &COutputDlg::OnLpfSlopeButton)
     ON_CONTROL_RANGE(BN_CLICKED, COutputDlg::kChannelButton,
                      COutputDlg::kChannelButton + COutputDlg::kChannelButtons - 1, &COutputDlg::OnChannelButton)
+    ON_COMMAND_RANGE(COutputDlg::kDelayField, COutputDlg::kDelayField + COutputDlg::kDelayFields - 1,
+                     &COutputDlg::OnDelayCommit)
+    ON_COMMAND_RANGE(COutputDlg::kDelaySpin, COutputDlg::kDelaySpin + COutputDlg::kDelayFields - 1,
+                     &COutputDlg::OnDelayCommit)
+    ON_MESSAGE(WM_NUMSPIN_DELAY, &COutputDlg::OnDelayStep)
+    ON_MESSAGE(WM_SLIDERDLG_CHANGED, &COutputDlg::OnSliderPopupMessage)
+    ON_MESSAGE(WM_OUTSTRIP_ROLE, &COutputDlg::OnStripRole)
+    ON_CONTROL_RANGE(BN_CLICKED, COutputDlg::kGroupLink,
+                     COutputDlg::kGroupLink + COutputDlg::kGroupLinkButtons - 1, &COutputDlg::OnGroupLinkClicked)
+    ON_CONTROL_RANGE(BN_CLICKED, COutputDlg::kUnitMs, COutputDlg::kUnitInch, &COutputDlg::OnUnitClicked)
+    ON_BN_CLICKED(COutputDlg::kImportMap, &COutputDlg::OnImportMapButton)
 END_MESSAGE_MAP()
 
 const char* const COutputDlg::kSlopeTexts[4] = {"6dB/Oct", "12dB/Oct", "18dB/Oct", "24dB/Oct"};
@@ -214,6 +225,7 @@ BOOL COutputDlg::OnInitDialog()
     SetUpSelectors();
     InitCrossover();
     SetUpStrips();
+    SetUpSpeakerLayout();
     // The last band's kind buttons stand at the end of ten bands; dialog
     // units cannot give their exact pixels.
     m_btnLastKindA.SetWindowPos(nullptr, kLastKindTenX, kLastKindTopY, kKindWidth, kKindHeight, SWP_NOZORDER);
@@ -307,7 +319,8 @@ void COutputDlg::ShowPage(int nCmdShow)
 void COutputDlg::RefreshAll()
 {
     ShowChannel();
-    // The speaker layout and the master controls follow with their sections.
+    RefreshSpeakerLayout();
+    // The master controls follow with their section.
 }
 
 void COutputDlg::SetLinkButtonImages(UINT a, UINT b, UINT c, UINT d, UINT e, UINT f)
@@ -518,9 +531,8 @@ void COutputDlg::OnSetFocus(CWnd* pOldWnd)
 
 // ------------------------------------------------------------ messages of the sections
 
-LRESULT COutputDlg::OnDropChoice(WPARAM wParam, LPARAM)
+LRESULT COutputDlg::OnDropChoice(WPARAM wParam, LPARAM lParam)
 {
-    // The delay unit's choice (2060) is the speaker layout's.
     switch (wParam) {
     case kHpfDesignReport: OnHpfDesign(); break;
     case kHpfSlopeReport: OnHpfSlope(); break;
@@ -528,6 +540,7 @@ LRESULT COutputDlg::OnDropChoice(WPARAM wParam, LPARAM)
     case kLpfSlopeReport: OnLpfSlope(); break;
     case kFirstShelfReport: OnFirstShelfSlope(); break;
     case kLastShelfReport: OnLastShelfSlope(); break;
+    case kDelayUnitReport: SetDelayUnit(static_cast<int>(lParam)); break;
     default: break;
     }
     return 0;

@@ -18,6 +18,7 @@
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
+#include "controls/SliderDlg.h"
 #include "controls/XPButton.h"
 #include "pages/OutRoute_Dlg.h"
 #include "pages/OutStripOwner.h"
@@ -29,6 +30,7 @@ class CFilter;
 class CKTV_Data;
 class CKTV_OutData;
 class CQE305View;
+class IOutputMapLoader;
 struct SBandRow;
 
 // From the page's own key filter and its fields (wParam field id):
@@ -44,6 +46,7 @@ public:
     static constexpr int kChannelButtons = 24;
     static constexpr int kGroupLinkButtons = 12;
     static constexpr int kDelayFields = 15;
+    static constexpr int kSliderPopups = 6;
     // Where the strips stand: x = left + i * (strip width + gap).
     static constexpr int kStripLeft = 310;
     static constexpr int kStripTop = 450;
@@ -114,6 +117,34 @@ public:
     void FocusFirstField();
     // Shows output n (0..7); the shown one again, or one outside, changes nothing.
     void SelectOutput(int output);
+    // Where an output-map file is read from (the view's file commands).
+    void SetMapLoader(IOutputMapLoader* loader) { m_pMapLoader = loader; }
+
+    // ---- speaker layout, roles and output delays ----
+    // The widgets that stand for an output: its delay field and spin, its
+    // slider pop-up and its channel button; all null for role 0.
+    struct SLayoutRecord {
+        CNumEdit* field;
+        CNumSpin* spin;
+        CSliderDlg* popup;
+        CBtnPng* button;
+    };
+    void ShowRoleWidgets(int role, BOOL latched, int output);
+    void HideRoleWidgets(int role, int output);
+    void RefreshSpeakerLayout();
+    void ShowGroupLinkButtons();
+    void ShowGroupLinkButtonsOf(int group);
+    void OnGroupLinkButton(int group);
+    void ApplyOutputDelay(int output);
+    void OnSliderPopup(int popup, int position);
+    void OnDelayStepNotify(UINT spinId, int steps);
+    void StepOutputDelay(int output, int steps);
+    void SetDelayUnit(int unit);
+    void OnRoleChange(int output, int role);
+    void OnImportMapButton();
+    // Unlocks the strips after the first data (with the strip lock).
+    void UpdateOutputBlocks();
+    const SLayoutRecord& LayoutOf(int output) const { return m_layout[output]; }
 
     // ---- equaliser band rows ----
     void OnBandFreqChanged(int n);
@@ -162,6 +193,11 @@ public:
     CComBoxBtn& LpfSlope() { return m_comboLpfSlope; }
     CComBoxBtn& DelayUnitSelector() { return m_comboDelayUnit; }
     CBtnPng& ChannelButton(int i) { return m_btnChannel[i]; }
+    CBtnPng& GroupLink(int i) { return m_btnGroupLink[i]; }
+    CNumEdit& DelayField(int i) { return m_editDelay[i]; }
+    CNumSpin& DelaySpin(int i) { return m_spinDelay[i]; }
+    CBitButton& UnitButton(int u) { return m_btnUnit[u]; }
+    CSliderDlg& SliderPopup(int k) { return m_popups[k - 1]; }
     CBitButton& PolarityButton() { return m_btnPolarity; }
     CBitButton& Badge() { return m_btnBadge; }
     CXPButton& BypassAllButton() { return m_btnBypassAll; }
@@ -229,6 +265,12 @@ protected:
     void OnKindButton(UINT nID);
     void OnHpfSlopeButton(UINT nID);
     void OnLpfSlopeButton(UINT nID);
+    void OnDelayCommit(UINT nID);
+    LRESULT OnDelayStep(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSliderPopupMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStripRole(WPARAM wParam, LPARAM lParam);
+    void OnGroupLinkClicked(UINT nID);
+    void OnUnitClicked(UINT nID);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -238,6 +280,11 @@ private:
         int strip;  // -1: a page field
     };
     void SetUpStrips();
+    void SetUpSpeakerLayout();
+    // The output a delay spin carries, -1 when it stands for none.
+    int OutputOfDelaySpin(const CNumSpin* spin) const;
+    void ShowDelayOf(int output);
+    void RebuildSpeakerGroups();
     void SetUpSelectors();
     // ---- band rows ----
     SBandRow Row(int n);
@@ -305,6 +352,7 @@ private:
 
     CQE305View* m_pView = nullptr;
     CKTV_Data* m_pModel = nullptr;
+    IOutputMapLoader* m_pMapLoader = nullptr;
     CKTV_OutData* m_pCurrent = nullptr;
     CFilter* m_pCurrentFilter = nullptr;
     CFilter* m_pHpfFilter = nullptr;
@@ -357,6 +405,8 @@ private:
     CBitButton m_btnUnit[3];
     CComBoxBtn m_comboDelayUnit;
     CBitButton m_btnImportMap;
+    CSliderDlg m_popups[kSliderPopups];
+    SLayoutRecord m_layout[kStripCount]{};
     // Links, master, polarity.
     CBitButton m_btnFrontLink, m_btnRearLink, m_btnSubLink;
     CStatic m_picLinkMark[3];

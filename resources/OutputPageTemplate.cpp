@@ -99,19 +99,39 @@ const SDialogTemplate& OutputPageTemplate()
                 p.Add(WC_BUTTON, "", k == 0 ? kHpfSlopes[s] : kLpfSlopes[s], 1000 + 50 * s, y + 54, 46, 18, kButton);
         }
 
-        // Speaker layout left of the strips: channel buttons, delay fields
-        // and group links, all hidden until an output holds their role.
+        // Speaker layout left of the strips, a room seen from above: front
+        // ways at the top, centre between them, rear ways below, subwoofers
+        // at the bottom; each channel button beside its delay field, group
+        // links between the ways they join. All hidden until an output
+        // holds their role; roles that share a field share its place.
+        struct SPlace {
+            int x, y;
+        };
+        // Channel buttons 4600..4623 (centre woofer, centre tweeter, centre
+        // full, front left woofer, midrange, tweeter, mid-tweeter,
+        // mid-woofer, full, front right likewise, rear left woofer,
+        // tweeter, rear right woofer, tweeter, rear full left and right,
+        // subwoofers left, right, mono).
+        static const SPlace buttons[24] = {
+            {110, 478}, {110, 456}, {110, 478}, {10, 500},  {10, 478},  {10, 456},  {10, 478},  {10, 478},
+            {10, 478},  {282, 500}, {282, 478}, {282, 456}, {282, 478}, {282, 478}, {282, 478}, {10, 582},
+            {10, 560},  {282, 582}, {282, 560}, {10, 582},  {282, 582}, {80, 612},  {176, 612}, {128, 590},
+        };
         for (int k = 0; k < 24; ++k)
-            p.Add(WC_BUTTON, "", 4600 + static_cast<UINT>(k), 8 + 49 * (k % 6), 452 + 48 * (k / 6), 44, 20,
-                  kButton & ~kShown);
+            p.Add(WC_BUTTON, "", 4600 + static_cast<UINT>(k), buttons[k].x, buttons[k].y, 15, 16, kButton & ~kShown);
+        static const SPlace fields[15] = {
+            {28, 456},  {28, 478},  {28, 500},  {236, 456}, {236, 478}, {236, 500}, {128, 456}, {128, 478},
+            {28, 560},  {28, 582},  {236, 560}, {236, 582}, {98, 612},  {194, 612}, {146, 590},
+        };
         for (int k = 0; k < 15; ++k) {
-            const int x = 8 + 49 * (k % 6), y = 474 + 48 * (k / 6);
+            const int x = fields[k].x, y = fields[k].y;
             p.Add(WC_EDIT, "", 6000 + static_cast<UINT>(k), x, y, 44, 18, kField)
                 .Add(UPDOWN_CLASS, "", 6020 + static_cast<UINT>(k), x + 44, y, 4, 18, 0);
         }
+        static const SPlace links[12] = {{76, 467},  {76, 467},  {76, 467},  {76, 489},  {200, 467}, {200, 467},
+                                         {200, 467}, {200, 489}, {76, 571},  {200, 571}, {174, 467}, {146, 632}};
         for (int k = 0; k < 12; ++k)
-            p.Add(WC_BUTTON, "", 6800 + static_cast<UINT>(k), 160 + 24 * (k % 6), 600 + 24 * (k / 6), 22, 20,
-                  kButton & ~kShown);
+            p.Add(WC_BUTTON, "", 6800 + static_cast<UINT>(k), links[k].x, links[k].y, 30, 16, kButton & ~kShown);
         // Delay unit, output-map import.
         p.Add(WC_BUTTON, "", 2683, 1090, 310, 36, 18, kButton)
             .Add(WC_BUTTON, "", 2684, 1130, 310, 36, 18, kButton)

@@ -48,28 +48,17 @@ protected:
             return a;
         });
         doc = std::make_unique<CQE305Doc>();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
-        app.m_pMainWnd = &parent;
-        view = new CQE305View;  // deletes itself with its window
-        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD, CRect(0, 0, 100, 100), &parent, 1));
-        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        ASSERT_TRUE(beside.Build(app, doc->GetModel()));
+        view = beside.view;
         ASSERT_TRUE(host.Build(doc->GetModel()));
-        P().SetView(view);
-        view->SetOutputPage(&P());
+        beside.Attach(P());
         h.RunUntilIdle();
     }
     void TearDown() override
     {
-        view->m_link.m_bLinkRunning = 0;
-        {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
-        }
-        view->SetOutputPage(nullptr);
+        beside.Detach();
         host.Destroy();
-        view->DestroyWindow();
-        parent.DestroyWindow();
-        app.m_pMainWnd = nullptr;
+        beside.Destroy(app);
         h.RunUntilIdle();
         doc.reset();
         AfxSetMessageBoxHandler(m_previousBox);
@@ -142,17 +131,7 @@ protected:
         h.RunUntilIdle();
     }
     // Takes every queued frame out, head first: (block type, channel, group, link flag).
-    std::vector<std::array<int, 4>> Frames()
-    {
-        std::vector<std::array<int, 4>> out;
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        while (CSendData* f = view->m_command.GetHead()) {
-            const BYTE* d = f->GetData();
-            out.push_back({d[7], d[8], d[9], d[10]});
-            view->m_command.PopHead();
-        }
-        return out;
-    }
+    std::vector<std::array<int, 4>> Frames() { return beside.TakeFrames(); }
     int FocusedId()
     {
         CWnd* f = CWnd::GetFocus();
@@ -161,7 +140,7 @@ protected:
 
     CUiHarness h;
     CQE305App app;
-    CWnd parent;
+    CViewBeside beside;
     CQE305View* view = nullptr;
     std::unique_ptr<CQE305Doc> doc;
     CPageHost host;

@@ -11,6 +11,7 @@
 #include "controls/DropWnd.h"
 #include "model/Filter.h"
 #include "platform/ui/Cursor.h"
+#include "pages/OutputRoleWidgets.h"
 #include "platform/ui/DialogTemplate.h"
 #include "OutputPage.h"
 
@@ -113,10 +114,27 @@ TEST_F(OutputDlgTest, HiddenAtFirstAreRowsTenToFourteenTheDelayFieldsAndTheChann
         for (UINT first : {5200u, 4500u, 5000u, 5100u, 5280u, 5320u})
             EXPECT_EQ(Shown(first + b), b < 10);
     }
-    for (UINT i = 0; i < 15; ++i)
-        EXPECT_FALSE(Shown(6000 + i));
-    for (UINT i = 0; i < 24; ++i)
-        EXPECT_FALSE(Shown(4600 + i));
+    // The layout shows the fields and channel buttons of the first six
+    // outputs' roles only.
+    for (UINT i = 0; i < 15; ++i) {
+        bool held = false;
+        for (int o = 0; o < 6; ++o)
+            held = held || OutputRoleWidgets(GetOutputRole(o)).delayField == 6000 + i;
+        EXPECT_EQ(Shown(6000 + i), held) << i;
+    }
+    for (UINT i = 0; i < 24; ++i) {
+        bool held = false;
+        for (int o = 0; o < 6; ++o)
+            held = held || OutputRoleWidgets(GetOutputRole(o)).channelButton == 4600 + i;
+        EXPECT_EQ(Shown(4600 + i), held) << i;
+    }
+    for (int o = 0; o < 6; ++o) {
+        if (GetOutputRole(o) == 0)
+            continue;
+        CNumSpin& spin = P().DelaySpin(static_cast<int>(OutputRoleWidgets(GetOutputRole(o)).delayField - 6000));
+        EXPECT_EQ(spin.GetIndex(), o);
+        EXPECT_EQ(spin.GetPos(), Out(o)->GetDelay());
+    }
     // Strips at 310 + 130 i, 450; six shown.
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
@@ -236,7 +254,11 @@ TEST_F(OutputDlgTest, AStripClickOrAChannelButtonCarryingAnOutputSelectsIt)
     h.RunUntilIdle();
     EXPECT_EQ(g_selectedOutput, 3);
 
-    // Output 2 holds role 2 (front left midrange): its button is 4604.
+    // Output 2 holds role 2 (front left midrange): its button is 4604, alone
+    // at its place.
+    for (int o = 0; o < kOutputChannelCount; ++o)
+        g_roleTable[kRoleTableOutputs + o] = 0;
+    P().RefreshAll();
     g_roleTable[kRoleTableOutputs + 2] = 2;
     CBtnPng& mid = P().ChannelButton(4);
     mid.SetIndex(2);
@@ -384,6 +406,10 @@ TEST_F(OutputKeysTest, EnterWalksDownEachBandsColumnThenOnAsTheForwardOrder)
         {0, 5203, 4503}, {0, 4503, 5003}, {0, 5003, 5204}, {0, 5009, 1004}, {0, 1005, kStrip + 0},
         {0, 2572, 5200}, {4, 5003, 1004}, {4, 5200, 4500},
     };
+    // No speaker layout: the walk goes round from the master field.
+    for (int o = 0; o < kOutputChannelCount; ++o)
+        g_roleTable[kRoleTableOutputs + o] = 0;
+    P().RefreshAll();
     for (const SCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.output << ": " << c.from);
         P().SelectOutput(c.output);
@@ -453,6 +479,9 @@ TEST_F(OutputKeysTest, CrossoverFieldsHighlightTheirFilterAndLeavingTheLowPassCl
 
 TEST_F(OutputKeysTest, FocusFirstFieldTakesTheFirstShownDelayFieldElseTheFirstFrequency)
 {
+    for (int o = 0; o < kOutputChannelCount; ++o)
+        g_roleTable[kRoleTableOutputs + o] = 0;
+    P().RefreshAll();
     P().SetFocus();
     P().FocusFirstField();
     EXPECT_EQ(FocusedId(), 5200);

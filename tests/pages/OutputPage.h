@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <memory>
+#include <vector>
+#include <mutex>
 
 #include "controls/SharedFonts.h"
+#include "link/SendDataQueue.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputLinks.h"
@@ -20,6 +24,8 @@
 #include "pages/RoleMenu.h"
 #include "platform/gdi/Surface.h"
 #include "resources/Resources.h"
+#include "shell/QE305App.h"
+#include "shell/QE305View.h"
 #include "support/UiHarness.h"
 
 namespace outputpage {
@@ -73,6 +79,61 @@ public:
 
 private:
     CWnd m_top;
+};
+
+// The main view and its engine beside the page, as the editor has them (the
+// view's window hidden): what the page sends goes to the view's queue.
+class CViewBeside {
+public:
+    BOOL Build(CQE305App& app, CKTV_Data* model)
+    {
+        if (!m_parent.CreateEx(0, nullptr, "frame", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0))
+            return FALSE;
+        app.m_pMainWnd = &m_parent;
+        view = new CQE305View;  // deletes itself with its window
+        if (!view->Create(nullptr, "view", WS_CHILD, CRect(0, 0, 100, 100), &m_parent, 1))
+            return FALSE;
+        return view->SetUpEngine(model);
+    }
+    void Attach(COutputDlg& page)
+    {
+        page.SetView(view);
+        view->SetOutputPage(&page);
+    }
+    // Before the page goes: no link, an empty queue, no page.
+    void Detach()
+    {
+        view->m_link.m_bLinkRunning = 0;
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->m_command.ClearQueue();
+        }
+        view->SetOutputPage(nullptr);
+    }
+    // Takes every queued frame out, head first: (block type, channel or
+    // item, group, link flag).
+    std::vector<std::array<int, 4>> TakeFrames()
+    {
+        std::vector<std::array<int, 4>> out;
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        while (CSendData* f = view->m_command.GetHead()) {
+            const BYTE* d = f->GetData();
+            out.push_back({d[7], d[8], d[9], d[10]});
+            view->m_command.PopHead();
+        }
+        return out;
+    }
+    void Destroy(CQE305App& app)
+    {
+        view->DestroyWindow();
+        m_parent.DestroyWindow();
+        app.m_pMainWnd = nullptr;
+    }
+
+    CQE305View* view = nullptr;
+
+private:
+    CWnd m_parent;
 };
 
 // The pixels of w's client area on its top-level surface.

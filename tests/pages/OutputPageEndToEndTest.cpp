@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <algorithm>
+#include <array>
+#include <set>
 #include <cstring>
 #include <span>
 #include <cstdlib>
@@ -21,6 +23,8 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "model/Conversions.h"
+#include "model/FrameBuilders.h"
+#include "model/SpeakerGroups.h"
 #include "model/LinkState.h"
 #include "model/ModelLock.h"
 #include "model/Filter.h"
@@ -33,6 +37,8 @@
 #include "shell/QE305View.h"
 #include "support/PumpUntil.h"
 #include "tools/dspsim/SimHidDevice.h"
+#include "pages/OutputMapLoader.h"
+#include "pages/SpeakerGroupLinks.h"
 #include "OutputPage.h"
 
 namespace outputpage {
@@ -366,6 +372,108 @@ TEST_F(OutputBandsEndToEndTest, AfterYesToBypassAllTheProcessorsBlocksEqualTheEd
     EXPECT_TRUE(PumpUntil([&] { return InStep({0, 1}); }, 30000));
     EXPECT_EQ(ProcessorOutput(0), EditorOutput(0));
     EXPECT_EQ(ProcessorOutput(1), EditorOutput(1));
+}
+
+// ------------------------------------------------------------ speaker layout
+
+class OutputLayoutEndToEndTest : public OutputBandsEndToEndTest {
+protected:
+    void TearDown() override
+    {
+        P().SetMapLoader(nullptr);
+        for (int o = 0; o < 8; ++o)
+            g_roleTable[kRoleTableOutputs + o] = 0;
+        g_speakerGroups.Reset();
+        OutputBandsEndToEndTest::TearDown();
+    }
+    // The processor's log, as (block, item, group) of each accepted write.
+    std::vector<std::array<int, 3>> Writes()
+    {
+        std::vector<std::array<int, 3>> out;
+        for (const auto& r : Sim().Log())
+            out.push_back({r.frame.block, r.frame.item, r.frame.block == kBlockSystem ? 0 : r.frame.group});
+        return out;
+    }
+};
+
+TEST_F(OutputLayoutEndToEndTest, ARoleChosenOnAStripReachesTheProcessorMutedAroundItsCrossover)
+{
+    ResetRoleTable();
+    for (int o = 0; o < 8; ++o)
+        g_roleTable[kRoleTableOutputs + o] = 0;
+    ApplyOutputRoles();
+    P().RefreshAll();
+    ui.RunUntilIdle();
+    Sim().ClearLog();
+    P().SendMessage(WM_OUTSTRIP_ROLE, 3, 9);  // front right woofer
+    const std::vector<std::array<int, 3>> want = {{kBlockSystem, 5, 0},
+                                                  {kBlockSystem, 6, 0},
+                                                  {kBlockOutput, 3, kOutputCrossoverGroup},
+                                                  {kBlockSystem, 5, 0}};
+    // The frames of the transfer, apart from the status polls between.
+    auto transfer = [&] {
+        std::vector<std::array<int, 3>> got;
+        for (const auto& w : Writes())
+            if ((w[0] == kBlockSystem && (w[1] == 5 || w[1] == 6)) || (w[0] == kBlockOutput && w[1] == 3))
+                got.push_back(w);
+        return got;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return transfer().size() >= want.size(); }, 20000));
+    const std::vector<std::array<int, 3>> got = transfer();
+    EXPECT_EQ(got, want);
+    {
+        auto lock = Sim().Lock();
+        EXPECT_EQ(Sim().Image().SystemBlock(6)[3], 9);
+    }
+    EXPECT_THAT(boxes, ::testing::IsEmpty());
+}
+
+TEST_F(OutputLayoutEndToEndTest, ALinkedStepAndAnImportReachTheProcessor)
+{
+    ResetRoleTable();
+    g_roleTable[kRoleTableOutputs + 0] = 13;
+    g_roleTable[kRoleTableOutputs + 1] = 14;
+    ApplyOutputRoles();
+    doc->GetModel()->GetOutputChannel(0)->SetDelay(100);
+    doc->GetModel()->GetOutputChannel(1)->SetDelay(150);
+    g_speakerGroups.Build();
+    P().RefreshAll();
+    P().OnGroupLinkButton(kGroupRearLeft);
+    P().LayoutOf(0).spin->StepBy(1);
+    ui.RunUntilIdle();
+    auto delay = [&](int o) {
+        auto lock = Sim().Lock();
+        const BYTE* g = SimBlock(o) + kOutputLevelGroup * kGroupBytes;
+        return g[kOutputLevelDelay] | (g[kOutputLevelDelay + 1] << 8);
+    };
+    EXPECT_TRUE(PumpUntil([&] { return delay(0) == 101 && delay(1) == 151; }, 20000));
+
+    // An import: every output's crossover group goes, muted around.
+    struct CLoader : IOutputMapLoader {
+        BOOL LoadOutputMapFile() override
+        {
+            const int roles[8] = {1, 3, 7, 9, 19, 20, 22, 23};
+            for (int o = 0; o < 8; ++o)
+                g_systemSettings[kSysOutputRoles + o] = static_cast<BYTE>(roles[o]);
+            return TRUE;
+        }
+    } loader;
+    P().SetMapLoader(&loader);
+    Sim().ClearLog();
+    P().OnImportMapButton();
+    auto crossovers = [&] {
+        std::set<int> outputs;
+        for (const auto& w : Writes())
+            if (w[0] == kBlockOutput && w[2] == kOutputCrossoverGroup)
+                outputs.insert(w[1]);
+        return outputs.size();
+    };
+    EXPECT_TRUE(PumpUntil([&] { return crossovers() == 8; }, 30000));
+    {
+        auto lock = Sim().Lock();
+        EXPECT_EQ(Sim().Image().SystemBlock(6)[7], 23);
+    }
+    EXPECT_THAT(boxes, ::testing::IsEmpty());
 }
 
 }  // namespace
