@@ -186,6 +186,20 @@ TEST_F(OutputBandsTest, RowsFollowTheOutputAndTheLastBandsHighShelfItsLayout)
     EXPECT_FALSE(Shown(4503));
     EXPECT_TRUE(Shown(2825));
     EXPECT_EQ(P().ShelfSelector(2).GetCurSel(), 2);
+
+    // In the graphic layout too band 3's row is read from the new output,
+    // its Q field staying hidden.
+    for (int o : {0, 5})
+        Out(o)->SetGeqMode(1);
+    Band(0, 3)->SetBandwidthIndex(40);
+    Band(5, 3)->SetBandwidthIndex(90);
+    Select(0);
+    EXPECT_EQ(P().QSpin(3).GetPos(), 40);
+    Select(5);
+    EXPECT_EQ(P().QSpin(3).GetPos(), 90);
+    EXPECT_FALSE(Shown(4503));
+    EXPECT_FALSE(Shown(5203));
+    EXPECT_TRUE(Shown(5311));
 }
 
 TEST_F(OutputBandsTest, ShelvesKeepTheirSideOfTwoKilohertz)
