@@ -39,6 +39,8 @@ public:
     void EnableMouseMoveNotify(BOOL on) { m_moveNotify.Enable(on); }
     BOOL IsHover() const { return m_bHover; }
     BOOL IsPressed() const { return m_bPressed; }
+    // The picture its state, hover and press choose now.
+    UINT ShownBitmap() const { return ChooseBitmap(); }
     // Paints at once on a context of the window.
     void Redraw();
     static HBITMAP CreateStretchedBitmap(HBITMAP hSource, int width, int height);

@@ -288,12 +288,15 @@ void CKTVCommand::OnSystemReply()
     case kSysItemStatus:
         OnStatusReply();
         return;
-    case kSysItemVersion:
-        if (n < kDeviceVersionTextSize - 1)
-            return;
-        std::memcpy(g_deviceVersionText, P, kDeviceVersionTextSize - 1);
+    case kSysItemVersion: {
+        // A short text is kept blank-padded so that the view's check runs
+        // on it (and finds a foreign device) rather than on an older one.
+        const int kept = n < kDeviceVersionTextSize - 1 ? n : kDeviceVersionTextSize - 1;
+        std::memset(g_deviceVersionText, ' ', kDeviceVersionTextSize - 1);
+        std::memcpy(g_deviceVersionText, P, static_cast<size_t>(kept));
         PostToNotify(WM_DEVICE_VERSION, 0, 0);
         return;
+    }
     case kSysItemMasterBlock:
         if (n < kGroupSize)
             return;

@@ -61,6 +61,12 @@ LRESULT CMainFrame::OnDisplayChange(WPARAM, LPARAM)
     return 1;
 }
 
+void CMainFrame::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
+{
+    CMDIFrameWnd::OnSettingChange(uFlags, lpszSection);
+    SendMessageToDescendants(WM_SETTINGCHANGE, uFlags, reinterpret_cast<LPARAM>(lpszSection), TRUE);
+}
+
 void CMainFrame::OnViewMode1()
 {
     NewMainView(1);

@@ -22,6 +22,8 @@ public:
     void OnViewMode2();
     void OnCaptionView();
     LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
+    // Passed on to every window inside.
+    void OnSettingChange(UINT uFlags, LPCTSTR lpszSection) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

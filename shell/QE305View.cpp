@@ -9,6 +9,7 @@
 #include "shell/AppMessageBox.h"
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
+#include "pages/OutputDlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
 
@@ -51,8 +52,10 @@ CQE305View::CQE305View(CNet_Socket::SServices netServices) : CFormView(IDD), m_n
 
 CQE305View::~CQE305View()
 {
-    // The worker must be gone before the engine it feeds.
+    // The worker and the serial monitor must be gone before the engine
+    // they feed.
     m_link.StopCommThread(FALSE);
+    m_serialPort.ShutdownPort();
     if (g_pMainView.load() == this)
         g_pMainView = nullptr;
 }
@@ -70,6 +73,9 @@ BOOL CQE305View::SetUpEngine(CKTV_Data* model)
     m_pModel = model;
     m_link.SetModel(model);
     if (!m_link.m_pCommThread) {
+        m_link.SetSerialCycle(nullptr);
+        m_pSerialCycle = std::make_unique<CSerialCycle>(m_command, m_serialPort, model, m_link.m_bLinkRunning);
+        m_link.SetSerialCycle(m_pSerialCycle.get());
         m_link.SetNetworkCycle(nullptr);
         m_pNetCycle = std::make_unique<CNetCycle>(m_command, m_netSocket, model, m_link.m_bLinkRunning);
         m_pNetCycle->SetFirmwareSource(this);
@@ -110,6 +116,11 @@ void CQE305View::OnDestroy()
     }
     if (m_pageLevel)
         m_pageLevel->DestroyWindow();
+    if (m_pageOutput) {
+        if (m_pOutputPage == m_pageOutput.get())
+            SetOutputPage(nullptr);
+        m_pageOutput->DestroyWindow();
+    }
     if (m_pLogDlg) {
         if (g_pLogDlg == m_pLogDlg.get())
             g_pLogDlg = nullptr;

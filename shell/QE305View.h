@@ -17,11 +17,14 @@
 #include "controls/Show_Link.h"
 #include "controls/SkinTabCtrl.h"
 #include "controls/XPButton.h"
+#include "link/DeviceIdentity.h"
 #include "link/FirmwareUpload.h"
 #include "link/KTVCommand.h"
 #include "link/LinkOwner.h"
 #include "link/NetCycle.h"
 #include "link/Net_Socket.h"
+#include "link/SerialCycle.h"
+#include "link/SerialPort.h"
 #include "link/ViewLink.h"
 #include "model/QE305Doc.h"
 #include "pages/SystemItemSender.h"
@@ -165,8 +168,52 @@ public:
     CFont m_font16;
     CMsgBox m_msgBox;
     // The pages over the tab area, made at the initial update.
+    std::unique_ptr<COutputDlg> m_pageOutput;
     std::unique_ptr<CInPutDlg> m_pageInput;
     std::unique_ptr<CLevel_Delay_Dlg> m_pageLevel;
+
+    // ---- replies and view commands (QE305ViewReplies.cpp) ----
+    static constexpr UINT kModeMenuButton = 8801;
+    static constexpr UINT kFirstSlotButton = 2066;
+    static constexpr UINT kLastSlotButton = 2069;
+    static constexpr int kSlotCount = 4;
+    // Positions of menu 112's entries that need the link.
+    static constexpr int kLinkedModeEntries[5] = {0, 1, 2, 7, 8};
+    // The identity this editor expects of its processor.
+    SDeviceIdentity m_identity;
+    // The device's identity text has arrived: reads the device back when it
+    // matches, else closes the link (with a message for another version).
+    LRESULT OnDeviceVersion(WPARAM wParam, LPARAM lParam);
+    void ShowVersionMismatch();
+    LRESULT OnPresetReadDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAllPresetsReadDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutputMapReceived(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStatusReport(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFirmwareUpdateDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNameTooLong(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSerialPortError(WPARAM wParam, LPARAM lParam);
+    void OnSettingChange(UINT uFlags, LPCTSTR lpszSection) override;
+    void OnModeMenuButton();
+    void OnSlotButton(UINT id);
+    // select FALSE only releases the current slot's button.
+    void SelectSlot(int slot, BOOL select);
+    void OnSourceButton1();
+    void OnSourceButton2();
+    void OnSourceButton3();
+    void OnSourceButton(int mode);
+    // Selects the key of music input mode 1..3; with send, stores and sends
+    // it (system item 5 first when its pending byte is set).
+    void SetInputSourceMode(int mode, BOOL send);
+    // Each output takes its role from the role table.
+    void ApplyOutputRoleCodes();
+    // The role table again from system item 6 (corrected there, not sent).
+    void RebuildOutputRoles(BOOL noRefresh);
+    // The serial link on g_comPortName (57600 8N1) with its monitor thread.
+    BOOL OpenSerialLink();
+    // FALSE, and nothing changed, when the port does not shut down.
+    BOOL CloseSerialLink();
+    CSerialPort m_serialPort;
 
     // ---- the engine ----
     // Once the window exists: makes this view the target of the link's and
@@ -279,6 +326,7 @@ public:
     CViewLink m_link{&m_command, this};
     CNet_Socket m_netSocket;
     std::unique_ptr<CNetCycle> m_pNetCycle;
+    std::unique_ptr<CSerialCycle> m_pSerialCycle;
     int m_nTransferCount = 0;
     int m_nSavedMasterSwitch = 0;
     int m_nSavedChannelSwitch = 0;
@@ -298,6 +346,12 @@ private:
     BOOL OpenFreeUsbPath(const char* path);
     // Closes the link of the current mode.
     void CloseByMode();
+    // The role codes of system item 6 into the role table, duplicates and
+    // unknown codes made 0; TRUE when something was corrected (and copied
+    // back into the item).
+    BOOL TakeRoleCodes();
+    // The pages show what a read-back or a role change brought.
+    void RefreshPagesAfterRead();
     void EmptyQueue();
     void ShowPrompt(const CString& chinese, const CString& english, int code);
     void SetUpgradeStatus(const CString& chinese, const CString& english);

@@ -16,7 +16,9 @@
 #include "link/SendDataQueue.h"
 #include "model/KTV_Data.h"
 #include "model/LinkState.h"
+#include "model/ModelNotices.h"
 #include "model/SharedTexts.h"
+#include "pages/OutputDlg.h"
 #include "platform/ui/Menu.h"
 #include "shell/DisplayDlg.h"
 #include "shell/QE305View.h"
@@ -61,6 +63,21 @@ BEGIN_MESSAGE_MAP(CQE305View, CFormView)
     ON_BN_CLICKED(8803, &CQE305View::OnSystemButton)
     ON_NOTIFY(TCN_SELCHANGE, 1368, &CQE305View::OnTabSelChange)
     ON_MESSAGE(CQE305View::kPostInit, &CQE305View::OnPostInit)
+    // Replies and commands (QE305ViewReplies.cpp).
+    ON_MESSAGE(WM_DEVICE_VERSION, &CQE305View::OnDeviceVersion)
+    ON_MESSAGE(WM_PRESET_READ_DONE, &CQE305View::OnPresetReadDone)
+    ON_MESSAGE(WM_ALL_PRESETS_READ_DONE, &CQE305View::OnAllPresetsReadDone)
+    ON_MESSAGE(WM_OUTPUT_MAP_RECEIVED, &CQE305View::OnOutputMapReceived)
+    ON_MESSAGE(WM_STATUS_REPORT, &CQE305View::OnStatusReport)
+    ON_MESSAGE(WM_TRANSFER_END, &CQE305View::OnTransferEnd)
+    ON_MESSAGE(WM_FIRMWARE_UPDATE_DONE, &CQE305View::OnFirmwareUpdateDone)
+    ON_MESSAGE(WM_NAME_TOO_LONG, &CQE305View::OnNameTooLong)
+    ON_MESSAGE(WM_SERIAL_PORT_ERROR, &CQE305View::OnSerialPortError)
+    ON_BN_CLICKED(CQE305View::kModeMenuButton, &CQE305View::OnModeMenuButton)
+    ON_CONTROL_RANGE(BN_CLICKED, CQE305View::kFirstSlotButton, CQE305View::kLastSlotButton, &CQE305View::OnSlotButton)
+    ON_BN_CLICKED(2826, &CQE305View::OnSourceButton1)
+    ON_BN_CLICKED(2827, &CQE305View::OnSourceButton2)
+    ON_BN_CLICKED(2818, &CQE305View::OnSourceButton3)
 END_MESSAGE_MAP()
 
 void CQE305View::BindLinkControls(CXPButton* connectButton, CShow_Link* indicator)
@@ -100,6 +117,10 @@ void CQE305View::ShowLinkState(BOOL connected)
         m_pConnectButton->SetBitmaps(look.normal, look.hover, look.pressed, look.normal, look.hover, look.pressed);
         m_pConnectButton->Invalidate(FALSE);
     }
+    // The output page's copy of the connect key looks the same.
+    if (m_pOutputPage && m_pOutputPage->m_hWnd)
+        m_pOutputPage->SetLinkButtonImages(look.normal, look.hover, look.pressed, look.normal, look.hover,
+                                           look.pressed);
     if (m_pLinkIndicator && m_pLinkIndicator->m_hWnd) {
         m_pLinkIndicator->SetText(connected ? PickText(g_msgConnectedCn, g_msgConnectedEn)
                                             : PickText(g_msgNotConnectedCn, g_msgNotConnectedEn));
@@ -396,6 +417,8 @@ void CQE305View::CloseByMode()
         DisconnectUsb();
     else if (g_connectionMode == 2)
         DisconnectNetwork();
+    else if (g_connectionMode == 3)
+        CloseSerialLink();
 }
 
 BOOL CQE305View::ReopenUsb()
@@ -439,7 +462,12 @@ LRESULT CQE305View::OnFirmwareOutdated(WPARAM, LPARAM)
 {
     if (m_link.m_bLinkRunning) {
         m_link.StopCommThread(TRUE);
+        const int mode = g_connectionMode;
         CloseByMode();
+        // A network link's serial port goes too (when none is open, this
+        // only clears what the close cleared already).
+        if (mode == 2)
+            CloseSerialLink();
     }
     ShowPrompt(g_msgFirmwareOutdatedCn, g_msgFirmwareOutdatedEn, kPromptUpgrade);
     return 0;
@@ -528,8 +556,19 @@ BOOL CQE305View::ConnectForUpgrade(BOOL moreAttempts)
         SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
         PostMessage(WM_UPGRADE_CONNECT_FAILED, 0, 0);
         return FALSE;
+    case 3:
+        if (moreAttempts)
+            return FALSE;
+        if (!OpenSerialLink()) {
+            g_upgradeInProgress = 0;
+            ShowConnectFailed();
+            EmptyQueue();
+            return FALSE;
+        }
+        g_upgradeInProgress = 1;
+        m_link.RunCommThread();
+        return TRUE;
     default:
-        // The serial way opens with the serial commands of a later page.
         return FALSE;
     }
 }

@@ -27,6 +27,7 @@
 #include "platform/ui/WinApp.h"
 #include "pages/CurSYSDlg.h"
 #include "pages/InPutDlg.h"
+#include "pages/OutputDlg.h"
 #include "pages/Level_Delay_Dlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
@@ -110,7 +111,9 @@ void CQE305View::OnInitialUpdate()
 
     CreatePagesAndWindows();
     ToggleLanguage(FALSE);
+    SelectSlot(0, FALSE);
     ShowPage(g_currentPage, FALSE);
+    SetInputSourceMode(g_systemSettings[kSysInputBlock], FALSE);
     m_link.RegisterHidNotification();
     if (g_viewMode == 1 || g_viewMode == 2) {
         if (CWnd* main = AfxGetMainWnd())
@@ -160,6 +163,9 @@ void CQE305View::CreatePagesAndWindows()
 
     // The pages: children of the tab area, each given the view and the
     // model, hidden and laid over the tab's client area.
+    auto output = std::make_unique<COutputDlg>(&m_tab);
+    if (output->Create(COutputDlg::IDD, &m_tab))
+        m_pageOutput = std::move(output);
     auto input = std::make_unique<CInPutDlg>(&m_tab);
     if (input->Create(CInPutDlg::IDD, &m_tab)) {
         input->BindData(m_pModel);
@@ -177,7 +183,10 @@ void CQE305View::CreatePagesAndWindows()
     m_tab.GetClientRect(&area);
     for (int page = 0; page < 3; ++page) {
         if (CWnd* w = PageWindow(page)) {
-            w->ShowWindow(SW_HIDE);
+            if (w == m_pageOutput.get())
+                m_pageOutput->ShowPage(SW_HIDE);
+            else
+                w->ShowWindow(SW_HIDE);
             w->MoveWindow(&area);
         }
     }
@@ -196,6 +205,15 @@ void CQE305View::CreatePagesAndWindows()
     m_editName.SetFont(&m_font16);
     m_btnPresetName.SetDisabledFont(&m_font16);
     m_linkStatus.SetFont(&m_font16);
+
+    // The output page works on the model and reaches this view as the
+    // main view; it shows the selected output once.
+    if (m_pageOutput) {
+        m_pageOutput->SetModel(m_pModel);
+        m_pageOutput->ShowPage(SW_HIDE);
+        SetOutputPage(m_pageOutput.get());
+        m_pageOutput->RefreshAll();
+    }
 
     m_menuPresets.LoadMenu(kPresetMenu);
     m_menuTools.LoadMenu(kToolsMenu);
@@ -235,6 +253,7 @@ CWnd* CQE305View::PageWindow(int page)
     CWnd* w = nullptr;
     switch (page) {
     case 0: w = m_pageInput.get(); break;
+    case 1: w = m_pageOutput.get(); break;
     case 2: w = m_pageLevel.get(); break;
     default: break;
     }
@@ -246,8 +265,12 @@ void CQE305View::ShowPage(int page, BOOL hideCurrent)
     if (hideCurrent) {
         if (CBitButton* key = PageButton(g_currentPage); key && key->m_hWnd)
             key->SetSelected(FALSE);
-        if (CWnd* shown = PageWindow(g_currentPage); shown && shown->m_hWnd)
-            shown->ShowWindow(SW_HIDE);
+        if (CWnd* shown = PageWindow(g_currentPage); shown && shown->m_hWnd) {
+            if (shown == m_pageOutput.get())
+                m_pageOutput->ShowPage(SW_HIDE);
+            else
+                shown->ShowWindow(SW_HIDE);
+        }
         g_currentPage = page;
     }
     CBitButton* key = PageButton(g_currentPage);
@@ -259,7 +282,12 @@ void CQE305View::ShowPage(int page, BOOL hideCurrent)
         // The level page shows the model as it is now.
         if (g_currentPage == 2 && m_pageLevel)
             m_pageLevel->Refresh();
-        shown->ShowWindow(SW_SHOW);
+        if (shown == m_pageOutput.get()) {
+            m_pageOutput->ShowPage(SW_SHOW);
+            m_pageOutput->ShowChannel();
+        } else {
+            shown->ShowWindow(SW_SHOW);
+        }
     }
 }
 
@@ -301,9 +329,14 @@ BOOL CQE305View::PreTranslateMessage(MSG* pMsg)
         const WPARAM key = pMsg->wParam;
         if (key == VK_TAB || key == VK_RETURN) {
             // Plain keys on the music input and level pages; the output
-            // page moves its focus to its next entry.
-            if (g_currentPage >= 0 && g_currentPage <= 2)
+            // page moves its focus on to one of its entries.
+            if (g_currentPage == 0 || g_currentPage == 2)
                 return FALSE;
+            if (g_currentPage == 1) {
+                if (m_pageOutput && m_pageOutput->m_hWnd)
+                    m_pageOutput->FocusFirstField();
+                return FALSE;
+            }
         }
         if (key == VK_RETURN || key == VK_ESCAPE) {
             SetFocus();
@@ -398,6 +431,7 @@ void CQE305View::Teardown()
         return;
     m_bTornDown = TRUE;
     m_link.StopCommThread(FALSE);
+    m_serialPort.ShutdownPort();
     m_link.ReleaseUsbPath();
     m_netSocket.StopPing(FALSE);
 }
@@ -446,11 +480,17 @@ void CQE305View::ResetOutputLinks()
     if (m_pModel)
         m_pModel->InitOutputLinks();
     g_outputLinkOn = 0;
+    if (m_pageOutput && m_pageOutput->m_hWnd) {
+        if (CFStatic* graph = m_pageOutput->GetGraph())
+            graph->Redraw(-1);
+    }
 }
 
 void CQE305View::RefreshSpeakerGroups()
 {
     g_speakerGroups.Build();
+    if (m_pageOutput && m_pageOutput->m_hWnd)
+        m_pageOutput->RefreshAll();
 }
 
 BOOL CQE305View::CopyLinkedPairs(int direction)

@@ -5,6 +5,7 @@
 #include "model/SharedTexts.h"
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
+#include "pages/OutputDlg.h"
 #include "platform/base/Locale.h"
 #include "shell/QE305View.h"
 
@@ -57,13 +58,6 @@ void CQE305View::ToggleLanguage(BOOL toggle)
     if (toggle)
         g_chineseUi = g_chineseUi ? 0 : 1;
     ApplyLanguage();
-    // The pages label themselves.
-    if (m_pageInput && m_pageInput->m_hWnd)
-        m_pageInput->ApplyLanguage();
-    if (m_pageLevel && m_pageLevel->m_hWnd)
-        m_pageLevel->RefreshLanguage();
-
-    Invalidate(TRUE);
 }
 
 void CQE305View::OnLanguageButton()
@@ -129,6 +123,8 @@ void CQE305View::ApplyLanguage()
     }
 
     // The pages label themselves.
+    if (m_pageOutput && m_pageOutput->m_hWnd)
+        m_pageOutput->ApplyLanguage();
     if (m_pageInput && m_pageInput->m_hWnd)
         m_pageInput->ApplyLanguage();
     if (m_pageLevel && m_pageLevel->m_hWnd)

@@ -70,6 +70,10 @@ CHostWidget::CHostWidget(HWND hwnd, CSurface& surface, QWidget* owner)
         connect(primary, &QScreen::geometryChanged, this, [this, primary](const QRect& r) {
             UiPostDisplayChange(m_hwnd, r.width(), r.height(), primary->depth());
         });
+        // A change of its work area (a panel moved) as WM_SETTINGCHANGE.
+        connect(primary, &QScreen::availableGeometryChanged, this, [this](const QRect& a) {
+            UiPostWorkAreaChange(m_hwnd, RECT{a.left(), a.top(), a.left() + a.width(), a.top() + a.height()});
+        });
     }
 }
 

@@ -92,6 +92,9 @@ BOOL UiPostHostClose(HWND top);
 BOOL UiPostHostMinimized(HWND top, BOOL minimized);
 // The screen's size changed: WM_DISPLAYCHANGE to the window (any thread).
 BOOL UiPostDisplayChange(HWND top, int width, int height, int bitsPerPixel = 32);
+// The screen's work area changed: kept for SPI_GETWORKAREA, and
+// WM_SETTINGCHANGE (SPI_SETWORKAREA) to the window (any thread).
+BOOL UiPostWorkAreaChange(HWND top, const RECT& area);
 
 // What the host's input method asks about the focus window.
 BOOL UiFocusTakesText();
@@ -112,5 +115,6 @@ int UiDrainQueue(int maxMessages = 100000);
 // The work area (the screen without the task bar) in screen coordinates,
 // as the host reports it; tests set their own. SPI_GETWORKAREA fills a RECT.
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_SETWORKAREA = 0x002F;
 void SetDesktopWorkArea(const RECT& area);
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);

@@ -897,6 +897,12 @@ BOOL UiPostDisplayChange(HWND top, int width, int height, int bitsPerPixel)
                          MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
 }
 
+BOOL UiPostWorkAreaChange(HWND top, const RECT& area)
+{
+    SetDesktopWorkArea(area);
+    return ::PostMessage(top, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+}
+
 BOOL UiFocusTakesText()
 {
     CUiThread* ui = CUiThread::Find();

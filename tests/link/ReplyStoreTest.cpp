@@ -157,6 +157,11 @@ TEST_F(ReplyStoreTest, SystemItemsTable)
     EXPECT_EQ(Answer(SystemData(kSysItemVersion, {'M', 'P', 'K', 'A', '-', 'D', 'V', '1', '.', '0', '0'})), 1);
     EXPECT_EQ(std::memcmp(g_deviceVersionText, "MPKA-DV1.00\x33", 12), 0);
     EXPECT_EQ(m_view.Take(), (std::vector<SNotice>{{WM_DEVICE_VERSION, 0, 0}}));
+    // A short text (here of 3, up to 10 bytes) is kept blank-padded and
+    // checked all the same.
+    EXPECT_EQ(Answer(SystemData(kSysItemVersion, {'M', 'P', 'K'})), 1);
+    EXPECT_EQ(std::memcmp(g_deviceVersionText, "MPK        \x33", 12), 0);
+    EXPECT_EQ(m_view.Take(), (std::vector<SNotice>{{WM_DEVICE_VERSION, 0, 0}}));
 
     // Item 64: the slot table, posted.
     const Bytes slots = Pattern(kSlotTableSize, 0x21);
@@ -260,7 +265,6 @@ TEST_F(ReplyStoreTest, RepliesThatDoNotFitStoreNothing)
         {"slot table of 67", SystemData(kSysItemSlotTable, Pattern(67, 1))},
         {"name of 12", SystemData(kSysItemPresetName, Pattern(12, 0x41))},
         {"input block of 7", SystemData(kSysItemInputBlock, Pattern(7, 1))},
-        {"version of 10", SystemData(kSysItemVersion, Pattern(10, 0x41))},
         {"master block of 7", SystemData(kSysItemMasterBlock, Pattern(7, 1))},
         {"roles of 7", SystemData(kSysItemOutputRoles, Pattern(7, 1))},
     };

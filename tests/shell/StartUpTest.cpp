@@ -77,7 +77,8 @@ TEST_F(StartUpTest, LeavesObjectsFramesAndTheSkinInPlace)
     ASSERT_EQ(g_roleMenu.GetMenuItemCount(), 1u);
     CString null;
     g_roleMenu.GetSubMenu(0)->GetMenuString(0, null, MF_BYPOSITION);
-    EXPECT_EQ(null, "空");  // menu 106: the Chinese table
+    // The output page labels the menu in the language of the start.
+    EXPECT_EQ(null, g_chineseUi ? "空" : "NULL");
     EXPECT_EQ(g_roleMenu.GetSubMenu(0)->GetMenuItemID(0), 4100u);
 
     auto* frame = dynamic_cast<CMainFrame*>(App().m_pMainWnd);

@@ -37,6 +37,7 @@
 #include "support/PumpUntil.h"
 #include "support/UiHarness.h"
 #include "tools/dspsim/SimHidDevice.h"
+#include "tools/dspsim/SimPtyServer.h"
 #include "tools/dspsim/SimTcpServerThread.h"
 
 namespace {
@@ -344,6 +345,35 @@ TEST_F(ViewConnectTest, UpgradeConnectionsPerMode)
     EXPECT_TRUE(view->ConnectForUpgrade(TRUE));
     EXPECT_EQ(g_netConnected, 1);
     EXPECT_EQ(g_upgradeInProgress, 1);
+    view->StopLink();
+    g_upgradeInProgress = 0;
+    boxes.clear();
+
+    // Serial: only the last attempt opens the port; a port that is not
+    // there gives up without a text of its own.
+    const CString savedPort = g_comPortName;
+    g_connectionMode = 3;
+    g_comPortName = "/dev/no-such-port-here";
+    EXPECT_FALSE(view->ConnectForUpgrade(TRUE));
+    EXPECT_FALSE(view->ConnectForUpgrade(FALSE));
+    EXPECT_EQ(g_upgradeInProgress, 0);
+    EXPECT_FALSE(view->IsLinkRunning());
+    EXPECT_TRUE(boxes.empty());
+    ds::CSimPtyServer pty(m_sim);
+    ASSERT_TRUE(pty.Start()) << pty.LastError();
+    g_comPortName = pty.SlavePath().c_str();
+    EXPECT_FALSE(view->ConnectForUpgrade(TRUE));
+    EXPECT_FALSE(view->IsLinkRunning());
+    EXPECT_TRUE(view->ConnectForUpgrade(FALSE));
+    EXPECT_EQ(g_upgradeInProgress, 1);
+    EXPECT_TRUE(view->IsLinkRunning());
+    view->StopLink();
+    EXPECT_FALSE(view->IsLinkRunning());
+    EXPECT_FALSE(view->m_serialPort.IsOpen());
+    g_upgradeInProgress = 0;
+    g_connectionMode = 0;
+    g_comPortName = savedPort;
+    pty.Stop();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "shell/DisplayDlg.h"
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
+#include "pages/OutputDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
@@ -45,113 +46,14 @@
 #include "support/UiHarness.h"
 #include "tools/dspsim/SimHidDevice.h"
 #include "tools/dspsim/SimTcpServerThread.h"
+#include "EditorFixture.h"
 
 namespace {
 
-namespace ds = dspsim;
-using testsupport::PumpUntil;
+using namespace editortest;
 
-class ViewFormTest : public ::testing::Test {
+class ViewFormTest : public EditorTest {
 protected:
-    void SetUp() override
-    {
-        unsetenv("LC_ALL");
-        unsetenv("LC_MESSAGES");
-        setenv("LANG", "en_US.UTF-8", 1);
-        InstallResources();
-        m_settingsFile = std::filesystem::temp_directory_path() /
-                         ("viewform-" + std::to_string(::getpid()) + "-" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
-        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
-        CQE305View::SetNetServicesFactory([this] {
-            CNet_Socket::SServices services;
-            services.adapters = &m_adapters;
-            services.runner = &m_ping;
-            return services;
-        });
-        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
-            return 1;
-        });
-    }
-    void TearDown() override
-    {
-        Stop();
-        AfxSetMessageBoxHandler(m_oldHandler);
-        CQE305View::SetNetServicesFactory({});
-        for (const auto& d : m_devices)
-            m_backend.Backend().RemoveDevice(d->Info().path.GetString());
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        SetDeviceIpAddress(g_defaultDeviceIpAddress);
-        g_devicePort = kDefaultDevicePort;
-        g_connectionMode = 0;
-        g_usbOpen = 0;
-        g_netConnected = 0;
-        g_deviceConnected = 0;
-        g_chineseUi = 0;
-        CSettingsStore::Default().SetFilePath(nullptr);
-        std::filesystem::remove(m_settingsFile);
-        std::filesystem::remove(m_settingsFile.string() + ".lock");
-    }
-
-    void Start()
-    {
-        char name[] = "DSP QE305";
-        char* argv[] = {name};
-        m_app = std::make_unique<CQE305App>();
-        m_app->SetCommandLine(1, argv);
-        ASSERT_TRUE(m_app->InitInstance());
-        ui.RunUntilIdle();
-        auto* frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-        ASSERT_NE(frame, nullptr);
-        CMDIChildWnd* child = frame->MDIGetActive();
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<CQE305View*>(child->GetActiveView());
-        ASSERT_NE(view, nullptr);
-    }
-    void Stop()
-    {
-        if (!m_app)
-            return;
-        if (CWnd* main = m_app->m_pMainWnd)
-            main->DestroyWindow();
-        ui.RunUntilIdle();
-        m_app->ExitInstance();
-        m_app.reset();
-        view = nullptr;
-    }
-    CWnd* Main() { return m_app->m_pMainWnd; }
-
-    ds::CSimHidDevice& AddUsbDevice()
-    {
-        const std::string path = "/dev/hidraw-form" + std::to_string(m_devices.size());
-        m_devices.push_back(std::make_unique<ds::CSimHidDevice>(path.c_str()));
-        m_backend.Backend().AddDevice(m_devices.back()->Info(), m_devices.back().get(), TRUE);
-        return *m_devices.back();
-    }
-    static bool GotHandshake(ds::CSimProcessor& sim)
-    {
-        for (const auto& r : sim.Log())
-            if (r.frame.block == 9 && r.frame.item == 204)
-                return true;
-        return false;
-    }
-    // This editor's claim on a device in the settings.
-    static bool Claimed(ds::CSimHidDevice& device)
-    {
-        CSettingsStore::SValue value;
-        return CSettingsStore::Default().QueryValue("Software\\DSP QE305.exe\\USB",
-                                                    device.Info().path.GetString(), value) == CSettingsStore::resultOk;
-    }
-    bool PingTimerOn() const
-    {
-        CPing_Net_Thread* t = view->m_netSocket.GetPingThread();
-        return t && t->m_bTimerOn.load() != 0;
-    }
     // The face of a key: its centre pixel against the centre of a bitmap.
     static bool ShowsBitmap(CWnd* key, UINT bitmap)
     {
@@ -189,17 +91,6 @@ protected:
         });
     }
 
-    CSimClockScope m_clock;
-    CFakeHidBackendScope m_backend;
-    CUiHarness ui{CUiHarness::EClock::kInstalled};
-    std::unique_ptr<CQE305App> m_app;
-    CQE305View* view = nullptr;
-    testsupport::CLoopbackAdapters m_adapters;
-    testsupport::CAnsweringPing m_ping;
-    std::vector<std::unique_ptr<ds::CSimHidDevice>> m_devices;
-    std::vector<std::string> boxes;
-    MessageBoxHandler m_oldHandler;
-    std::filesystem::path m_settingsFile;
 };
 
 TEST_F(ViewFormTest, StartsOnTheOutputPageWithEveryPageKeyShownAndOnlyTheChecksWithoutADevice)
@@ -215,6 +106,17 @@ TEST_F(ViewFormTest, StartsOnTheOutputPageWithEveryPageKeyShownAndOnlyTheChecksW
     EXPECT_TRUE(view->m_btnPageOutput.GetSelected());
     EXPECT_FALSE(view->m_btnPageInput.GetSelected());
     EXPECT_FALSE(view->m_btnPageLevel.GetSelected());
+    // The output page is made, bound to the model, laid over the tab area
+    // and the only page shown.
+    ASSERT_NE(view->m_pageOutput, nullptr);
+    EXPECT_EQ(view->GetOutputPage(), view->m_pageOutput.get());
+    EXPECT_EQ(view->m_pageOutput->GetModel(), view->GetModel());
+    EXPECT_NE(view->GetModel(), nullptr);
+    EXPECT_EQ(view->m_pageOutput->GetParent(), &view->m_tab);
+    EXPECT_TRUE(view->m_pageOutput->IsWindowVisible());
+    EXPECT_FALSE(view->m_pageInput->IsWindowVisible());
+    EXPECT_FALSE(view->m_pageLevel->IsWindowVisible());
+    EXPECT_NE(view->m_pageOutput->GetCurrentOutput(), nullptr);
     // Left to right: music input, output, level.
     CRect in, out, level;
     view->m_btnPageInput.GetWindowRect(&in);
@@ -344,13 +246,16 @@ TEST_F(ViewFormTest, PageKeysSwitchPagesButNotTheCurrentOneAndTheTabSwitchesNoth
         EXPECT_EQ(view->m_btnPageInput.GetSelected(), r.current == 0) << r.step;
         EXPECT_EQ(view->m_btnPageOutput.GetSelected(), r.current == 1) << r.step;
         EXPECT_EQ(view->m_btnPageLevel.GetSelected(), r.current == 2) << r.step;
+        EXPECT_EQ(view->m_pageInput->IsWindowVisible(), r.current == 0) << r.step;
+        EXPECT_EQ(view->m_pageOutput->IsWindowVisible(), r.current == 1) << r.step;
+        EXPECT_EQ(view->m_pageLevel->IsWindowVisible(), r.current == 2) << r.step;
     }
 }
 
-TEST_F(ViewFormTest, TabAndEnterStayPlainKeysEscapeTakesTheFocus)
+TEST_F(ViewFormTest, TabAndEnterStayPlainKeysOnTheOtherPagesTheOutputPageMovesOnEscapeTakesTheFocus)
 {
     Start();
-    for (int page : {0, 1, 2}) {
+    for (int page : {0, 2}) {
         g_currentPage = page;
         for (UINT key : {VK_TAB, VK_RETURN}) {
             MSG msg{view->m_btnConnect.GetSafeHwnd(), WM_KEYDOWN, key, 0};
@@ -359,7 +264,17 @@ TEST_F(ViewFormTest, TabAndEnterStayPlainKeysEscapeTakesTheFocus)
             EXPECT_EQ(CWnd::GetFocus(), &view->m_btnConnect) << page << " " << key;
         }
     }
+    // On the output page the focus moves on to one of its fields.
     g_currentPage = 1;
+    for (UINT key : {VK_TAB, VK_RETURN}) {
+        view->m_btnConnect.SetFocus();
+        MSG msg{view->m_btnConnect.GetSafeHwnd(), WM_KEYDOWN, key, 0};
+        EXPECT_FALSE(view->PreTranslateMessage(&msg));
+        CWnd* focus = CWnd::GetFocus();
+        ASSERT_NE(focus, nullptr) << key;
+        EXPECT_EQ(focus->GetParent(), view->m_pageOutput.get()) << key;
+        EXPECT_EQ(focus->GetClassName().CompareNoCase("Edit"), 0) << key;
+    }
     view->m_btnConnect.SetFocus();
     ui.Key(view, VK_ESCAPE, U'\x1b');
     ui.RunUntilIdle();
@@ -490,6 +405,13 @@ TEST_F(ViewFormTest, TheLanguageSwitchRelabelsKeysMenusAndTheLinkAndTwiceReturns
         CString status;
         view->m_linkStatus.GetWindowText(status);
         EXPECT_EQ(status, chinese ? "未连接设备" : "Not connected devices") << step;
+        // The output page labels itself too, its connect key with the view's.
+        CString design;
+        view->m_pageOutput->HpfDesign().GetWindowText(design);
+        EXPECT_EQ(design, chinese ? "宁克" : "Link_Ril") << step;
+        auto* copy = dynamic_cast<CXPButton*>(view->m_pageOutput->GetDlgItem(COutputDlg::kConnectCopy));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->ShownBitmap(), chinese ? 8751u : 8753u) << step;
     };
     expectLanguage(false, "start");
     // At start the language key marks Chinese whatever the language (the
@@ -525,6 +447,9 @@ TEST_F(ViewFormTest, TheConnectKeyShowsTheConnectedLookAfterASwitchOnlyWhileTheD
             ui.RunUntilIdle();
             const UINT want = connected ? (chinese ? 8741 : 8743) : (chinese ? 8751 : 8753);
             EXPECT_TRUE(ShowsBitmapRow(&view->m_btnConnect, want)) << connected << chinese;
+            auto* copy = dynamic_cast<CXPButton*>(view->m_pageOutput->GetDlgItem(COutputDlg::kConnectCopy));
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->ShownBitmap(), want) << connected << chinese;
             EXPECT_EQ(view->ShowsConnected(), connected != 0);
         }
     }
@@ -588,6 +513,11 @@ TEST_F(ViewFormTest, TheEditorFindsTheNetworkProcessorNamedInItsSettingsAndEndsO
     EXPECT_TRUE(view->ShowsConnected());
     ASSERT_TRUE(PumpUntil([&] { return !PingTimerOn(); }, 5000));
     ASSERT_TRUE(PumpUntil([&] { return GotHandshake(sim); }, 10000));
+    // The identity checked, the processor is read back behind the transfer
+    // window, which holds the form's input until it is done.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return g_deviceConnected == 1 && g_bulkTransferActive == 0 && !g_pTransferDlg->IsWindowVisible(); },
+        20000));
     EXPECT_TRUE(boxes.empty());
 
     for (int key : {2563, 2561, 2562}) {
@@ -629,12 +559,9 @@ TEST_F(ViewFormTest, EveryPageInBothLanguagesIsSavedForReview)
         for (int page : {0, 1, 2}) {
             view->ShowPage(page, TRUE);
             ui.RunUntilIdle();
-            CWnd* shown = page == 0   ? static_cast<CWnd*>(view->m_pageInput.get())
-                          : page == 2 ? static_cast<CWnd*>(view->m_pageLevel.get())
-                                      : nullptr;
-            if (shown) {
-                EXPECT_TRUE(shown->IsWindowVisible()) << page;
-            }
+            CWnd* pages[3] = {view->m_pageInput.get(), view->m_pageOutput.get(), view->m_pageLevel.get()};
+            for (int other = 0; other < 3; ++other)
+                EXPECT_EQ(pages[other]->IsWindowVisible(), other == page) << page;
             const std::string name = std::string(SCREENSHOT_DIR "/main_page") + std::to_string(page) +
                                      (chinese ? "_cn.png" : "_en.png");
             EXPECT_TRUE(CUiHarness::SavePng(view, name.c_str()));

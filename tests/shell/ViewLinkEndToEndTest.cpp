@@ -113,7 +113,19 @@ protected:
         ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
         view->AddMessageFilter(this, [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT*) {
             m_notices.push_back({message, wParam, lParam, RuntimeNowNs()});
-            return FALSE;
+            // What the view makes of the answers (loading the model, which
+            // the change scan then sends, the identity check) is another
+            // test's: here the images are compared as the link left them.
+            switch (message) {
+            case WM_PRESET_READ_DONE:
+            case WM_ALL_PRESETS_READ_DONE:
+            case WM_OUTPUT_MAP_RECEIVED:
+            case WM_STATUS_REPORT:
+            case WM_DEVICE_VERSION:
+                return TRUE;
+            default:
+                return FALSE;
+            }
         });
         {
             CModelLock lock;

@@ -57,6 +57,7 @@ void CSimProcessor::Reset()
     m_silent = FALSE;
     m_handshakeByte = 0;
     m_emptyData = FALSE;
+    m_systemReplyLengths.clear();
     m_nextStartPending = FALSE;
     m_updateMode = FALSE;
     m_armed.clear();
@@ -142,6 +143,11 @@ void CSimProcessor::HandleFrame(const SAssembledFrame& assembled)
     const BYTE code = Execute(f, payload);
     if (code == kReplyData && m_emptyData)
         payload.clear();
+    if (code == kReplyData && f.block == kBlockSystem) {
+        const auto cut = m_systemReplyLengths.find(f.item);
+        if (cut != m_systemReplyLengths.end() && static_cast<std::size_t>(cut->second) < payload.size())
+            payload.resize(static_cast<std::size_t>(cut->second));
+    }
     Record(f, assembled.verdict,
            code == kReplyAccepted ? EFrameFate::kAccepted
            : code == kReplyData   ? EFrameFate::kData
@@ -615,6 +621,15 @@ void CSimProcessor::SetEmptyDataReplies(BOOL empty)
     m_emptyData = empty ? TRUE : FALSE;
 }
 
+void CSimProcessor::SetSystemReplyLength(int item, int bytes)
+{
+    std::lock_guard<std::mutex> hold(m_mutex);
+    if (bytes < 0)
+        m_systemReplyLengths.erase(item);
+    else
+        m_systemReplyLengths[item] = bytes;
+}
+
 void CSimProcessor::SetNextReplyStart(const std::vector<BYTE>& start)
 {
     std::lock_guard<std::mutex> hold(m_mutex);
@@ -638,6 +653,7 @@ void CSimProcessor::ClearFaults()
     m_nextStartPending = FALSE;
     m_handshakeByte = 0;
     m_emptyData = FALSE;
+    m_systemReplyLengths.clear();
     m_dropCount = 0;
     m_corruptPending = FALSE;
     m_delayPolls = 0;

@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -128,6 +129,10 @@ public:
     void SetHandshakeByte(BYTE value);
     // Firmware too old for the editor: data answers come with no payload.
     void SetEmptyDataReplies(BOOL empty);
+    // A short answer to reads of a system item: its first bytes only (an
+    // identity of a few characters, a status report of fewer values); a
+    // negative count answers it whole again.
+    void SetSystemReplyLength(int item, int bytes);
     // The next reply starts with these bytes in place of 6E 6E 6E EE (a lone
     // EE, or three 6E and another byte).
     void SetNextReplyStart(const std::vector<BYTE>& start);
@@ -237,6 +242,7 @@ private:
     BOOL m_silent = FALSE;
     BYTE m_handshakeByte = 0;
     BOOL m_emptyData = FALSE;
+    std::map<int, int> m_systemReplyLengths;
     BOOL m_updateMode = FALSE;
     std::vector<BYTE> m_nextStart;
     BOOL m_nextStartPending = FALSE;

@@ -1,0 +1,402 @@
+// The main view's handling of what the processor answers: its identity,
+// the end of a read-back, the output roles and slot table, status reports,
+// the end of a transfer or of a firmware upload; the mode menu, the slot
+// and source keys, and the serial link's opening and closing.
+#include <cstring>
+#include <mutex>
+
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkMessages.h"
+#include "link/SendDataQueue.h"
+#include "model/Conversions.h"
+#include "model/CopySource.h"
+#include "model/FrameBuilders.h"
+#include "model/ImageDefaults.h"
+#include "model/InputSourceTable.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/LinkState.h"
+#include "model/ModelLock.h"
+#include "model/PresetImage.h"
+#include "model/SharedTexts.h"
+#include "model/SpeakerRoles.h"
+#include "model/ViewState.h"
+#include "pages/InPutDlg.h"
+#include "pages/Level_Delay_Dlg.h"
+#include "pages/OutputDlg.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/WinApp.h"
+#include "shell/AppMessageBox.h"
+#include "shell/QE305View.h"
+
+namespace {
+
+using QueueLock = std::lock_guard<CCriticalSection>;
+
+constexpr UINT kWorkAreaChanged = 47;
+constexpr int kVersionHelpCn = -4;
+constexpr int kVersionHelpEn = -5;
+// Byte 4 of system item 5: a change of item 5 waits to be sent.
+constexpr int kItem5PendingByte = kSysMasterBlock + 4;
+// Bytes of system item 2: the selected music input, the input mode, the
+// input source.
+constexpr int kItem2Input = kSysInputBlock + 0;
+constexpr int kItem2Mode = kSysInputBlock + 1;
+constexpr int kItem2Source = kSysInputBlock + 4;
+// Status values: the music input and the source the device has selected.
+constexpr int kStatusInput = 14;
+constexpr int kStatusSource = 15;
+constexpr int kFullStatusCount = 16;
+constexpr int kNoSource = CInputSourceTable::kSources - 1;
+
+void BlankVersionText()
+{
+    std::memset(g_deviceVersionText, ' ', kDeviceVersionTextSize);
+}
+
+}  // namespace
+
+// ---- the identity check ----
+
+LRESULT CQE305View::OnDeviceVersion(WPARAM, LPARAM)
+{
+    // A notice still queued when the link closed finds nothing to check.
+    if (!IsLinkRunning())
+        return 0;
+    switch (CheckDeviceVersion(g_deviceVersionText, m_identity)) {
+    case EVersionVerdict::kForeign:
+        OnConnectButton();
+        EmptyQueue();
+        BlankVersionText();
+        return 0;
+    case EVersionVerdict::kMismatch:
+        OnConnectButton();
+        EmptyQueue();
+        ShowVersionMismatch();
+        BlankVersionText();
+        return 0;
+    case EVersionVerdict::kMatch:
+        break;
+    }
+    {
+        QueueLock lock(g_sendQueueLock);
+        QueueDeviceInfoRequests(TRUE);
+        ReadPresetFromDevice(0);
+    }
+    g_deviceConnected = 1;
+    return 0;
+}
+
+void CQE305View::ShowVersionMismatch()
+{
+    const bool chinese = g_chineseUi != 0;
+    const CString text =
+        VersionMismatchText(m_identity, g_deviceVersionText[kComparedVersionChars - 1], chinese);
+    AfxMessageBox(text.GetString(), MB_OK, static_cast<UINT>(chinese ? kVersionHelpCn : kVersionHelpEn));
+}
+
+// ---- read-backs and transfers ----
+
+void CQE305View::RefreshPagesAfterRead()
+{
+    if (m_pageInput && m_pageInput->m_hWnd)
+        m_pageInput->ApplyInputMode(FALSE);
+    if (m_pageLevel && m_pageLevel->m_hWnd)
+        m_pageLevel->Refresh();
+}
+
+LRESULT CQE305View::OnPresetReadDone(WPARAM wParam, LPARAM)
+{
+    const int preset = static_cast<int>(wParam);
+    {
+        QueueLock lock(g_sendQueueLock);
+        ClampTweeterCrossovers();
+        if (m_pModel)
+            m_pModel->LoadFromImage(g_currentPreset, preset);
+        g_checkPresetName = 0;
+        ResetOutputLinks();
+        RefreshSpeakerGroups();
+        g_deviceConnected = 1;
+        g_bulkTransferActive = 0;
+        g_copySource.Clear();
+    }
+    // The music input and level pages show the values read as well.
+    RefreshPagesAfterRead();
+    return 0;
+}
+
+LRESULT CQE305View::OnAllPresetsReadDone(WPARAM, LPARAM)
+{
+    // The file chosen before the read is written by the preset-file
+    // commands once they exist.
+    g_bulkTransferActive = 0;
+    return 0;
+}
+
+LRESULT CQE305View::OnTransferEnd(WPARAM, LPARAM)
+{
+    // The transfer window's timer sees the flag and hides the window.
+    g_bulkTransferActive = 0;
+    return 0;
+}
+
+LRESULT CQE305View::OnFirmwareUpdateDone(WPARAM, LPARAM lParam)
+{
+    if (lParam != kFirmwareDoneCode)
+        return 0;
+    m_link.StopCommThread(TRUE);
+    g_upgradeInProgress = 0;
+    CloseByMode();
+    ShowPrompt("更新完成", "Update successfully", kPromptConnect);
+    g_firmwareFinished = 1;
+    return 0;
+}
+
+LRESULT CQE305View::OnNameTooLong(WPARAM, LPARAM)
+{
+    AfxMessageBox(CharLenErrorText().GetString());
+    return 0;
+}
+
+LRESULT CQE305View::OnSerialPortError(WPARAM, LPARAM)
+{
+    CString text;
+    while (CSerialPort::TakeErrorText(text))
+        ::ShowPromptBox(this, text.GetString(), CSerialPort::kErrorCaption, MB_OK | MB_ICONSTOP, 0, 0);
+    return 0;
+}
+
+// ---- output roles ----
+
+BOOL CQE305View::TakeRoleCodes()
+{
+    ResetRoleTable();
+    BOOL corrected = FALSE;
+    for (int o = 0; o < kOutputChannelCount; ++o) {
+        BYTE code = g_systemSettings[kSysOutputRoles + o];
+        // No role, text or preset knows a code beyond the table's.
+        if (code >= kRoleCodeCount) {
+            code = 0;
+            corrected = TRUE;
+        }
+        g_roleTable[kRoleTableOutputs + o] = code;
+    }
+    if (RemoveDuplicateRoles())
+        corrected = TRUE;
+    if (corrected) {
+        for (int o = 0; o < kOutputChannelCount; ++o)
+            g_systemSettings[kSysOutputRoles + o] = g_roleTable[kRoleTableOutputs + o];
+    }
+    return corrected;
+}
+
+void CQE305View::ApplyOutputRoleCodes()
+{
+    if (!m_pModel)
+        return;
+    CModelLock modelLock;
+    for (int o = 0; o < kOutputChannelCount; ++o) {
+        if (CKTV_OutData* out = m_pModel->GetOutputChannel(o))
+            out->SetRoleAndDragRule(GetOutputRole(o));
+    }
+}
+
+void CQE305View::RebuildOutputRoles(BOOL noRefresh)
+{
+    TakeRoleCodes();
+    ApplyOutputRoles();
+    if (!noRefresh && g_firstDataPending)
+        g_firstDataPending = 0;
+}
+
+LRESULT CQE305View::OnOutputMapReceived(WPARAM, LPARAM)
+{
+    g_systemSettings[kItem5PendingByte] = 0;
+    if (TakeRoleCodes())
+        SendSystemItem(kSysItemOutputRoles, 0);
+    ApplyOutputRoleCodes();
+    ApplyOutputRoles();
+    // The roles are known: the output strips are no longer held back.
+    if (g_firstDataPending)
+        g_firstDataPending = 0;
+    g_selectedMusicInput = g_systemSettings[kItem2Input];
+    g_inputMode = g_systemSettings[kItem2Mode];
+    SetInputSourceMode(g_systemSettings[kItem2Input], FALSE);
+    {
+        // Queued whether or not the link runs; under the queue's lock, as
+        // the worker may be taking frames meanwhile.
+        QueueLock lock(g_sendQueueLock);
+        if (CSendData* frame = BuildSystemFrame(kSysItemPresetName, 0))
+            m_command.Enqueue(frame);
+    }
+    if (m_pageOutput && m_pageOutput->m_hWnd)
+        m_pageOutput->RefreshAll();
+    if (m_pageLevel && m_pageLevel->m_hWnd)
+        m_pageLevel->UpdateMusicLayout();
+    return 0;
+}
+
+// ---- status reports ----
+
+LRESULT CQE305View::OnStatusReport(WPARAM, LPARAM)
+{
+    // From here the next report posts a notice of its own.
+    const int count = m_command.AcknowledgeStatusReport();
+    if (!IsLinkRunning())
+        return 0;
+    if (m_pageLevel && m_pageLevel->m_hWnd && m_pageLevel->IsWindowVisible())
+        m_pageLevel->UpdateLevelLamps();
+    if (count != kFullStatusCount || g_statusValues[kStatusInput] == g_selectedMusicInput)
+        return 0;
+    const int input = g_statusValues[kStatusInput];
+    // A value that names no music input selects nothing.
+    if (input < 0 || input >= kMusicChannelCount)
+        return 0;
+    const int source = g_statusValues[kStatusSource];
+    g_systemSettings[kItem5PendingByte] = 0;
+    g_systemSettings[kItem2Source] = static_cast<BYTE>(source);
+    g_inputSources.SelectRow(input, g_systemSettings[kItem2Mode]);
+    const int selected = g_systemSettings[kItem2Source];
+    g_inputSources.selected = selected <= kNoSource ? selected : kNoSource;
+    if (m_pageInput && m_pageInput->m_hWnd)
+        m_pageInput->PostMessage(WM_VIEW_CHANNEL_SYNC, static_cast<WPARAM>(source), input);
+    if (m_pageLevel && m_pageLevel->m_hWnd)
+        m_pageLevel->PostMessage(WM_VIEW_CHANNEL_SYNC, 0, input);
+    if (m_pageOutput && m_pageOutput->m_hWnd)
+        m_pageOutput->ShowMusicChannelBadge(input);
+    return 0;
+}
+
+// ---- the screen ----
+
+void CQE305View::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
+{
+    CFormView::OnSettingChange(uFlags, lpszSection);
+    if (uFlags != kWorkAreaChanged && uFlags != 0)
+        return;
+    CWnd* main = AfxGetMainWnd();
+    if (!main)
+        return;
+    if (g_viewMode == 1 || g_viewMode == 2)
+        main->SetWindowText(g_modelName);
+    main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// ---- the mode menu, slots and sources ----
+
+void CQE305View::OnModeMenuButton()
+{
+    CRect button;
+    m_btnModeMenu.GetWindowRect(&button);
+    CMenu* popup = m_menuPresets.GetSubMenu(0);
+    if (!popup)
+        return;
+    const UINT state = IsLinkRunning() ? MF_ENABLED : MF_GRAYED;
+    for (int position : kLinkedModeEntries)
+        popup->EnableMenuItem(static_cast<UINT>(position), MF_BYPOSITION | state);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, button.left, button.bottom + 2, this);
+}
+
+void CQE305View::SelectSlot(int slot, BOOL select)
+{
+    CXPButton* buttons[kSlotCount] = {&m_btnSlot1, &m_btnSlot2, &m_btnSlot3, &m_btnSlot4};
+    const int current = g_systemSettings[kSysCurrentSlot];
+    if (!select) {
+        if (current >= 0 && current < kSlotCount && buttons[current]->m_hWnd)
+            buttons[current]->SetState(FALSE);
+        return;
+    }
+    if (slot < 0 || slot >= kSlotCount)
+        return;
+    if (slot != current) {
+        if (current >= 0 && current < kSlotCount && buttons[current]->m_hWnd)
+            buttons[current]->SetState(FALSE);
+        g_systemSettings[kSysCurrentSlot] = static_cast<BYTE>(slot);
+    }
+    if (buttons[slot]->m_hWnd)
+        buttons[slot]->SetState(TRUE);
+}
+
+void CQE305View::OnSlotButton(UINT id)
+{
+    const int slot = static_cast<int>(id - kFirstSlotButton);
+    if (slot == g_systemSettings[kSysCurrentSlot])
+        return;
+    SelectSlot(slot, TRUE);
+    SendSystemItem(kSysItemSlotTable, 0);
+}
+
+void CQE305View::SetInputSourceMode(int mode, BOOL send)
+{
+    CBitButton* keys[3] = {&m_btnSource1, &m_btnSource2, &m_btnSource3};
+    if (mode >= 1 && mode <= 3) {
+        for (int i = 0; i < 3; ++i) {
+            if (keys[i]->m_hWnd)
+                keys[i]->SetSelected(i == mode - 1);
+        }
+    }
+    if (!send)
+        return;
+    g_systemSettings[kItem2Input] = static_cast<BYTE>(mode);
+    if (g_systemSettings[kItem5PendingByte]) {
+        g_systemSettings[kItem5PendingByte] = 0;
+        SendSystemItem(kSysItemMasterBlock, 0);
+    }
+    SendSystemItem(kSysItemInputBlock, 0);
+}
+
+void CQE305View::OnSourceButton(int mode)
+{
+    if (g_systemSettings[kItem2Input] == mode)
+        return;
+    SetInputSourceMode(mode, TRUE);
+}
+
+void CQE305View::OnSourceButton1()
+{
+    OnSourceButton(1);
+}
+
+void CQE305View::OnSourceButton2()
+{
+    OnSourceButton(2);
+}
+
+void CQE305View::OnSourceButton3()
+{
+    OnSourceButton(3);
+}
+
+// ---- the serial link ----
+
+BOOL CQE305View::OpenSerialLink()
+{
+    if (!m_serialPort.OpenPort(m_hWnd, g_comPortName.GetString(), 57600, 'N', 8, 1, 9, 512))
+        return FALSE;
+    if (!m_serialPort.StartMonitorThread())
+        return FALSE;
+    m_link.m_bLinkRunning = 1;
+    return TRUE;
+}
+
+BOOL CQE305View::CloseSerialLink()
+{
+    if (!m_serialPort.ShutdownPort())
+        return FALSE;
+    m_link.m_bLinkRunning = 0;
+    g_deviceConnected = 0;
+    if (m_progress.m_hWnd)
+        m_progress.SetPos(0);
+    if (m_editName.m_hWnd)
+        m_editName.SetWindowText("");
+    if (m_btnPresetName.m_hWnd) {
+        m_btnPresetName.SetWindowText("");
+        m_btnPresetName.Invalidate();
+    }
+    KillTimer(1);
+    if (m_pModel)
+        m_pModel->ClearDirtyFlags(0);
+    g_bulkTransferActive = 0;
+    return TRUE;
+}
