@@ -210,6 +210,7 @@ void CQE305View::CreatePagesAndWindows()
     // main view; it shows the selected output once.
     if (m_pageOutput) {
         m_pageOutput->SetModel(m_pModel);
+        m_pageOutput->SetView(this);
         m_pageOutput->ShowPage(SW_HIDE);
         SetOutputPage(m_pageOutput.get());
         m_pageOutput->RefreshAll();
