@@ -236,11 +236,13 @@ TEST_F(ViewRepliesTest, AnIdentityNoticeAfterTheLinkClosedChangesNothing)
     ASSERT_FALSE(view->IsLinkRunning());
     std::memcpy(g_deviceVersionText, "MPKA-DV1.00", 11);
     boxes.clear();
+    // (A close by the connect key leaves what was queued in place.)
+    const int queued = QueueCount();
     view->SendMessage(WM_DEVICE_VERSION, 0, 0);
     ui.RunUntilIdle();
     EXPECT_FALSE(view->IsLinkRunning());
     EXPECT_EQ(g_deviceConnected, 0);
-    EXPECT_EQ(QueueCount(), 0);
+    EXPECT_EQ(QueueCount(), queued);
     EXPECT_TRUE(boxes.empty());
 }
 
