@@ -27,6 +27,7 @@
 #include "link/SerialPort.h"
 #include "link/ViewLink.h"
 #include "model/QE305Doc.h"
+#include "pages/OutputMapLoader.h"
 #include "pages/SystemItemSender.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
@@ -53,7 +54,7 @@ extern CString g_currentDirectory;
 extern CString g_helpFileCn;
 extern CString g_helpFileEn;
 
-class CQE305View : public CFormView, public ILinkOwner, public ISystemItemSender {
+class CQE305View : public CFormView, public ILinkOwner, public ISystemItemSender, public IOutputMapLoader {
     DECLARE_DYNCREATE(CQE305View)
 
 public:
@@ -215,6 +216,38 @@ public:
     BOOL CloseSerialLink();
     CSerialPort m_serialPort;
 
+    // ---- preset files and remembered folders (QE305ViewFiles.cpp) ----
+    // Each TRUE when done; a cancelled dialog changes nothing but the
+    // folder of a confirmed one.
+    BOOL SavePresetFile();
+    BOOL LoadPresetFile();
+    BOOL LoadAllPresetsFile();
+    BOOL ChooseAllPresetsFile();
+    BOOL WriteAllPresetsFile();
+    BOOL LoadOutputMapFile() override;
+    // Folder kinds: 1 one preset, 2 all presets, 3 output map, 4 update
+    // files; 0 only makes the key with its defaults.
+    BOOL LoadFolderSetting(int kind);
+    BOOL SaveFolderSetting(int kind);
+    static BOOL IsMissingFolder(const CString& path);
+    BOOL LoadFirmwareFolderSetting();
+    BOOL SaveFirmwareFolderSetting();
+    BOOL LoadCurveLineSetting();
+    BOOL SaveCurveLineSetting();
+    CString& Folder(int kind);
+    // The name a file's title gives the live preset and the name shown.
+    void SetPresetNameFromTitle(const CString& text);
+    void ShowPresetName(int pending);
+    void ShowReadBackPresetName();
+    void ShowLoadedPresetName();
+    LRESULT OnPresetNameReset(WPARAM wParam, LPARAM lParam);
+    void OnLoadPresetCommand();
+    void OnSavePresetCommand();
+    void OnLoadAllPresetsCommand();
+    void OnSaveAllPresetsCommand();
+    // Where this editor's settings keys live.
+    CString m_szRegistryRoot = "Software\\DSP QE305.exe";
+
     // ---- the engine ----
     // Once the window exists: makes this view the target of the link's and
     // the model's notices, creates the hidden bar 1414 and the hidden
@@ -352,6 +385,15 @@ private:
     BOOL TakeRoleCodes();
     // The pages show what a read-back or a role change brought.
     void RefreshPagesAfterRead();
+    CString SettingsKey(const char* leaf) const;
+    void ResetAllFolders();
+    // A file dialog of a folder kind; the chosen path (a save gets the
+    // extension added when it has another) and the name without it.
+    BOOL ChooseFile(BOOL open, int kind, const CString& ext, const CString& filter, CString& path, CString& title);
+    // Role codes no role table knows, as a file may hold them, become 0.
+    void ClampLoadedRoles();
+    void ShowNameOnButton(BOOL anyPreset);
+    CString m_szFolders[4];
     void EmptyQueue();
     void ShowPrompt(const CString& chinese, const CString& english, int code);
     void SetUpgradeStatus(const CString& chinese, const CString& english);

@@ -78,6 +78,12 @@ BEGIN_MESSAGE_MAP(CQE305View, CFormView)
     ON_BN_CLICKED(2826, &CQE305View::OnSourceButton1)
     ON_BN_CLICKED(2827, &CQE305View::OnSourceButton2)
     ON_BN_CLICKED(2818, &CQE305View::OnSourceButton3)
+    // Preset files (QE305ViewFiles.cpp).
+    ON_COMMAND(723, &CQE305View::OnLoadPresetCommand)
+    ON_COMMAND(724, &CQE305View::OnLoadAllPresetsCommand)
+    ON_COMMAND(725, &CQE305View::OnSavePresetCommand)
+    ON_COMMAND(726, &CQE305View::OnSaveAllPresetsCommand)
+    ON_MESSAGE(WM_PRESET_NAME_RESET, &CQE305View::OnPresetNameReset)
 END_MESSAGE_MAP()
 
 void CQE305View::BindLinkControls(CXPButton* connectButton, CShow_Link* indicator)

@@ -41,6 +41,7 @@ BOOL CQE305View::ChooseFirmwareFile()
         return FALSE;
     // The chosen file's own folder; the working directory is not involved.
     m_szFirmwareDir = dialog.GetFolderPath();
+    SaveFirmwareFolderSetting();
     return TRUE;
 }
 

@@ -127,7 +127,11 @@ void CQE305View::OnInitialUpdate()
     }
     m_msgBox.CreateHostWindow(this);
 
+    Folder(4) = m_szMyDocuments;
+    LoadFirmwareFolderSetting();
     m_link.EnsureUsbRegistryKey();
+    SaveFolderSetting(0);
+    LoadCurveLineSetting();
     LoadNetworkSetting();
 
     GetClientRect(&m_rcDrag);
@@ -211,6 +215,7 @@ void CQE305View::CreatePagesAndWindows()
     if (m_pageOutput) {
         m_pageOutput->SetModel(m_pModel);
         m_pageOutput->SetView(this);
+        m_pageOutput->SetMapLoader(this);
         m_pageOutput->ShowPage(SW_HIDE);
         SetOutputPage(m_pageOutput.get());
         m_pageOutput->RefreshAll();
@@ -415,10 +420,13 @@ void CQE305View::OnSystemButton()
 void CQE305View::OnExitButton()
 {
     CSaveData_Dlg question(this);
-    // Saving the preset to a file first is offered once that command exists.
-    question.m_bCanSave = FALSE;
+    question.m_bCanSave = TRUE;
     question.DoModal();
     if (question.m_nResult == IDCANCEL)
+        return;
+    // A preset not saved (the dialog cancelled, the file not written) keeps
+    // the editor open: nobody is left believing it was.
+    if (question.m_nResult == IDYES && !SavePresetFile())
         return;
     Teardown();
     // Posted: the close destroys this view, which is inside its own click.

@@ -117,6 +117,7 @@ LRESULT CQE305View::OnPresetReadDone(WPARAM wParam, LPARAM)
         g_checkPresetName = 0;
         ResetOutputLinks();
         RefreshSpeakerGroups();
+        ShowReadBackPresetName();
         g_deviceConnected = 1;
         g_bulkTransferActive = 0;
         g_copySource.Clear();
@@ -128,8 +129,7 @@ LRESULT CQE305View::OnPresetReadDone(WPARAM wParam, LPARAM)
 
 LRESULT CQE305View::OnAllPresetsReadDone(WPARAM, LPARAM)
 {
-    // The file chosen before the read is written by the preset-file
-    // commands once they exist.
+    WriteAllPresetsFile();
     g_bulkTransferActive = 0;
     return 0;
 }

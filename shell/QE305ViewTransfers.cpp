@@ -274,8 +274,7 @@ BOOL CQE305View::ReadAllPresetsFromDevice()
 {
     if (!IsLinkRunning())
         return FALSE;
-    // The all-presets file is chosen here once the file dialogs are wired;
-    // until then the read starts without one.
+    // The file the read ends in was chosen by the command before.
     QueueLock lock(g_sendQueueLock);
     StartCount();
     for (int p = 1; p <= kStoredPresetCount; ++p) {

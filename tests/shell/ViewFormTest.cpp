@@ -334,7 +334,7 @@ TEST_F(ViewFormTest, ExitAskedCancelStaysNoEndsWithTheLinkReleased)
     AnswerExit(IDCANCEL, &yesEnabled);
     view->OnExitButton();
     ui.RunUntilIdle();
-    EXPECT_FALSE(yesEnabled);  // nothing can be saved to a file yet
+    EXPECT_TRUE(yesEnabled);
     ASSERT_NE(m_app->m_pMainWnd, nullptr);
     EXPECT_TRUE(Main()->IsWindowVisible());
     EXPECT_TRUE(view->IsLinkRunning());
