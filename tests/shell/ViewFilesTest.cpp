@@ -21,6 +21,8 @@
 #include "model/PresetImage.h"
 #include "model/QE305Doc.h"
 #include "model/SharedTexts.h"
+#include "pages/OutputDlg.h"
+#include "shell/DisplayDlg.h"
 #include "shell/SaveData_Dlg.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TempFolder.h"
@@ -287,21 +289,29 @@ TEST_F(ViewFilesTest, RememberedFoldersFallBackToTheDocumentsFolder)
     EXPECT_EQ(view->Folder(3), view->m_szMyDocuments);
     EXPECT_EQ(Setting("PC_File", "Map_Path"), view->m_szMyDocuments);
     // An existing one, 300 bytes long.
-    std::string deep = m_folder.Path("");
-    while (deep.size() < 300)
-        deep += "d";
+    std::string deep = m_folder.Path("d");
+    std::vector<std::string> made;
     ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+    while (deep.size() < 300) {
+        deep += "/" + std::string(100, 'd');
+        ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+        made.push_back(deep);
+    }
     settings.SetString(key, "Map_Path", deep.c_str());
     view->LoadFolderSetting(3);
     EXPECT_EQ(view->Folder(3), deep.c_str());
-    ::rmdir(deep.c_str());
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        ::rmdir(it->c_str());
+    ::rmdir(m_folder.Path("d").c_str());
 
-    // The key deleted while running: a confirmed dialog resets all four.
+    // The key deleted while a dialog was open: its confirmation resets all
+    // four, the chosen one included.
     settings.DeleteKey(key, TRUE);
-    m_chooser.Answer(Path("Reset").c_str());
-    ASSERT_TRUE(view->SavePresetFile());
+    view->Folder(1) = m_folder.Path("").c_str();
+    view->SaveFolderSetting(1);
     for (const char* value : {"File_Path", "AllFile_Path", "Map_Path", "Hex"})
         EXPECT_EQ(Setting("PC_File", value), view->m_szMyDocuments) << value;
+    EXPECT_EQ(view->Folder(1), view->m_szMyDocuments);
 
     // The curve-line setting: written when missing, read when there, 0
     // when it cannot be read.
