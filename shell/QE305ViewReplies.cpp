@@ -50,8 +50,10 @@ constexpr int kStatusSource = 15;
 constexpr int kFullStatusCount = 16;
 constexpr int kNoSource = CInputSourceTable::kSources - 1;
 
+// The link's reply engine stores the text under the model lock.
 void BlankVersionText()
 {
+    CModelLock lock;
     std::memset(g_deviceVersionText, ' ', kDeviceVersionTextSize);
 }
 
@@ -64,7 +66,12 @@ LRESULT CQE305View::OnDeviceVersion(WPARAM, LPARAM)
     // A notice still queued when the link closed finds nothing to check.
     if (!IsLinkRunning())
         return 0;
-    switch (CheckDeviceVersion(g_deviceVersionText, m_identity)) {
+    BYTE text[kDeviceVersionTextSize];
+    {
+        CModelLock lock;
+        std::memcpy(text, g_deviceVersionText, sizeof text);
+    }
+    switch (CheckDeviceVersion(text, m_identity)) {
     case EVersionVerdict::kForeign:
         OnConnectButton();
         EmptyQueue();
@@ -91,8 +98,12 @@ LRESULT CQE305View::OnDeviceVersion(WPARAM, LPARAM)
 void CQE305View::ShowVersionMismatch()
 {
     const bool chinese = g_chineseUi != 0;
-    const CString text =
-        VersionMismatchText(m_identity, g_deviceVersionText[kComparedVersionChars - 1], chinese);
+    BYTE digit;
+    {
+        CModelLock lock;
+        digit = g_deviceVersionText[kComparedVersionChars - 1];
+    }
+    const CString text = VersionMismatchText(m_identity, digit, chinese);
     AfxMessageBox(text.GetString(), MB_OK, static_cast<UINT>(chinese ? kVersionHelpCn : kVersionHelpEn));
 }
 
@@ -212,17 +223,27 @@ void CQE305View::RebuildOutputRoles(BOOL noRefresh)
 
 LRESULT CQE305View::OnOutputMapReceived(WPARAM, LPARAM)
 {
-    g_systemSettings[kItem5PendingByte] = 0;
-    if (TakeRoleCodes())
+    // The system bytes are the reply engine's too (it stores them under the
+    // model lock); the lock is let go before anything is queued.
+    BOOL corrected;
+    int input, mode;
+    {
+        CModelLock lock;
+        g_systemSettings[kItem5PendingByte] = 0;
+        corrected = TakeRoleCodes();
+        input = g_systemSettings[kItem2Input];
+        mode = g_systemSettings[kItem2Mode];
+    }
+    if (corrected)
         SendSystemItem(kSysItemOutputRoles, 0);
     ApplyOutputRoleCodes();
     ApplyOutputRoles();
     // The roles are known: the output strips are no longer held back.
     if (g_firstDataPending)
         g_firstDataPending = 0;
-    g_selectedMusicInput = g_systemSettings[kItem2Input];
-    g_inputMode = g_systemSettings[kItem2Mode];
-    SetInputSourceMode(g_systemSettings[kItem2Input], FALSE);
+    g_selectedMusicInput = input;
+    g_inputMode = mode;
+    SetInputSourceMode(input, FALSE);
     {
         // Queued whether or not the link runs; under the queue's lock, as
         // the worker may be taking frames meanwhile.
@@ -247,17 +268,26 @@ LRESULT CQE305View::OnStatusReport(WPARAM, LPARAM)
         return 0;
     if (m_pageLevel && m_pageLevel->m_hWnd && m_pageLevel->IsWindowVisible())
         m_pageLevel->UpdateLevelLamps();
-    if (count != kFullStatusCount || g_statusValues[kStatusInput] == g_selectedMusicInput)
+    int input, source, mode;
+    {
+        // The reply engine stores the values under the model lock.
+        CModelLock lock;
+        input = g_statusValues[kStatusInput];
+        source = g_statusValues[kStatusSource];
+        mode = g_systemSettings[kItem2Mode];
+    }
+    if (count != kFullStatusCount || input == g_selectedMusicInput)
         return 0;
-    const int input = g_statusValues[kStatusInput];
     // A value that names no music input selects nothing.
     if (input < 0 || input >= kMusicChannelCount)
         return 0;
-    const int source = g_statusValues[kStatusSource];
-    g_systemSettings[kItem5PendingByte] = 0;
-    g_systemSettings[kItem2Source] = static_cast<BYTE>(source);
-    g_inputSources.SelectRow(input, g_systemSettings[kItem2Mode]);
-    const int selected = g_systemSettings[kItem2Source];
+    {
+        CModelLock lock;
+        g_systemSettings[kItem5PendingByte] = 0;
+        g_systemSettings[kItem2Source] = static_cast<BYTE>(source);
+    }
+    g_inputSources.SelectRow(input, mode);
+    const int selected = static_cast<BYTE>(source);
     g_inputSources.selected = selected <= kNoSource ? selected : kNoSource;
     if (m_pageInput && m_pageInput->m_hWnd)
         m_pageInput->PostMessage(WM_VIEW_CHANNEL_SYNC, static_cast<WPARAM>(source), input);
@@ -338,11 +368,15 @@ void CQE305View::SetInputSourceMode(int mode, BOOL send)
     }
     if (!send)
         return;
-    g_systemSettings[kItem2Input] = static_cast<BYTE>(mode);
-    if (g_systemSettings[kItem5PendingByte]) {
+    BOOL item5Pending;
+    {
+        CModelLock lock;
+        g_systemSettings[kItem2Input] = static_cast<BYTE>(mode);
+        item5Pending = g_systemSettings[kItem5PendingByte] != 0;
         g_systemSettings[kItem5PendingByte] = 0;
-        SendSystemItem(kSysItemMasterBlock, 0);
     }
+    if (item5Pending)
+        SendSystemItem(kSysItemMasterBlock, 0);
     SendSystemItem(kSysItemInputBlock, 0);
 }
 

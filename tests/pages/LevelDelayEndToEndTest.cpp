@@ -74,6 +74,10 @@ protected:
         ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1260, 660), &parent, 1));
         ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
         view->AddMessageFilter(this, [this](UINT message, WPARAM, LPARAM, LRESULT*) {
+            // The view's own handling of the roles and of the identity
+            // (which clears item 5's pending byte) is another test's.
+            if (message == WM_OUTPUT_MAP_RECEIVED || message == WM_DEVICE_VERSION)
+                return TRUE;
             if (message != WM_STATUS_REPORT)
                 return FALSE;
             view->m_command.AcknowledgeStatusReport();
