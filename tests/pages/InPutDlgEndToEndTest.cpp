@@ -221,8 +221,12 @@ TEST_F(InPutDlgEndToEndTest, ABandMovedOnThePageReachesTheProcessorAnOctaveAFram
 TEST_F(InPutDlgEndToEndTest, AfterBypassAllTheProcessorsMusicBlockEqualsTheEditors)
 {
     CMusic_InData* music = doc->GetModel()->GetMusicChannel(0);
-    music->GetBand(1)->SetGainPos(230);
-    music->GetBand(6)->SetGainPos(150);
+    {
+        // The worker's change scan reads the bands meanwhile.
+        CModelLock lock;
+        music->GetBand(1)->SetGainPos(230);
+        music->GetBand(6)->SetGainPos(150);
+    }
     page->LoadChannel();
     const MessageBoxHandler previous =
         AfxSetMessageBoxHandler([](const CString&, UINT, UINT) { return IDYES; });

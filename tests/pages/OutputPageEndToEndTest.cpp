@@ -81,7 +81,10 @@ protected:
         view->AddMessageFilter(this, [this](UINT message, WPARAM wParam, LPARAM, LRESULT*) {
             if (message == WM_PRESET_READ_DONE && wParam == 0)
                 ++m_readsDone;
-            return FALSE;
+            // The tests load what was read themselves; the view's own
+            // handling of the answers is another test's.
+            return message == WM_PRESET_READ_DONE || message == WM_OUTPUT_MAP_RECEIVED ||
+                   message == WM_DEVICE_VERSION;
         });
         ASSERT_TRUE(host.Build(doc->GetModel(), 20, 20));
         view->SetOutputPage(&host.page);
@@ -198,6 +201,9 @@ TEST_F(OutputPageEndToEndTest, AnOutputReadBackShowsItsPolarityAndCurveWhenSelec
         out->SetPolarity(0);
         out->GetBand(0)->SetGainPos(200);
         ASSERT_TRUE(out->PackAllToImage());
+        // Put back, not edited: the change scan must not send it over the
+        // processor's block before the read.
+        doc->GetModel()->ClearDirtyFlags(0);
     }
     const int before = m_readsDone;
     view->ReadPresetFromDevice(0);
@@ -360,9 +366,13 @@ TEST_F(OutputBandsEndToEndTest, ATweetersTypedHighPassOfFiveHundredArrivesAsOneT
 TEST_F(OutputBandsEndToEndTest, AfterYesToBypassAllTheProcessorsBlocksEqualTheEditors)
 {
     g_outputLinkGroup[1] = 0;
-    Band(0, 1)->SetGainPos(230);
-    Band(0, 6)->SetGainPos(150);
-    Band(1, 4)->SetGainPos(260);
+    {
+        // The worker's change scan reads the bands meanwhile.
+        CModelLock lock;
+        Band(0, 1)->SetGainPos(230);
+        Band(0, 6)->SetGainPos(150);
+        Band(1, 4)->SetGainPos(260);
+    }
     P().ShowChannel();
     const MessageBoxHandler previous = AfxSetMessageBoxHandler([](const CString&, UINT, UINT) { return IDYES; });
     P().SendMessage(WM_COMMAND, MAKEWPARAM(COutputDlg::kBypassAll, BN_CLICKED), 0);
