@@ -7,8 +7,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "UsbLinkFixture.h"
 #include "link/SerialCycle.h"
@@ -22,18 +24,32 @@ namespace seriallinktest {
 
 using namespace usblinktest;
 
-// A termios port whose whole-frame writes are counted.
+// A termios port whose whole-frame writes are counted. A write returns once
+// the server has read what it wrote (or after a second of real time): the
+// terminal passes the bytes on outside any runtime wait, and a simulated
+// clock must not jump past time-outs before the processor has them.
 class CCountingDevice : public CTermiosSerialDevice {
 public:
-    explicit CCountingDevice(std::atomic<int>& writes) : m_writes(writes) {}
+    CCountingDevice(std::atomic<int>& writes, const dspsim::CSimPtyServer& server)
+        : m_writes(writes), m_server(server)
+    {
+    }
     BOOL Write(const BYTE* data, int count, DWORD timeoutMs) override
     {
         ++m_writes;
-        return CTermiosSerialDevice::Write(data, count, timeoutMs);
+        const std::uint64_t before = m_server.BytesReceived();
+        if (!CTermiosSerialDevice::Write(data, count, timeoutMs))
+            return FALSE;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (m_server.BytesReceived() < before + static_cast<std::uint64_t>(count) &&
+               std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return TRUE;
     }
 
 private:
     std::atomic<int>& m_writes;
+    const dspsim::CSimPtyServer& m_server;
 };
 
 class SerialLinkTest : public UsbLinkTest {
@@ -50,7 +66,7 @@ protected:
         ASSERT_TRUE(m_server.Start()) << m_server.LastError();
         m_model = std::make_unique<CKTV_Data>();
         m_model->ClearDirtyFlags(0);
-        m_port = std::make_unique<CSerialPort>([this] { return std::make_unique<CCountingDevice>(m_writes); });
+        m_port = std::make_unique<CSerialPort>([this] { return std::make_unique<CCountingDevice>(m_writes, m_server); });
         // Without the model, an idle link sends nothing (no status polls
         // between the tests' own frames); UseModel adds it.
         m_cycle = std::make_unique<CSerialCycle>(m_engine, *m_port, nullptr, m_link->m_bLinkRunning);

@@ -13,6 +13,7 @@
 
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkMessages.h"
 #include "model/Filter.h"
 #include "model/FrameBuilders.h"
 #include "model/KTV_Data.h"
@@ -68,6 +69,18 @@ protected:
         view = new CQE305View;  // deletes itself with its window
         ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD, CRect(0, 0, 100, 100), &parent, 1));
         ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        view->AddMessageFilter(this, [this](UINT message, WPARAM, LPARAM, LRESULT*) {
+            // The view follows the processor's own input choice from its
+            // status reports, which may still tell the input before the
+            // page's choice arrived; that, the roles and the identity are
+            // the view's own tests'.
+            if (message == WM_OUTPUT_MAP_RECEIVED || message == WM_DEVICE_VERSION)
+                return TRUE;
+            if (message != WM_STATUS_REPORT)
+                return FALSE;
+            view->m_command.AcknowledgeStatusReport();
+            return TRUE;
+        });
         page = std::make_unique<CInPutDlg>();
         ASSERT_TRUE(page->Create(CInPutDlg::IDD, &parent));
         page->BindData(doc->GetModel());
@@ -105,6 +118,7 @@ protected:
         view->SetMusicInputPage(nullptr);
         page->DestroyWindow();
         page.reset();
+        view->RemoveMessageFilter(this);
         view->DestroyWindow();
         parent.DestroyWindow();
         app.m_pMainWnd = nullptr;

@@ -175,6 +175,7 @@ void CSimPtyServer::ReceiveFromEditor()
         const ssize_t n = ::read(m_master, buf, sizeof buf);
         if (n > 0) {
             m_processor.Feed(buf, static_cast<std::size_t>(n));
+            m_bytesReceived += static_cast<std::uint64_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR)

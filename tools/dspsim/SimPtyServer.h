@@ -12,6 +12,8 @@
 // port then fails.
 #include <termios.h>
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -44,6 +46,11 @@ public:
     // The line settings the editor left on the terminal (read through the
     // server's own hold on it, which an exclusive open does not bar).
     BOOL LineSettings(termios& settings) const;
+    // Bytes read from the editor so far. The terminal hands written bytes
+    // on to the master side a moment later, outside any runtime wait: a
+    // writer that must not let a simulated clock run ahead of the processor
+    // waits for this count to reach what it wrote.
+    std::uint64_t BytesReceived() const { return m_bytesReceived.load(); }
 
 private:
     static UINT ThreadProc(LPVOID param);
@@ -63,6 +70,7 @@ private:
     mutable std::mutex m_mutex;
     bool m_stop = false;
     bool m_hangUp = false;
+    std::atomic<std::uint64_t> m_bytesReceived{0};
 };
 
 }  // namespace dspsim
