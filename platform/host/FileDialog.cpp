@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/ui/Dialog.h"
+#include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
 
 namespace {
@@ -118,11 +119,22 @@ INT_PTR CFileDialog::DoModal()
     request.initialDir = m_ofn.lpstrInitialDir ? CString(m_ofn.lpstrInitialDir) : CString();
     request.filters = ParseFilter(m_filter.GetString());
     request.flags = m_ofn.Flags;
-    request.owner = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
     request.title = m_ofn.lpstrTitle ? CString(m_ofn.lpstrTitle) : CString();
+    // Modal to the owner's top-level window, as a dialog is: it takes no
+    // input meanwhile (an owner disabled by an outer dialog stays so), while
+    // timers and posted messages keep flowing through the nested loop.
+    CWnd* owner = AfxGetSafeOwner(m_pParent);
+    const HWND hOwner = owner ? owner->m_hWnd : nullptr;
+    request.owner = hOwner;
+    const bool enableOwner = owner && owner->IsWindowEnabled();
+    if (enableOwner)
+        owner->EnableWindow(FALSE);
     IFileChooser* chooser = g_chooser;
     CString path;
-    if (!(chooser ? chooser : static_cast<IFileChooser*>(&g_desktopChooser))->Choose(request, path) || path.IsEmpty())
+    const BOOL chosen = (chooser ? chooser : static_cast<IFileChooser*>(&g_desktopChooser))->Choose(request, path);
+    if (enableOwner && IsWindow(hOwner))
+        ::EnableWindow(hOwner, TRUE);
+    if (!chosen || path.IsEmpty())
         return IDCANCEL;
     m_path = path;
     return IDOK;

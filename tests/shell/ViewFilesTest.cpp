@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "model/PresetImage.h"
 #include "model/QE305Doc.h"
 #include "model/SharedTexts.h"
+#include "pages/Level_Delay_Dlg.h"
 #include "pages/OutputDlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/SaveData_Dlg.h"
@@ -377,6 +379,53 @@ TEST_F(ViewFilesTest, TheShownNameAfterReadBacksLoadsAndResets)
     EXPECT_EQ(Shown(view->m_editName), "Mine");
     EXPECT_EQ(g_presetNamePending, 1);
     g_systemSettings[kSysCurrentPreset] = 0;
+}
+
+TEST_F(ViewFilesTest, AFileDialogHeldOpenLeavesTheLinkWorkingAndTakesTheClicks)
+{
+    ds::CSimHidDevice& device = AddUsbDevice();
+    ds::CSimProcessor& sim = device.Processor();
+    Start();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return g_deviceConnected == 1 && g_bulkTransferActive == 0 && !g_pTransferDlg->IsWindowVisible(); },
+        20000));
+    view->ShowPage(2, TRUE);
+    ui.RunUntilIdle();
+    int clicks = 0;
+    CWnd& page = *view->m_pageLevel;
+    page.AddMessageFilter(this, [&](UINT message, WPARAM, LPARAM, LRESULT*) {
+        clicks += message == WM_LBUTTONDOWN ? 1 : 0;
+        return FALSE;
+    });
+    boxes.clear();
+    m_chooser.AnswerAfter(Path("Held").c_str(), [&] {
+        // Status reports still light the level page's lamps.
+        {
+            auto lock = sim.Lock();
+            sim.Image().Status()[6] = 3;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return view->m_pageLevel->LampRow(0).IsLit(2); }, 20000));
+        // The editor's windows take no clicks.
+        ui.Click(&page, CPoint(2, 2));
+        ui.RunUntilIdle();
+        EXPECT_EQ(clicks, 0);
+        // A processor gone silent is told once, with the dialog still up.
+        sim.SetSilent(TRUE);
+        EXPECT_TRUE(PumpUntil([&] { return !view->IsLinkRunning(); }, 30000));
+        PumpUntil([] { return false; }, 5000);
+    });
+    EXPECT_TRUE(view->SavePresetFile());
+    ASSERT_EQ(m_chooser.ownerEnabled.size(), 1u);
+    EXPECT_FALSE(m_chooser.ownerEnabled[0]);
+    EXPECT_EQ(m_chooser.requests[0].owner, Main()->m_hWnd);
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), std::string("Connection failure!")), 1);
+    EXPECT_FALSE(CTempFolder::ReadAll(Path("Held.pfds")).empty());
+    // Closed, the owner takes clicks again.
+    EXPECT_TRUE(Main()->IsWindowEnabled());
+    ui.Click(&page, CPoint(2, 2));
+    ui.RunUntilIdle();
+    EXPECT_EQ(clicks, 1);
+    page.RemoveMessageFilter(this);
 }
 
 TEST_F(ViewFilesTest, ExitSavesFirstAndStaysWhenNothingWasSaved)

@@ -122,7 +122,7 @@ TEST_F(ViewFirmwareTest, TheFileDialogAsksForBinFilesAndRemembersTheChosenFolder
     EXPECT_EQ(r.filters[0].second, "*.bin");
     EXPECT_TRUE(r.flags & OFN_FILEMUSTEXIST);
     EXPECT_TRUE(r.flags & OFN_PATHMUSTEXIST);
-    EXPECT_EQ(r.owner, view->m_hWnd);
+    EXPECT_EQ(r.owner, view->GetTopLevelParent()->m_hWnd);  // the editor's window
     EXPECT_TRUE(g_firmwareFilePath.IsEmpty());
 
     // The extension test is case-sensitive: the path is shown, the folder kept.

@@ -1,29 +1,49 @@
 #pragma once
 // The file dialogs for tests: installed for its lifetime, it records each
-// request and answers with the next path of its list (empty: Cancel).
+// request (and whether its owner took input meanwhile) and answers with the
+// next path of its list (empty: Cancel). An answer may keep the dialog open
+// first: its action runs while the dialog is up, and may run the message
+// loop on the clock as the desktop's dialog does.
 #include <deque>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/host/FileDialog.h"
+#include "platform/ui/UiApi.h"
+#include "platform/ui/Wnd.h"
 
 class CScriptedFileChooser : public IFileChooser {
 public:
     CScriptedFileChooser() { SetFileChooser(this); }
     ~CScriptedFileChooser() override { SetFileChooser(nullptr); }
 
-    void Answer(const CString& path) { m_answers.push_back(path); }
+    void Answer(const CString& path) { m_answers.push_back({path, {}}); }
+    void AnswerAfter(const CString& path, std::function<void()> whileOpen)
+    {
+        m_answers.push_back({path, std::move(whileOpen)});
+    }
     BOOL Choose(const SFileDialogRequest& request, CString& path) override
     {
         requests.push_back(request);
+        ownerEnabled.push_back(request.owner && ::IsWindowEnabled(request.owner));
         if (m_answers.empty())
             return FALSE;
-        path = m_answers.front();
+        SAnswer answer = std::move(m_answers.front());
         m_answers.pop_front();
+        if (answer.whileOpen)
+            answer.whileOpen();
+        path = answer.path;
         return path.IsEmpty() ? FALSE : TRUE;
     }
 
     std::vector<SFileDialogRequest> requests;
+    std::vector<bool> ownerEnabled;
 
 private:
-    std::deque<CString> m_answers;
+    struct SAnswer {
+        CString path;
+        std::function<void()> whileOpen;
+    };
+    std::deque<SAnswer> m_answers;
 };
