@@ -6,6 +6,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
 #include "platform/ui/Icon.h"
+#include "controls/SplashWnd.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppMessageBox.h"
 #include "shell/ChildFrame.h"
@@ -59,6 +60,13 @@ BOOL CQE305App::InitATL()
         return FALSE;
     }
     return TRUE;
+}
+
+BOOL CQE305App::PreTranslateMessage(MSG* pMsg)
+{
+    if (CSplashWnd::PreTranslateAppMessage(pMsg))
+        return TRUE;
+    return CWinApp::PreTranslateMessage(pMsg);
 }
 
 BOOL CQE305App::InitInstance()

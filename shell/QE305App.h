@@ -13,6 +13,8 @@ public:
     int ExitInstance() override;
     // Every box of the program: the program's own message box.
     int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
+    // A splash being shown takes the first key or button press.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // TRUE when the command line ends with a registration word ("RegServer"
     // or "UnregServer", any case) after "/" or "-": the program then ends at

@@ -26,6 +26,8 @@ using LPCSTR = const char*;
 using LPSTR = char*;
 using LPVOID = void*;
 using LPCVOID = const void*;
+// A place in a walk over a collection; 0 once the walk is done.
+using POSITION = std::uintptr_t;
 
 #ifndef TRUE
 #define TRUE 1

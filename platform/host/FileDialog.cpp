@@ -1,6 +1,8 @@
 #include "platform/host/FileDialog.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -23,19 +25,26 @@ CString FromQt(const QString& s)
     return CString(s.toUtf8().constData());
 }
 
-// The desktop's dialog, run modally on the user-interface thread.
+// "description (patterns)" as Qt's dialog lists them.
+QStringList NameFilters(const SFileDialogRequest& request)
+{
+    QStringList filters;
+    for (const auto& [description, patterns] : request.filters) {
+        QString p = ToQt(patterns);
+        p.replace(';', ' ');
+        filters << QStringLiteral("%1 (%2)").arg(ToQt(description), p);
+    }
+    return filters;
+}
+
+// The desktop's dialogs, run modally on the user-interface thread.
 class CQtFileChooser : public IFileChooser {
 public:
     BOOL Choose(const SFileDialogRequest& request, CString& path) override
     {
         if (!QApplication::instance())
             return FALSE;
-        QStringList filters;
-        for (const auto& [description, patterns] : request.filters) {
-            QString p = ToQt(patterns);
-            p.replace(';', ' ');
-            filters << QStringLiteral("%1 (%2)").arg(ToQt(description), p);
-        }
+        const QStringList filters = NameFilters(request);
         QFileDialog dialog(nullptr);
         dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode((request.open && (request.flags & OFN_FILEMUSTEXIST)) ? QFileDialog::ExistingFile
@@ -48,13 +57,56 @@ public:
             dialog.setDefaultSuffix(ToQt(request.defaultExt));
         if (!request.initialDir.IsEmpty())
             dialog.setDirectory(ToQt(request.initialDir));
-        if (!request.fileName.IsEmpty())
-            dialog.selectFile(ToQt(request.fileName));
+        if (!request.fileName.IsEmpty()) {
+            // A name with a folder part starts in that folder.
+            const QFileInfo name(ToQt(request.fileName));
+            if (request.fileName.Find('/') >= 0)
+                dialog.setDirectory(name.absolutePath());
+            dialog.selectFile(name.fileName());
+        }
         if (!request.title.IsEmpty())
             dialog.setWindowTitle(ToQt(request.title));
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return FALSE;
         path = FromQt(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
+        return TRUE;
+    }
+
+    BOOL ChooseFiles(const SFileDialogRequest& request, std::vector<CString>& paths) override
+    {
+        if (!QApplication::instance())
+            return FALSE;
+        QFileDialog dialog(nullptr);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        const QStringList filters = NameFilters(request);
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
+        if (!request.initialDir.IsEmpty())
+            dialog.setDirectory(ToQt(request.initialDir));
+        if (!request.title.IsEmpty())
+            dialog.setWindowTitle(ToQt(request.title));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return FALSE;
+        for (const QString& f : dialog.selectedFiles())
+            paths.push_back(FromQt(QFileInfo(f).absoluteFilePath()));
+        return TRUE;
+    }
+
+    BOOL ChooseFolder(const SFolderRequest& request, CString& folder) override
+    {
+        if (!QApplication::instance())
+            return FALSE;
+        QFileDialog dialog(nullptr);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+        if (!request.initialDir.IsEmpty())
+            dialog.setDirectory(ToQt(request.initialDir));
+        if (!request.title.IsEmpty())
+            dialog.setWindowTitle(ToQt(request.title));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return FALSE;
+        folder = FromQt(QFileInfo(dialog.selectedFiles().first()).absoluteFilePath());
         return TRUE;
     }
 };
@@ -67,7 +119,139 @@ int LastSlash(const CString& path)
     return path.ReverseFind('/');
 }
 
+IFileChooser& Chooser()
+{
+    IFileChooser* chooser = g_chooser;
+    return chooser ? *chooser : static_cast<IFileChooser&>(g_desktopChooser);
+}
+
+// Holds the owner's top-level window disabled while a dialog is up, as a
+// modal dialog does (one already disabled by an outer dialog stays so).
+class CModalOwner {
+public:
+    explicit CModalOwner(CWnd* owner) : m_hOwner(owner ? owner->m_hWnd : nullptr)
+    {
+        m_enable = owner && owner->IsWindowEnabled();
+        if (m_enable)
+            owner->EnableWindow(FALSE);
+    }
+    ~CModalOwner()
+    {
+        if (m_enable && ::IsWindow(m_hOwner))
+            ::EnableWindow(m_hOwner, TRUE);
+    }
+    CModalOwner(const CModalOwner&) = delete;
+    CModalOwner& operator=(const CModalOwner&) = delete;
+    HWND Handle() const { return m_hOwner; }
+
+private:
+    HWND m_hOwner;
+    bool m_enable = false;
+};
+
+CWnd* TopLevelOf(HWND hWnd)
+{
+    CWnd* w = hWnd && ::IsWindow(hWnd) ? CWnd::FromHandle(hWnd) : nullptr;
+    return w ? w->GetTopLevelParent() : nullptr;
+}
+
+std::vector<std::pair<CString, CString>> Pairs(const std::vector<std::string>& parts)
+{
+    std::vector<std::pair<CString, CString>> pairs;
+    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts[i].empty() && parts[i + 1].empty())
+            break;
+        pairs.emplace_back(CString(parts[i]), CString(parts[i + 1]));
+    }
+    return pairs;
+}
+
+BOOL RunFileDialog(OPENFILENAME* ofn, BOOL open)
+{
+    if (!ofn)
+        return FALSE;
+    SFileDialogRequest request;
+    request.open = open;
+    request.defaultExt = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+    request.fileName = CString(ofn->file.c_str());  // up to its first NUL
+    request.initialDir = ofn->lpstrInitialDir ? CString(ofn->lpstrInitialDir) : CString();
+    request.filters = CFileDialog::ParseNulFilter(ofn->lpstrFilter);
+    request.flags = ofn->Flags;
+    request.title = ofn->lpstrTitle ? CString(ofn->lpstrTitle) : CString();
+    CModalOwner owner(TopLevelOf(ofn->hwndOwner));
+    request.owner = owner.Handle();
+    std::vector<CString> paths;
+    if (open && (ofn->Flags & OFN_ALLOWMULTISELECT)) {
+        if (!Chooser().ChooseFiles(request, paths))
+            return FALSE;
+    } else {
+        CString path;
+        if (!Chooser().Choose(request, path))
+            return FALSE;
+        paths.push_back(path);
+    }
+    std::erase_if(paths, [](const CString& p) { return p.IsEmpty(); });
+    if (paths.empty())
+        return FALSE;
+    auto nameOf = [](const CString& p) { return p.Mid(LastSlash(p) + 1); };
+    if (paths.size() == 1) {
+        ofn->file = paths[0].GetString();
+        ofn->fileTitle = nameOf(paths[0]).GetString();
+        return TRUE;
+    }
+    // The folder of the first, then each name, NUL-separated, a NUL last.
+    const int slash = LastSlash(paths[0]);
+    std::string buffer = slash <= 0 ? std::string("/") : std::string(paths[0].Left(slash).GetString());
+    buffer += '\0';
+    for (const CString& p : paths) {
+        buffer += nameOf(p).GetString();
+        buffer += '\0';
+    }
+    buffer += '\0';
+    ofn->file = std::move(buffer);
+    ofn->fileTitle.clear();
+    return TRUE;
+}
+
 }  // namespace
+
+BOOL IFileChooser::ChooseFiles(const SFileDialogRequest& request, std::vector<CString>& paths)
+{
+    CString path;
+    if (!Choose(request, path))
+        return FALSE;
+    paths.push_back(path);
+    return TRUE;
+}
+
+BOOL IFileChooser::ChooseFolder(const SFolderRequest&, CString&)
+{
+    return FALSE;
+}
+
+BOOL GetOpenFileName(OPENFILENAME* ofn)
+{
+    return RunFileDialog(ofn, TRUE);
+}
+
+BOOL GetSaveFileName(OPENFILENAME* ofn)
+{
+    return RunFileDialog(ofn, FALSE);
+}
+
+BOOL BrowseForFolder(HWND hOwner, const CString& title, const CString& initialDir, CString& folder)
+{
+    SFolderRequest request;
+    request.title = title;
+    request.initialDir = initialDir;
+    CModalOwner owner(TopLevelOf(hOwner));
+    request.owner = owner.Handle();
+    CString chosen;
+    if (!Chooser().ChooseFolder(request, chosen) || chosen.IsEmpty())
+        return FALSE;
+    folder = chosen;
+    return TRUE;
+}
 
 void SetFileChooser(IFileChooser* chooser)
 {
@@ -87,10 +271,9 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszF
 
 std::vector<std::pair<CString, CString>> CFileDialog::ParseFilter(const char* filter)
 {
-    std::vector<std::pair<CString, CString>> pairs;
-    if (!filter)
-        return pairs;
     std::vector<std::string> parts;
+    if (!filter)
+        return {};
     std::string current;
     for (const char* p = filter; *p; ++p) {
         if (*p == '|') {
@@ -102,12 +285,20 @@ std::vector<std::pair<CString, CString>> CFileDialog::ParseFilter(const char* fi
     }
     if (!current.empty())
         parts.push_back(current);
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].empty() && parts[i + 1].empty())
-            break;
-        pairs.emplace_back(CString(parts[i]), CString(parts[i + 1]));
-    }
-    return pairs;
+    return Pairs(parts);
+}
+
+std::vector<std::pair<CString, CString>> CFileDialog::ParseNulFilter(const char* filter)
+{
+    std::vector<std::string> parts;
+    if (!filter)
+        return {};
+    // Each entry ends in a NUL; an empty entry ends the list.
+    for (const char* p = filter; *p; p += std::strlen(p) + 1)
+        parts.emplace_back(p);
+    if (parts.size() % 2)
+        parts.emplace_back();
+    return Pairs(parts);
 }
 
 INT_PTR CFileDialog::DoModal()
@@ -120,20 +311,10 @@ INT_PTR CFileDialog::DoModal()
     request.filters = ParseFilter(m_filter.GetString());
     request.flags = m_ofn.Flags;
     request.title = m_ofn.lpstrTitle ? CString(m_ofn.lpstrTitle) : CString();
-    // Modal to the owner's top-level window, as a dialog is: it takes no
-    // input meanwhile (an owner disabled by an outer dialog stays so), while
-    // timers and posted messages keep flowing through the nested loop.
-    CWnd* owner = AfxGetSafeOwner(m_pParent);
-    const HWND hOwner = owner ? owner->m_hWnd : nullptr;
-    request.owner = hOwner;
-    const bool enableOwner = owner && owner->IsWindowEnabled();
-    if (enableOwner)
-        owner->EnableWindow(FALSE);
-    IFileChooser* chooser = g_chooser;
+    CModalOwner owner(AfxGetSafeOwner(m_pParent));
+    request.owner = owner.Handle();
     CString path;
-    const BOOL chosen = (chooser ? chooser : static_cast<IFileChooser*>(&g_desktopChooser))->Choose(request, path);
-    if (enableOwner && IsWindow(hOwner))
-        ::EnableWindow(hOwner, TRUE);
+    const BOOL chosen = Chooser().Choose(request, path);
     if (!chosen || path.IsEmpty())
         return IDCANCEL;
     m_path = path;

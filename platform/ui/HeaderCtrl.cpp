@@ -205,6 +205,17 @@ int CHeaderCtrl::DividerAt(CPoint point) const
     return -1;
 }
 
+int CHeaderCtrl::ItemAt(CPoint point) const
+{
+    for (int i = 0; i < GetItemCount(); ++i) {
+        CRect r;
+        GetItemRect(i, &r);
+        if (r.PtInRect(point))
+            return i;
+    }
+    return -1;
+}
+
 LRESULT CHeaderCtrl::Notify(UINT code, int item)
 {
     CWnd* parent = GetParent();
@@ -220,6 +231,9 @@ void CHeaderCtrl::OnLButtonDown(UINT nFlags, CPoint point)
 {
     const int item = DividerAt(point);
     if (item < 0) {
+        m_pressed = (GetStyle() & HDS_BUTTONS) ? ItemAt(point) : -1;
+        if (m_pressed >= 0)
+            SetCapture();
         CWnd::OnLButtonDown(nFlags, point);
         return;
     }
@@ -250,7 +264,14 @@ void CHeaderCtrl::OnMouseMove(UINT nFlags, CPoint point)
 void CHeaderCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (m_tracking < 0) {
-        CWnd::OnLButtonUp(nFlags, point);
+        const int pressed = m_pressed;
+        m_pressed = -1;
+        if (pressed >= 0 && ::GetCapture() == m_hWnd)
+            ::ReleaseCapture();
+        if (pressed >= 0 && ItemAt(point) == pressed)
+            Notify(HDN_ITEMCLICKW, pressed);
+        if (m_hWnd)
+            CWnd::OnLButtonUp(nFlags, point);
         return;
     }
     const int item = m_tracking;
@@ -262,6 +283,7 @@ void CHeaderCtrl::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CHeaderCtrl::OnCaptureChanged(CWnd* pWnd)
 {
+    m_pressed = -1;
     if (m_tracking >= 0) {
         const int item = m_tracking;
         m_tracking = -1;

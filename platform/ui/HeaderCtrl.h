@@ -7,7 +7,9 @@
 // below it. A press within 4 pixels left of an item's right edge starts a
 // divider drag once the parent has been asked with HDN_BEGINTRACK (wide
 // form; a non-zero answer refuses it); moves change the width (never below
-// 0) with HDN_ITEMCHANGED, the release ends it with HDN_ENDTRACK. The
+// 0) with HDN_ITEMCHANGED, the release ends it with HDN_ENDTRACK. With
+// HDS_BUTTONS a press elsewhere on an item and its release over the same
+// item tell the parent HDN_ITEMCLICK. The
 // header paints its own items: the button face, the texts inset 6 pixels
 // and aligned by their formats, a shadow line at each item's right edge.
 #include <vector>
@@ -36,6 +38,8 @@ constexpr UINT HDN_FIRST = static_cast<UINT>(-300);
 constexpr UINT HDN_ITEMCHANGEDA = HDN_FIRST - 1;
 constexpr UINT HDN_BEGINTRACKA = HDN_FIRST - 6;
 constexpr UINT HDN_ENDTRACKA = HDN_FIRST - 7;
+constexpr UINT HDN_ITEMCLICKA = HDN_FIRST - 2;
+constexpr UINT HDN_ITEMCLICKW = HDN_FIRST - 22;
 constexpr UINT HDN_ITEMCHANGEDW = HDN_FIRST - 21;
 constexpr UINT HDN_BEGINTRACKW = HDN_FIRST - 26;
 constexpr UINT HDN_ENDTRACKW = HDN_FIRST - 27;
@@ -113,6 +117,8 @@ private:
     };
     // The item whose divider lies at the point, or -1.
     int DividerAt(CPoint point) const;
+    // The item under the point, or -1.
+    int ItemAt(CPoint point) const;
     LRESULT Notify(UINT code, int item);
 
     std::vector<SItem> m_items;
@@ -120,4 +126,5 @@ private:
     int m_tracking = -1;
     int m_trackStartX = 0;
     int m_trackStartWidth = 0;
+    int m_pressed = -1;  // the item pressed as a button
 };

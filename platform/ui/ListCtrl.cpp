@@ -552,6 +552,16 @@ void CListCtrl::OnPaint()
     dc.IntersectClipRect(&body);
     const bool owner = (GetStyle() & LVS_OWNERDRAWFIXED) != 0;
     const bool focused = ::GetFocus() == m_hWnd;
+    bool askRows = false;
+    if (!owner) {
+        NMLVCUSTOMDRAW cd{};
+        cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+        cd.nmcd.hdc = dc.GetSafeHdc();
+        cd.nmcd.rc = client;
+        cd.clrText = m_text;
+        cd.clrTextBk = m_textBk;
+        askRows = (CustomDraw(cd) & CDRF_NOTIFYITEMDRAW) != 0;
+    }
     const int end = std::min(GetItemCount(), m_top + GetCountPerPage() + 1);
     for (int i = m_top; i < end; ++i) {
         const BOOL selected = i == m_selected && (focused || (GetStyle() & LVS_SHOWSELALWAYS));
@@ -568,28 +578,70 @@ void CListCtrl::OnPaint()
             else
                 DrawItem(&dis);
         } else {
-            DrawPlainRow(&dc, i, selected);
+            DrawPlainRow(&dc, i, selected, askRows);
         }
     }
     if (m_exStyle & LVS_EX_GRIDLINES)
         DrawGridLines(&dc, body);
 }
 
-void CListCtrl::DrawPlainRow(CDC* pDC, int item, BOOL selected)
+LRESULT CListCtrl::CustomDraw(NMLVCUSTOMDRAW& cd)
+{
+    CWnd* parent = GetParent();
+    if (!parent)
+        return CDRF_DODEFAULT;
+    cd.nmcd.hdr = NMHDR{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID()), NM_CUSTOMDRAW};
+    return parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&cd));
+}
+
+void CListCtrl::DrawPlainRow(CDC* pDC, int item, BOOL selected, bool askRow)
 {
     CFont* font = GetFont();
     CFont* oldFont = pDC->SelectObject(font ? font : CFont::FromHandle(reinterpret_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT))));
     pDC->SetBkMode(TRANSPARENT);
     const bool fullRow = (m_exStyle & LVS_EX_FULLROWSELECT) != 0;
+    // The row's notice, then each cell's when the row's answer asks for them.
+    NMLVCUSTOMDRAW rowDraw{};
+    bool askCells = false;
+    if (askRow) {
+        rowDraw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        rowDraw.nmcd.hdc = pDC->GetSafeHdc();
+        CRect bounds;
+        GetItemRect(item, &bounds, LVIR_BOUNDS);
+        rowDraw.nmcd.rc = bounds;
+        rowDraw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
+        rowDraw.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) | (item == m_focused ? CDIS_FOCUS : 0);
+        rowDraw.nmcd.lItemlParam = static_cast<LPARAM>(m_items[static_cast<size_t>(item)].data);
+        rowDraw.clrText = m_text;
+        rowDraw.clrTextBk = m_textBk;
+        const LRESULT r = CustomDraw(rowDraw);
+        if (r & CDRF_SKIPDEFAULT) {
+            pDC->SelectObject(oldFont);
+            return;
+        }
+        askCells = (r & CDRF_NOTIFYSUBITEMDRAW) != 0;
+    }
     for (int col = 0; col < GetColumnCount(); ++col) {
         CRect cell;
         if (!GetSubItemRect(item, col, LVIR_BOUNDS, cell))
             continue;
+        COLORREF textColour = askRow ? rowDraw.clrText : m_text;
+        COLORREF textBk = askRow ? rowDraw.clrTextBk : m_textBk;
+        if (askCells) {
+            NMLVCUSTOMDRAW cellDraw = rowDraw;
+            cellDraw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+            cellDraw.nmcd.rc = cell;
+            cellDraw.iSubItem = col;
+            if (CustomDraw(cellDraw) & CDRF_SKIPDEFAULT)
+                continue;
+            textColour = cellDraw.clrText;
+            textBk = cellDraw.clrTextBk;
+        }
         const bool highlighted = selected && (fullRow || col == 0);
-        const COLORREF back = highlighted ? GetSysColor(COLOR_HIGHLIGHT) : m_textBk;
+        const COLORREF back = highlighted ? GetSysColor(COLOR_HIGHLIGHT) : textBk;
         if (back != CLR_NONE)
             pDC->FillSolidRect(&cell, back);
-        pDC->SetTextColor(highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : m_text);
+        pDC->SetTextColor(highlighted ? GetSysColor(COLOR_HIGHLIGHTTEXT) : textColour);
         LVCOLUMN c{LVCF_FMT, 0, 0, nullptr, 0, 0};
         GetColumn(col, &c);
         const int justify = c.fmt & LVCFMT_JUSTIFYMASK;

@@ -13,6 +13,12 @@
 // row under it (off rows clears the selection) and the release sends NM_CLICK
 // with the row (-1 off rows) and column; the arrows, Home, End and the page
 // keys move the selection. The header's notifications go on to the parent.
+// Plain rows are custom-drawn: each paint asks the parent (NM_CUSTOMDRAW,
+// reflected to the list) at CDDS_PREPAINT; an answer with
+// CDRF_NOTIFYITEMDRAW asks again for each row (CDDS_ITEMPREPAINT), and one
+// with CDRF_NOTIFYSUBITEMDRAW there for each cell (CDDS_ITEMPREPAINT |
+// CDDS_SUBITEM); the text and background colours set in the last notice
+// paint the cell unless the cell is highlighted as selected.
 #include <vector>
 
 #include "platform/base/String.h"
@@ -74,6 +80,38 @@ struct NMITEMACTIVATE {
     UINT uKeyFlags;
 };
 using LPNMITEMACTIVATE = NMITEMACTIVATE*;
+
+constexpr DWORD CDDS_PREPAINT = 0x00000001;
+constexpr DWORD CDDS_POSTPAINT = 0x00000002;
+constexpr DWORD CDDS_ITEM = 0x00010000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr DWORD CDDS_SUBITEM = 0x00020000;
+constexpr LRESULT CDRF_DODEFAULT = 0x00000000;
+constexpr LRESULT CDRF_NEWFONT = 0x00000002;
+constexpr LRESULT CDRF_SKIPDEFAULT = 0x00000004;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x00000020;
+constexpr LRESULT CDRF_NOTIFYSUBITEMDRAW = 0x00000020;
+constexpr UINT CDIS_SELECTED = 0x0001;
+constexpr UINT CDIS_FOCUS = 0x0010;
+
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    HDC hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
+using LPNMCUSTOMDRAW = NMCUSTOMDRAW*;
+
+struct NMLVCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+    COLORREF clrText;
+    COLORREF clrTextBk;
+    int iSubItem;
+};
+using LPNMLVCUSTOMDRAW = NMLVCUSTOMDRAW*;
 
 class CListCtrl : public CWnd {
 public:
@@ -168,7 +206,9 @@ private:
     void SetScrollX(int x);
     void Select(int item);
     int FontHeight() const;
-    void DrawPlainRow(CDC* pDC, int item, BOOL selected);
+    // One custom-draw notice to the parent; its answer (0 without a parent).
+    LRESULT CustomDraw(NMLVCUSTOMDRAW& cd);
+    void DrawPlainRow(CDC* pDC, int item, BOOL selected, bool askRow);
     void DrawGridLines(CDC* pDC, const CRect& client);
 
     std::vector<SItem> m_items;

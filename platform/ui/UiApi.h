@@ -10,7 +10,8 @@ class CWnd;
 class CWinThread;
 
 // ---- the message loop's steps ----
-// PreTranslateMessage: the filter thread's (the application's) first, then
+// PreTranslateMessage: the filter thread's (the application's, which its
+// constructor sets) first for the messages of its own thread's loops, then
 // the message's window and its parents (owners, for top-level windows).
 BOOL UiPreTranslateMessage(MSG* pMsg);
 void SetUiMessageFilter(CWinThread* thread);
@@ -118,3 +119,12 @@ constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_SETWORKAREA = 0x002F;
 void SetDesktopWorkArea(const RECT& area);
 BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
+
+// ---- images from files ----
+constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+constexpr UINT LR_LOADFROMFILE = 0x0010;
+constexpr UINT LR_CREATEDIBSECTION = 0x2000;
+// Only bitmap files (IMAGE_BITMAP, 0) with LR_LOADFROMFILE, at their own
+// size (cx, cy 0): an HBITMAP the caller frees, or null when the file is
+// missing or not a readable bitmap.
+void* LoadImage(HINSTANCE hInst, LPCTSTR name, UINT type, int cx, int cy, UINT fuLoad);

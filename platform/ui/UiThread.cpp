@@ -506,7 +506,8 @@ BOOL UiPreTranslateMessage(MSG* pMsg)
 {
     if (!pMsg)
         return FALSE;
-    if (CWinThread* t = g_filter.load()) {
+    // The filter thread pre-translates the messages of its own loops only.
+    if (CWinThread* t = g_filter.load(); t && t->m_nThreadID == GetCurrentThreadId()) {
         if (t->PreTranslateMessage(pMsg))
             return TRUE;
     }

@@ -36,14 +36,18 @@ CWinApp::CWinApp(LPCTSTR lpszAppName)
     g_app = this;
     m_bAutoDelete = FALSE;
     m_nThreadID = GetCurrentThreadId();
+    // The application's pre-translation sees every message of the loops first.
+    SetUiMessageFilter(this);
 }
 
 CWinApp::~CWinApp()
 {
     for (CDocTemplate* t : m_templates)
         delete t;
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        SetUiMessageFilter(nullptr);
+    }
 }
 
 void CWinApp::SetCommandLine(int argc, char** argv)

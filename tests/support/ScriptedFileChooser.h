@@ -3,7 +3,8 @@
 // request (and whether its owner took input meanwhile) and answers with the
 // next path of its list (empty: Cancel). An answer may keep the dialog open
 // first: its action runs while the dialog is up, and may run the message
-// loop on the clock as the desktop's dialog does.
+// loop on the clock as the desktop's dialog does. Several files answer a
+// multiple selection; the folder browser has answers of its own.
 #include <deque>
 #include <functional>
 #include <utility>
@@ -37,7 +38,32 @@ public:
         return path.IsEmpty() ? FALSE : TRUE;
     }
 
+    void AnswerMany(std::vector<CString> paths) { m_many.push_back(std::move(paths)); }
+    BOOL ChooseFiles(const SFileDialogRequest& request, std::vector<CString>& paths) override
+    {
+        if (m_many.empty())
+            return IFileChooser::ChooseFiles(request, paths);
+        requests.push_back(request);
+        ownerEnabled.push_back(request.owner && ::IsWindowEnabled(request.owner));
+        paths = std::move(m_many.front());
+        m_many.pop_front();
+        return paths.empty() ? FALSE : TRUE;
+    }
+
+    void AnswerFolder(const CString& folder) { m_folders.push_back(folder); }
+    BOOL ChooseFolder(const SFolderRequest& request, CString& folder) override
+    {
+        folderRequests.push_back(request);
+        ownerEnabled.push_back(request.owner && ::IsWindowEnabled(request.owner));
+        if (m_folders.empty())
+            return FALSE;
+        folder = m_folders.front();
+        m_folders.pop_front();
+        return folder.IsEmpty() ? FALSE : TRUE;
+    }
+
     std::vector<SFileDialogRequest> requests;
+    std::vector<SFolderRequest> folderRequests;
     std::vector<bool> ownerEnabled;
 
 private:
@@ -46,4 +72,6 @@ private:
         std::function<void()> whileOpen;
     };
     std::deque<SAnswer> m_answers;
+    std::deque<std::vector<CString>> m_many;
+    std::deque<CString> m_folders;
 };

@@ -3,6 +3,7 @@
 // keys, and divider drags the owner may refuse.
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,13 +27,36 @@ public:
     using CTestWnd::CTestWnd;
     std::vector<NMITEMACTIVATE> clicks;
     std::vector<UINT> headerCodes;
+    std::vector<int> itemClicks;
     LRESULT beginTrackAnswer = 0;
+    // Custom draw: the stages seen (stage, row, column), the answers given
+    // by stage, and the colours handed to the cells of one column.
+    std::vector<std::tuple<DWORD, int, int>> drawStages;
+    LRESULT prepaintAnswer = CDRF_DODEFAULT;
+    LRESULT itemAnswer = CDRF_DODEFAULT;
+    int colourColumn = -1;
 
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
     {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->code == NM_CLICK) {
             clicks.push_back(*reinterpret_cast<const NMITEMACTIVATE*>(lParam));
+            return TRUE;
+        }
+        if (hdr->code == NM_CUSTOMDRAW) {
+            auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+            const DWORD stage = cd->nmcd.dwDrawStage;
+            drawStages.emplace_back(stage, stage == CDDS_PREPAINT ? -1 : static_cast<int>(cd->nmcd.dwItemSpec),
+                                    stage & CDDS_SUBITEM ? cd->iSubItem : -1);
+            *pResult = stage == CDDS_PREPAINT ? prepaintAnswer : stage == CDDS_ITEMPREPAINT ? itemAnswer : 0;
+            if ((stage & CDDS_SUBITEM) && cd->iSubItem == colourColumn) {
+                cd->clrText = RGB(255, 255, 0);
+                cd->clrTextBk = RGB(128, 0, 128);
+            }
+            return TRUE;
+        }
+        if (hdr->code == HDN_ITEMCLICKW) {
+            itemClicks.push_back(reinterpret_cast<const NMHEADER*>(lParam)->iItem);
             return TRUE;
         }
         if (hdr->code == HDN_BEGINTRACKW || hdr->code == HDN_ITEMCHANGEDW || hdr->code == HDN_ENDTRACKW) {
@@ -306,12 +330,68 @@ TEST_F(CListCtrlTest, DividerDragsAskTheOwnerFirst)
     CRect cell;
     list.GetSubItemRect(0, 1, LVIR_LABEL, cell);
     EXPECT_EQ(cell.left, 132);
-    // A press away from the dividers asks nothing.
+    // A press away from the dividers asks nothing; released over the same
+    // column it is that column's click, elsewhere none.
     page.headerCodes.clear();
     ui.MouseDown(header, CPoint(50, 5));
     ui.MouseUp(header, CPoint(50, 5));
+    ui.Advance(1000);
+    ui.MouseDown(header, CPoint(150, 5));
+    ui.MouseMove(header, CPoint(60, 5), MK_LBUTTON);
+    ui.MouseUp(header, CPoint(60, 5));
     ui.RunUntilIdle();
     EXPECT_TRUE(page.headerCodes.empty());
+    EXPECT_EQ(page.itemClicks, std::vector<int>{0});
+}
+
+TEST_F(CListCtrlTest, PlainRowsAskTheParentForTheirColoursStageByStage)
+{
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(10, 10, 360, 230), &page, kListId));
+    list.SetTextBkColor(RGB(0, 64, 0));
+    Fill(list, 2);
+    using Stage = std::tuple<DWORD, int, int>;
+    struct SCase {
+        LRESULT prepaint, item;
+        std::vector<Stage> stages;
+    };
+    const DWORD sub = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+    const SCase cases[] = {
+        {CDRF_DODEFAULT, CDRF_DODEFAULT, {Stage{CDDS_PREPAINT, -1, -1}}},
+        {CDRF_NOTIFYITEMDRAW, CDRF_DODEFAULT,
+         {Stage{CDDS_PREPAINT, -1, -1}, Stage{CDDS_ITEMPREPAINT, 0, -1}, Stage{CDDS_ITEMPREPAINT, 1, -1}}},
+        {CDRF_NOTIFYITEMDRAW, CDRF_NOTIFYSUBITEMDRAW,
+         {Stage{CDDS_PREPAINT, -1, -1}, Stage{CDDS_ITEMPREPAINT, 0, -1}, Stage{sub, 0, 0}, Stage{sub, 0, 1},
+          Stage{sub, 0, 2}, Stage{CDDS_ITEMPREPAINT, 1, -1}, Stage{sub, 1, 0}, Stage{sub, 1, 1}, Stage{sub, 1, 2}}},
+    };
+    for (const SCase& c : cases) {
+        page.prepaintAnswer = c.prepaint;
+        page.itemAnswer = c.item;
+        page.drawStages.clear();
+        list.Invalidate();
+        ui.RunUntilIdle();
+        EXPECT_EQ(page.drawStages, c.stages) << c.prepaint << " " << c.item;
+    }
+    // The colours set for column 1 paint its cells; a selected row keeps
+    // the highlight in its own column.
+    page.colourColumn = 1;
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    list.Invalidate();
+    ui.RunUntilIdle();
+    CRect row0, row1;
+    list.GetItemRect(0, &row0, LVIR_BOUNDS);
+    list.GetItemRect(1, &row1, LVIR_BOUNDS);
+    EXPECT_EQ(CUiHarness::Pixel(&list, 105, row0.top + 1), RGB(128, 0, 128));
+    EXPECT_EQ(CUiHarness::Pixel(&list, 95, row0.top + 1), RGB(0, 64, 0));
+    EXPECT_EQ(CUiHarness::Pixel(&list, 95, row1.top + 1), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(CUiHarness::Pixel(&list, 105, row1.top + 1), RGB(128, 0, 128));  // not full-row select
+    // Owner-drawn lists are not asked.
+    page.drawStages.clear();
+    CNotingList owner;
+    ASSERT_TRUE(owner.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(10, 240, 360, 290), &page, kListId + 1));
+    Fill(owner, 1);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(page.drawStages.empty());
 }
 
 }  // namespace
