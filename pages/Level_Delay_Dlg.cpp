@@ -12,6 +12,7 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
+#include "pages/MasterVolume.h"
 #include "pages/SystemItemSender.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/PaintDC.h"
@@ -23,9 +24,7 @@ CLevel_Delay_Dlg* g_pLevelDelayPage = nullptr;
 namespace {
 
 // System bytes of the page.
-constexpr int kMasterWord = kSysMasterBlock + 0;    // 16-bit master volume, signed
 constexpr int kSourceFlag = kSysMasterBlock + 4;    // the processor chose the source
-constexpr int kMasterOn = kSysMasterBlock + 6;
 constexpr int kEditedChannel = kSysInputBlock + 0;  // the music channel being edited
 constexpr int kChannelOptions = kSysInputBlock + 2;  // bit 1 digital input, bit 0 Bluetooth
 constexpr int kSysItemInput = 2;
@@ -50,18 +49,6 @@ int SystemByte(int offset)
 {
     CModelLock lock;
     return g_systemSettings[offset];
-}
-
-int MasterWord()
-{
-    CModelLock lock;
-    return static_cast<short>(g_systemSettings[kMasterWord] | (g_systemSettings[kMasterWord + 1] << 8));
-}
-
-void StoreMasterWord(int value)
-{
-    g_systemSettings[kMasterWord] = static_cast<BYTE>(value & 0xFF);
-    g_systemSettings[kMasterWord + 1] = static_cast<BYTE>((value >> 8) & 0xFF);
 }
 
 // The role code of output n; a damaged code names no speaker.
@@ -269,10 +256,10 @@ void CLevel_Delay_Dlg::Refresh()
     // Codes out of a field's range from a file or the processor are held to
     // the range with a trace line, never a message box.
     CRefreshScope refresh;
-    const int master = MasterWord();
+    const int master = ReadMasterWord();
     m_spinMaster.SetPos(master);
     m_sliderMaster.SetInvertedPos(std::clamp(master, 0, kMasterMax));
-    m_btnMasterOn.SetSelected(SystemByte(kMasterOn) != 0);
+    m_btnMasterOn.SetSelected(ReadMasterOn());
     m_staticLink.ShowWindow(g_outputLinkOn ? SW_SHOW : SW_HIDE);
 
     for (int n = 0; m_pModel && n < kMusicStrips; ++n) {
@@ -474,21 +461,6 @@ BOOL CLevel_Delay_Dlg::OnEraseBkgnd(CDC*)
 
 // ------------------------------------------------------------ master
 
-// Stores a new master volume (the caller holds the model lock); a level
-// set while the master is off switches it on. FALSE when unchanged.
-BOOL CLevel_Delay_Dlg::StoreMaster(int value, BOOL& switchedOn)
-{
-    switchedOn = FALSE;
-    if (value == MasterWord())
-        return FALSE;
-    StoreMasterWord(value);
-    if (g_systemSettings[kMasterOn] == 0) {
-        g_systemSettings[kMasterOn] = 1;
-        switchedOn = TRUE;
-    }
-    return TRUE;
-}
-
 void CLevel_Delay_Dlg::OnMasterCommit()
 {
     OnMasterLevelChanged();
@@ -497,11 +469,8 @@ void CLevel_Delay_Dlg::OnMasterCommit()
 void CLevel_Delay_Dlg::OnMasterLevelChanged()
 {
     const int value = m_spinMaster.GetPos();
-    BOOL changed = FALSE, switchedOn = FALSE;
-    {
-        CModelLock lock;
-        changed = StoreMaster(value, switchedOn);
-    }
+    BOOL switchedOn = FALSE;
+    const BOOL changed = StoreMasterLevel(value, switchedOn);
     if (switchedOn)
         m_btnMasterOn.SetSelected(TRUE);
     if (changed) {
@@ -515,10 +484,7 @@ void CLevel_Delay_Dlg::OnMasterLevelChanged()
 void CLevel_Delay_Dlg::OnMasterOnOff()
 {
     const BOOL on = !m_btnMasterOn.GetSelected();
-    {
-        CModelLock lock;
-        g_systemSettings[kMasterOn] = static_cast<BYTE>(on ? 1 : 0);
-    }
+    StoreMasterOn(on);
     if (m_pView)
         m_pView->MarkSystemItem5Changed(TRUE);
     m_btnMasterOn.SetSelected(on);
@@ -655,11 +621,8 @@ LRESULT CLevel_Delay_Dlg::FromFader(UINT id)
 {
     if (id == kMasterFader) {
         const int value = m_sliderMaster.GetInvertedPos();
-        BOOL changed = FALSE, switchedOn = FALSE;
-        {
-            CModelLock lock;
-            changed = StoreMaster(value, switchedOn);
-        }
+        BOOL switchedOn = FALSE;
+        const BOOL changed = StoreMasterLevel(value, switchedOn);
         if (switchedOn)
             m_btnMasterOn.SetSelected(TRUE);
         if (changed) {

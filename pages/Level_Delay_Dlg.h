@@ -178,7 +178,6 @@ private:
     void RefreshDelayPanel();
     void RefreshDelayLanguage();
     LRESULT FromFader(UINT id);
-    BOOL StoreMaster(int value, BOOL& switchedOn);
     void ClearSourceFlag();
     void MarkSelectors(int selected);
     void MoveStrip(int strip, int slot);

@@ -121,6 +121,18 @@ BEGIN_MESSAGE_MAP(COutputDlg, CDialog)
                      COutputDlg::kGroupLink + COutputDlg::kGroupLinkButtons - 1, &COutputDlg::OnGroupLinkClicked)
     ON_CONTROL_RANGE(BN_CLICKED, COutputDlg::kUnitMs, COutputDlg::kUnitInch, &COutputDlg::OnUnitClicked)
     ON_BN_CLICKED(COutputDlg::kImportMap, &COutputDlg::OnImportMapButton)
+    ON_BN_CLICKED(COutputDlg::kFrontLink, &COutputDlg::OnFrontLinkButton)
+    ON_BN_CLICKED(COutputDlg::kRearLink, &COutputDlg::OnRearLinkButton)
+    ON_BN_CLICKED(COutputDlg::kSubLink, &COutputDlg::OnSubLinkButton)
+    ON_MESSAGE(WM_OUTSTRIP_PASTE, &COutputDlg::OnPasteOutput)
+    ON_COMMAND(COutputDlg::kMasterField, &COutputDlg::OnMasterValue)
+    ON_COMMAND(COutputDlg::kMasterSpin, &COutputDlg::OnMasterValue)
+    ON_BN_CLICKED(COutputDlg::kMasterOn, &COutputDlg::OnMasterOnButton)
+    ON_BN_CLICKED(COutputDlg::kMasterDown, &COutputDlg::OnMasterStepDown)
+    ON_BN_CLICKED(COutputDlg::kMasterUp, &COutputDlg::OnMasterStepUp)
+    ON_BN_CLICKED(COutputDlg::kPolarity, &COutputDlg::OnPolarityButton)
+    ON_BN_CLICKED(COutputDlg::kLevelPage, &COutputDlg::OnLevelPageButton)
+    ON_BN_CLICKED(COutputDlg::kConnectCopy, &COutputDlg::OnConnectCopyButton)
 END_MESSAGE_MAP()
 
 const char* const COutputDlg::kSlopeTexts[4] = {"6dB/Oct", "12dB/Oct", "18dB/Oct", "24dB/Oct"};
@@ -226,6 +238,7 @@ BOOL COutputDlg::OnInitDialog()
     InitCrossover();
     SetUpStrips();
     SetUpSpeakerLayout();
+    InitLinksAndMaster();
     // The last band's kind buttons stand at the end of ten bands; dialog
     // units cannot give their exact pixels.
     m_btnLastKindA.SetWindowPos(nullptr, kLastKindTenX, kLastKindTopY, kKindWidth, kKindHeight, SWP_NOZORDER);
@@ -314,13 +327,16 @@ void COutputDlg::SetModel(CKTV_Data* pModel)
 void COutputDlg::ShowPage(int nCmdShow)
 {
     ShowWindow(nCmdShow);
+    // The level page may have changed the master meanwhile.
+    if (nCmdShow != SW_HIDE)
+        ShowMasterVolume();
 }
 
 void COutputDlg::RefreshAll()
 {
     ShowChannel();
     RefreshSpeakerLayout();
-    // The master controls follow with their section.
+    ShowMasterVolume();
 }
 
 void COutputDlg::SetLinkButtonImages(UINT a, UINT b, UINT c, UINT d, UINT e, UINT f)
@@ -365,6 +381,7 @@ void COutputDlg::SelectOutput(int output)
     if (output < 0 || output >= kStripCount || output == g_selectedOutput)
         return;
     LatchChannelButtonOf(g_selectedOutput, FALSE);
+    ClearLinkedMarks(g_selectedOutput);
     g_selectedOutput = output;
     LatchChannelButtonOf(output, TRUE);
     ShowChannel();
@@ -434,6 +451,7 @@ void COutputDlg::ShowChannel()
             select.SetSelected(want);
         m_strips[i].ShowRoleName();
     }
+    MarkLinkedOutputs(sel);
 
     m_nAllBypassed = m_pCurrent->UpdateAllBandsBypassed();
     m_btnBypassAll.SetState(m_nAllBypassed);

@@ -142,9 +142,42 @@ public:
     void SetDelayUnit(int unit);
     void OnRoleChange(int output, int role);
     void OnImportMapButton();
-    // Unlocks the strips after the first data (with the strip lock).
-    void UpdateOutputBlocks();
     const SLayoutRecord& LayoutOf(int output) const { return m_layout[output]; }
+
+    // ---- pair links, strip lock, master, polarity ----
+    // first: 0 front (outputs 0 and 1), 2 rear, 4 sub. A linked pair is
+    // unlinked; else the pair question picks the reference output, which
+    // the other takes over (under a master mute while the link runs).
+    void OnPairLinkButton(int first);
+    // Puts output into link group g, taking over the settings of the group's
+    // other outputs, and shows the page again; nothing when it is there.
+    void LinkOutputTo(int group, int output);
+    void ReleasePairLinkButtons();
+    // The partners of output (the others of its link group): their strips'
+    // select buttons, the link marks and their channel buttons.
+    void MarkLinkedOutputs(int output);
+    void ClearLinkedMarks(int output);
+    // The strip lock: with g_firstDataPending the strips are disabled (and a
+    // role is selected); without, they are enabled and every link is reset.
+    void UpdateOutputBlocks();
+    // After a file load: the lock goes only when no output has a role.
+    void UnlockStripsIfNoRoles();
+    // The master word and switch of system item 5 (a word beyond the range
+    // shows clamped).
+    void ShowMasterVolume();
+    void OnMasterFaderMoved();
+    void OnMasterValue();
+    void OnMasterOnButton();
+    void OnMasterStepDown();
+    void OnMasterStepUp();
+    void OnPolarityButton();
+    CBitButton& PairLinkButton(int first);
+    CStatic& LinkMarkPicture(int i) { return m_picLinkMark[i]; }
+    CBitmapSlider& MasterFader() { return m_sliderMaster; }
+    CNumEdit& MasterField() { return m_editMaster; }
+    CNumSpin& MasterSpin() { return m_spinMaster; }
+    CBitButton& MasterOnButton() { return m_btnMasterOn; }
+    CStatic& PolarityPicture(int p) { return p ? m_picPolarityMinus : m_picPolarityPlus; }
 
     // ---- equaliser band rows ----
     void OnBandFreqChanged(int n);
@@ -271,6 +304,12 @@ protected:
     LRESULT OnStripRole(WPARAM wParam, LPARAM lParam);
     void OnGroupLinkClicked(UINT nID);
     void OnUnitClicked(UINT nID);
+    void OnFrontLinkButton() { OnPairLinkButton(0); }
+    void OnRearLinkButton() { OnPairLinkButton(2); }
+    void OnSubLinkButton() { OnPairLinkButton(4); }
+    LRESULT OnPasteOutput(WPARAM wParam, LPARAM lParam);
+    void OnLevelPageButton();
+    void OnConnectCopyButton();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -280,6 +319,15 @@ private:
         int strip;  // -1: a page field
     };
     void SetUpStrips();
+    void InitLinksAndMaster();
+    // The model part of LinkOutputTo; TRUE when the group changed. The
+    // caller holds g_sendQueueLock.
+    BOOL JoinOutputGroup(int group, int output);
+    void ShowJoinedOutput();
+    void SetPartnerMarks(int output, BOOL on);
+    void SelectFirstOutputWithRole();
+    void StoreMaster(int value);
+    void StepMaster(int step);
     void SetUpSpeakerLayout();
     // The output a delay spin carries, -1 when it stands for none.
     int OutputOfDelaySpin(const CNumSpin* spin) const;

@@ -430,8 +430,11 @@ void COutputDlg::OnBandFaderMoved(int n)
 
 LRESULT COutputDlg::OnSliderMoving(WPARAM wParam, LPARAM)
 {
-    // Only a shown row's fader edits a band; the master fader is the
-    // master section's.
+    if (wParam == kMasterFader) {
+        OnMasterFaderMoved();
+        return 1;
+    }
+    // Only a shown row's fader edits a band.
     const int n = static_cast<int>(wParam) - static_cast<int>(kGainFader);
     if (IsShownBand(n))
         OnBandFaderMoved(n);
@@ -440,6 +443,11 @@ LRESULT COutputDlg::OnSliderMoving(WPARAM wParam, LPARAM)
 
 LRESULT COutputDlg::OnSliderMoved(WPARAM wParam, LPARAM)
 {
+    if (wParam == kMasterFader) {
+        OnMasterFaderMoved();
+        m_editMaster.SetFocus();
+        return 1;
+    }
     const int n = static_cast<int>(wParam) - static_cast<int>(kGainFader);
     if (!IsShownBand(n))
         return 1;

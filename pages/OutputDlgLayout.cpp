@@ -422,8 +422,3 @@ void COutputDlg::RebuildSpeakerGroups()
         field.SetReadOnly(FALSE);
     ShowGroupLinkButtons();
 }
-
-void COutputDlg::UpdateOutputBlocks()
-{
-    // The strip lock comes with the pair links and preset slots.
-}

@@ -364,6 +364,39 @@ const SDialogTemplate& LevelDelayTemplate()
     return t;
 }
 
+// The question of which side of a speaker pair the other takes over.
+const SDialogTemplate& PairLinkTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 166, 96, "Link", "Arial", 9);
+        constexpr DWORD kRadio = kButton | BS_AUTORADIOBUTTON;
+        d.Add(WC_STATIC, "Which channel data should be applied? ", 2859, 6, 11, 150, 14, kChild)
+            .Add(WC_BUTTON, "", 2259, 6, 33, 101, 8, kRadio | WS_GROUP)
+            .Add(WC_BUTTON, "", 2258, 6, 49, 97, 8, kRadio)
+            .Add(WC_BUTTON, "OK", IDOK, 56, 79, 50, 14, kButton | BS_DEFPUSHBUTTON | WS_GROUP)
+            .Add(WC_BUTTON, "Cancel", IDCANCEL, 112, 79, 50, 14, kButton);
+        return d;
+    }();
+    return t;
+}
+
+// The question of which way left and right pairs are copied before linking.
+const SDialogTemplate& AllLinkTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 183, 78, "Synchronize", "Arial", 9);
+        constexpr DWORD kRadio = kButton | BS_AUTORADIOBUTTON;
+        d.Add(WC_STATIC, "Need to synchronize the data transfer, \nplease select sync mode", 2754, 8, 5, 170, 16,
+              kChild | SS_CENTER)
+            .Add(WC_BUTTON, "", 2251, 58, 25, 91, 10, kRadio | WS_GROUP)
+            .Add(WC_BUTTON, "", 2252, 58, 39, 91, 10, kRadio)
+            .Add(WC_BUTTON, "OK", IDOK, 37, 56, 50, 14, kButton | BS_DEFPUSHBUTTON | WS_GROUP)
+            .Add(WC_BUTTON, "Cancel", IDCANCEL, 101, 56, 50, 14, kButton);
+        return d;
+    }();
+    return t;
+}
+
 }  // namespace
 
 // Larger templates, each in its own file.
@@ -375,6 +408,8 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 100, &AboutTemplate());
     RegisterResourceTable(RT_DIALOG, 101, &MainFormTemplate());
     RegisterResourceTable(RT_DIALOG, 719, &SaveDataTemplate());
+    RegisterResourceTable(RT_DIALOG, 369, &AllLinkTemplate());
+    RegisterResourceTable(RT_DIALOG, 370, &PairLinkTemplate());
     RegisterResourceTable(RT_DIALOG, 104, &TransferTemplate());
     RegisterResourceTable(RT_DIALOG, 108, &SystemDialogTemplate());
     RegisterResourceTable(RT_DIALOG, 109, &LockTemplate());

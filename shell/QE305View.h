@@ -118,6 +118,12 @@ public:
     // "Address" and "Port" under kNetworkKey when valid, else the built-in.
     static void LoadNetworkSetting();
     void ResetOutputLinks();
+    // After a file load: the output page's strip lock goes when no output
+    // has a role.
+    void UnlockOutputStrips();
+    // The processor's roles are known: the strip lock ends and the output
+    // page enables its strips.
+    void EndStripLock();
     void RefreshSpeakerGroups();
     // Copies each used left/right role pair one way (0 left to right, 1
     // right to left) under one master mute; TRUE when the selected output

@@ -283,6 +283,7 @@ BOOL CQE305View::LoadPresetFile()
             SetPresetNameFromTitle(title);
             SendPreset(0, FALSE);
             RefreshSpeakerGroups();
+            UnlockOutputStrips();
             g_copySource.Clear();
         }
     }
@@ -327,6 +328,7 @@ BOOL CQE305View::LoadAllPresetsFile()
             RebuildOutputRoles(FALSE);
             SendAllPresets();
             RefreshSpeakerGroups();
+            UnlockOutputStrips();
             g_copySource.Clear();
             ShowLoadedPresetName();
         }

@@ -486,13 +486,32 @@ void CQE305View::ClearLinkFields()
 
 void CQE305View::ResetOutputLinks()
 {
+    const BOOL page = m_pOutputPage && m_pOutputPage->m_hWnd;
+    if (page)
+        m_pOutputPage->ClearLinkedMarks(g_selectedOutput);
     if (m_pModel)
         m_pModel->InitOutputLinks();
     g_outputLinkOn = 0;
-    if (m_pageOutput && m_pageOutput->m_hWnd) {
-        if (CFStatic* graph = m_pageOutput->GetGraph())
+    if (page) {
+        m_pOutputPage->ReleasePairLinkButtons();
+        if (CFStatic* graph = m_pOutputPage->GetGraph())
             graph->Redraw(-1);
     }
+}
+
+void CQE305View::UnlockOutputStrips()
+{
+    if (m_pOutputPage && m_pOutputPage->m_hWnd)
+        m_pOutputPage->UnlockStripsIfNoRoles();
+}
+
+void CQE305View::EndStripLock()
+{
+    if (!g_firstDataPending)
+        return;
+    g_firstDataPending = 0;
+    if (m_pOutputPage && m_pOutputPage->m_hWnd)
+        m_pOutputPage->UpdateOutputBlocks();
 }
 
 void CQE305View::RefreshSpeakerGroups()

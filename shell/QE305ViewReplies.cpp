@@ -217,8 +217,8 @@ void CQE305View::RebuildOutputRoles(BOOL noRefresh)
 {
     TakeRoleCodes();
     ApplyOutputRoles();
-    if (!noRefresh && g_firstDataPending)
-        g_firstDataPending = 0;
+    if (!noRefresh)
+        EndStripLock();
 }
 
 LRESULT CQE305View::OnOutputMapReceived(WPARAM, LPARAM)
@@ -239,8 +239,7 @@ LRESULT CQE305View::OnOutputMapReceived(WPARAM, LPARAM)
     ApplyOutputRoleCodes();
     ApplyOutputRoles();
     // The roles are known: the output strips are no longer held back.
-    if (g_firstDataPending)
-        g_firstDataPending = 0;
+    EndStripLock();
     g_selectedMusicInput = input;
     g_inputMode = mode;
     SetInputSourceMode(input, FALSE);

@@ -81,13 +81,20 @@ void CQE305View::ShowTransferWindow(BOOL modalOwner)
 
 void CQE305View::SendMasterMute(BOOL restore)
 {
-    if (restore) {
-        g_systemSettings[kMasterSwitchByte] = static_cast<BYTE>(m_nSavedMasterSwitch);
-    } else {
-        m_nSavedMasterSwitch = g_systemSettings[kMasterSwitchByte];
-        g_systemSettings[kMasterSwitchByte] = 0;
+    CSendData* frame;
+    {
+        // The reply engine writes these bytes too; the frame is queued
+        // once the model is let go.
+        CModelLock lock;
+        if (restore) {
+            g_systemSettings[kMasterSwitchByte] = static_cast<BYTE>(m_nSavedMasterSwitch);
+        } else {
+            m_nSavedMasterSwitch = g_systemSettings[kMasterSwitchByte];
+            g_systemSettings[kMasterSwitchByte] = 0;
+        }
+        frame = BuildSystemFrame(kSysItemMasterBlock, 0);
     }
-    Queue(BuildSystemFrame(kSysItemMasterBlock, 0));
+    Queue(frame);
 }
 
 void CQE305View::SendSystemItem(int item, int preset)

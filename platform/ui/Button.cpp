@@ -353,8 +353,13 @@ void CButton::Redraw(UINT action)
         ReleaseDC(dc);
         return;
     }
-    // The others may show their parent's background: paint them whole.
+    // The others may show their parent's background: paint them whole,
+    // after the parent when it has a paint pending (a dialog just shown,
+    // whose first radio takes the focus): painted first, the parent's
+    // background would cover them.
     Invalidate();
+    if (CWnd* parent = GetParent(); parent && parent->GetUpdateRect(nullptr, FALSE))
+        return;
     UpdateWindow();
 }
 

@@ -30,3 +30,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 // On saving, a value outside minVal..maxVal shows "Please enter an integer
 // between minVal and maxVal." and fails the exchange. Follows its DDX_Text.
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
+// The radio group that starts at control nIDC (which carries WS_GROUP) and
+// runs up to the next WS_GROUP control: value is the index of the checked
+// radio button within it, -1 when none is checked; loading checks the
+// button at value and clears the others.
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);

@@ -166,6 +166,38 @@ void CDataExchange::Fail()
     }
 }
 
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
+{
+    if (!pDX || pDX->m_bFailed || !pDX->m_pDlgWnd)
+        return;
+    CWnd* first = pDX->m_pDlgWnd->GetDlgItem(nIDC);
+    if (!first)
+        return;
+    pDX->m_hWndLastControl = first->m_hWnd;
+    const std::vector<CWnd*>& kids = pDX->m_pDlgWnd->State().children;
+    const int at = IndexOf(kids, first);
+    if (at < 0)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = -1;
+    int index = 0;
+    for (size_t i = static_cast<size_t>(at); i < kids.size(); ++i) {
+        CWnd* c = kids[i];
+        if (i > static_cast<size_t>(at) && (c->GetStyle() & WS_GROUP))
+            break;
+        const UINT code = DlgCode(c, nullptr);
+        if (!(code & DLGC_RADIOBUTTON))
+            continue;
+        if (pDX->m_bSaveAndValidate) {
+            if (c->SendMessage(BM_GETCHECK, 0, 0) == BST_CHECKED && value < 0)
+                value = index;
+        } else {
+            c->SendMessage(BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
+        ++index;
+    }
+}
+
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 {
     if (!pDX || pDX->m_bFailed || !pDX->m_pDlgWnd)

@@ -14,6 +14,7 @@
 #include "link/SendDataQueue.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_OutData.h"
+#include "model/LinkState.h"
 #include "model/OutputLinks.h"
 #include "model/PresetImage.h"
 #include "model/QE305Doc.h"
@@ -43,6 +44,9 @@ inline void ResetPageGlobals()
     g_selectedMusicInput = 0;
     for (int i = 0; i < kOutputChannelCount; ++i)
         g_outputLinkGroup[i] = i;
+    // The first data has arrived: the strips are not held (the reset of the
+    // parameter image holds them, as at start).
+    g_firstDataPending = 0;
 }
 
 class CPageHost {

@@ -39,6 +39,7 @@
 #include "tools/dspsim/SimHidDevice.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/SpeakerGroupLinks.h"
+#include "pages/LinkDlgs.h"
 #include "OutputPage.h"
 
 namespace outputpage {
@@ -483,6 +484,88 @@ TEST_F(OutputLayoutEndToEndTest, ALinkedStepAndAnImportReachTheProcessor)
         auto lock = Sim().Lock();
         EXPECT_EQ(Sim().Image().SystemBlock(6)[7], 23);
     }
+    EXPECT_THAT(boxes, ::testing::IsEmpty());
+}
+
+TEST_F(OutputPageEndToEndTest, LinkingTheRearPairOnTheReferenceOutputReachesTheProcessor)
+{
+    P().SetView(view);  // as the main form gives it
+    {
+        CModelLock lock;
+        for (int o : {2, 3}) {
+            CKTV_OutData* out = doc->GetModel()->GetOutputChannel(o);
+            out->SetGain(400 + 20 * o);
+            out->GetBand(2)->SetGainPos(140 + 30 * o);
+        }
+    }
+    ASSERT_TRUE(PumpUntil([&] { return SimGain(3) == 460; }, 20000)) << SimGain(3);
+    {
+        auto lock = Sim().Lock();
+        Sim().Image().SystemBlock(5)[6] = 1;
+    }
+    {
+        CModelLock lock;
+        g_systemSettings[kSysMasterBlock + 6] = 1;
+    }
+    // Output 3 (the pair's right) is the reference.
+    ui.WhenIdle([&] {
+        auto* dlg = dynamic_cast<CCH_Link_Dlg*>(CWnd::GetActiveWindow());
+        ASSERT_NE(dlg, nullptr);
+        for (UINT id : {static_cast<UINT>(CCH_Link_Dlg::kSecondChoice), static_cast<UINT>(IDOK)}) {
+            CWnd* w = dlg->GetDlgItem(static_cast<int>(id));
+            CRect rc;
+            w->GetClientRect(&rc);
+            ui.Click(w, rc.CenterPoint());
+        }
+    });
+    P().OnPairLinkButton(2);
+    ui.RunUntilIdle();
+    ASSERT_FALSE(ui.Stalled());
+    ui.EndScript();
+    ASSERT_EQ(g_outputLinkGroup[2], 3);
+    const auto bands = [&](int o) {
+        auto lock = Sim().Lock();
+        const BYTE* b = SimBlock(o);
+        return std::vector<BYTE>(b, b + kOutputBandGroups * kGroupBytes);
+    };
+    // The processor's output 2 takes the editor's output 3 (the processor's
+    // own output 3 has only had what was edited on it).
+    std::vector<BYTE> reference;
+    {
+        CModelLock lock;
+        ASSERT_TRUE(doc->GetModel()->GetOutputChannel(3)->PackAllToImage());
+        reference.assign(g_currentPreset.output[3], g_currentPreset.output[3] + kOutputBandGroups * kGroupBytes);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return SimGain(2) == 460 && bands(2) == reference; }, 20000)) << SimGain(2);
+    // The master was muted for the copy and is on again.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            int queued;
+            {
+                std::lock_guard<CCriticalSection> queue(g_sendQueueLock);
+                queued = view->m_command.GetQueueCount();
+            }
+            auto lock = Sim().Lock();
+            return Sim().Image().SystemBlock(5)[6] == 1 && queued == 0;
+        },
+        20000));
+    EXPECT_THAT(boxes, ::testing::IsEmpty());
+}
+
+TEST_F(OutputPageEndToEndTest, AMasterFaderMoveReachesSystemItemFive)
+{
+    P().SetView(view);  // as the main form gives it
+    P().ShowMasterVolume();
+    ui.RunUntilIdle();
+    P().MasterFader().SetInvertedPos(33);
+    P().OnMasterFaderMoved();
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            auto lock = Sim().Lock();
+            std::span<BYTE> item = Sim().Image().SystemBlock(5);
+            return item[0] == 33 && item[1] == 0 && item[6] == 1;
+        },
+        20000));
     EXPECT_THAT(boxes, ::testing::IsEmpty());
 }
 

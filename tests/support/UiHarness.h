@@ -40,6 +40,9 @@ public:
     // A step that moves the clock by ms.
     void WhenIdleAdvance(DWORD ms);
     bool Stalled() const { return m_stalled; }
+    // Once the scripted steps have run, waits block as usual again (for a
+    // test that goes on to wait for other threads).
+    void EndScript() { m_scripted = !m_idleSteps.empty(); }
     size_t PendingIdleSteps() const { return m_idleSteps.size(); }
 
     // Input at a point of w's client area, as the host would post it.
