@@ -117,6 +117,31 @@ int GbkByteLength(const CString& utf8)
     return static_cast<int>(gbk.size());
 }
 
+int GbkCharLength(char32_t c)
+{
+    if (c < 0x80)
+        return 1;
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    char utf8[4];
+    size_t n = 0;
+    if (c < 0x800) {
+        utf8[n++] = static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+        utf8[n++] = static_cast<char>(0xE0 | (c >> 12));
+        utf8[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+        utf8[n++] = static_cast<char>(0xF0 | (c >> 18));
+        utf8[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        utf8[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    utf8[n++] = static_cast<char>(0x80 | (c & 0x3F));
+    std::string gbk;
+    if (!Utf8ToGbk(std::string_view(utf8, n), gbk))
+        return 0;
+    return static_cast<int>(gbk.size());
+}
+
 size_t GbkPrefixLength(std::string_view gbk, size_t maxBytes)
 {
     size_t i = 0;

@@ -21,6 +21,10 @@ CString GbkToUtf8Lossy(std::string_view gbk);
 // Number of GBK bytes the text needs, -1 when it cannot be encoded.
 int GbkByteLength(const CString& utf8);
 
+// GBK bytes of one character (a code point): 1 or 2, 0 when GBK has no
+// form for it.
+int GbkCharLength(char32_t c);
+
 // Length of the longest prefix of gbk, at most maxBytes long, that ends on
 // a character boundary.
 size_t GbkPrefixLength(std::string_view gbk, size_t maxBytes);

@@ -72,6 +72,18 @@ int GbkBytes(char32_t c)
     return c < 0x80 ? 1 : 2;
 }
 
+// The same, exact for the few characters above ASCII that GBK holds in one
+// byte.
+int ExactGbkBytes(const std::u32string& s, int from, int to)
+{
+    int n = 0;
+    for (int i = from; i < to; ++i) {
+        const int len = GbkCharLength(s[static_cast<size_t>(i)]);
+        n += len > 0 ? len : 2;
+    }
+    return n;
+}
+
 int GbkBytes(const std::u32string& s)
 {
     int n = 0;
@@ -263,6 +275,19 @@ BOOL CEdit::SetReadOnly(BOOL bReadOnly)
 int CEdit::GetLineCount() const
 {
     return LineOf(static_cast<int>(m_text.size())) + 1;
+}
+
+int CEdit::LineLength(int nIndex) const
+{
+    const int len = static_cast<int>(m_text.size());
+    int a, b;
+    if (nIndex < 0)
+        GetSel(a, b);
+    else
+        a = b = std::min(nIndex, len);
+    const int first = LineStart(LineOf(a));
+    const int last = LineEnd(LineOf(b));
+    return ExactGbkBytes(m_text, first, a) + ExactGbkBytes(m_text, std::max(a, std::min(b, last)), last);
 }
 
 void CEdit::Clear()
@@ -518,6 +543,8 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return SetReadOnly(static_cast<BOOL>(wParam));
     case EM_GETLINECOUNT:
         return GetLineCount();
+    case EM_LINELENGTH:
+        return LineLength(static_cast<int>(wParam));
     case EM_SCROLLCARET:
         EnsureCaretVisible();
         return TRUE;

@@ -42,6 +42,11 @@ public:
     void SetModify(BOOL bModified = TRUE);
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
     int GetLineCount() const;
+    // GBK bytes of the line that holds character nIndex (a character GBK
+    // lacks counts 2, as for the limit). -1: the unselected bytes of the
+    // lines that hold the selection, so the caret's whole line when nothing
+    // is selected.
+    int LineLength(int nIndex = -1) const;
     void Clear();
     void Copy();
     void Cut();

@@ -71,3 +71,17 @@ TEST(Gbk, FieldsAreNulPaddedAndRefuseOverflow)
     ASSERT_TRUE(StringToGbkField("12345678", field, sizeof field));  // a full field has no terminator
     EXPECT_EQ(GbkFieldToString(field, sizeof field), "12345678");
 }
+
+TEST(Gbk, CharacterLengths)
+{
+    const struct {
+        char32_t c;
+        int bytes;
+    } cases[] = {
+        {U'A', 1}, {U'\b', 1}, {U'\u20AC', 1},  // the euro sign is GBK's one-byte 0x80
+        {U'\u4E2D', 2}, {U'\u4E02', 2}, {U'\u00E9', 2},
+        {U'\U0001F600', 0}, {0xD800, 0}, {0x110000, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GbkCharLength(c.c), c.bytes) << static_cast<unsigned>(c.c);
+}

@@ -223,4 +223,24 @@ TEST_F(CUiEditTest, MultiLineLinesArrowsAndScrollBar)
     EXPECT_EQ(multi.GetScrollPos(SB_VERT), 0);
 }
 
+TEST_F(CUiEditTest, LineLengthsCountGbkBytes)
+{
+    CEdit multi;
+    ASSERT_TRUE(multi.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN, CRect(10, 50, 210, 90), &parent, 8));
+    multi.SetWindowText("a中€\r\nbc\r\n");
+    EXPECT_EQ(multi.LineLength(0), 4);  // 中 takes two bytes, € one
+    EXPECT_EQ(multi.LineLength(5), 2);
+    EXPECT_EQ(multi.LineLength(9), 0);
+    // -1: the caret's whole line, or the unselected bytes of the lines the
+    // selection touches.
+    multi.SetSel(6, 6);
+    EXPECT_EQ(multi.LineLength(), 2);
+    multi.SetSel(1, 6);
+    EXPECT_EQ(multi.LineLength(), 2);  // "a" and "c"
+    EXPECT_EQ(multi.SendMessage(EM_LINELENGTH, static_cast<WPARAM>(-1)), 2);
+    edit.SetWindowText("xyz");
+    edit.SetSel(1, 2);
+    EXPECT_EQ(edit.LineLength(), 2);
+}
+
 }  // namespace
