@@ -10,6 +10,7 @@
 #include "platform/gdi/SysColors.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/RuntimeClass.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ BEGIN_MESSAGE_MAP(CGridCtrl, CWnd)
     ON_MESSAGE(WM_SETFONT, &CGridCtrl::OnSetFont)
     ON_MESSAGE(WM_GETFONT, &CGridCtrl::OnGetFont)
     ON_WM_SYSCOLORCHANGE()
+    ON_NOTIFY(GRIDN_ENDEDIT, 8, &CGridCtrl::OnCellEditDone)
+    ON_COMMAND(ID_EDIT_COPY, &CGridCtrl::OnEditCopy)
+    ON_COMMAND(ID_EDIT_CUT, &CGridCtrl::OnEditCut)
+    ON_COMMAND(ID_EDIT_PASTE, &CGridCtrl::OnEditPaste)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, &CGridCtrl::OnEditSelectAll)
 END_MESSAGE_MAP()
 
 int ReadWheelScrollLines()
@@ -515,16 +521,8 @@ void CGridCtrl::ClearSelectionKeepingFocus()
 }
 
 // ---------------------------------------------------------------- overridables of later layers
-// Neutral until the drawing, keyboard, clipboard, mouse, editing and
-// printing of the grid are built on this model.
+// Neutral until the grid's printing and mouse handling are built.
 
-void CGridCtrl::ClearSelectedText() {}
-COleDataSource* CGridCtrl::CopySelectionToDataSource() { return nullptr; }
-BOOL CGridCtrl::PasteTextAt(CGridCellPos, COleDataObject*) { return FALSE; }
-void CGridCtrl::OnEditCut() {}
-void CGridCtrl::OnEditCopy() {}
-void CGridCtrl::OnEditPaste() {}
-void CGridCtrl::OnEditSelectAll() {}
 void CGridCtrl::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CGridCtrl::OnPrint(CDC*, CPrintInfo*) {}
 void CGridCtrl::OnEndPrinting(CDC*, CPrintInfo*) {}
@@ -533,6 +531,3 @@ void CGridCtrl::PrintGridPageHead(CDC*, CPrintInfo*) {}
 void CGridCtrl::PrintGridPageFoot(CDC*, CPrintInfo*) {}
 void CGridCtrl::OnHeaderColumnClick(CGridCellPos) {}
 void CGridCtrl::OnHeaderRowClick(CGridCellPos) {}
-void CGridCtrl::EndCellEdit(int, int, CString) {}
-void CGridCtrl::BeginCellEdit(int, int, UINT) {}
-void CGridCtrl::CreateCellEditor(CRect&, DWORD, UINT, int, int, LPCTSTR, UINT) {}

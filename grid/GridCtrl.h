@@ -14,6 +14,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/OleDataSource.h"
 #include "platform/ui/Wnd.h"
 
 class CDataExchange;
@@ -21,6 +22,7 @@ class CImageList;
 class CPrintInfo;
 class COleDataSource;
 class COleDataObject;
+class CCmdUI;
 
 // The grid's window class, registered by every grid's constructor so that
 // dialog templates can name it.
@@ -161,6 +163,15 @@ public:
         SetSelection(span.minRow, span.minCol, span.maxRow, span.maxCol, bForceRepaint);
     }
     void ClearSelection();
+    // The smallest block holding every selected cell; (rows, columns, -1,
+    // -1), which is no valid block, when nothing is selected.
+    CGridCellSpan GetSelectionSpan() const;
+    void SelectAllCells();
+    void SelectColumns(CGridCellPos currentCell);
+    void SelectRows(CGridCellPos currentCell);
+    void SelectCells(CGridCellPos currentCell);
+    // Selects from the anchor cell to this one, by the mouse mode.
+    void ExtendSelectionTo(CGridCellPos currentCell);
     // Draws one cell (a row, a column) at once, into pDC or the window's
     // own context; FALSE while drawing is off or the cell is out of view.
     BOOL RedrawCell(int nRow, int nCol, CDC* pDC = nullptr);
@@ -194,6 +205,19 @@ public:
     int GetScrollPosition(int nBar, BOOL bTrack = FALSE);
     BOOL SetScrollPosition(int nBar, int nPos, BOOL bRedraw = TRUE);
     void SyncScrollBars();
+
+    // ---- commands and their states ----
+    void OnUpdateEditCopy(CCmdUI* pCmdUI);
+    void OnUpdateEditCut(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnUpdateEditSelectAll(CCmdUI* pCmdUI);
+
+    // ---- drag and drop (the drop target forwards its calls here) ----
+    void OnBeginDrag();
+    DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    void OnDragLeave();
+    BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
 
     // ---- measuring ----
     CSize GetTextExtent(LPCTSTR str, BOOL bBold = TRUE);
@@ -232,6 +256,15 @@ public:
     // Paints the parts of pDC's clip box no cell face covers.
     void FillBackground(CDC* pDC);
 
+    // Keys (a dialog hands the grid arrows and characters, and Tab unless
+    // Ctrl is held while Tab moves between cells).
+    UINT OnGetDlgCode() override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // The in-place editor's report: the text goes into the cell, and the
+    // keys that move on open the next cell's editor.
+    void OnCellEditDone(NMHDR* pNMHDR, LRESULT* pResult);
+
 protected:
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
@@ -264,6 +297,8 @@ protected:
     void ClearSelectionKeepingFocus();
     // The focus look: FOCUSED in an editable grid, else SELECTED.
     void ApplyFocusState(const CGridCellPos& cell);
+    // A key the grid leaves to the default window procedure.
+    void PassKeyOn(UINT nChar, UINT nRepCnt, UINT nFlags);
     // The header cells that mark the focus cell's column and row.
     void RedrawHeaderMarks(const CGridCellPos& cell, BOOL bColumn, BOOL bRow);
 

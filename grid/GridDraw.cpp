@@ -500,16 +500,33 @@ void CGridCtrl::OnTimer(UINT_PTR nIDEvent)
     ScreenToClient(&pt);
     CRect client;
     GetClientRect(&client);
-    // Extending the selection to the cell reached joins here once the grid
-    // selects with the mouse.
-    if (pt.y > client.bottom)
+    const int headHeight = GetHeaderRowsHeight();
+    const int headWidth = GetHeaderColumnsWidth();
+    if (pt.y > client.bottom) {
         SendMessage(WM_KEYDOWN, VK_DOWN, 0);
-    else if (pt.y < GetHeaderRowsHeight())
+        pt.x = std::clamp<LONG>(pt.x, client.left, client.right);
+        pt.y = client.bottom;
+        ExtendSelectionTo(HitTestCell(pt));
+    } else if (pt.y < headHeight) {
         SendMessage(WM_KEYDOWN, VK_UP, 0);
-    if (pt.x > client.right)
+        pt.x = std::clamp<LONG>(pt.x, client.left, client.right);
+        pt.y = headHeight + 1;
+        ExtendSelectionTo(HitTestCell(pt));
+    }
+    if (!GetCursorPos(&pt))
+        return;
+    ScreenToClient(&pt);
+    if (pt.x > client.right) {
         SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
-    else if (pt.x < GetHeaderColumnsWidth())
+        pt.y = std::clamp<LONG>(pt.y, client.top, client.bottom);
+        pt.x = client.right;
+        ExtendSelectionTo(HitTestCell(pt));
+    } else if (pt.x < headWidth) {
         SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+        pt.y = std::clamp<LONG>(pt.y, client.top, client.bottom);
+        pt.x = headWidth + 1;
+        ExtendSelectionTo(HitTestCell(pt));
+    }
 }
 
 void CGridCtrl::OnCaptureChanged(CWnd* pWnd)

@@ -6,6 +6,7 @@
 
 #include "platform/base/Locale.h"
 #include "platform/host/HostWidget.h"
+#include "platform/host/QtClipboard.h"
 #include "platform/host/QtPrintChooser.h"
 #include "platform/host/UiPump.h"
 #include "platform/gdi/SysColors.h"
@@ -16,6 +17,7 @@
 namespace {
 CQtHost* g_instance = nullptr;
 CQtPrintChooser g_printChooser;
+CQtClipboard g_clipboard;
 }
 
 void CQtHost::PrepareApplication()
@@ -47,6 +49,7 @@ CQtHost& CQtHost::Install()
             });
         SetUiHost(g_instance);
         SetDefaultPrintChooser(&g_printChooser);
+        SetUiClipboard(&g_clipboard);
     }
     return *g_instance;
 }
@@ -57,6 +60,7 @@ void CQtHost::Uninstall()
         return;
     SetUiHost(nullptr);
     SetDefaultPrintChooser(nullptr);
+    SetUiClipboard(nullptr);
     SetCursorMover(nullptr);
     delete g_instance;
     g_instance = nullptr;

@@ -12,6 +12,14 @@ CComboBox::CComboBox() = default;
 
 CComboBox::~CComboBox() = default;
 
+CEdit* CComboBox::Edit() const
+{
+    // The edit part's object may have changed: another may have subclassed it.
+    if (!m_hEdit || !IsWindow(m_hEdit))
+        return nullptr;
+    return dynamic_cast<CEdit*>(CWnd::FromHandlePermanent(m_hEdit));
+}
+
 CWnd* CComboBox::GetDroppedList() const
 {
     return m_drop && m_drop->m_hWnd ? m_drop.get() : nullptr;
@@ -90,6 +98,45 @@ int CComboBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
         ::SendMessage(m_hWnd, CB_FINDSTRINGEXACT, static_cast<WPARAM>(nIndexStart), reinterpret_cast<LPARAM>(lpszFind)));
 }
 
+int CComboBox::FindString(int nStartAfter, LPCTSTR lpszString) const
+{
+    const CString prefix = lpszString ? CString(lpszString) : CString();
+    const int count = static_cast<int>(m_items.size());
+    if (prefix.IsEmpty() || count == 0)
+        return CB_ERR;
+    for (int k = 1; k <= count; ++k) {
+        const int i = ((nStartAfter < 0 ? -1 : nStartAfter) + k) % count;
+        const CString& text = m_items[static_cast<size_t>(i)].text;
+        if (text.GetLength() >= prefix.GetLength() && text.Left(prefix.GetLength()).CompareNoCase(prefix) == 0)
+            return i;
+    }
+    return CB_ERR;
+}
+
+int CComboBox::SelectString(int nStartAfter, LPCTSTR lpszString)
+{
+    const int index = FindString(nStartAfter, lpszString);
+    if (index != CB_ERR)
+        Select(index, false);
+    return index;
+}
+
+int CComboBox::SetItemHeight(int nIndex, UINT cyItemHeight)
+{
+    if (nIndex != -1 || cyItemHeight == 0 || cyItemHeight > 255)
+        return CB_ERR;
+    m_fieldHeight = static_cast<int>(cyItemHeight);
+    if (m_hWnd)
+        FitHeight();
+    return 0;
+}
+
+int CComboBox::SetDroppedWidth(UINT nWidth)
+{
+    m_droppedWidth = static_cast<int>(nWidth);
+    return m_droppedWidth;
+}
+
 BOOL CComboBox::LimitText(int nMaxChars)
 {
     return static_cast<BOOL>(SendMessage(CB_LIMITTEXT, static_cast<WPARAM>(nMaxChars), 0));
@@ -118,21 +165,22 @@ void CComboBox::FitHeight()
     ReleaseDC(dc);
     CRect wr;
     GetWindowRect(&wr);
-    const int h = static_cast<int>(tm.tmHeight) + 8;
+    const int h = m_fieldHeight > 0 ? m_fieldHeight : static_cast<int>(tm.tmHeight) + 8;
     SetWindowPos(nullptr, 0, 0, wr.Width(), h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (m_edit.m_hWnd) {
+    if (CEdit* edit = Edit()) {
         CRect er;
         GetClientRect(&er);
         er.DeflateRect(3, 3);
         er.right = ArrowRect().left - 1;
-        m_edit.MoveWindow(&er);
+        edit->MoveWindow(&er);
     }
 }
 
 void CComboBox::SetEditText(const CString& text)
 {
     m_settingText = true;
-    m_edit.SetWindowText(text);
+    if (CEdit* edit = Edit())
+        edit->SetWindowText(text);
     m_settingText = false;
 }
 
@@ -148,9 +196,9 @@ void CComboBox::Select(int index, bool notify)
     m_sel = index;
     const CString text = index >= 0 ? m_items[static_cast<size_t>(index)].text : CString();
     CWnd::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
-    if (m_edit.m_hWnd) {
+    if (CEdit* edit = Edit()) {
         SetEditText(text);
-        m_edit.SetSel(0, -1);
+        edit->SetSel(0, -1);
     }
     Invalidate();
     if (notify)
@@ -163,6 +211,9 @@ int CComboBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CWnd::OnCreate(lpCreateStruct) < 0)
         return -1;
+    // Scroll-bar styles belong to the dropped list, not to the field.
+    if (GetStyle() & (WS_VSCROLL | WS_HSCROLL))
+        ModifyStyle(WS_VSCROLL | WS_HSCROLL, 0, SWP_FRAMECHANGED);
     CRect rc;
     GetClientRect(&rc);
     m_droppedHeight = rc.Height();
@@ -172,6 +223,7 @@ int CComboBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
             es |= ES_AUTOHSCROLL;
         if (!m_edit.Create(es, CRect(0, 0, 1, 1), this, kComboEditId))
             return -1;
+        m_hEdit = m_edit.m_hWnd;
     }
     FitHeight();
     return 0;
@@ -248,21 +300,26 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return CB_ERR;
     }
+    case WM_CHAR:
+        // Characters sent to the combo are typed into its edit part.
+        if (CEdit* edit = Edit())
+            return edit->SendMessage(WM_CHAR, wParam, lParam);
+        break;
     case CB_LIMITTEXT:
-        if (!m_edit.m_hWnd)
+        if (!Edit())
             return FALSE;
-        m_edit.LimitText(index);
+        Edit()->LimitText(index);
         return TRUE;
     case WM_SETTEXT:
-        if (m_edit.m_hWnd) {
+        if (Edit()) {
             SetEditText(lParam ? reinterpret_cast<LPCTSTR>(lParam) : "");
             return CWnd::WindowProc(message, wParam, lParam);
         }
         return CB_ERR;  // a drop-down list shows only its strings
     case WM_SETFONT: {
         const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
-        if (m_edit.m_hWnd)
-            m_edit.SetFont(GetFont(), FALSE);
+        if (CEdit* edit = Edit())
+            edit->SetFont(GetFont(), FALSE);
         FitHeight();
         return r;
     }
@@ -274,13 +331,13 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 BOOL CComboBox::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    if (m_edit.m_hWnd && LOWORD(wParam) == kComboEditId) {
+    if (Edit() && LOWORD(wParam) == kComboEditId) {
         switch (HIWORD(wParam)) {
         case EN_CHANGE: {
             if (m_settingText)
                 break;  // the program's text: no notice
             CString text;
-            m_edit.GetWindowText(text);
+            Edit()->GetWindowText(text);
             CWnd::DefWindowProc(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.GetString()));
             Notify(CBN_EDITCHANGE);
             break;
@@ -318,7 +375,7 @@ void CComboBox::OnPaint()
     const CRect arrow = ArrowRect();
     field.right = arrow.left;
     dc->FillSolidRect(&field, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
-    if (!m_edit.m_hWnd && m_sel >= 0) {
+    if (!Edit() && m_sel >= 0) {
         CFont* font = GetFont();
         CFont* old = font ? dc->SelectObject(font) : nullptr;
         const bool focused = GetFocus() == this;
@@ -354,9 +411,9 @@ UINT CComboBox::OnGetDlgCode()
 
 void CComboBox::OnSetFocus(CWnd*)
 {
-    if (m_edit.m_hWnd) {
-        m_edit.SetFocus();  // the edit part takes the keys
-        m_edit.SetSel(0, -1);
+    if (CEdit* edit = Edit()) {
+        edit->SetFocus();  // the edit part takes the keys
+        edit->SetSel(0, -1);
         return;
     }
     Invalidate();
@@ -366,7 +423,7 @@ void CComboBox::OnSetFocus(CWnd*)
 void CComboBox::OnKillFocus(CWnd*)
 {
     CloseUp(-1);
-    if (m_edit.m_hWnd)
+    if (Edit())
         return;
     Invalidate();
     Notify(CBN_KILLFOCUS);
@@ -382,9 +439,9 @@ void CComboBox::OnLButtonDown(UINT, CPoint point)
             CloseUp(-1);
         return;
     }
-    if (GetFocus() != this && GetFocus() != &m_edit)
+    if (GetFocus() != this && (!Edit() || GetFocus() != Edit()))
         SetFocus();
-    if (ArrowRect().PtInRect(point) || !m_edit.m_hWnd)
+    if (ArrowRect().PtInRect(point) || !Edit())
         DropDown();
 }
 
@@ -499,7 +556,7 @@ BOOL CComboBox::OnMouseWheel(UINT, short zDelta, CPoint)
 
 void CComboBox::OnEnable(BOOL bEnable)
 {
-    if (m_edit.m_hWnd)
-        m_edit.EnableWindow(bEnable);
+    if (CEdit* edit = Edit())
+        edit->EnableWindow(bEnable);
     Invalidate();
 }

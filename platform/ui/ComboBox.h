@@ -62,10 +62,25 @@ public:
     int SetItemData(int nIndex, DWORD_PTR dwItemData);
     int FindStringExact(int nIndexStart, LPCTSTR lpszFind) const;
     BOOL LimitText(int nMaxChars);
+    // The first string from the start that begins with the text, case aside
+    // (an empty text begins none); CB_ERR when none does. SelectString
+    // selects it, reporting nothing.
+    int FindString(int nStartAfter, LPCTSTR lpszString) const;
+    int SelectString(int nStartAfter, LPCTSTR lpszString);
+    // nIndex -1: the height of the closed combo (its selection field); the
+    // list rows keep the font's height.
+    int SetItemHeight(int nIndex, UINT cyItemHeight);
+    // The dropped list is at least this wide (0: as wide as the combo).
+    int SetDroppedWidth(UINT nWidth);
+    int GetDroppedWidth() const { return m_droppedWidth; }
+    // How far the list scrolls sideways; kept only, the list does not.
+    void SetHorizontalExtent(UINT nExtent) { m_horizontalExtent = nExtent; }
+    UINT GetHorizontalExtent() const { return m_horizontalExtent; }
     // The dropped height given at creation.
     int GetDroppedHeight() const { return m_droppedHeight; }
     // The edit part of CBS_DROPDOWN, else null.
-    CEdit* GetEditPart() { return m_edit.m_hWnd ? &m_edit : nullptr; }
+    // (Its window, child 1001, may be subclassed by another edit object.)
+    CEdit* GetEditPart() { return Edit(); }
     BOOL GetDroppedState() const { return m_dropped; }
     // The dropped list's window while it exists, else null.
     CWnd* GetDroppedList() const;
@@ -109,7 +124,13 @@ private:
     std::vector<SItem> m_items;
     int m_sel = -1;
     int m_droppedHeight = 0;
+    int m_droppedWidth = 0;
+    int m_fieldHeight = 0;
+    UINT m_horizontalExtent = 0;
+    CEdit* Edit() const;
+
     CEdit m_edit;
+    HWND m_hEdit = nullptr;
     bool m_settingText = false;
     std::unique_ptr<CComboDropList> m_drop;
     BOOL m_dropped = FALSE;

@@ -43,7 +43,8 @@ BOOL CComboDropList::Open()
     const int shown = std::min(Rows(), room);
     const int border = 2 * GetSystemMetrics(SM_CYBORDER);
     m_hot = m_pCombo->GetCurSel();
-    SetWindowPos(&wndTopMost, field.left, field.bottom, field.Width(), shown * m_rowHeight + border, SWP_NOACTIVATE);
+    const int width = std::max(static_cast<int>(field.Width()), m_pCombo->GetDroppedWidth());
+    SetWindowPos(&wndTopMost, field.left, field.bottom, width, shown * m_rowHeight + border, SWP_NOACTIVATE);
     ShowWindow(SW_SHOWNOACTIVATE);
     Invalidate();
     return TRUE;

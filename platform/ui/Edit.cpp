@@ -100,10 +100,16 @@ bool IsWordChar(char32_t c)
 class CLocalClipboard : public IClipboard {
 public:
     CString GetText() override { return m_text; }
-    void SetText(const CString& text) override { m_text = text; }
+    void SetText(const CString& text) override
+    {
+        m_text = text;
+        m_has = TRUE;
+    }
+    BOOL HasText() override { return m_has; }
 
 private:
     CString m_text;
+    BOOL m_has = FALSE;
 };
 
 CLocalClipboard g_localClipboard;

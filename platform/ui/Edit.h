@@ -21,6 +21,8 @@ public:
     virtual ~IClipboard() = default;
     virtual CString GetText() = 0;
     virtual void SetText(const CString& text) = 0;
+    // Whether the clipboard holds text at all (an empty text counts).
+    virtual BOOL HasText() = 0;
 };
 void SetUiClipboard(IClipboard* clipboard);
 IClipboard& GetUiClipboard();

@@ -37,6 +37,8 @@ public:
     std::function<BOOL(LONGLONG deadlineNs)> idleHandler;
     std::vector<CWnd*> topLevels;  // bottom to top
     HWND focus = nullptr;
+    // The window being told it loses the focus (WM_KILLFOCUS under way).
+    HWND focusLosing = nullptr;
     HWND capture = nullptr;
     HWND active = nullptr;
     // A drain of the host's event loop stands aside while GetMessage waits.

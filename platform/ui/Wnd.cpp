@@ -1633,10 +1633,19 @@ CWnd* CWnd::SetFocus()
     if (ui.focus == self)
         return FromHandlePermanent(old);
     const HWND before = ui.focus;
-    if (before && IsWindow(before))
+    // A window already being told of its loss is not told twice when its
+    // handler moves the focus on itself.
+    if (before && IsWindow(before) && before != ui.focusLosing) {
+        const HWND outer = ui.focusLosing;
+        ui.focusLosing = before;
         ::SendMessage(before, WM_KILLFOCUS, reinterpret_cast<WPARAM>(self), 0);
+        ui.focusLosing = outer;
+    }
     if (!IsWindow(self))
         return nullptr;
+    // The losing window's handler gave the focus elsewhere: that stands.
+    if (ui.focus != before)
+        return FromHandlePermanent(before);
     ui.focus = self;
     ::SendMessage(self, WM_SETFOCUS, reinterpret_cast<WPARAM>(before), 0);
     if (CWnd* t = FromHandlePermanent(self)) {
