@@ -73,6 +73,14 @@ int EditorsOf(CWnd& grid)
 
 class CUiState : public CCmdUI {};
 
+// A clipboard that holds no text.
+class CEmptyClipboard : public IClipboard {
+public:
+    CString GetText() override { return CString(); }
+    void SetText(const CString&) override {}
+    BOOL HasText() override { return FALSE; }
+};
+
 } // namespace
 
 TEST_F(CGridKeysTest, KeysMoveTheFocusAsTheTableSays)
@@ -377,6 +385,10 @@ TEST_F(CGridKeysTest, CommandStatesFollowSelectionEditabilityAndClipboard)
     EXPECT_TRUE(state(&CGridCtrl::OnUpdateEditCopy));
     EXPECT_TRUE(state(&CGridCtrl::OnUpdateEditCut));
     EXPECT_TRUE(state(&CGridCtrl::OnUpdateEditPaste));
+    CEmptyClipboard none;
+    SetUiClipboard(&none);
+    EXPECT_FALSE(state(&CGridCtrl::OnUpdateEditPaste));
+    SetUiClipboard(nullptr);
     g.SetItemState(2, 1, g.GetItemState(2, 1) | GRIDCELL_READONLY);
     EXPECT_FALSE(state(&CGridCtrl::OnUpdateEditPaste));
     g.SetEditable(FALSE);

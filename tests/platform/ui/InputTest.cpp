@@ -48,6 +48,41 @@ TEST_F(CUiInputTest, FocusChangeKillsTheOldBeforeSettingTheNew)
     EXPECT_THAT(log, ElementsAre("right:killfocus to none"));
 }
 
+namespace {
+
+// Hands the focus on to another window when told it loses the focus, as
+// a cell editor's end opens the next cell's editor.
+class CHandOnWnd : public CTestWnd {
+public:
+    using CTestWnd::CTestWnd;
+    CWnd* next = nullptr;
+    void OnKillFocus(CWnd* pNew) override
+    {
+        CTestWnd::OnKillFocus(pNew);
+        if (next)
+            next->SetFocus();
+    }
+};
+
+} // namespace
+
+TEST_F(CUiInputTest, AFocusChangeMadeWhileTheOldFocusIsToldOfItsLossStands)
+{
+    CHandOnWnd editor{"editor", &log};
+    ASSERT_TRUE(editor.CreateChild(&top, CRect(10, 70, 60, 90), 3));
+    editor.m_logPaint = false;
+    editor.next = &left;
+    editor.SetFocus();
+    ui.RunUntilIdle();
+    log.clear();
+    right.SetFocus();
+    // The editor hears once; the window it chose keeps the focus, and the
+    // window first asked for never gets it.
+    EXPECT_THAT(log, ElementsAre("editor:killfocus to right", "left:setfocus from editor"));
+    EXPECT_EQ(CWnd::GetFocus(), &left);
+    editor.DestroyWindow();
+}
+
 TEST_F(CUiInputTest, MouseGoesToTheWindowUnderItInClientCoordinates)
 {
     ui.Click(&left, CPoint(5, 6));
