@@ -1,7 +1,9 @@
 // The cell grid in a 600 x 400 window: one line-down step (scroll the
 // pixels, paint the uncovered strip, onto the surface; goal 1 ms), a full
 // paint of a 1,000-row grid, and the same with 100,000 rows, which should
-// cost about the same since only the visible span is visited. Headless.
+// cost about the same since only the visible span is visited; one Down key
+// on a 1,000 x 20 grid from its posting to the repainted surface (goal
+// 1 ms). Headless.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -67,6 +69,29 @@ void BM_FullPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullPaint)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_DownKey(benchmark::State& state)
+{
+    SGridPage p(1000);
+    p.grid.SetFocus();
+    p.grid.SetFocusCell(1, 3);
+    UiDrainQueue();
+    const HWND top = p.page.m_hWnd;
+    for (auto _ : state) {
+        // Near the last row the next Down would wrap to the top: start over.
+        if (p.grid.GetFocusCell().row >= 990) {
+            state.PauseTiming();
+            p.grid.SetFocusCell(1, 3);
+            p.grid.SendMessage(WM_VSCROLL, SB_TOP, 0);
+            UiDrainQueue();
+            state.ResumeTiming();
+        }
+        UiPostKey(top, WM_KEYDOWN, VK_DOWN);
+        UiPostKey(top, WM_KEYUP, VK_DOWN);
+        UiDrainQueue();
+    }
+}
+BENCHMARK(BM_DownKey)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
