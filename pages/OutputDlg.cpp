@@ -133,6 +133,9 @@ BEGIN_MESSAGE_MAP(COutputDlg, CDialog)
     ON_BN_CLICKED(COutputDlg::kPolarity, &COutputDlg::OnPolarityButton)
     ON_BN_CLICKED(COutputDlg::kLevelPage, &COutputDlg::OnLevelPageButton)
     ON_BN_CLICKED(COutputDlg::kConnectCopy, &COutputDlg::OnConnectCopyButton)
+    ON_MESSAGE(CLoadSaveDlg::kSlotMessage, &COutputDlg::OnSlotMessage)
+    ON_MESSAGE(CLoadSaveDlg::kLoadFileMessage, &COutputDlg::OnSlotLoadFile)
+    ON_MESSAGE(CLoadSaveDlg::kSaveFileMessage, &COutputDlg::OnSlotSaveFile)
 END_MESSAGE_MAP()
 
 const char* const COutputDlg::kSlopeTexts[4] = {"6dB/Oct", "12dB/Oct", "18dB/Oct", "24dB/Oct"};
@@ -239,6 +242,7 @@ BOOL COutputDlg::OnInitDialog()
     SetUpStrips();
     SetUpSpeakerLayout();
     InitLinksAndMaster();
+    InitSlotPanel();
     // The last band's kind buttons stand at the end of ten bands; dialog
     // units cannot give their exact pixels.
     m_btnLastKindA.SetWindowPos(nullptr, kLastKindTenX, kLastKindTopY, kKindWidth, kKindHeight, SWP_NOZORDER);
@@ -517,6 +521,7 @@ void COutputDlg::ApplyLanguage()
         s.ShowRoleName();
         s.ApplyLanguage();
     }
+    ApplySlotPanelLanguage();
     Invalidate(FALSE);
 }
 

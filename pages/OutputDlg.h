@@ -25,6 +25,7 @@
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Static.h"
+#include "shell/MachinePresetDlgs.h"
 
 class CFilter;
 class CKTV_Data;
@@ -178,6 +179,12 @@ public:
     CNumSpin& MasterSpin() { return m_spinMaster; }
     CBitButton& MasterOnButton() { return m_btnMasterOn; }
     CStatic& PolarityPicture(int p) { return p ? m_picPolarityMinus : m_picPolarityPlus; }
+    // ---- preset slots ----
+    // mode 1 loads stored preset slot (1..6) from the processor, mode 2
+    // stores the editor's preset into it under a name asked for; only while
+    // a processor is connected.
+    void OnSlotCommand(int mode, int slot);
+    CLoadSaveDlg& SlotPanel() { return m_panelSlots; }
 
     // ---- equaliser band rows ----
     void OnBandFreqChanged(int n);
@@ -308,6 +315,9 @@ protected:
     void OnRearLinkButton() { OnPairLinkButton(2); }
     void OnSubLinkButton() { OnPairLinkButton(4); }
     LRESULT OnPasteOutput(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSlotMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSlotLoadFile(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSlotSaveFile(WPARAM wParam, LPARAM lParam);
     void OnLevelPageButton();
     void OnConnectCopyButton();
     DECLARE_MESSAGE_MAP()
@@ -320,6 +330,8 @@ private:
     };
     void SetUpStrips();
     void InitLinksAndMaster();
+    void InitSlotPanel();
+    void ApplySlotPanelLanguage();
     // The model part of LinkOutputTo; TRUE when the group changed. The
     // caller holds g_sendQueueLock.
     BOOL JoinOutputGroup(int group, int output);
@@ -462,6 +474,7 @@ private:
     CNumEdit m_editMaster;
     CNumSpin m_spinMaster;
     CBitButton m_btnMasterOn, m_btnMasterDown, m_btnMasterUp;
+    CLoadSaveDlg m_panelSlots;
     CBitButton m_btnPolarity;
     CStatic m_picPolarityPlus, m_picPolarityMinus;
     CBitButton m_btnLevelPage;

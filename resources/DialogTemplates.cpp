@@ -402,6 +402,8 @@ const SDialogTemplate& AllLinkTemplate()
 // Larger templates, each in its own file.
 const SDialogTemplate& OutputPageTemplate();
 const SDialogTemplate& SystemDialogTemplate();
+const SDialogTemplate& PresetNameTemplate();
+const SDialogTemplate& SlotPanelTemplate();
 
 void RegisterDialogTemplates()
 {
@@ -422,4 +424,6 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 653, &InputChannelBarTemplate());
     RegisterResourceTable(RT_DIALOG, 676, &WarnTemplate());
     RegisterResourceTable(RT_DIALOG, 759, &SliderTemplate());
+    RegisterResourceTable(RT_DIALOG, 666, &PresetNameTemplate());
+    RegisterResourceTable(RT_DIALOG, 782, &SlotPanelTemplate());
 }

@@ -75,6 +75,7 @@ enum class ELook {
     selectorFace,  // a drop-down selector's face with its arrow (normal, hover)
     selectorFaceHot,
     eqFaderChannel, // a band fader's channel: groove centred on hotX, scale beside it
+    slotPanelBack, // the preset-slot panel: its two mode labels ("left|right") over a dark face
 };
 
 struct SArtRow {
@@ -488,6 +489,32 @@ std::vector<SArtRow> AllArt()
         rows.push_back({"#2", 459u + static_cast<unsigned>(k), 120, 72, ELook::inputPicture, "", kChannelCn[k], 0, 0,
                         0, true});
     }
+    // The preset-slot panel: backgrounds, mode keys (off, hover, on), the
+    // slot keys 1-7 and the file keys (normal, hover, pressed).
+    rows.push_back({"#2", 783, 183, 98, ELook::slotPanelBack, "Device load|Device save", ""});
+    rows.push_back({"#2", 844, 183, 98, ELook::slotPanelBack, "", "从机器调用|存入机器", 0, 0, 0, true});
+    rows.push_back({"#2", 815, 80, 16, ELook::toggleOff, "", ""});
+    rows.push_back({"#2", 814, 80, 16, ELook::toggleOffHot, "", ""});
+    rows.push_back({"#2", 816, 80, 16, ELook::toggleOn, "", ""});
+    static const char* const kSlotDigits[7] = {"1", "2", "3", "4", "5", "6", "7"};
+    static const unsigned kSlotBitmaps[7][3] = {{818, 817, 819}, {821, 820, 823}, {824, 822, 825}, {827, 826, 829},
+                                                {830, 828, 831}, {833, 832, 834}, {836, 835, 837}};
+    for (int k = 0; k < 7; ++k)
+        for (int state = 0; state < 3; ++state)
+            rows.push_back({"#2", kSlotBitmaps[k][state], 55, 18, ELook::pageButton, kSlotDigits[k], "", 0, 0, state});
+    struct SFileKey {
+        unsigned ids[3];
+        const char* caption;
+        bool chinese;
+    };
+    static const SFileKey kFileKeys[4] = {{{839, 838, 840}, "Load file", false},
+                                          {{842, 841, 843}, "Save to file", false},
+                                          {{850, 849, 851}, "从文件调用", true},
+                                          {{853, 852, 854}, "保存到文件", true}};
+    for (const SFileKey& f : kFileKeys)
+        for (int state = 0; state < 3; ++state)
+            rows.push_back({"#2", f.ids[state], 84, 16, ELook::pageButton, f.chinese ? "" : f.caption,
+                            f.chinese ? f.caption : "", 0, 0, state, f.chinese});
     for (const SConnector& c : kConnectors)
         for (int state = 0; state < 3; ++state) {
             rows.push_back({"PNG", c.id + state, c.width, c.height, c.look, c.captionEn, c.captionCn, 0, 0, state,
@@ -1221,6 +1248,26 @@ QByteArray Encode(const QImage& img)
     return bytes;
 }
 
+// The preset-slot panel's face: a dark panel with the two mode labels over
+// the places of the mode keys (left and right halves).
+void DrawSlotPanelBack(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, img.height());
+    g.setColorAt(0.0, kPanelTop);
+    g.setColorAt(1.0, kPanelBottom);
+    p.fillRect(img.rect(), g);
+    p.setPen(QColor(0x5A, 0x66, 0x73));
+    p.drawRect(0, 0, img.width() - 1, img.height() - 1);
+    const bool cjk = row.chinese;
+    const QString both = QString::fromUtf8(cjk ? row.captionCn : row.captionEn);
+    const QStringList labels = both.split('|');
+    p.setPen(QColor(0xC8, 0xCE, 0xD6));
+    p.setFont(Face(cjk ? 12 : 11, cjk ? 400 : 700, cjk));
+    for (int i = 0; i < labels.size() && i < 2; ++i)
+        p.drawText(QRect(i == 0 ? 6 : 97, 2, 80, 15), Qt::AlignCenter, labels[i]);
+}
+
 QByteArray Draw(const SArtRow& row)
 {
     QImage img(row.width, row.height, QImage::Format_ARGB32);
@@ -1278,6 +1325,7 @@ QByteArray Draw(const SArtRow& row)
     case ELook::selectorFace: DrawSelectorFace(img, false); break;
     case ELook::selectorFaceHot: DrawSelectorFace(img, true); break;
     case ELook::eqFaderChannel: DrawEqFaderChannel(img, row.hotX); break;
+    case ELook::slotPanelBack: DrawSlotPanelBack(img, row); break;
     }
     // Bitmaps have no alpha.
     if (std::string(row.type) == "#2")

@@ -562,8 +562,9 @@ TEST_F(OutputLinksTest, AFileLoadUnlocksTheStripsOnlyWhenNoOutputHasARole)
         h.RunUntilIdle();
         EXPECT_EQ(g_firstDataPending, c.pendingAfter);
         EXPECT_EQ(P().Strip(0).GetRoleButton().IsWindowEnabled() != 0, c.roleButtonEnabled);
-        if (c.pendingAfter)
+        if (c.pendingAfter) {
             EXPECT_EQ(g_selectedOutput, 3);
+        }
     }
 }
 

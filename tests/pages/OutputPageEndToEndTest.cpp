@@ -40,6 +40,7 @@
 #include "pages/OutputMapLoader.h"
 #include "pages/SpeakerGroupLinks.h"
 #include "pages/LinkDlgs.h"
+#include "shell/MachinePresetDlgs.h"
 #include "OutputPage.h"
 
 namespace outputpage {
@@ -82,6 +83,8 @@ protected:
         view->AddMessageFilter(this, [this](UINT message, WPARAM wParam, LPARAM, LRESULT*) {
             if (message == WM_PRESET_READ_DONE && wParam == 0)
                 ++m_readsDone;
+            if (message == WM_PRESET_READ_DONE)
+                m_lastReadPreset = static_cast<int>(wParam);
             // The tests load what was read themselves; the view's own
             // handling of the answers is another test's.
             return message == WM_PRESET_READ_DONE || message == WM_OUTPUT_MAP_RECEIVED ||
@@ -161,6 +164,7 @@ protected:
     std::filesystem::path m_settingsFile;
     std::vector<std::string> boxes;
     int m_readsDone = 0;
+    int m_lastReadPreset = -1;
 
 private:
     MessageBoxHandler m_previousBox;
@@ -566,6 +570,56 @@ TEST_F(OutputPageEndToEndTest, AMasterFaderMoveReachesSystemItemFive)
             return item[0] == 33 && item[1] == 0 && item[6] == 1;
         },
         20000));
+    EXPECT_THAT(boxes, ::testing::IsEmpty());
+}
+
+TEST_F(OutputPageEndToEndTest, AStoreToSlotFourAndALoadOfSlotTwoReachTheProcessor)
+{
+    P().SetView(view);  // as the main form gives it
+    {
+        CModelLock lock;
+        doc->GetModel()->GetOutputChannel(1)->SetGain(345);
+    }
+    ui.WhenIdle([&] {
+        auto* dlg = dynamic_cast<CSaveDlg*>(CWnd::GetActiveWindow());
+        ASSERT_NE(dlg, nullptr);
+        dlg->m_editName.SetWindowText("Hall");
+        CWnd* ok = dlg->GetDlgItem(IDOK);
+        CRect rc;
+        ok->GetClientRect(&rc);
+        ui.Click(ok, rc.CenterPoint());
+    });
+    P().OnSlotCommand(CLoadSaveDlg::kModeStore, 4);
+    ui.RunUntilIdle();
+    ASSERT_FALSE(ui.Stalled());
+    ui.EndScript();
+    const auto simGain = [&](int preset, int output) {
+        auto lock = Sim().Lock();
+        const BYTE* g = Sim().Image().Block(preset, kBlockOutput, output).data() + kOutputLevelGroup * kGroupBytes;
+        return g[kOutputLevelGain] | (g[kOutputLevelGain + 1] << 8);
+    };
+    const auto simName = [&](int preset) {
+        auto lock = Sim().Lock();
+        std::span<BYTE> n = Sim().Image().Name(preset);
+        return std::string(FieldToText(n.data(), static_cast<int>(n.size())).GetString());
+    };
+    EXPECT_TRUE(PumpUntil([&] { return simName(4) == "Hall" && simGain(4, 1) == 345; }, 60000))
+        << simName(4) << " " << simGain(4, 1);
+    g_bulkTransferActive = 0;
+
+    // The processor's preset 2, read into the live preset.
+    {
+        auto lock = Sim().Lock();
+        BYTE* g = Sim().Image().Block(2, kBlockOutput, 0).data() + kOutputLevelGroup * kGroupBytes;
+        g[kOutputLevelGain] = 555 & 0xFF;
+        g[kOutputLevelGain + 1] = 555 >> 8;
+    }
+    g_deviceConnected = 1;
+    P().OnSlotCommand(CLoadSaveDlg::kModeLoad, 2);
+    ASSERT_TRUE(PumpUntil([&] { return m_lastReadPreset == 2; }, 60000));
+    CModelLock lock;
+    const BYTE* live = g_currentPreset.output[0] + kOutputLevelGroup * kGroupBytes;
+    EXPECT_EQ(live[kOutputLevelGain] | (live[kOutputLevelGain + 1] << 8), 555);
     EXPECT_THAT(boxes, ::testing::IsEmpty());
 }
 

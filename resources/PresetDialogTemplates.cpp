@@ -1,0 +1,61 @@
+// The machine preset dialogs: the preset name question and the output
+// page's preset-slot panel.
+#include "platform/ui/ControlDefs.h"
+#include "platform/ui/Dialog.h"
+#include "platform/ui/DialogTemplate.h"
+
+namespace {
+
+constexpr DWORD kPopupDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+constexpr DWORD kChild = WS_VISIBLE;
+constexpr DWORD kButton = kChild | WS_TABSTOP;
+
+SDialogTemplate Make(DWORD style, int cx, int cy, const char* caption, const char* face, int points)
+{
+    SDialogTemplate t;
+    t.style = style;
+    t.units = CRect(0, 0, cx, cy);
+    t.caption = caption;
+    t.fontFace = face;
+    t.pointSize = points;
+    return t;
+}
+
+}  // namespace
+
+// The name a machine preset is stored under: its number, the name field,
+// OK and Cancel.
+const SDialogTemplate& PresetNameTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 180, 62, "Please enter the preset name", "Arial", 9);
+        d.Add(WC_STATIC, "No.1", 2725, 10, 14, 40, 10, kChild)
+            .Add(WC_EDIT, "", 2726, 52, 12, 118, 13, kButton | WS_BORDER | ES_AUTOHSCROLL)
+            .Add(WC_BUTTON, "OK", IDOK, 40, 38, 50, 14, kButton | BS_DEFPUSHBUTTON)
+            .Add(WC_BUTTON, "Cancel", IDCANCEL, 100, 38, 50, 14, kButton);
+        return d;
+    }();
+    return t;
+}
+
+// The preset-slot panel (183 x 98 pixels on the page): the two mode keys
+// under their labels on the background, six slot keys (a seventh hidden and
+// disabled), the file keys. The keys take their bitmaps' sizes; the panel
+// places them in pixels.
+const SDialogTemplate& SlotPanelTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT, 146, 52, "", "Arial", 8);
+        // Plain push buttons: the bitmap buttons draw themselves.
+        constexpr DWORD kOwner = kButton;
+        d.Add(WC_BUTTON, "", 2831, 4, 10, 64, 8, kOwner)
+            .Add(WC_BUTTON, "", 2832, 77, 10, 64, 8, kOwner);
+        for (int k = 0; k < 6; ++k)
+            d.Add(WC_BUTTON, "", static_cast<UINT>(2833 + k), 4 + 46 * (k % 3), 21 + 11 * (k / 3), 44, 9, kOwner);
+        d.Add(WC_BUTTON, "", 2839, 0, 0, 44, 9, WS_DISABLED)
+            .Add(WC_BUTTON, "", 2840, 4, 42, 67, 8, kOwner)
+            .Add(WC_BUTTON, "", 2841, 74, 42, 67, 8, kOwner);
+        return d;
+    }();
+    return t;
+}
