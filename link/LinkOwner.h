@@ -23,4 +23,10 @@ public:
     // The program's prompt box (code 2000: prompt caption, closes itself),
     // owned by the main view.
     virtual void ShowPromptBox(const CString& text, int code, const CString& caption) = 0;
+    // The worker was started (TRUE) or stopped for good (FALSE).
+    virtual void OnCommThreadState(BOOL running) { (void)running; }
+    // Whether a window showing the network address and port is open, and
+    // telling it that they were put back to the defaults.
+    virtual BOOL IsShowingNetworkSettings() { return FALSE; }
+    virtual void ShowNetworkSettings() {}
 };

@@ -71,6 +71,7 @@ BOOL CViewLink::RunCommThread()
     }
     g_usbOpen = 1;
     m_bLinkRunning = 1;
+    m_pOwner->OnCommThreadState(TRUE);
     return TRUE;
 }
 
@@ -104,6 +105,7 @@ void CViewLink::StopCommThread(BOOL all)
     // No link: watch for the network device again.
     if (m_pNetSocket)
         m_pNetSocket->StartPingTimer();
+    m_pOwner->OnCommThreadState(FALSE);
 }
 
 UINT CViewLink::CommThreadProc(LPVOID param)

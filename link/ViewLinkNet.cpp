@@ -29,11 +29,15 @@ void CViewLink::OnWifiDefaultDone(WPARAM, LPARAM accepted)
                 w->SetRefused();
         }
         g_bulkTransferActive = 0;
-        // The Advanced Setting dialog, when open, shows the defaults again
-        // once it exists.
         m_pOwner->ShowPromptBox(accepted ? PickText(g_msgWifiResetOkCn, g_msgWifiResetOkEn)
                                          : PickText(g_msgWifiResetFailCn, g_msgWifiResetFailEn),
                                 kPromptCode, g_modelName);
+        // The module is back at its address and port; a window showing them
+        // shows them again.
+        if (accepted && m_pOwner->IsShowingNetworkSettings()) {
+            ResetNetworkDefaults();
+            m_pOwner->ShowNetworkSettings();
+        }
         break;
     case 2:
         // The module forgot the address and port it was given.
@@ -42,6 +46,7 @@ void CViewLink::OnWifiDefaultDone(WPARAM, LPARAM accepted)
         if (m_pNetSocket)
             m_pNetSocket->m_bReachable = 0;
         ResetNetworkDefaults();
+        m_pOwner->ShowNetworkSettings();
         m_pOwner->ShowPromptBox(PickText(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn), kPromptCode, g_modelName);
         break;
     default:

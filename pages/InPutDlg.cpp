@@ -11,6 +11,7 @@
 #include "model/SharedTexts.h"
 #include "model/ViewState.h"
 #include "pages/Level_Delay_Dlg.h"
+#include "pages/SourceMenu.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/DataExchange.h"
@@ -653,21 +654,7 @@ void CInPutDlg::OnHiLevel2Way()
 
 void CInPutDlg::OnMixerButton()
 {
-    CMenu* popup = m_menuSource.GetSubMenu(0);
-    if (!popup)
-        return;
-    static const char* const kCn[4] = {"数字", "高电平", "蓝牙", "关闭"};
-    static const char* const kEn[4] = {"S/PDIF", "Hi.Level", "Phone", "OFF"};
-    const UINT ids[4] = {kSourceCommandFirst, kSourceCommandFirst + 1, kSourceCommandFirst + 2,
-                         kSourceCommandFirst + kOff};
-    for (int i = 0; i < 4; ++i)
-        popup->ModifyMenu(ids[i], MF_BYCOMMAND | MF_STRING, ids[i], g_chineseUi ? kCn[i] : kEn[i]);
-    for (int k = 0; k < kSources; ++k)
-        popup->EnableMenuItem(static_cast<UINT>(k),
-                              MF_BYPOSITION | (g_inputSources.row[k] ? MF_ENABLED : MF_GRAYED));
-    CRect rc;
-    m_btnSource.GetWindowRect(&rc);
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, rc.left, rc.bottom + 2, this);
+    TrackSourceMenu(m_menuSource, m_btnSource, this);
 }
 
 void CInPutDlg::OnSourceItem(UINT nID)

@@ -404,6 +404,7 @@ const SDialogTemplate& OutputPageTemplate();
 const SDialogTemplate& SystemDialogTemplate();
 const SDialogTemplate& PresetNameTemplate();
 const SDialogTemplate& SlotPanelTemplate();
+const SDialogTemplate& AdvancedDialogTemplate();
 
 void RegisterDialogTemplates()
 {
@@ -422,6 +423,7 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 382, &MusicInputPageTemplate());
     RegisterResourceTable(RT_DIALOG, 522, &LevelDelayTemplate());
     RegisterResourceTable(RT_DIALOG, 653, &InputChannelBarTemplate());
+    RegisterResourceTable(RT_DIALOG, 675, &AdvancedDialogTemplate());
     RegisterResourceTable(RT_DIALOG, 676, &WarnTemplate());
     RegisterResourceTable(RT_DIALOG, 759, &SliderTemplate());
     RegisterResourceTable(RT_DIALOG, 666, &PresetNameTemplate());

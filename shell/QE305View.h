@@ -108,6 +108,15 @@ public:
     // The System dialog over the document's model; the form's button 8803
     // is never shown, so only a command reaches it.
     void OnSystemButton();
+    // The advanced settings dialog over the document's model (QE305ViewAdvanced.cpp);
+    // menu 113's entry, which this editor never shows.
+    static constexpr UINT kCmdAdvanced = 728;
+    void OnAdvancedCommand();
+    // The end of a factory default (the link's long command).
+    LRESULT OnWifiDefaultDone(WPARAM wParam, LPARAM lParam);
+    void OnCommThreadState(BOOL running) override;
+    BOOL IsShowingNetworkSettings() override;
+    void ShowNetworkSettings() override;
     void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
     // The automatic connection once the window is up.
     LRESULT OnPostInit(WPARAM wParam, LPARAM lParam);

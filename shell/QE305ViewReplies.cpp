@@ -22,6 +22,7 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
+#include "pages/Adv_Seting.h"
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
 #include "pages/OutputDlg.h"
@@ -131,6 +132,8 @@ LRESULT CQE305View::OnPresetReadDone(WPARAM wParam, LPARAM)
         ShowReadBackPresetName();
         g_deviceConnected = 1;
         g_bulkTransferActive = 0;
+        if (CAdv_Seting* dlg = OpenAdvancedDialog())
+            dlg->RefreshAll();
         g_copySource.Clear();
     }
     // The music input and level pages show the values read as well.
@@ -292,6 +295,8 @@ LRESULT CQE305View::OnStatusReport(WPARAM, LPARAM)
         m_pageInput->PostMessage(WM_VIEW_CHANNEL_SYNC, static_cast<WPARAM>(source), input);
     if (m_pageLevel && m_pageLevel->m_hWnd)
         m_pageLevel->PostMessage(WM_VIEW_CHANNEL_SYNC, 0, input);
+    if (CAdv_Seting* dlg = OpenAdvancedDialog())
+        dlg->RefreshSourceButton();
     if (m_pageOutput && m_pageOutput->m_hWnd)
         m_pageOutput->ShowMusicChannelBadge(input);
     return 0;

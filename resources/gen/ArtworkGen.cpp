@@ -468,9 +468,50 @@ const SArtRow kFormArt[] = {
     {"#2", 8752, 80, 24, ELook::formButtonOn, "Connected", "", 0, 0, 1},
 };
 
+// The advanced settings dialog's keys: the curve option (off, on), Apply,
+// factory default and Cancel (normal, hover, pressed, disabled) and the
+// input source key of each source (normal, hover), in both languages.
+std::vector<SArtRow> AdvancedDialogButtons()
+{
+    std::vector<SArtRow> b = {
+        {"#2", 704, 75, 15, ELook::toggleOff, "EQ Curve", ""},
+        {"#2", 705, 75, 15, ELook::toggleOn, "EQ Curve", ""},
+        {"#2", 706, 75, 15, ELook::toggleOff, "", "EQ曲线"},
+        {"#2", 707, 75, 15, ELook::toggleOn, "", "EQ曲线"},
+        {"#2", 790, 58, 19, ELook::toggleOff, "Cancel", ""},
+        {"#2", 792, 58, 19, ELook::toggleOffHot, "Cancel", ""},
+        {"#2", 791, 58, 19, ELook::toggleOn, "Cancel", ""},
+        {"#2", 793, 58, 19, ELook::toggleOff, "", "取消"},
+        {"#2", 795, 58, 19, ELook::toggleOffHot, "", "取消"},
+        {"#2", 794, 58, 19, ELook::toggleOn, "", "取消"},
+    };
+    struct SKey {
+        unsigned english, chinese;
+        const char* captionEn;
+        const char* captionCn;
+    };
+    const ELook looks[4] = {ELook::toggleOff, ELook::toggleOffHot, ELook::toggleOn, ELook::toggleOffDisabled};
+    for (const SKey& k : {SKey{7200, 7204, "Apply", "应用"}, SKey{7210, 7214, "Factory", "恢复出厂"}})
+        for (unsigned state = 0; state < 4; ++state) {
+            b.push_back({"#2", k.english + state, 58, 19, looks[state], k.captionEn, ""});
+            b.push_back({"#2", k.chinese + state, 58, 19, looks[state], "", k.captionCn});
+        }
+    const char* const sourcesEn[7] = {"S/PDIF", "Hi.Level", "Phone", "AUX1", "AUX2", "AUX3", "OFF"};
+    const char* const sourcesCn[7] = {"数字", "高电平", "蓝牙", "AUX1", "AUX2", "AUX3", "关闭"};
+    for (unsigned s = 0; s < 7; ++s) {
+        b.push_back({"#2", 3200 + s, 100, 16, ELook::toggleOff, "", sourcesCn[s]});
+        b.push_back({"#2", 3210 + s, 100, 16, ELook::toggleOffHot, "", sourcesCn[s]});
+        b.push_back({"#2", 3220 + s, 100, 16, ELook::toggleOff, sourcesEn[s], ""});
+        b.push_back({"#2", 3230 + s, 100, 16, ELook::toggleOffHot, sourcesEn[s], ""});
+    }
+    return b;
+}
+
 std::vector<SArtRow> AllArt()
 {
     std::vector<SArtRow> rows(std::begin(kArt), std::end(kArt));
+    for (const SArtRow& r : AdvancedDialogButtons())
+        rows.push_back(r);
     rows.insert(rows.end(), std::begin(kFormArt), std::end(kFormArt));
     for (const SFormKey& k : kPageKeys)
         for (int state = 0; state < 3; ++state) {
@@ -1358,6 +1399,8 @@ int main(int argc, char** argv)
     // Sets drawn by their own routines; their rows carry only type and id.
     std::vector<SDrawnImage> drawn = DrawLevelPageArt();
     for (SDrawnImage& d : DrawSpeakerPlanArt())
+        drawn.push_back(std::move(d));
+    for (SDrawnImage& d : DrawAdvancedDialogArt())
         drawn.push_back(std::move(d));
     for (const SDrawnImage& d : drawn) {
         art.push_back({d.type == "PNG" ? "PNG" : "#2", d.id, d.image.width(), d.image.height(), ELook::mainSkin,

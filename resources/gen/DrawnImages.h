@@ -17,6 +17,8 @@ struct SDrawnImage {
 std::vector<SDrawnImage> DrawLevelPageArt();
 // The speaker plans' icons, group link buttons and delay unit buttons.
 std::vector<SDrawnImage> DrawSpeakerPlanArt();
+// The advanced settings dialog's backgrounds (English 788, Chinese 789).
+std::vector<SDrawnImage> DrawAdvancedDialogArt();
 
 // The generator's face: Liberation Sans, or the CJK face.
 QFont ArtFace(int pixels, int weight, bool cjk);
