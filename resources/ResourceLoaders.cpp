@@ -16,6 +16,7 @@
 
 void RegisterMenuTables();
 void RegisterStringTable();
+void RegisterFirmwareDialogTemplates();
 
 namespace {
 
@@ -99,6 +100,7 @@ void InstallResources()
         RegisterMenuTables();
         RegisterStringTable();
         RegisterDialogTemplates();
+        RegisterFirmwareDialogTemplates();
         CBitmap::SetResourceLoader(&LoadBitmapResource);
         SetIconLoader(&LoadIconResource);
         SetCursorLoader(&LoadCursorResource);

@@ -315,6 +315,9 @@ public:
     void QueueKeepAlive();
     void QueueDspFrames();
     void QueueMcuFrames();
+    // The help dialog (help key 8802); when it ends by its firmware key the
+    // update dialog follows (QE305ViewHelp.cpp).
+    void OnHelpButton();
 
     // ---- connection management (QE305ViewConnect.cpp) ----
     static constexpr UINT kConnectMenu = 114;

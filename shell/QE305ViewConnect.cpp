@@ -63,6 +63,7 @@ BEGIN_MESSAGE_MAP(CQE305View, CFormView)
     ON_BN_CLICKED(8803, &CQE305View::OnSystemButton)
     ON_COMMAND(CQE305View::kCmdAdvanced, &CQE305View::OnAdvancedCommand)
     ON_MESSAGE(WM_WIFI_DEFAULT_DONE, &CQE305View::OnWifiDefaultDone)
+    ON_BN_CLICKED(8802, &CQE305View::OnHelpButton)
     ON_NOTIFY(TCN_SELCHANGE, 1368, &CQE305View::OnTabSelChange)
     ON_MESSAGE(CQE305View::kPostInit, &CQE305View::OnPostInit)
     // Replies and commands (QE305ViewReplies.cpp).

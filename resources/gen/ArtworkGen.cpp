@@ -445,6 +445,8 @@ const SArtRow kFormArt[] = {
     {"#2", 4947, 14, 14, ELook::windowGlyph, "_", "", 0, 0, 1},
     {"#2", 4948, 14, 14, ELook::windowGlyph, "x", ""},
     {"#2", 4949, 14, 14, ELook::windowGlyph, "x", "", 0, 0, 1},
+    // The help dialog's picture.
+    {"#2", 275, 128, 107, ELook::inputPicture, "DSP QE305", ""},
     {"#2", 846, 58, 18, ELook::langButton, "EN", "中", 0, 0, 0, true},
     {"#2", 845, 58, 18, ELook::langButton, "EN", "中", 0, 0, 1, true},
     {"#2", 847, 58, 18, ELook::langButton, "EN", "中", 0, 0, 0, false},

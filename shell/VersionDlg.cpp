@@ -1,0 +1,98 @@
+#include "shell/VersionDlg.h"
+
+#include "controls/DialogBrush.h"
+#include "link/CommLinkState.h"
+#include "model/Conversions.h"
+#include "model/PresetImage.h"
+#include "model/SharedTexts.h"
+#include "platform/ui/DataExchange.h"
+#include "shell/QE305View.h"
+#include "shell/ShellObjects.h"
+
+namespace {
+
+// Simplified Chinese (PRC).
+constexpr DWORD kLcidChinesePrc = 2052;
+constexpr UINT kPicture = 275;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CVersionDlg, CDialog)
+    ON_BN_CLICKED(CVersionDlg::kLanguageButton, &CVersionDlg::OnLanguageButton)
+    ON_BN_CLICKED(CVersionDlg::kQuitButton, &CVersionDlg::OnQuitButton)
+    ON_BN_CLICKED(CVersionDlg::kFirmwareButton, &CVersionDlg::OnFirmwareButton)
+END_MESSAGE_MAP()
+
+void CVersionDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kLanguageButton, m_btnLanguage);
+    DDX_Control(pDX, 2065, m_picture);
+    DDX_Control(pDX, 1895, m_staticLine1);
+    DDX_Control(pDX, 1894, m_staticLine2);
+    DDX_Control(pDX, kQuitButton, m_btnQuit);
+    DDX_Control(pDX, 1875, m_staticSoftware);
+    DDX_Control(pDX, 1877, m_staticDevice);
+    DDX_Control(pDX, 1876, m_staticSpare);
+    DDX_Control(pDX, kFirmwareButton, m_btnFirmware);
+}
+
+BOOL CVersionDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (m_bmpPicture.LoadBitmap(kPicture))
+        m_picture.SetBitmap(static_cast<HBITMAP>(m_bmpPicture.GetSafeHandle()));
+    g_upgradeInProgress = 0;
+    // The device's text stops at its first NUL; a text of blanks (no
+    // device) leaves nothing after the label.
+    const CString device = FieldToText(g_deviceVersionText, kDeviceVersionTextSize);
+    m_strDeviceCn = CString("设备版本 ") + device;
+    m_strDeviceEn = CString("Device version ") + device;
+    m_strSoftwareCn = CString("软件版本 ") + kSoftwareVersion;
+    m_strSoftwareEn = CString("Software version ") + kSoftwareVersion;
+    ShowTexts("帮助");
+    return TRUE;
+}
+
+void CVersionDlg::ShowTexts(const char* chineseTitle)
+{
+    if (g_chineseUi) {
+        SetWindowText(chineseTitle);
+        m_btnQuit.SetWindowText("退出");
+        m_btnFirmware.SetWindowText("设备固件更新");
+        m_btnLanguage.SetWindowText("English");
+    } else {
+        SetWindowText("About");
+        m_btnQuit.SetWindowText("Quit");
+        m_btnFirmware.SetWindowText("Firmware Update");
+        m_btnLanguage.SetWindowText(g_systemLcid == kLcidChinesePrc ? "中文" : "Chinese");
+    }
+    m_staticDevice.SetText(PickText(m_strDeviceCn, m_strDeviceEn));
+    m_staticSoftware.SetText(PickText(m_strSoftwareCn, m_strSoftwareEn));
+}
+
+HBRUSH CVersionDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
+{
+    if (nCtlColor == CTLCOLOR_DLG)
+        return static_cast<HBRUSH>(g_dialogBrush.GetSafeHandle());
+    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+void CVersionDlg::OnLanguageButton()
+{
+    g_chineseUi = g_chineseUi ? 0 : 1;
+    // Chinese reached by the switch is titled "关于", not "帮助".
+    ShowTexts("关于");
+    if (m_pView && m_pView->m_hWnd)
+        m_pView->ApplyLanguage();
+}
+
+void CVersionDlg::OnQuitButton()
+{
+    EndDialog(IDCANCEL);
+}
+
+void CVersionDlg::OnFirmwareButton()
+{
+    EndDialog(IDOK);
+}
