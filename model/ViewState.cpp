@@ -7,3 +7,4 @@ int g_delayUnit = 0;
 int g_selectedMusicInput = 0;
 int g_inputMode = 0;
 int g_viewMode = 1;
+CString g_currentDirectory;

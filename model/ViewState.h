@@ -1,6 +1,7 @@
 #pragma once
 // View selections that the parameter defaults set; the main view and the
 // pages own them (user-interface thread only).
+#include "platform/base/String.h"
 
 // Page the main view shows: 0 music input, 1 output, 2 level.
 extern int g_currentPage;
@@ -18,3 +19,6 @@ extern int g_inputMode;
 // View mode 1 or 2, 1 at start (set by the main frame's view-mode
 // commands; the response graph reads it).
 extern int g_viewMode;
+// The folder that was current when the main view started (at most 260
+// characters); the report's export proposes its files below it.
+extern CString g_currentDirectory;

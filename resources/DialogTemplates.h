@@ -4,3 +4,5 @@
 // InstallResources calls once. The dialog layer finds them with
 // FindResourceTable(RT_DIALOG, id).
 void RegisterDialogTemplates();
+// The parameter report's template (102), kept in its own file.
+void RegisterReportDialogTemplate();

@@ -101,6 +101,7 @@ void InstallResources()
         RegisterStringTable();
         RegisterDialogTemplates();
         RegisterFirmwareDialogTemplates();
+        RegisterReportDialogTemplate();
         CBitmap::SetResourceLoader(&LoadBitmapResource);
         SetIconLoader(&LoadIconResource);
         SetCursorLoader(&LoadCursorResource);

@@ -16,7 +16,6 @@
 IMPLEMENT_DYNCREATE(CQE305View, CFormView)
 
 std::atomic<CQE305View*> g_pMainView{nullptr};
-CString g_currentDirectory;
 CString g_helpFileCn;
 CString g_helpFileEn;
 
