@@ -117,6 +117,9 @@ public:
     void OnCommThreadState(BOOL running) override;
     BOOL IsShowingNetworkSettings() override;
     void ShowNetworkSettings() override;
+    // The parameter report over the current preset: modal, without a
+    // parent. Nothing in this editor calls it.
+    void ShowReport();
     void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
     // The automatic connection once the window is up.
     LRESULT OnPostInit(WPARAM wParam, LPARAM lParam);
