@@ -12,7 +12,7 @@
 
 namespace {
 
-class CSpecialEditsTest : public CControlWindowTest {
+class CNameFieldEditsTest : public CControlWindowTest {
 protected:
     void SetUp() override
     {
@@ -48,7 +48,7 @@ std::string Gbk(const CString& text)
 
 }  // namespace
 
-TEST_F(CSpecialEditsTest, NameFieldTypingAndLeavingByAlignment)
+TEST_F(CNameFieldEditsTest, NameFieldTypingAndLeavingByAlignment)
 {
     // € is the one-byte 0x80; 丂 is 0x81 0x40 (a trail below 129); 中 is
     // 0xD6 0xD0; the emoji has no GBK form.
@@ -96,7 +96,7 @@ TEST_F(CSpecialEditsTest, NameFieldTypingAndLeavingByAlignment)
     }
 }
 
-TEST_F(CSpecialEditsTest, NameFieldAlignsFromTheStartAndPadsOnce)
+TEST_F(CNameFieldEditsTest, NameFieldAlignsFromTheStartAndPadsOnce)
 {
     Focus(name);
     h.Type(&name, "A中");
@@ -112,7 +112,7 @@ TEST_F(CSpecialEditsTest, NameFieldAlignsFromTheStartAndPadsOnce)
     EXPECT_EQ(Text(name), "A 中");
 }
 
-TEST_F(CSpecialEditsTest, NameFieldAsThePresetNameDialogUsesIt)
+TEST_F(CNameFieldEditsTest, NameFieldAsThePresetNameDialogUsesIt)
 {
     name.EnableDbcsAlign(FALSE);
     name.SetLimitText(13);
@@ -141,7 +141,7 @@ TEST(ChEnEditWalk, SpacesGoBeforeHighBytesAfterAnOddRunOfLowOnes)
         EXPECT_EQ(CChEnEdit::AlignDbcs(c.in), c.want) << c.in;
 }
 
-TEST_F(CSpecialEditsTest, PasswordFieldTakesOnlyLettersDigitsAndBackspace)
+TEST_F(CNameFieldEditsTest, PasswordFieldTakesOnlyLettersDigitsAndBackspace)
 {
     Focus(password);
     h.Type(&password, "a Z-0_9!中é.z");
