@@ -521,13 +521,7 @@ void CGridCtrl::ClearSelectionKeepingFocus()
 }
 
 // ---------------------------------------------------------------- overridables of later layers
-// Neutral until the grid's printing and mouse handling are built.
+// Neutral until the grid's mouse handling is built.
 
-void CGridCtrl::OnBeginPrinting(CDC*, CPrintInfo*) {}
-void CGridCtrl::OnPrint(CDC*, CPrintInfo*) {}
-void CGridCtrl::OnEndPrinting(CDC*, CPrintInfo*) {}
-void CGridCtrl::PrintHeadingRows(CDC*, CPrintInfo*) {}
-void CGridCtrl::PrintGridPageHead(CDC*, CPrintInfo*) {}
-void CGridCtrl::PrintGridPageFoot(CDC*, CPrintInfo*) {}
 void CGridCtrl::OnHeaderColumnClick(CGridCellPos) {}
 void CGridCtrl::OnHeaderRowClick(CGridCellPos) {}

@@ -219,6 +219,9 @@ public:
     void OnDragLeave();
     BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
 
+    // ---- printing: the printer dialog, then every page (GridPrint.cpp) ----
+    void Print();
+
     // ---- measuring ----
     CSize GetTextExtent(LPCTSTR str, BOOL bBold = TRUE);
 
