@@ -402,6 +402,7 @@ const SDialogTemplate& AllLinkTemplate()
 // Larger templates, each in its own file.
 const SDialogTemplate& OutputPageTemplate();
 const SDialogTemplate& SystemDialogTemplate();
+const SDialogTemplate& PresetListTemplate();
 const SDialogTemplate& PresetNameTemplate();
 const SDialogTemplate& SlotPanelTemplate();
 const SDialogTemplate& AdvancedDialogTemplate();
@@ -426,6 +427,7 @@ void RegisterDialogTemplates()
     RegisterResourceTable(RT_DIALOG, 675, &AdvancedDialogTemplate());
     RegisterResourceTable(RT_DIALOG, 676, &WarnTemplate());
     RegisterResourceTable(RT_DIALOG, 759, &SliderTemplate());
+    RegisterResourceTable(RT_DIALOG, 170, &PresetListTemplate());
     RegisterResourceTable(RT_DIALOG, 666, &PresetNameTemplate());
     RegisterResourceTable(RT_DIALOG, 782, &SlotPanelTemplate());
 }

@@ -1,5 +1,5 @@
-// The machine preset dialogs: the preset name question and the output
-// page's preset-slot panel.
+// The machine preset dialogs: the list of the processor's stored presets,
+// the preset name question and the output page's preset-slot panel.
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
@@ -22,6 +22,20 @@ SDialogTemplate Make(DWORD style, int cx, int cy, const char* caption, const cha
 }
 
 }  // namespace
+
+// The stored presets' list: the grid of numbers and names (a heading row,
+// six presets), the mode's action key and Quit.
+const SDialogTemplate& PresetListTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 220, 132, "Load Machine Preset", "Arial", 9);
+        d.Add("CellGridWnd", "", 2724, 7, 7, 206, 98, kButton | WS_BORDER)
+            .Add(WC_BUTTON, "Load", 2727, 52, 111, 50, 15, kButton)
+            .Add(WC_BUTTON, "Quit", IDCANCEL, 118, 111, 50, 15, kButton);
+        return d;
+    }();
+    return t;
+}
 
 // The name a machine preset is stored under: its number, the name field,
 // OK and Cancel.

@@ -214,6 +214,13 @@ public:
     LRESULT OnSerialPortError(WPARAM wParam, LPARAM lParam);
     void OnSettingChange(UINT uFlags, LPCTSTR lpszSection) override;
     void OnModeMenuButton();
+    // The mode menu's machine preset entries: the list of the processor's
+    // stored presets in mode 0 load, 1 save as, 2 delete.
+    static constexpr UINT kCmdLoadMachinePreset = 720;
+    static constexpr UINT kCmdSaveMachinePreset = 721;
+    static constexpr UINT kCmdDeleteMachinePreset = 722;
+    void OnMachinePresetCommand(UINT id);
+    void OnMachinePresetDialog(int mode);
     void OnSlotButton(UINT id);
     // select FALSE only releases the current slot's button.
     void SelectSlot(int slot, BOOL select);

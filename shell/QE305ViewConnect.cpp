@@ -77,6 +77,8 @@ BEGIN_MESSAGE_MAP(CQE305View, CFormView)
     ON_MESSAGE(WM_NAME_TOO_LONG, &CQE305View::OnNameTooLong)
     ON_MESSAGE(WM_SERIAL_PORT_ERROR, &CQE305View::OnSerialPortError)
     ON_BN_CLICKED(CQE305View::kModeMenuButton, &CQE305View::OnModeMenuButton)
+    ON_COMMAND_RANGE(CQE305View::kCmdLoadMachinePreset, CQE305View::kCmdDeleteMachinePreset,
+                     &CQE305View::OnMachinePresetCommand)
     ON_CONTROL_RANGE(BN_CLICKED, CQE305View::kFirstSlotButton, CQE305View::kLastSlotButton, &CQE305View::OnSlotButton)
     ON_BN_CLICKED(2826, &CQE305View::OnSourceButton1)
     ON_BN_CLICKED(2827, &CQE305View::OnSourceButton2)

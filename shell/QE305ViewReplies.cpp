@@ -1,7 +1,8 @@
 // The main view's handling of what the processor answers: its identity,
 // the end of a read-back, the output roles and slot table, status reports,
-// the end of a transfer or of a firmware upload; the mode menu, the slot
-// and source keys, and the serial link's opening and closing.
+// the end of a transfer or of a firmware upload; the mode menu and its
+// machine preset list, the slot and source keys, and the serial link's
+// opening and closing.
 #include <cstring>
 #include <mutex>
 
@@ -28,6 +29,8 @@
 #include "pages/OutputDlg.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/WinApp.h"
+#include "shell/DisplayDlg.h"
+#include "shell/ProgramDlg.h"
 #include "shell/AppMessageBox.h"
 #include "shell/QE305View.h"
 
@@ -330,6 +333,18 @@ void CQE305View::OnModeMenuButton()
     for (int position : kLinkedModeEntries)
         popup->EnableMenuItem(static_cast<UINT>(position), MF_BYPOSITION | state);
     popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, button.left, button.bottom + 2, this);
+}
+
+void CQE305View::OnMachinePresetCommand(UINT id)
+{
+    OnMachinePresetDialog(static_cast<int>(id - kCmdLoadMachinePreset));
+}
+
+void CQE305View::OnMachinePresetDialog(int mode)
+{
+    CProgramDlg dlg(this, IsLinkRunning() ? 1 : 0, mode, this);
+    dlg.DoModal();
+    g_pProgramDlg = nullptr;
 }
 
 void CQE305View::SelectSlot(int slot, BOOL select)

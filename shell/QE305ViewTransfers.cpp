@@ -155,8 +155,12 @@ void CQE305View::SendPreset(int preset, BOOL fromModel)
 {
     if (!IsStoredOrLive(preset))
         return;
-    if (!IsLinkRunning())
-        return;  // the connection-failure message comes with the connect paths
+    if (!IsLinkRunning()) {
+        // A stored preset was asked for: say why nothing goes out.
+        if (preset != 0)
+            ShowConnectFailed();
+        return;
+    }
     QueueLock lock(g_sendQueueLock);
     StartCount();
     if (fromModel) {
