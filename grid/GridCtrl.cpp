@@ -117,7 +117,9 @@ BOOL CGridCtrl::Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwSty
         return FALSE;
     if (!CWnd::Create(GRIDCTRL_CLASSNAME, nullptr, dwStyle, rect, pParentWnd, nID))
         return FALSE;
-    // The drop target and the title tip join here once they exist.
+    m_DropTarget.Register(this);
+    if (m_bShowTips && !m_TitleTip.m_hWnd)
+        m_TitleTip.Create(this);
     m_RowHeights.assign(static_cast<size_t>(m_nRows), static_cast<UINT>(m_nNewRowHeight));
     m_ColWidths.assign(static_cast<size_t>(m_nCols), static_cast<UINT>(m_nNewColWidth));
     SyncScrollBars();
@@ -126,7 +128,12 @@ BOOL CGridCtrl::Create(const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwSty
 
 BOOL CGridCtrl::SubclassWindow(HWND hWnd)
 {
-    return CWnd::SubclassWindow(hWnd);
+    if (!CWnd::SubclassWindow(hWnd))
+        return FALSE;
+    m_DropTarget.Register(this);
+    if (m_bShowTips && !m_TitleTip.m_hWnd)
+        m_TitleTip.Create(this);
+    return TRUE;
 }
 
 void CGridCtrl::PreSubclassWindow()

@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "grid/GridDropTarget.h"
 #include "grid/GridTypes.h"
+#include "grid/TitleTip.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageMap.h"
@@ -364,6 +366,8 @@ public:
     int m_nSortColumn = -1;
     // Set while this grid handles its own WM_SIZE.
     BOOL m_bInSize = FALSE;
+    CTitleTip m_TitleTip;
+    CGridDropTarget m_DropTarget;
 };
 
 // Attaches a grid to the dialog's control nIDC the first time; later

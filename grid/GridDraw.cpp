@@ -361,7 +361,7 @@ void CGridCtrl::OnHScroll(UINT nSBCode, UINT, CScrollBar*)
 {
     if (GetFocus() != this)
         SetFocus();
-    // The title tip hides here once the grid has one.
+    m_TitleTip.Hide();
     const int pos = GetScrollPosition(SB_HORZ);
     const CGridCellPos tl = GetTopLeftScrolledCell();
     // Without normal columns there is nothing to scroll to.
@@ -420,7 +420,7 @@ void CGridCtrl::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
 {
     if (GetFocus() != this)
         SetFocus();
-    // The title tip hides here once the grid has one.
+    m_TitleTip.Hide();
     const int pos = GetScrollPosition(SB_VERT);
     const CGridCellPos tl = GetTopLeftScrolledCell();
     // Without normal rows there is nothing to scroll to.

@@ -4,6 +4,10 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -17,6 +21,7 @@
 
 #include "platform/base/CheckedCast.h"
 #include "platform/gdi/Surface.h"
+#include "platform/host/QtDragDrop.h"
 #include "platform/host/QtHost.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Icon.h"
@@ -38,6 +43,16 @@ WPARAM KeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
     if (mods & Qt::ControlModifier)
         f |= MK_CONTROL;
     return f;
+}
+
+DROPEFFECT Allowed(Qt::DropActions actions)
+{
+    DROPEFFECT allowed = DROPEFFECT_NONE;
+    if (actions & Qt::CopyAction)
+        allowed |= DROPEFFECT_COPY;
+    if (actions & Qt::MoveAction)
+        allowed |= DROPEFFECT_MOVE;
+    return allowed;
 }
 
 UINT ButtonMessage(Qt::MouseButton b, bool down)
@@ -64,6 +79,7 @@ CHostWidget::CHostWidget(HWND hwnd, CSurface& surface, QWidget* owner)
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
+    setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
     // A change of the screen's size reaches the window as WM_DISPLAYCHANGE.
     if (QScreen* primary = QGuiApplication::primaryScreen()) {
@@ -408,4 +424,47 @@ void CHostWidget::changeEvent(QEvent* e)
 bool CHostWidget::focusNextPrevChild(bool)
 {
     return false;  // Tab is a key like any other
+}
+
+// ---- drag and drop ----
+
+void CHostWidget::Answer(QDropEvent* e, DROPEFFECT effect)
+{
+    if (effect & DROPEFFECT_MOVE) {
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+    } else if (effect & DROPEFFECT_COPY) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    } else {
+        e->setDropAction(Qt::IgnoreAction);
+        e->ignore();
+    }
+}
+
+void CHostWidget::dragEnterEvent(QDragEnterEvent* e)
+{
+    dragMoveEvent(e);
+}
+
+void CHostWidget::dragMoveEvent(QDragMoveEvent* e)
+{
+    COleDataObject data;
+    CQtDragDrop::ReadMimeData(e->mimeData(), data);
+    const DWORD keys = static_cast<DWORD>(KeyFlags(e->buttons(), e->modifiers()));
+    Answer(e, m_drag.Move(ScreenPoint(e->position()), &data, keys, Allowed(e->possibleActions())));
+}
+
+void CHostWidget::dragLeaveEvent(QDragLeaveEvent* e)
+{
+    m_drag.Leave();
+    e->accept();
+}
+
+void CHostWidget::dropEvent(QDropEvent* e)
+{
+    COleDataObject data;
+    CQtDragDrop::ReadMimeData(e->mimeData(), data);
+    const DWORD keys = static_cast<DWORD>(KeyFlags(e->buttons(), e->modifiers()));
+    Answer(e, m_drag.Drop(ScreenPoint(e->position()), &data, keys, Allowed(e->possibleActions())));
 }

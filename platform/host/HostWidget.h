@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/ui/HostWindow.h"
+#include "platform/ui/OleDropTarget.h"
 
 class CSurface;
 
@@ -50,15 +51,23 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     bool focusNextPrevChild(bool next) override;
+    // Drags over the window go to the drop targets of its windows.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     POINT ScreenPoint(const QPointF& local) const;
     void PostMouse(UINT message, QMouseEvent* e);
     void PostKey(QKeyEvent* e, bool down);
+    // The target's effect as Qt's answer to a drag event.
+    static void Answer(QDropEvent* e, DROPEFFECT effect);
 
     HWND m_hwnd;
     CSurface& m_surface;
     QPoint m_placed;  // where we put the window last
     bool m_bigIcon = false;
     int m_wheelRest = 0;  // fine wheel movement short of a notch
+    CDragOverWindows m_drag;  // the drag now over this window
 };

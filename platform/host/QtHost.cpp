@@ -7,6 +7,7 @@
 #include "platform/base/Locale.h"
 #include "platform/host/HostWidget.h"
 #include "platform/host/QtClipboard.h"
+#include "platform/host/QtDragDrop.h"
 #include "platform/host/QtPrintChooser.h"
 #include "platform/host/UiPump.h"
 #include "platform/gdi/SysColors.h"
@@ -18,6 +19,7 @@ namespace {
 CQtHost* g_instance = nullptr;
 CQtPrintChooser g_printChooser;
 CQtClipboard g_clipboard;
+CQtDragDrop g_dragDrop;
 }
 
 void CQtHost::PrepareApplication()
@@ -50,6 +52,7 @@ CQtHost& CQtHost::Install()
         SetUiHost(g_instance);
         SetDefaultPrintChooser(&g_printChooser);
         SetUiClipboard(&g_clipboard);
+        SetDragDropHost(&g_dragDrop);
     }
     return *g_instance;
 }
@@ -61,6 +64,7 @@ void CQtHost::Uninstall()
     SetUiHost(nullptr);
     SetDefaultPrintChooser(nullptr);
     SetUiClipboard(nullptr);
+    SetDragDropHost(nullptr);
     SetCursorMover(nullptr);
     delete g_instance;
     g_instance = nullptr;

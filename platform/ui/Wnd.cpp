@@ -11,6 +11,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/OleDropTarget.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiThread.h"
@@ -323,6 +324,7 @@ BOOL CWnd::DestroyWindow()
     ui.WindowDestroying(this);
 
     ::SendMessage(self, WM_DESTROY, 0, 0);
+    RevokeDropTargetOf(self);
     const std::vector<CWnd*> children = st.children;
     for (CWnd* c : children) {
         if (c->m_hWnd)

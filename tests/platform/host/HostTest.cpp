@@ -23,21 +23,11 @@
 #include "platform/host/QtHost.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
+#include "support/PumpHost.h"
 
 using ::testing::ElementsAre;
 
 namespace {
-
-// Runs Qt's loop until nothing of ours is left to do.
-void PumpHost()
-{
-    for (int i = 0; i < 200; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (!CMessageQueue::Current()->HasWork() && i > 3)
-            break;
-    }
-}
 
 QWidget* HostOf(CWnd* w)
 {
