@@ -526,9 +526,3 @@ void CGridCtrl::ClearSelectionKeepingFocus()
 {
     SetSelection(-1, -1, -1, -1, FALSE);
 }
-
-// ---------------------------------------------------------------- overridables of later layers
-// Neutral until the grid's mouse handling is built.
-
-void CGridCtrl::OnHeaderColumnClick(CGridCellPos) {}
-void CGridCtrl::OnHeaderRowClick(CGridCellPos) {}

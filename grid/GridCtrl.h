@@ -93,6 +93,8 @@ public:
     void SetImageList(CImageList* pList) { m_pImages = pList; }
     CImageList* GetImageList() const { return m_pImages; }
     int GetWheelScrollLines() const { return m_nWheelLines; }
+    // The cell of the last right press that opened the menu; (-1, -1) before.
+    CGridCellPos GetRightClickCell() const { return m_RightClickCell; }
     CMenu& GetPopupMenu() { return m_PopupMenu; }
 
     // ---- cells ----
@@ -279,6 +281,12 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnCaptureChanged(CWnd* pWnd) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
 
     // One line step of a bar: the scrolled area moves by the distance the
     // first scrolled cell moved, and the strip it uncovers is repainted.

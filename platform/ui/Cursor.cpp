@@ -143,3 +143,15 @@ BOOL SetCursorPos(int x, int y)
         ui->lastMouseScreen = POINT{x, y};
     return TRUE;
 }
+
+BOOL ClipCursor(const RECT*)
+{
+    return TRUE;
+}
+
+CWaitCursor::CWaitCursor() : m_hPrevious(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+
+CWaitCursor::~CWaitCursor()
+{
+    SetCursor(m_hPrevious);
+}

@@ -36,3 +36,20 @@ BOOL GetCursorPos(LPPOINT lpPoint);
 using CursorMover = std::function<BOOL(int x, int y)>;
 void SetCursorMover(CursorMover mover);
 BOOL SetCursorPos(int x, int y);
+
+// Nothing on this desktop confines the pointer: clipping is accepted and
+// ignored, and freeing it (a null rectangle) is always done.
+BOOL ClipCursor(const RECT* lpRect);
+
+// Shows the wait cursor while it lives (a long step on the user-interface
+// thread); the cursor shown before comes back when it goes.
+class CWaitCursor {
+public:
+    CWaitCursor();
+    ~CWaitCursor();
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+    HCURSOR m_hPrevious;
+};

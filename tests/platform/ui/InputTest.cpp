@@ -265,6 +265,20 @@ TEST_F(CUiInputTest, CursorsPerWindowAskingTheParentsFirst)
     EXPECT_EQ(cursorOver(&slider), cross);
 }
 
+TEST_F(CUiInputTest, TheWaitCursorShowsWhileItLivesAndClippingIsIgnored)
+{
+    const HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+    ::SetCursor(hand);
+    {
+        CWaitCursor wait;
+        EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
+    }
+    EXPECT_EQ(GetCursor(), hand);
+    const RECT box{0, 0, 10, 10};
+    EXPECT_TRUE(ClipCursor(&box));
+    EXPECT_TRUE(ClipCursor(nullptr));
+}
+
 TEST_F(CUiInputTest, TimersFireByIdOnTheFakeClock)
 {
     left.SetTimer(7, 100, nullptr);
