@@ -138,7 +138,9 @@ BOOL CProgramDlg::PreTranslateMessage(MSG* pMsg)
     // No dialog navigation: keys reach the focused control (the grid takes
     // arrows and Delete); Enter and Escape leave the list open and only take
     // the focus to the dialog.
-    if (pMsg->message == WM_KEYDOWN) {
+    CWnd* target = FromHandlePermanent(pMsg->hwnd);
+    const bool ours = target && (target == this || IsChild(target));
+    if (pMsg->message == WM_KEYDOWN && ours) {
         if (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) {
             SetFocus();
             return TRUE;

@@ -210,7 +210,7 @@ protected:
     }
     // Inside a step: the name question, which must be open, answered with
     // text and OK (nullptr: Cancel); what it showed first is kept.
-    void AnswerName(const char* text, std::string* showedText = nullptr)
+    void AnswerName(const char* text, std::string* showedText = nullptr, bool byEnter = false)
     {
         auto* ask = dynamic_cast<CSaveDlg*>(CWnd::GetActiveWindow());
         ASSERT_NE(ask, nullptr) << "no name question";
@@ -218,7 +218,10 @@ protected:
             *showedText = TextOf(ask->m_editName);
         if (text)
             ask->m_editName.SetWindowText(text);
-        ClickOn(*ask->GetDlgItem(text ? IDOK : IDCANCEL));
+        if (byEnter)
+            ui.Key(&ask->m_editName, text ? VK_RETURN : VK_ESCAPE);
+        else
+            ClickOn(*ask->GetDlgItem(text ? IDOK : IDCANCEL));
     }
     // Inside a step: waits, with the list open, until a transfer the list
     // started has ended; then the list may be closed.
@@ -334,7 +337,7 @@ TEST_F(ProgramDlgTest, ASaveAsChecksTheNameBeforeAnythingChanges)
         const char* showed;  // what the name question showed
         bool stored;
     } cases[] = {
-        {"cancelled", 0, "Hall", nullptr, {}, "Hall", false},
+        {"cancelled with Escape", 0, "Hall", nullptr, {}, "Hall", false},
         {"empty", 0, "Hall", "", {"The machine preset name can not be empty!", MB_OK, -3}, "Hall", false},
         {"empty, Chinese", 1, "Hall", "", {"机器预置场景名不能为空!", MB_OK, -2}, "Hall", false},
         {"all spaces", 0, "Hall", "  ", {"The machine preset name can not be all spaces!", MB_OK, -3}, "Hall", false},
@@ -360,7 +363,7 @@ TEST_F(ProgramDlgTest, ASaveAsChecksTheNameBeforeAnythingChanges)
         std::string showed, listed;
         RunList(CProgramDlg::kModeSaveAs, {
                                               [&](CProgramDlg& dlg) { ActOnRow(dlg, 2); },
-                                              [&](CProgramDlg&) { AnswerName(c.typed, &showed); },
+                                              [&](CProgramDlg&) { AnswerName(c.typed, &showed, !c.typed); },
                                               [&](CProgramDlg& dlg) {
                                                   listed = dlg.m_grid.GetItemText(2, 1).GetString();
                                                   if (c.stored)
@@ -495,7 +498,7 @@ TEST_F(ProgramDlgTest, UnlinkedNothingGoesOutAndASaveAsOnlyRenamesHere)
         std::vector<SBox> boxes;
     } saves[] = {
         {0, "Solo", {}},
-        {1, "Duo", {{"Connection failure!", MB_OK, 2000}}},
+        {1, "Duo", {{"Connection failure!", MB_OK, 2000}}},  // the name taken with Enter
         {2, "Trio", {{"Connection failure!", MB_OK, 2000}}},
     };
     for (const auto& s : saves) {
@@ -505,7 +508,7 @@ TEST_F(ProgramDlgTest, UnlinkedNothingGoesOutAndASaveAsOnlyRenamesHere)
         std::string listed;
         RunList(CProgramDlg::kModeSaveAs, {
                                               [&](CProgramDlg& dlg) { ActOnRow(dlg, 3); },
-                                              [&](CProgramDlg&) { AnswerName(s.typed); },
+                                              [&](CProgramDlg&) { AnswerName(s.typed, nullptr, s.mode == 1); },
                                               [&](CProgramDlg& dlg) {
                                                   listed = dlg.m_grid.GetItemText(3, 1).GetString();
                                                   dlg.EndDialog(IDCANCEL);
