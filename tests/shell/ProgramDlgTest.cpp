@@ -267,6 +267,7 @@ TEST_F(ProgramDlgTest, OpensWithTheLanguagesTextsRowOneSelectedAndTheFocusOnItsN
         std::vector<std::string> numbers, names;
         bool registered = false, rowOneSelected = false, othersClear = true, lines = false;
         CGridCellPos focus;
+        COLORREF background = 0;
         RunList(r.mode, {[&](CProgramDlg& dlg) {
             registered = g_pProgramDlg == &dlg;
             title = TextOf(dlg);
@@ -303,6 +304,10 @@ TEST_F(ProgramDlgTest, OpensWithTheLanguagesTextsRowOneSelectedAndTheFocusOnItsN
             const int x = g.GetColumnWidth(0) + 40;
             for (int y = 0; y < rc.Height() && !lines; ++y)
                 lines = CUiHarness::Pixel(&g, x, y) == RGB(51, 153, 255);
+            // The dialog's own background is the editor's dialog brush.
+            CRect client;
+            dlg.GetClientRect(&client);
+            background = CUiHarness::Pixel(&dlg, 2, client.bottom - 2);
             if (r.mode == 0)
                 CUiHarness::SavePng(&dlg, r.chinese ? SCREENSHOT_DIR "/preset_list_load_cn.png"
                                                     : SCREENSHOT_DIR "/preset_list_load_en.png");
@@ -320,6 +325,7 @@ TEST_F(ProgramDlgTest, OpensWithTheLanguagesTextsRowOneSelectedAndTheFocusOnItsN
         EXPECT_TRUE(othersClear);
         EXPECT_EQ(focus, CGridCellPos(1, 1));
         EXPECT_TRUE(lines);
+        EXPECT_EQ(background, RGB(0xE3, 0xE4, 0xEE));
     }
     EXPECT_THAT(shown, IsEmpty());
 }
