@@ -166,7 +166,7 @@ BOOL CProgramDlg::IsPresetRow(const CGridCellPos& cell) const
 
 CGridCellPos CProgramDlg::MenuCell() const
 {
-    return m_grid.m_RightClickCell;
+    return m_grid.GetRightClickCell();
 }
 
 void CProgramDlg::RunMode(const CGridCellPos& cell)

@@ -202,6 +202,31 @@ protected:
         w.GetClientRect(&rc);
         ui.Click(&w, rc.CenterPoint());
     }
+    // The centre of a cell of the list's grid, in the grid's client area.
+    static CPoint CellCentre(CProgramDlg& dlg, int row, int col)
+    {
+        CRect rc;
+        EXPECT_TRUE(dlg.m_grid.GetCellRect(row, col, &rc));
+        return rc.CenterPoint();
+    }
+    // Inside a step: a double click on a cell.
+    void DoubleClickCell(CProgramDlg& dlg, int row, int col)
+    {
+        const CPoint at = CellCentre(dlg, row, col);
+        ui.Click(&dlg.m_grid, at);
+        ui.Click(&dlg.m_grid, at);
+    }
+    // Inside a step: the grid's right-button menu on a cell, its entry at
+    // position (0 load, 1 save as, 2 delete) chosen with the keys.
+    void MenuOnCell(CProgramDlg& dlg, int row, int col, int position)
+    {
+        const CPoint at = CellCentre(dlg, row, col);
+        ui.MouseDown(&dlg.m_grid, at, WM_RBUTTONDOWN, MK_RBUTTON);
+        for (int i = 0; i <= position; ++i)
+            ui.Key(&dlg.m_grid, VK_DOWN);
+        ui.Key(&dlg.m_grid, VK_RETURN);
+        ui.MouseUp(&dlg.m_grid, at, WM_RBUTTONUP);
+    }
     // Inside a step: the mode's action on row r (focus cell (r, 1)).
     void ActOnRow(CProgramDlg& dlg, int r)
     {
@@ -354,7 +379,9 @@ TEST_F(ProgramDlgTest, ASaveAsChecksTheNameBeforeAnythingChanges)
         {"no form in the processor's characters", 0, "Hall", "Hall\xF0\x9F\x98\x80",
          {"Char len error!", MB_OK, -3}, "Hall", false},
         {"its own name", 0, "Hall", "Hall", {}, "Hall", true},
-        {"over fifteen spaces", 0, spaces15.c_str(), "Lobby", {}, "", true},
+        // By the grid's menu on the row's number: the name still goes
+        // into the name column.
+        {"over fifteen spaces, by the menu", 0, spaces15.c_str(), "Lobby", {}, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,12 +393,19 @@ TEST_F(ProgramDlgTest, ASaveAsChecksTheNameBeforeAnythingChanges)
         g_chineseUi = c.chinese;
         shown.clear();
         Sim().ClearLog();
-        std::string showed, listed;
+        std::string showed, listed, number;
+        const bool byMenu = std::strstr(c.what, "menu") != nullptr;
         RunList(CProgramDlg::kModeSaveAs, {
-                                              [&](CProgramDlg& dlg) { ActOnRow(dlg, 2); },
+                                              [&](CProgramDlg& dlg) {
+                                                  if (byMenu)
+                                                      MenuOnCell(dlg, 2, 0, 1);
+                                                  else
+                                                      ActOnRow(dlg, 2);
+                                              },
                                               [&](CProgramDlg&) { AnswerName(c.typed, &showed, !c.typed); },
                                               [&](CProgramDlg& dlg) {
                                                   listed = dlg.m_grid.GetItemText(2, 1).GetString();
+                                                  number = dlg.m_grid.GetItemText(2, 0).GetString();
                                                   if (c.stored)
                                                       EXPECT_TRUE(WaitForTransferEnd(dlg));
                                                   dlg.EndDialog(IDCANCEL);
@@ -386,6 +420,7 @@ TEST_F(ProgramDlgTest, ASaveAsChecksTheNameBeforeAnythingChanges)
         const std::string now = c.stored ? c.typed : "Hall";
         EXPECT_EQ(StoredName(2), now);
         EXPECT_EQ(listed, now);
+        EXPECT_EQ(number, "2");
         EXPECT_EQ(LiveName(), c.stored ? c.typed : "Live");
         EXPECT_EQ(StoredName(4), "ABCDEFGHIJKLMNO");
         if (!c.stored) {
@@ -417,9 +452,11 @@ TEST_F(ProgramDlgTest, EnterEscapeAndTheHeaderLeaveItOpenTheDeleteKeyAsksEvenInL
                 },
                 [&](CProgramDlg& dlg) {
                     openAfterEscape = dlg.IsWindowVisible() && g_pProgramDlg == &dlg;
-                    // Double clicks on the heading row, as the grid reports them.
+                    // Double clicks on the heading row, and the notice as a
+                    // grid would send it for one.
+                    DoubleClickCell(dlg, 0, 1);
+                    DoubleClickCell(dlg, 0, 0);
                     dlg.m_grid.SendNotifyToParent(0, 1, GRIDN_DBLCLK);
-                    dlg.m_grid.SendNotifyToParent(0, 0, GRIDN_DBLCLK);
                 },
                 [&](CProgramDlg& dlg) {
                     EXPECT_EQ(QueueCount(), 0);
@@ -475,9 +512,7 @@ TEST_F(ProgramDlgTest, UnlinkedNothingGoesOutAndASaveAsOnlyRenamesHere)
 
     RunList(CProgramDlg::kModeLoad, {
                                         [&](CProgramDlg& dlg) { ActOnRow(dlg, 4); },
-                                        [&](CProgramDlg& dlg) {
-                                            dlg.m_grid.SendNotifyToParent(4, 1, GRIDN_DBLCLK);
-                                        },
+                                        [&](CProgramDlg& dlg) { DoubleClickCell(dlg, 4, 1); },
                                         [&](CProgramDlg& dlg) {
                                             EXPECT_TRUE(dlg.IsWindowEnabled());
                                             dlg.EndDialog(IDCANCEL);
@@ -595,13 +630,22 @@ TEST_P(ProgramDlgLinkTest, DeletingClearsOnlyTheNameAndTheCurrentPresetGoesWithI
         shown.clear();
         answer = IDYES;
         std::string listed;
-        RunList(CProgramDlg::kModeDelete, {
-                                              [&](CProgramDlg& dlg) { ActOnRow(dlg, c.row); },
-                                              [&](CProgramDlg& dlg) {
-                                                  listed = dlg.m_grid.GetItemText(c.row, 1).GetString();
-                                                  dlg.EndDialog(IDCANCEL);
-                                              },
-                                          });
+        // The current one by the delete list's key, the other by the
+        // grid's menu on its number in the load list.
+        RunList(c.current ? CProgramDlg::kModeDelete : CProgramDlg::kModeLoad,
+                {
+                    [&](CProgramDlg& dlg) {
+                        if (c.current)
+                            ActOnRow(dlg, c.row);
+                        else
+                            MenuOnCell(dlg, c.row, 0, 2);
+                    },
+                    [&](CProgramDlg& dlg) {
+                        listed = dlg.m_grid.GetItemText(c.row, 1).GetString();
+                        EXPECT_EQ(dlg.m_grid.GetItemText(c.row, 0), std::to_string(c.row).c_str());
+                        dlg.EndDialog(IDCANCEL);
+                    },
+                });
         EXPECT_EQ(listed, "");
         EXPECT_EQ(StoredName(c.row), "");
         ASSERT_TRUE(PumpUntil([&] { return QueueCount() == 0 && SimName(c.row) == std::vector<BYTE>(16, 0); }, 30000));
@@ -637,8 +681,7 @@ TEST_P(ProgramDlgLinkTest, LoadingRowFourBringsThatPresetIntoTheEditorBehindTheT
     SetStoredNames({"One", "Two", "Three", "Four", "Five", "Six"});
     bool disabledDuring = false, windowDuring = false, enabledAfter = false;
     RunList(CProgramDlg::kModeLoad, {
-                                        // A double click on row 4, as the grid reports it.
-                                        [&](CProgramDlg& dlg) { dlg.m_grid.SendNotifyToParent(4, 1, GRIDN_DBLCLK); },
+                                        [&](CProgramDlg& dlg) { DoubleClickCell(dlg, 4, 0); },
                                         [&](CProgramDlg& dlg) {
                                             disabledDuring = !dlg.IsWindowEnabled();
                                             windowDuring = g_pTransferDlg->IsWindowVisible();
