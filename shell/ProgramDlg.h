@@ -3,7 +3,7 @@
 // the editor's preset into one under a name, or clear one's name. The mode
 // the opener gives decides what the action key, a double click and Enter on
 // a row do; the grid's right-button menu offers all three whatever the mode.
-#include "grid/GridCtrl.h"
+#include "grid/ComboGridCtrl.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 
@@ -29,7 +29,7 @@ public:
 
     CButton m_btnCancel;  // 2
     CButton m_btnAction;  // 2727
-    CGridCtrl m_grid;     // 2724
+    CComboGridCtrl m_grid;  // 2724, no option columns
     int m_nMode;
     CQE305View* m_pView;
     int m_nLinkRunning;
