@@ -174,6 +174,21 @@ void CWnd::PostNcDestroy()
         delete this;
 }
 
+namespace {
+
+// A window's place with CW_USEDEFAULT in any of its four numbers replaced
+// by the desktop's default (the top left corner, 400 x 300).
+CRect PlacedRect(int x, int y, int cx, int cy)
+{
+    const int w = cx == CW_USEDEFAULT ? 400 : std::max(cx, 0);
+    const int h = cy == CW_USEDEFAULT ? 300 : std::max(cy, 0);
+    const int px = x == CW_USEDEFAULT ? 0 : x;
+    const int py = y == CW_USEDEFAULT ? 0 : y;
+    return CRect(px, py, px + w, py + h);
+}
+
+} // namespace
+
 BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                   CWnd* pParentWnd, UINT nID, void* pContext)
 {
@@ -183,7 +198,9 @@ BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                     int nWidth, int nHeight, HWND hWndParent, UINT nIDorMenu, LPVOID lpParam)
 {
-    const CRect rect(x, y, x + nWidth, y + nHeight);
+    // The desktop's defaults are settled here: a default width added to a
+    // default position is no rectangle.
+    const CRect rect = PlacedRect(x, y, nWidth, nHeight);
     return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect, FromHandlePermanent(hWndParent),
                     nIDorMenu, lpParam);
 }
@@ -224,11 +241,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     st.exStyle = cs.dwExStyle;
     st.id = child ? static_cast<UINT>(reinterpret_cast<std::uintptr_t>(cs.hMenu)) : 0;
     st.text = cs.lpszName ? CString(cs.lpszName) : CString();
-    int cx = cs.cx == CW_USEDEFAULT ? 400 : std::max(cs.cx, 0);
-    int cy = cs.cy == CW_USEDEFAULT ? 300 : std::max(cs.cy, 0);
-    int px = cs.x == CW_USEDEFAULT ? 0 : cs.x;
-    int py = cs.y == CW_USEDEFAULT ? 0 : cs.y;
-    st.rect = CRect(px, py, px + cx, py + cy);
+    st.rect = PlacedRect(cs.x, cs.y, cs.cx, cs.cy);
     st.className = cs.lpszClass && !IS_INTRESOURCE(cs.lpszClass) ? CString(cs.lpszClass) : ClassKey(cs.lpszClass);
     {
         std::lock_guard lock(g_classMutex);
@@ -243,7 +256,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         st.parent = parent;
     } else {
         st.owner = parent ? parent->GetTopLevelParent() : nullptr;
-        st.top = std::make_unique<STopLevel>(std::max(cx, 1), std::max(cy, 1));
+        st.top = std::make_unique<STopLevel>(std::max(st.rect.Width(), 1), std::max(st.rect.Height(), 1));
     }
 
     m_hWnd = CreateWindowHandle(this);

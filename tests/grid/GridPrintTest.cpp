@@ -455,9 +455,10 @@ TEST_F(CGridPrintTest, ARealPdfHoldsTitleHeadingsCellsAndFooters)
         EXPECT_TRUE(one.find(before) != std::string::npos || one.find(after) != std::string::npos) << one;
         pageStart = pageEnd + 1;
     }
-    // The header and footer lines are set in the bold face.
+    // The header and footer lines are set in the printer font's face, bold
+    // (the cells keep the grid's own font).
     if (pdf_tools::Have("pdffonts")) {
-        EXPECT_NE(pdf_tools::Run("pdffonts " + pdf_tools::Quoted(path)).find("Bold"), std::string::npos);
+        EXPECT_NE(pdf_tools::Run("pdffonts " + pdf_tools::Quoted(path)).find("LiberationSerif-Bold"), std::string::npos);
     }
 }
 

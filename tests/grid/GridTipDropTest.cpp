@@ -1,9 +1,15 @@
 // The grid's title tip window and drop target, headless: when they come
 // into being and go, what the tip's class and window are, and how drag
 // events reach (or do not reach) the grid through the window layer.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "GridFixture.h"
+#include "platform/base/Trace.h"
 #include "platform/gdi/SysColors.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
@@ -79,6 +85,10 @@ TEST_F(CGridTipDropTest, TheTitleTipIsAHiddenTopmostToolPopupOfItsOwnClass)
     EXPECT_EQ(tip.GetExStyle() & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST), WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     EXPECT_EQ(tip.GetParent(), nullptr);
     EXPECT_FALSE(tip.IsWindowVisible());
+    // The desktop's default place and size.
+    CRect placed;
+    tip.GetWindowRect(&placed);
+    EXPECT_EQ(placed, CRect(0, 0, 400, 300));
 
     // Hiding lets go of the mouse the tip holds.
     tip.SetCapture();
@@ -218,11 +228,25 @@ TEST_F(CGridTipDropTest, EventsForAnotherWindowNeverReachTheGrid)
     EXPECT_TRUE(page.notices.empty());
     EXPECT_FALSE(grid.GetModified());
 
-    // The grid's own window: its handlers answer.
+    // The grid's own window: its handlers answer, and the enter, leave and
+    // drop steps leave their trace lines (over and scroll none).
+    const std::string trace =
+        (std::filesystem::temp_directory_path() / ("grid-drop-trace-" + std::to_string(::getpid()) + ".log")).string();
+    SetTraceFile(trace.c_str());
     EXPECT_EQ(target.OnDragEnter(&grid, &data, 0, cell), DROPEFFECT_MOVE);
     EXPECT_EQ(DropLit(grid), 1);
+    EXPECT_EQ(target.OnDragOver(&grid, &data, MK_CONTROL, cell), DROPEFFECT_COPY);
+    EXPECT_EQ(target.OnDragScroll(&grid, 0, cell), DROPEFFECT_MOVE);
     target.OnDragLeave(&grid);
     EXPECT_EQ(DropLit(grid), 0);
+    EXPECT_EQ(target.OnDragOver(&grid, &data, 0, cell), DROPEFFECT_MOVE);
+    EXPECT_TRUE(target.OnDrop(&grid, &data, DROPEFFECT_MOVE, cell));
+    SetTraceFile(nullptr);
+    std::stringstream lines;
+    lines << std::ifstream(trace).rdbuf();
+    std::filesystem::remove(trace);
+    EXPECT_EQ(lines.str(), "grid drop: enter\ngrid drop: leave\ngrid drop: drop\n");
+    EXPECT_EQ(grid.GetItemText(1, 1), CString("new"));
 }
 
 TEST_F(CGridTipDropTest, TheScrollStepGivesTheKeysEffectAndNeverScrolls)
