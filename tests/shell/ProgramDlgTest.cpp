@@ -494,6 +494,38 @@ TEST_F(ProgramDlgTest, EnterEscapeAndTheHeaderLeaveItOpenTheDeleteKeyAsksEvenInL
     g_chineseUi = 0;
 }
 
+// The mode menu's three device entries each open the list once, in their
+// mode.
+TEST_F(ProgramDlgTest, TheModeMenusEntriesOpenTheListOnceInTheirMode)
+{
+    StartLinked(ETransport::kUsb);
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        int opened = 0, seenMode = -1;
+        ui.WhenIdle([&] {
+            CWnd* menu = CWnd::GetFocus() ? CWnd::GetFocus() : view;
+            for (int i = 0; i <= mode; ++i)
+                ui.Key(menu, VK_DOWN);
+            ui.Key(menu, VK_RETURN);
+        });
+        ui.WhenIdle([&] {
+            auto* dlg = dynamic_cast<CProgramDlg*>(g_pProgramDlg);
+            ASSERT_NE(dlg, nullptr);
+            ++opened;
+            seenMode = dlg->m_nMode;
+            dlg->EndDialog(IDCANCEL);
+        });
+        view->OnModeMenuButton();
+        ui.RunUntilIdle();
+        EXPECT_FALSE(ui.Stalled());
+        ui.EndScript();
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(seenMode, mode);
+        EXPECT_EQ(g_pProgramDlg, nullptr);
+    }
+    EXPECT_THAT(shown, IsEmpty());
+}
+
 // With the link down: loads and deletes change nothing and nothing is
 // queued; a save-as renames the stored preset here and says that the
 // connection failed, in the words of the link mode still set (none for none).
