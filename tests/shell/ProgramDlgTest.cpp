@@ -436,6 +436,7 @@ TEST_F(ProgramDlgTest, EnterEscapeAndTheHeaderLeaveItOpenTheDeleteKeyAsksEvenInL
 {
     StartLinked(ETransport::kUsb);
     SetStoredNames({"Club", "Hall", "Home", "Room", "Bar", "Stage"});
+    Sim().ClearLog();
     bool openAfterEnter = false, openAfterEscape = false;
     std::string listed;
     answer = IDNO;
@@ -459,7 +460,7 @@ TEST_F(ProgramDlgTest, EnterEscapeAndTheHeaderLeaveItOpenTheDeleteKeyAsksEvenInL
                     dlg.m_grid.SendNotifyToParent(0, 1, GRIDN_DBLCLK);
                 },
                 [&](CProgramDlg& dlg) {
-                    EXPECT_EQ(QueueCount(), 0);
+                    EXPECT_EQ(g_bulkTransferActive, 0);
                     EXPECT_TRUE(dlg.IsWindowEnabled());
                     EXPECT_THAT(shown, IsEmpty());
                     dlg.m_grid.SetFocusCell(6, 1);
@@ -476,7 +477,8 @@ TEST_F(ProgramDlgTest, EnterEscapeAndTheHeaderLeaveItOpenTheDeleteKeyAsksEvenInL
     EXPECT_THAT(shown, ElementsAre(SBox{"Are you delete No.6 preset?", MB_YESNO, -3}));
     EXPECT_EQ(listed, "Stage");
     EXPECT_EQ(StoredName(6), "Stage");
-    EXPECT_EQ(QueueCount(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return QueueCount() == 0; }, 10000));
+    EXPECT_EQ(Writes(), 0) << "nothing written to the processor";
 
     // The question in Chinese.
     g_chineseUi = 1;
