@@ -503,7 +503,10 @@ void CQE305View::OnLoadAllPresetsCommand()
 
 void CQE305View::OnSaveAllPresetsCommand()
 {
-    // The file first: a cancelled dialog reads nothing.
-    if (IsLinkRunning() && ChooseAllPresetsFile())
+    // No file is asked for while the link is down; the file comes before the
+    // read, so a cancelled dialog reads nothing.
+    if (!IsLinkRunning())
+        ShowConnectFailed();
+    else if (ChooseAllPresetsFile())
         ReadAllPresetsFromDevice();
 }

@@ -283,8 +283,10 @@ void CQE305View::MuteOutputOnDevice(int channel)
 
 BOOL CQE305View::ReadAllPresetsFromDevice()
 {
-    if (!IsLinkRunning())
+    if (!IsLinkRunning()) {
+        ShowConnectFailed();
         return FALSE;
+    }
     // The file the read ends in was chosen by the command before.
     QueueLock lock(g_sendQueueLock);
     StartCount();
@@ -310,8 +312,10 @@ void CQE305View::ReadPresetFromDevice(int preset)
     if (!IsStoredOrLive(preset))
         return;
     g_deviceConnected = 0;
-    if (!IsLinkRunning())
+    if (!IsLinkRunning()) {
+        ShowConnectFailed();
         return;
+    }
     g_checkPresetName = 0;
     g_systemSettings[kSysCurrentPreset] = static_cast<BYTE>(preset);
     QueueLock lock(g_sendQueueLock);

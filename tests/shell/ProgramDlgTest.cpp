@@ -406,8 +406,9 @@ TEST_F(ProgramDlgTest, ASaveAsChecksTheNameBeforeAnythingChanges)
                                               [&](CProgramDlg& dlg) {
                                                   listed = dlg.m_grid.GetItemText(2, 1).GetString();
                                                   number = dlg.m_grid.GetItemText(2, 0).GetString();
-                                                  if (c.stored)
+                                                  if (c.stored) {
                                                       EXPECT_TRUE(WaitForTransferEnd(dlg));
+                                                  }
                                                   dlg.EndDialog(IDCANCEL);
                                               },
                                           });

@@ -23,6 +23,7 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
+#include "platform/ui/AfxMessageBox.h"
 #include "resources/Resources.h"
 #include "shell/DisplayDlg.h"
 #include "shell/QE305App.h"
@@ -303,6 +304,43 @@ TEST_F(ViewTransfersTest, UnlinkedOrOutOfRangeSendersDoNothing)
     EXPECT_EQ(view->m_nTransferCount, 0);
     EXPECT_EQ(g_bulkTransferActive.load(), 0);
     EXPECT_FALSE(g_pTransferDlg->IsWindowVisible());
+}
+
+// With the link down the reads and a stored preset's send say the connection
+// failed, in the words of the link last chosen; with none chosen they say nothing.
+TEST_F(ViewTransfersTest, UnlinkedReadsAndStoredSendsSayTheConnectionFailed)
+{
+    std::vector<std::pair<std::string, UINT>> shown;
+    const MessageBoxHandler old = AfxSetMessageBoxHandler([&](const CString& text, UINT, UINT code) {
+        shown.emplace_back(text.GetString(), code);
+        return IDOK;
+    });
+    const auto unlinked = [&] {
+        view->ReadPresetFromDevice(2);
+        EXPECT_FALSE(view->ReadAllPresetsFromDevice());
+        view->SendPreset(3, FALSE);
+        view->OnSaveAllPresetsCommand();
+    };
+    const struct {
+        int mode;
+        const CString& text;
+    } cases[] = {{1, g_msgUsbConnectFailEn}, {2, g_msgWifiConnectFailEn}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        shown.clear();
+        g_connectionMode = c.mode;
+        unlinked();
+        const std::pair<std::string, UINT> box{c.text.GetString(), CQE305View::kPromptConnect};
+        EXPECT_EQ(shown, std::vector(4, box));
+    }
+    shown.clear();
+    g_connectionMode = 0;
+    unlinked();
+    EXPECT_TRUE(shown.empty());
+    AfxSetMessageBoxHandler(old);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(g_bulkTransferActive.load(), 0);
 }
 
 TEST_F(ViewTransfersTest, ReadsOfOnePresetAllStoredPresetsAndTheDeviceInformation)
