@@ -55,6 +55,12 @@ void CReplyEngine::PopHead()
     OnHeadPopped();
 }
 
+void CReplyEngine::CompleteUnansweredFirmwareStep(int step)
+{
+    PopHead();
+    RunFirmwareStep(step);
+}
+
 void CReplyEngine::ClearQueue()
 {
     std::lock_guard<CCriticalSection> lock(g_sendQueueLock);

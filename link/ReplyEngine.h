@@ -67,6 +67,11 @@ public:
     void ClearQueue();
     void RewindHead();
     void MarkHeadResend();
+    // A firmware step taken as answered although its answer could not be
+    // read (the processor went away to restart after the apply step): the
+    // head frame goes and the step's texts and bar follow, as its answer
+    // would have done. Call without the locks.
+    void CompleteUnansweredFirmwareStep(int step);
 
     // Parses count staged bytes; the result of the dispatch of a frame
     // completed by them, else 0.

@@ -17,6 +17,7 @@
 #include "link/LinkCycle.h"
 #include "link/LinkOwner.h"
 #include "link/LinkProfile.h"
+#include "platform/base/CriticalSection.h"
 #include "platform/base/WinThread.h"
 #include "platform/io/DeviceNotify.h"
 #include "platform/io/HidDevice.h"
@@ -109,6 +110,10 @@ public:
     std::atomic<int> m_bThreadRunning{1};
     std::atomic<int> m_bLinkRunning{0};
     std::atomic<int> m_nIapStep{0};
+    // Held by an upgrade retry's device search on its own thread and by
+    // the device-change handler, so neither opens, closes or forgets the
+    // device under the other. Never held across a send or a wait.
+    CCriticalSection m_usbPathLock;
 
 private:
     UINT CommThreadBody();

@@ -167,6 +167,9 @@ void CViewLink::RegisterHidNotification()
 
 BOOL CViewLink::OnDeviceChange(UINT event, LPARAM data)
 {
+    // Taken where an upgrade retry may be searching (no link running); not
+    // across the owner's boxes.
+    std::unique_lock pathLock(m_usbPathLock);
     const auto* record = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE*>(data);
     if (!record || record->dbcc_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
         return TRUE;
@@ -194,6 +197,7 @@ BOOL CViewLink::OnDeviceChange(UINT event, LPARAM data)
     }
     if (!g_usbOpen || !m_bLinkRunning)
         return TRUE;
+    pathLock.unlock();
     // The step of an upgrade frame counts only while that upgrade runs.
     const BOOL upgrading = g_upgradeInProgress != 0;
     const int step = upgrading ? g_curIapStep.load() : 0;

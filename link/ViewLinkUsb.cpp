@@ -266,7 +266,10 @@ BOOL CViewLink::UsbFirmwareWriteStep()
             return TRUE;
     }
     device->Write(g_usbWriteReport, kHidReportSize);
-    return g_usbOpen ? TRUE : FALSE;
+    // The apply step restarts the processor, so its going away right after
+    // the write (the removal notice clears the flag) is what the read step
+    // waits for: it still runs and reconnects.
+    return (g_usbOpen || step == kStepApply) ? TRUE : FALSE;
 }
 
 BOOL CViewLink::UsbFirmwareReadStep()
@@ -281,9 +284,14 @@ BOOL CViewLink::UsbFirmwareReadStep()
         int n = 0;
         for (int slice = 0; slice < budget && n == 0; ++slice) {
             n = device->Read(g_usbReadReport, kHidReportSize, kReadSliceMs);
-            if (!g_usbOpen)
-                return TRUE;
+            if (!g_usbOpen) {
+                if (step != kStepApply)
+                    return TRUE;
+                break;
+            }
         }
+        if (!g_usbOpen)
+            break;  // the apply step's processor went away to restart
         if (n > 0) {
             if (g_upgradeCancelling)
                 return TRUE;
@@ -335,6 +343,15 @@ BOOL CViewLink::UsbFirmwareReadStep()
         SetEvent(g_linkEvents[kLinkEventSuspend]);
         ReportUsbFailure();
         return FALSE;
+    }
+    // The apply step ends in the processor's restart, whether an answer or
+    // its going away came first. Gone before its answer was read, it took
+    // the frame all the same: the step is done as the answer would have
+    // done it, so that the frame is not written again to the restarted
+    // processor.
+    if (step == kStepApply && !finished && device && !g_usbOpen) {
+        m_pCommand->CompleteUnansweredFirmwareStep(kStepApply);
+        finished = TRUE;
     }
     if (finished && step == kStepApply) {
         Sleep(kApplyRestartMs);

@@ -1,6 +1,11 @@
-// The help dialog's template: the program's picture on the left, the
-// version lines beside it, the firmware, language and quit keys below.
+// The help dialog's template (the program's picture on the left, the
+// version lines beside it, the firmware, language and quit keys below) and
+// the firmware update dialog's (the update file in its frame, the status
+// line, the bar and the keys; the window is cut to 397 x 160 pixels when
+// it opens, so what it shows lies in the top 77 units and the controls it
+// keeps hidden lie below).
 #include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
@@ -40,9 +45,36 @@ const SDialogTemplate& VersionTemplate()
     return t;
 }
 
+const SDialogTemplate& UpgradeTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = Make(223, 158, "软件升级");
+        constexpr DWORD kGroup = kShown | BS_GROUPBOX;
+        constexpr DWORD kRadio = WS_TABSTOP | BS_AUTORADIOBUTTON;
+        d.Add(WC_BUTTON, "Hex File", 1889, 5, 3, 213, 30, kGroup)
+            .Add(WC_EDIT, "", 1882, 12, 15, 148, 12, kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL)
+            .Add(WC_BUTTON, "Browse file", 1883, 166, 14, 48, 14, kKey)
+            .Add(WC_STATIC, "", 1886, 5, 37, 213, 10, kShown | SS_CENTER)
+            .Add(PROGRESS_CLASS, "", 1414, 5, 49, 213, 10, kShown)
+            .Add(WC_BUTTON, "Update", 1881, 102, 62, 54, 14, kKey)
+            .Add(WC_BUTTON, "Cancel", 1891, 164, 62, 54, 14, kKey)
+            // Kept hidden: the ways of connecting are offered by a popup.
+            .Add(WC_STATIC, "Hex File", 1878, 5, 90, 60, 8, 0)
+            .Add(WC_STATIC, "Update Tool", 1887, 70, 90, 60, 8, 0)
+            .Add(WC_BUTTON, "Communication interface", 1890, 5, 102, 213, 44, BS_GROUPBOX)
+            .Add(WC_BUTTON, "USB", 1798, 12, 116, 40, 10, kRadio | WS_GROUP)
+            .Add(WC_BUTTON, "WIFI", 1880, 56, 116, 40, 10, kRadio)
+            .Add(WC_BUTTON, "COM", 1888, 100, 116, 40, 10, kRadio)
+            .Add(WC_COMBOBOX, "", 1898, 146, 114, 66, 60, WS_TABSTOP | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL);
+        return d;
+    }();
+    return t;
+}
+
 }  // namespace
 
 void RegisterFirmwareDialogTemplates()
 {
     RegisterResourceTable(RT_DIALOG, 269, &VersionTemplate());
+    RegisterResourceTable(RT_DIALOG, 270, &UpgradeTemplate());
 }

@@ -328,6 +328,11 @@ public:
     // The help dialog (help key 8802); when it ends by its firmware key the
     // update dialog follows (QE305ViewHelp.cpp).
     void OnHelpButton();
+    // Menu entry 727: the update dialog.
+    void OnFirmwareUpdateCommand();
+    // The update dialog, run modally; afterwards its bar and status line are
+    // gone and no upgrade counts as running.
+    void RunUpgradeDialog();
 
     // ---- connection management (QE305ViewConnect.cpp) ----
     static constexpr UINT kConnectMenu = 114;
@@ -365,7 +370,20 @@ public:
     void AbortUpgrade();
     BOOL ConnectUsbForUpgrade(const char* path);
     BOOL ConnectNetForUpgrade();
+    // One attempt of the update dialog's retries: the transport step, then
+    // the rest.
     BOOL ConnectForUpgrade(BOOL moreAttempts);
+    // The transport step of an attempt, on the retry thread: opens a device
+    // of ours (USB mode, under the USB path lock) or the connection (network
+    // mode) and touches no window, box, queue or worker. TRUE when open.
+    BOOL OpenUpgradeTransport();
+    // The rest of the attempt on the user-interface thread, given the
+    // transport step's outcome: TRUE when the upload runs.
+    BOOL FinishUpgradeConnect(BOOL opened, BOOL moreAttempts);
+    // An upgrade connection given up with no link running: what an attempt
+    // opened is closed (its claim released) and no mode remains, so arrivals
+    // and the reachability notice connect again.
+    void AbandonUpgradeConnect();
     LRESULT OnUpgradeConnectFailed(WPARAM wParam, LPARAM lParam);
     // The music input page the view's reloads reach (none: nothing shown).
     void SetMusicInputPage(CInPutDlg* page) { m_pMusicInputPage = page; }

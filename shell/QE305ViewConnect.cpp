@@ -64,6 +64,7 @@ BEGIN_MESSAGE_MAP(CQE305View, CFormView)
     ON_COMMAND(CQE305View::kCmdAdvanced, &CQE305View::OnAdvancedCommand)
     ON_MESSAGE(WM_WIFI_DEFAULT_DONE, &CQE305View::OnWifiDefaultDone)
     ON_BN_CLICKED(8802, &CQE305View::OnHelpButton)
+    ON_COMMAND(727, &CQE305View::OnFirmwareUpdateCommand)
     ON_NOTIFY(TCN_SELCHANGE, 1368, &CQE305View::OnTabSelChange)
     ON_MESSAGE(CQE305View::kPostInit, &CQE305View::OnPostInit)
     // Replies and commands (QE305ViewReplies.cpp).
@@ -531,9 +532,29 @@ BOOL CQE305View::ConnectNetForUpgrade()
 
 BOOL CQE305View::ConnectForUpgrade(BOOL moreAttempts)
 {
+    return FinishUpgradeConnect(OpenUpgradeTransport(), moreAttempts);
+}
+
+BOOL CQE305View::OpenUpgradeTransport()
+{
+    switch (g_connectionMode) {
+    case 1: {
+        std::lock_guard pathLock(m_link.m_usbPathLock);
+        return ConnectUsbDevice();
+    }
+    case 2:
+        return m_netSocket.m_bReachable && m_netSocket.Connect();
+    default:
+        // The serial port is opened by the last attempt itself.
+        return FALSE;
+    }
+}
+
+BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
+{
     switch (g_connectionMode) {
     case 1:
-        if (ConnectUsbDevice()) {
+        if (opened) {
             EmptyQueue();
             g_upgradeInProgress = 1;
             m_link.RunCommThread();
@@ -549,9 +570,11 @@ BOOL CQE305View::ConnectForUpgrade(BOOL moreAttempts)
         EmptyQueue();
         if (g_pUpgradeStatus.load())
             ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
+        // No link: a device arriving later must find no mode set.
+        g_connectionMode = 0;
         return FALSE;
     case 2:
-        if (m_netSocket.m_bReachable && m_netSocket.Connect()) {
+        if (opened) {
             EmptyQueue();
             g_upgradeInProgress = 1;
             g_netConnected = 1;
@@ -565,6 +588,7 @@ BOOL CQE305View::ConnectForUpgrade(BOOL moreAttempts)
         g_upgradeInProgress = 0;
         EmptyQueue();
         SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
+        // The mode goes once the notice has named it.
         PostMessage(WM_UPGRADE_CONNECT_FAILED, 0, 0);
         return FALSE;
     case 3:
@@ -584,9 +608,31 @@ BOOL CQE305View::ConnectForUpgrade(BOOL moreAttempts)
     }
 }
 
+void CQE305View::AbandonUpgradeConnect()
+{
+    if (m_link.m_bLinkRunning)
+        return;
+    const int mode = g_connectionMode;
+    if (mode == 1 && g_usbOpen) {
+        std::lock_guard pathLock(m_link.m_usbPathLock);
+        m_link.CloseUsbHandles();
+        m_link.ReleaseUsbPath();
+        g_usbOpen = 0;
+    } else if (mode == 2) {
+        m_netSocket.Close();
+        g_netConnected = 0;
+    }
+    if (mode == 1 || mode == 2)
+        g_connectionMode = 0;
+}
+
 LRESULT CQE305View::OnUpgradeConnectFailed(WPARAM, LPARAM)
 {
     ShowConnectFailed();
+    // The network attempts gave up without a link: no mode remains, so the
+    // reachability notice connects again.
+    if (!m_link.m_bLinkRunning && g_connectionMode == 2)
+        g_connectionMode = 0;
     ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
     return 0;
 }

@@ -162,6 +162,10 @@ LRESULT CQE305View::OnFirmwareUpdateDone(WPARAM, LPARAM lParam)
 {
     if (lParam != kFirmwareDoneCode)
         return 0;
+    // An upload stopped or failed before its end notice was taken (Quit,
+    // a lost link) has already been reported as failed.
+    if (!g_upgradeInProgress)
+        return 0;
     m_link.StopCommThread(TRUE);
     g_upgradeInProgress = 0;
     CloseByMode();

@@ -160,6 +160,32 @@ TEST_F(UsbFirmwareTest, TheApplyStepReleasesTheClaimAndReconnectsAfterFiveSecond
     EXPECT_EQ(ClaimCount(), 0);
 }
 
+// The processor goes away to restart as soon as the apply step reaches it,
+// and the removal notice clears the open flag before the write step even
+// returns: the step still ends in the restart's reconnect, rather than in a
+// link that waits for ever.
+TEST_F(UsbFirmwareTest, AnApplyStepWhoseProcessorIsNoticedGoneAtOnceStillReconnects)
+{
+    dspsim::CSimProcessor& sim = m_device->Processor();
+    sim.ClearFaults();
+    sim.ArmFault(dspsim::SSimFault::OnMatch(dspsim::EFaultKind::kDropReply, dspsim::SFaultMatch::SystemWrite(54)));
+    sim.SetFaultListener([](const dspsim::SFiredFault&) { g_usbOpen = 0; });
+    m_engine.Enqueue(StepFrame(54));
+    const LONGLONG start = RuntimeNowNs();
+    m_link->UsbFirmwareCycle();
+    EXPECT_GE(RuntimeNowNs() - start, 5000 * kMs);
+    EXPECT_EQ(m_owner.m_reopens, 1);
+    EXPECT_TRUE(m_link->IsUsbHandleValid());
+    EXPECT_EQ(g_usbOpen, 1);
+    // Done as its answer would have done it: not written again.
+    EXPECT_EQ(QueueCount(), 0);
+    ASSERT_FALSE(m_status.m_texts.empty());
+    EXPECT_EQ(m_status.m_texts.back(), "Firmware update begins Do not interrupt");
+    Pump();
+    EXPECT_EQ(LinkLost(), 0);
+    sim.SetFaultListener(nullptr);
+}
+
 TEST_F(UsbFirmwareTest, AnEmptyQueueAsksTheUpgradeForFramesAndWaitsWhenItHasNone)
 {
     m_owner.m_producer = [this] { m_engine.Enqueue(StepFrame(55)); };

@@ -324,8 +324,11 @@ TEST_F(ViewConnectTest, UpgradeConnectionsPerMode)
     EXPECT_FALSE(view->ConnectForUpgrade(FALSE));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Connection failure!");
+    // Given up without a link: no mode is left for arrivals to trip over.
+    EXPECT_EQ(g_connectionMode, 0);
     boxes.clear();
 
+    g_connectionMode = 1;
     AddUsbDevice();
     EXPECT_TRUE(view->ConnectForUpgrade(TRUE));
     EXPECT_EQ(g_upgradeInProgress, 1);
@@ -341,6 +344,8 @@ TEST_F(ViewConnectTest, UpgradeConnectionsPerMode)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].text, "Connection failure!");
     EXPECT_EQ(boxes[1].text, "The firmware update failed");
+    EXPECT_EQ(g_connectionMode, 0);
+    g_connectionMode = 2;
     MakeNetworkReachable();
     EXPECT_TRUE(view->ConnectForUpgrade(TRUE));
     EXPECT_EQ(g_netConnected, 1);

@@ -414,6 +414,12 @@ TEST_F(ViewRepliesTest, TheEndOfAnUploadClosesTheLinkAndSaysSoOnlyForItsCode)
     view->SendMessage(WM_FIRMWARE_UPDATE_DONE, 0, 56);
     EXPECT_TRUE(view->IsLinkRunning());
     EXPECT_TRUE(boxes.empty());
+    // The notice of an upload stopped meanwhile (already told as failed).
+    g_upgradeInProgress = 0;
+    view->SendMessage(WM_FIRMWARE_UPDATE_DONE, 0, kFirmwareDoneCode);
+    EXPECT_TRUE(view->IsLinkRunning());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(g_firmwareFinished, 0);
     g_upgradeInProgress = 1;
     view->SendMessage(WM_FIRMWARE_UPDATE_DONE, 0, kFirmwareDoneCode);
     EXPECT_FALSE(view->IsLinkRunning());

@@ -44,6 +44,13 @@ public:
     // test that goes on to wait for other threads).
     void EndScript() { m_scripted = !m_idleSteps.empty(); }
     size_t PendingIdleSteps() const { return m_idleSteps.size(); }
+    // Forgets the steps not run (the loop they were meant for has ended)
+    // and ends the script.
+    void DropIdleSteps()
+    {
+        m_idleSteps.clear();
+        m_scripted = false;
+    }
 
     // Input at a point of w's client area, as the host would post it.
     void MouseMove(CWnd* w, CPoint client, WPARAM flags = 0);
