@@ -555,10 +555,12 @@ TEST_F(UpgradeDialogTest, UpdateOffersTheWaysThereAre)
         });
         if (c.downs >= 0)
             steps.push_back([&](CUpgradeDlg& dlg) {
-                // The popup's loop waits: its window is the newest top-level one.
+                // The popup's loop waits: its window is the visible top-most
+                // tool window (a notice box may be showing beside it).
                 const std::vector<CWnd*> tops = CUiThread::Current().topLevels;
+                const DWORD menuStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
                 for (CWnd* w : tops)
-                    if (w != &dlg && w != Main() && w->IsWindowVisible())
+                    if (w != &dlg && w != Main() && w->IsWindowVisible() && (w->GetExStyle() & menuStyle) == menuStyle)
                         w->GetWindowRect(&popupRect);
                 if (c.devices == 1) {
                     CString text;
