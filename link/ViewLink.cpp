@@ -2,10 +2,32 @@
 
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkMessages.h"
 #include "link/Net_Socket.h"
 #include "model/LinkState.h"
 #include "platform/base/Runtime.h"
 #include "platform/io/ProcessInfo.h"
+
+namespace {
+
+// Lost-link notices a stopped worker posted and the view has not read yet
+// speak of a link that is gone: the next link must not end on them.
+void DropLinkLostNotices()
+{
+    const HWND view = g_pMainViewWnd.load();
+    if (!view)
+        return;
+    MSG msg;
+    while (PeekMessage(&msg, view, WM_LINK_LOST, WM_LINK_LOST, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Taken whatever the filter: put back for the loop it was for.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+    }
+}
+
+}  // namespace
 
 CViewLink::CViewLink(CKTVCommand* command, ILinkOwner* owner, const SLinkProfile& profile)
     : m_pCommand(command), m_pOwner(owner), m_profile(profile), m_claimTag(CurrentProcessTag())
@@ -102,6 +124,7 @@ void CViewLink::StopCommThread(BOOL all)
     }
     g_usbOpen = 0;
     m_bLinkRunning = 0;
+    DropLinkLostNotices();
     // No link: watch for the network device again.
     if (m_pNetSocket)
         m_pNetSocket->StartPingTimer();

@@ -967,8 +967,9 @@ TEST_F(UpgradeDialogTest, AFaultEndsTheUploadOnceAndASecondUpdateCompletes)
         // The worker's failed read and the removal notice race: when the
         // read is told first, the link is lost as any other.
         const bool readToldFirst = &c.boxes == &removed && boxesAfterFault == lost;
-        if (!readToldFirst)
+        if (!readToldFirst) {
             EXPECT_EQ(boxesAfterFault, c.boxes);
+        }
         EXPECT_EQ(statusAfterFault, &c.boxes == &survived ? "Update successfully" : "The firmware update failed");
         EXPECT_EQ(boxes, (std::vector<std::string>{"Update successfully"})) << "Quit asked, or the second update failed";
         EXPECT_EQ(g_connectionMode, 0);

@@ -300,6 +300,24 @@ TEST_F(ViewConnectTest, ALostLinkDuringAnUpgradeReportsTheUpgradeFirst)
     EXPECT_EQ(g_upgradeInProgress, 0);
 }
 
+// The worker noticed a failure just as the link was stopped (to update the
+// firmware, say): its notice, read after the next link started, must not end
+// that one.
+TEST_F(ViewConnectTest, ALostLinkNoticeOfAStoppedWorkerLeavesTheNextLinkRunning)
+{
+    AddUsbDevice();
+    view->OnConnectButton();
+    ExpectConnected(1);
+    view->PostMessage(WM_LINK_LOST, 0, 0);
+    view->StopLink();
+    EXPECT_FALSE(view->IsLinkRunning());
+    view->OnConnectButton();
+    ExpectConnected(1);
+    ui.RunUntilIdle();
+    ExpectConnected(1);
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(ViewConnectTest, AFirmwareTooOldClosesTheLinkAndSaysSo)
 {
     AddUsbDevice();
