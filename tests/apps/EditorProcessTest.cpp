@@ -1,16 +1,22 @@
 // The "DSP QE305" executable as a process, headless: it stays up until
 // SIGTERM or SIGINT, which end it with 0; a registration run ends at once.
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gmock/gmock.h>
+
+#include "platform/base/SettingsStore.h"
 
 extern char** environ;
 
@@ -21,15 +27,60 @@ struct SChild {
     int out = -1;  // its standard output
 };
 
+// The editor's settings in a folder of the test's own (nothing of this
+// user's is read or written), naming as the network device a socket of the
+// test that listens on 127.0.0.1 and never answers: whatever the editor
+// checks or connects to on the network is loopback.
+class CEditorHome {
+public:
+    CEditorHome()
+    {
+        m_dir = std::filesystem::temp_directory_path() / ("editor-process-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir / "dsp-editors");
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        int port = 0;
+        if (m_listener >= 0 && bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            listen(m_listener, 4) == 0 &&
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+        CSettingsStore& settings = CSettingsStore::Default();
+        const std::string file = (m_dir / "dsp-editors" / std::filesystem::path(QE305_EXE).filename()).string() + ".conf";
+        settings.SetFilePath(file.c_str());
+        settings.SetString(kNetworkKey, "Address", "127.0.0.1");
+        settings.SetNumber(kNetworkKey, "Port", static_cast<DWORD>(port));
+        settings.SetFilePath(nullptr);
+    }
+    ~CEditorHome()
+    {
+        if (m_listener >= 0)
+            close(m_listener);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+    std::string Env() const { return "XDG_CONFIG_HOME=" + m_dir.string(); }
+
+private:
+    static constexpr const char* kNetworkKey = "Software\\DSP QE305.exe\\Network";
+    std::filesystem::path m_dir;
+    int m_listener = -1;
+};
+
 SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = {})
 {
+    static CEditorHome home;
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string v(*e);
-        if (v.rfind("DSP_EXIT_AFTER_FIRST_BLIT=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0)
+        if (v.rfind("DSP_EXIT_AFTER_FIRST_BLIT=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 &&
+            v.rfind("XDG_CONFIG_HOME=", 0) != 0)
             env.push_back(v);
     }
     env.push_back("QT_QPA_PLATFORM=offscreen");
+    env.push_back(home.Env());
     for (std::string& e : extraEnv)
         env.push_back(e);
     args.insert(args.begin(), QE305_EXE);

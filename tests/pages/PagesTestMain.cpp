@@ -5,12 +5,14 @@
 #include <gmock/gmock.h>
 
 #include "platform/base/Locale.h"
+#include "support/LoopbackViews.h"
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
     PinNumericLocale();
+    testsupport::UseLoopbackNetworkForViews();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -28,6 +28,7 @@
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
 #include "support/LoopbackNet.h"
+#include "support/LoopbackViews.h"
 #include "support/PumpUntil.h"
 #include "support/UiHarness.h"
 #include "tools/dspsim/SimHidDevice.h"
@@ -65,7 +66,7 @@ protected:
     {
         Stop();
         AfxSetMessageBoxHandler(m_oldHandler);
-        CQE305View::SetNetServicesFactory({});
+        testsupport::UseLoopbackNetworkForViews();
         for (const auto& d : m_devices)
             m_backend.Backend().RemoveDevice(d->Info().path.GetString());
         {

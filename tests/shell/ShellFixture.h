@@ -19,6 +19,7 @@
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
 #include "support/LoopbackNet.h"
+#include "support/LoopbackViews.h"
 #include "support/UiHarness.h"
 
 class ShellFixture : public ::testing::Test {
@@ -46,7 +47,7 @@ protected:
     ~ShellFixture() override
     {
         Stop();
-        CQE305View::SetNetServicesFactory({});
+        testsupport::UseLoopbackNetworkForViews();
         CSettingsStore::Default().SetFilePath(nullptr);
         std::filesystem::remove(m_settingsFile);
         std::filesystem::remove(m_settingsFile.string() + ".lock");

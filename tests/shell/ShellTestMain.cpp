@@ -4,10 +4,13 @@
 #include <QGuiApplication>
 #include <gmock/gmock.h>
 
+#include "support/LoopbackViews.h"
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    testsupport::UseLoopbackNetworkForViews();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
