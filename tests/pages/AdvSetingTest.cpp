@@ -4,48 +4,24 @@
 // processor), the input-source menu, the output list with the limiter and
 // its curve, the network fields, a read-back while it is open, its keys,
 // and the factory default. On the simulated clock, over a real model.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <QDir>
 #include <algorithm>
-#include <filesystem>
 #include <functional>
-#include <memory>
-#include <mutex>
-#include <string>
 
-#include "link/CommLinkState.h"
-#include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
-#include "model/ImageDefaults.h"
 #include "model/InputSourceTable.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
-#include "model/LinkState.h"
-#include "model/ModelLock.h"
 #include "model/OutputLinks.h"
 #include "model/PresetImage.h"
-#include "model/QE305Doc.h"
-#include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
-#include "model/ViewState.h"
 #include "pages/Adv_Seting.h"
-#include "platform/base/SettingsStore.h"
-#include "platform/base/SimClock.h"
-#include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/UiThread.h"
-#include "resources/Resources.h"
 #include "shell/DisplayDlg.h"
-#include "shell/QE305App.h"
-#include "shell/QE305View.h"
-#include "support/LoopbackNet.h"
+#include "support/EditorViewTest.h"
 #include "support/PumpUntil.h"
-#include "support/UiHarness.h"
 #include "tools/dspsim/SimLayout.h"
-#include "tools/dspsim/SimProcessor.h"
-#include "tools/dspsim/SimTcpServerThread.h"
 
 namespace {
 
@@ -56,43 +32,18 @@ using D = CAdv_Seting;
 constexpr UINT kScript = WM_APP + 41;
 constexpr int kItem2 = kSysInputBlock, kItem5 = kSysMasterBlock;
 
-class AdvSetingTest : public ::testing::Test {
+class AdvSetingTest : public testsupport::CEditorViewTest {
 protected:
     void SetUp() override
     {
-        InstallResources();
-        app.InitApplication();
-        ResetParameterImage();
-        g_chineseUi = 0;
-        g_deviceConnected = 0;
-        g_bulkTransferActive = 0;
-        g_waitSystemAck = 0;
-        g_checkPresetName = 0;
+        StartEditor("advanced");
         g_outputLinkOn = 0;
         g_lineSet = 1;
         g_inputSources.Init();
         g_inputSources.SelectRow(0, 0);
         for (int i = 0; i < 8; ++i)
             g_outputLinkGroup[i] = i;
-        m_settingsFile = std::filesystem::temp_directory_path() /
-                         ("advanced-" + std::to_string(::getpid()) + "-" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
-        std::filesystem::remove(m_settingsFile);
-        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
-        m_previousBox = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            m_boxes.push_back(text.GetString());
-            return IDOK;
-        });
-
-        doc = std::make_unique<CQE305Doc>();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1260, 660), nullptr, 0));
-        app.m_pMainWnd = &parent;
-        CNet_Socket::SServices services;
-        services.adapters = &m_adapters;
-        services.runner = &m_ping;
-        view = new CQE305View(std::move(services));  // deletes itself with its window
-        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1260, 660), &parent, 1));
-        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        CreateView(CRect(0, 0, 1260, 660), WS_VISIBLE, CRect(0, 0, 1260, 660));
         // The script runs inside the dialog's modal loop, posted there.
         view->AddMessageFilter(this, [this](UINT message, WPARAM, LPARAM, LRESULT*) {
             if (message != kScript)
@@ -112,58 +63,21 @@ protected:
             out->SetLimiterAttack(20 + i);
             out->SetLimiterRelease(100 + 50 * i);
         }
-        {
-            CModelLock lock;
-            Model()->ClearDirtyFlags(0);
-        }
+        ClearDirtyFlags();
         ui.RunUntilIdle();
     }
     void TearDown() override
     {
-        view->m_link.StopCommThread(TRUE);
-        {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
-        }
-        view->m_netSocket.Close();
-        view->RemoveMessageFilter(this);
-        view->DestroyWindow();
-        parent.DestroyWindow();
-        app.m_pMainWnd = nullptr;
-        ui.RunUntilIdle();
-        doc.reset();
-        m_server.Stop();
+        StopLink();
+        DestroyView();
+        EndEditor();
         for (int i = 0; i < 8; ++i)
             g_outputLinkGroup[i] = i;
         g_outputLinkOn = 0;
         g_lineSet = 1;
-        AfxSetMessageBoxHandler(m_previousBox);
-        SetDeviceIpAddress(g_defaultDeviceIpAddress);
-        g_devicePort = kDefaultDevicePort;
-        g_connectionMode = 0;
-        g_netConnected = 0;
-        g_deviceConnected = 0;
-        g_bulkTransferActive = 0;
-        g_chineseUi = 0;
         g_inputSources.Init();
-        CSettingsStore::Default().SetFilePath(nullptr);
-        std::filesystem::remove(m_settingsFile);
-        std::filesystem::remove(m_settingsFile.string() + ".lock");
     }
 
-    void Connect()
-    {
-        g_connectionMode = 2;
-        ASSERT_TRUE(m_server.Start(0));
-        SetDeviceIpAddress("127.0.0.1");
-        g_devicePort = m_server.Port();
-        view->m_netSocket.m_bReachable = 1;
-        ASSERT_TRUE(view->m_netSocket.Connect());
-        g_netConnected = 1;
-        view->m_link.m_bLinkRunning = 1;
-        ASSERT_TRUE(view->m_link.RunCommThread());
-        g_deviceConnected = 1;  // the identity accepted
-    }
     // Command 728 as W740's settings menu gives it; the script runs once the
     // dialog is up and must close it.
     void Open(std::function<void(CAdv_Seting&)> script)
@@ -234,20 +148,7 @@ protected:
     }
     CKTV_Data* Model() { return doc->GetModel(); }
 
-    CSimClockScope m_clock;
-    CUiHarness ui{CUiHarness::EClock::kInstalled};
-    CQE305App app;
-    CWnd parent;
-    CQE305View* view = nullptr;
-    std::unique_ptr<CQE305Doc> doc;
-    std::filesystem::path m_settingsFile;
-    testsupport::CLoopbackAdapters m_adapters;
-    testsupport::CAnsweringPing m_ping;
-    ds::CSimProcessor m_sim;
-    ds::CSimTcpServerThread m_server{m_sim};
     std::function<void(CAdv_Seting&)> m_script;
-    MessageBoxHandler m_previousBox;
-    std::vector<std::string> m_boxes;
 };
 
 // ---- opening ----
@@ -374,7 +275,7 @@ TEST_F(AdvSetingTest, OpeningShowsTheSettingsInEitherLanguageWithLinkedRowsMarke
 
 TEST_F(AdvSetingTest, EachSettingWritesItsByteAndReachesTheProcessor)
 {
-    Connect();
+    LinkTcp();
     SetByte(kItem5, 4, 1);  // field 2731 on
     struct SCase {
         UINT field, spin;
@@ -414,7 +315,7 @@ TEST_F(AdvSetingTest, EachSettingWritesItsByteAndReachesTheProcessor)
 
 TEST_F(AdvSetingTest, TheSourceMenuFollowsTheLanguageAndTheRowAndAChoiceIsSent)
 {
-    Connect();
+    LinkTcp();
     g_inputSources.SelectRow(1, 0);
     g_inputSources.selected = 3;
     SetByte(kItem2, 4, 3);
@@ -603,7 +504,7 @@ TEST_F(AdvSetingTest, PortAndAddressWaitForApply)
         Press(dlg.ApplyButton());
         EXPECT_EQ(GetDeviceIpAddress(), "10.0.0.7");
         EXPECT_EQ(g_devicePort.load(), 9000);
-        EXPECT_TRUE(m_boxes.empty());
+        EXPECT_TRUE(boxes.empty());
 
         // A port the range test refuses: its message, neither value taken,
         // Apply still on.
@@ -611,8 +512,8 @@ TEST_F(AdvSetingTest, PortAndAddressWaitForApply)
         dlg.Address().SetWindowText("10.0.0.8");
         port.SetWindowText("0");
         Press(dlg.ApplyButton());
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0], "Please enter an integer between 1 and 65535.");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Please enter an integer between 1 and 65535.");
         EXPECT_EQ(GetDeviceIpAddress(), "10.0.0.7");
         EXPECT_EQ(g_devicePort.load(), 9000);
         EXPECT_EQ(dlg.m_nPort, 9000);
@@ -672,7 +573,7 @@ TEST_F(AdvSetingTest, AReadBackWhileOpenShowsRowZeroAndTheEditedBytes)
     // Nothing written back by the refresh.
     EXPECT_EQ(Byte(kItem2, 7), 0);
     EXPECT_EQ(Byte(kItem2, 5), 33);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(boxes.empty());
 }
 
 // ---- keys ----
@@ -742,7 +643,7 @@ TEST_F(AdvSetingTest, ReturnAndTabWalkTheFieldsAndOnlyCancelOrTheCloseBoxEndIt)
 
 TEST_F(AdvSetingTest, FactoryDefaultReachesTheProcessorAndTheKeyFollowsTheLink)
 {
-    Connect();
+    LinkTcp();
     bool sent = false, closed = false;
     Open([&](CAdv_Seting& dlg) {
         EXPECT_TRUE(dlg.FactoryButton().IsWindowEnabled());
@@ -766,15 +667,15 @@ TEST_F(AdvSetingTest, FactoryDefaultReachesTheProcessorAndTheKeyFollowsTheLink)
     });
     EXPECT_TRUE(sent);
     EXPECT_TRUE(closed);
-    ASSERT_FALSE(m_boxes.empty());
-    EXPECT_EQ(m_boxes.back(), "Connection failure!");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Connection failure!");
 }
 
 TEST_F(AdvSetingTest, AFactoryDefaultOverUsbShowsTheDefaultsOnlyWhenAccepted)
 {
     for (int accepted : {0, 1}) {
         SCOPED_TRACE(accepted);
-        m_boxes.clear();
+        boxes.clear();
         SetDeviceIpAddress("10.9.9.9");
         g_devicePort = 1234;
         Open([&](CAdv_Seting& dlg) {
@@ -786,8 +687,8 @@ TEST_F(AdvSetingTest, AFactoryDefaultOverUsbShowsTheDefaultsOnlyWhenAccepted)
             EXPECT_EQ(Text(dlg.Field(2741)), accepted ? "8899" : "1234");
             Close(dlg);
         });
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0], accepted ? "Load WIFI factory default success" : "Load WIFI factory default failure");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], accepted ? "Load WIFI factory default success" : "Load WIFI factory default failure");
     }
 }
 

@@ -3,39 +3,17 @@
 // view's worker over the fake USB device; on the simulated clock.
 #include <gmock/gmock.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <memory>
-#include <mutex>
-#include <string>
 
-#include "link/CommLinkState.h"
-#include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "model/Filter.h"
 #include "model/FrameBuilders.h"
 #include "model/KTV_Data.h"
 #include "model/Music_InData.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "model/ImageDefaults.h"
-#include "model/LinkState.h"
-#include "model/ModelLock.h"
 #include "model/PresetImage.h"
-#include "model/QE305Doc.h"
-#include "model/SharedTexts.h"
-#include "model/ViewState.h"
 #include "pages/InPutDlg.h"
-#include "platform/base/SettingsStore.h"
-#include "platform/base/SimClock.h"
-#include "platform/io/FakeHidBackend.h"
-#include "resources/Resources.h"
-#include "shell/QE305App.h"
-#include "shell/QE305View.h"
+#include "support/EditorViewTest.h"
 #include "support/PumpUntil.h"
-#include "support/UiHarness.h"
-#include "tools/dspsim/SimHidDevice.h"
 
 namespace {
 
@@ -45,30 +23,12 @@ using Bytes = std::vector<BYTE>;
 
 constexpr const char* kUsbPath = "/dev/hidraw-musicinput0";
 
-class InPutDlgEndToEndTest : public ::testing::Test {
+class InPutDlgEndToEndTest : public testsupport::CEditorViewTest {
 protected:
     void SetUp() override
     {
-        InstallResources();
-        app.InitApplication();
-        ResetParameterImage();
-        g_chineseUi = 0;
-        g_deviceConnected = 0;
-        g_bulkTransferActive = 0;
-        g_waitSystemAck = 0;
-        g_checkPresetName = 0;
-        m_settingsFile = std::filesystem::temp_directory_path() /
-                         ("musicinput-" + std::to_string(::getpid()) + "-" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
-        std::filesystem::remove(m_settingsFile);
-        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
-
-        doc = std::make_unique<CQE305Doc>();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "tab area", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1248, 652), nullptr, 0));
-        app.m_pMainWnd = &parent;
-        view = new CQE305View;  // deletes itself with its window
-        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD, CRect(0, 0, 100, 100), &parent, 1));
-        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        StartEditor("musicinput");
+        CreateView(CRect(0, 0, 1248, 652), WS_VISIBLE, CRect(0, 0, 100, 100), 0);
         view->AddMessageFilter(this, [this](UINT message, WPARAM, LPARAM, LRESULT*) {
             // The view follows the processor's own input choice from its
             // status reports, which may still tell the input before the
@@ -90,54 +50,19 @@ protected:
         page->ShowWindow(SW_SHOW);
         page->ApplyLanguage();
         page->ApplyInputMode(FALSE);
-        {
-            CModelLock lock;
-            doc->GetModel()->ClearDirtyFlags(0);  // as a connect does
-        }
+        ClearDirtyFlags();
         ui.RunUntilIdle();
-
-        g_connectionMode = 1;
-        m_device = std::make_unique<ds::CSimHidDevice>(kUsbPath);
-        m_backend.Backend().AddDevice(m_device->Info(), m_device.get(), TRUE);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath = kUsbPath;
-        }
-        ASSERT_TRUE(view->m_link.OpenHidPath());
-        view->m_link.m_bLinkRunning = 1;
-        ASSERT_TRUE(view->m_link.RunCommThread());
-        g_deviceConnected = 1;  // the identity accepted
+        LinkUsb(kUsbPath);
     }
     void TearDown() override
     {
-        view->m_link.StopCommThread(TRUE);
-        {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
-        }
+        StopLink();
         view->SetMusicInputPage(nullptr);
         page->DestroyWindow();
         page.reset();
-        view->RemoveMessageFilter(this);
-        view->DestroyWindow();
-        parent.DestroyWindow();
-        app.m_pMainWnd = nullptr;
-        ui.RunUntilIdle();
-        doc.reset();
-        m_backend.Backend().RemoveDevice(kUsbPath);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        g_connectionMode = 0;
-        g_usbOpen = 0;
-        g_deviceConnected = 0;
-        g_bulkTransferActive = 0;
+        DestroyView();
+        EndEditor();
         ResetParameterImage();
-        CSettingsStore::Default().SetFilePath(nullptr);
-        std::filesystem::remove(m_settingsFile);
-        std::filesystem::remove(m_settingsFile.string() + ".lock");
     }
 
     Bytes ProcessorItem2()
@@ -170,16 +95,7 @@ protected:
         ui.RunUntilIdle();
     }
 
-    CSimClockScope m_clock;
-    CFakeHidBackendScope m_backend;
-    CUiHarness ui{CUiHarness::EClock::kInstalled};
-    CQE305App app;
-    CWnd parent;
-    CQE305View* view = nullptr;
-    std::unique_ptr<CQE305Doc> doc;
     std::unique_ptr<CInPutDlg> page;
-    std::unique_ptr<ds::CSimHidDevice> m_device;
-    std::filesystem::path m_settingsFile;
 };
 
 TEST_F(InPutDlgEndToEndTest, ASourceAndAnAuxModeChosenOnThePageReachTheProcessorsInputItem)

@@ -5,33 +5,13 @@
 // notices: a refresh after the device information, the lamps on a report.
 #include <gmock/gmock.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
-#include <mutex>
-#include <string>
-
-#include "link/CommLinkState.h"
-#include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
-#include "model/ImageDefaults.h"
 #include "model/KTV_OutData.h"
-#include "model/LinkState.h"
-#include "model/ModelLock.h"
 #include "model/PresetImage.h"
-#include "model/QE305Doc.h"
-#include "model/SharedTexts.h"
 #include "model/SpeakerGroups.h"
 #include "model/SpeakerRoles.h"
-#include "model/ViewState.h"
-#include "platform/base/SettingsStore.h"
-#include "platform/base/SimClock.h"
-#include "platform/io/FakeHidBackend.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "shell/QE305App.h"
+#include "support/EditorViewTest.h"
 #include "support/PumpUntil.h"
-#include "tools/dspsim/SimHidDevice.h"
 #include "pages/SpeakerGroupLinks.h"
 #include "LevelPage.h"
 
@@ -45,34 +25,12 @@ constexpr const char* kUsbPath = "/dev/hidraw-level0";
 constexpr int kMasterItem = 5;
 constexpr int kInputItem = 2;
 
-class LevelDelayEndToEndTest : public ::testing::Test {
+class LevelDelayEndToEndTest : public testsupport::CEditorViewTest {
 protected:
     void SetUp() override
     {
-        InstallResources();
-        app.InitApplication();
-        ResetParameterImage();
-        g_chineseUi = 0;
-        g_deviceConnected = 0;
-        g_bulkTransferActive = 0;
-        g_waitSystemAck = 0;
-        g_checkPresetName = 0;
-        m_settingsFile = std::filesystem::temp_directory_path() /
-                         ("level-" + std::to_string(::getpid()) + "-" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
-        std::filesystem::remove(m_settingsFile);
-        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
-        m_previousBox = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
-            return IDOK;
-        });
-
-        doc = std::make_unique<CQE305Doc>();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1260, 660), nullptr, 0));
-        app.m_pMainWnd = &parent;
-        view = new CQE305View;  // deletes itself with its window
-        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1260, 660), &parent, 1));
-        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        StartEditor("level");
+        CreateView(CRect(0, 0, 1260, 660), WS_VISIBLE, CRect(0, 0, 1260, 660));
         view->AddMessageFilter(this, [this](UINT message, WPARAM, LPARAM, LRESULT*) {
             // The view's own handling of the roles and of the identity
             // (which clears item 5's pending byte) is another test's.
@@ -88,58 +46,21 @@ protected:
         });
         page = MakeLevelPage(view, sender);
         ASSERT_TRUE(page);
-        {
-            CModelLock lock;
-            doc->GetModel()->ClearDirtyFlags(0);  // as a connect does
-        }
+        ClearDirtyFlags();
         ui.RunUntilIdle();
-
-        g_connectionMode = 1;
-        m_device = std::make_unique<ds::CSimHidDevice>(kUsbPath);
-        m_backend.Backend().AddDevice(m_device->Info(), m_device.get(), TRUE);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath = kUsbPath;
-        }
-        ASSERT_TRUE(view->m_link.OpenHidPath());
-        view->m_link.m_bLinkRunning = 1;
-        ASSERT_TRUE(view->m_link.RunCommThread());
-        g_deviceConnected = 1;  // the identity accepted
+        LinkUsb(kUsbPath);
     }
     void TearDown() override
     {
-        view->m_link.StopCommThread(TRUE);
-        {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
-        }
+        StopLink();
         page->DestroyWindow();
         page.reset();
-        view->RemoveMessageFilter(this);
-        view->DestroyWindow();
-        parent.DestroyWindow();
-        app.m_pMainWnd = nullptr;
-        ui.RunUntilIdle();
-        doc.reset();
-        m_backend.Backend().RemoveDevice(kUsbPath);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        AfxSetMessageBoxHandler(m_previousBox);
-        g_connectionMode = 0;
-        g_usbOpen = 0;
-        g_deviceConnected = 0;
-        g_bulkTransferActive = 0;
+        DestroyView();
+        EndEditor();
         g_systemItem5Pending = 0;
         g_systemItem2Pending = 0;
-        CSettingsStore::Default().SetFilePath(nullptr);
-        std::filesystem::remove(m_settingsFile);
-        std::filesystem::remove(m_settingsFile.string() + ".lock");
     }
 
-    ds::CSimProcessor& Sim() { return m_device->Processor(); }
     // A byte of one of the processor's system items.
     int SimSystem(int item, int byte)
     {
@@ -173,22 +94,9 @@ protected:
         return t.GetString();
     }
 
-    CSimClockScope m_clock;
-    CFakeHidBackendScope m_backend;
-    CUiHarness ui{CUiHarness::EClock::kInstalled};
-    CQE305App app;
-    CWnd parent;
-    CQE305View* view = nullptr;
-    std::unique_ptr<CQE305Doc> doc;
     CRecordingSender sender;
     std::unique_ptr<CLevel_Delay_Dlg> page;
-    std::unique_ptr<ds::CSimHidDevice> m_device;
-    std::filesystem::path m_settingsFile;
-    std::vector<std::string> boxes;
     int m_reports = 0;
-
-private:
-    MessageBoxHandler m_previousBox;
 };
 
 TEST_F(LevelDelayEndToEndTest, ATypedOutputLevelReachesTheProcessorsLevelGroup)

@@ -4,39 +4,18 @@
 // the strips; on the simulated clock.
 #include <gmock/gmock.h>
 
-#include <unistd.h>
-
 #include <QDir>
-#include <filesystem>
 #include <fstream>
-#include <memory>
-#include <mutex>
-#include <string>
 
 #include "controls/SharedFonts.h"
-#include "link/CommLinkState.h"
-#include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
-#include "model/ImageDefaults.h"
 #include "model/KTV_OutData.h"
-#include "model/LinkState.h"
-#include "model/ModelLock.h"
 #include "model/PresetImage.h"
-#include "model/QE305Doc.h"
-#include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "pages/RoleMenu.h"
-#include "platform/base/SettingsStore.h"
-#include "platform/base/SimClock.h"
 #include "platform/base/Trace.h"
-#include "platform/io/FakeHidBackend.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "resources/Resources.h"
-#include "shell/QE305App.h"
-#include "shell/QE305View.h"
+#include "support/EditorViewTest.h"
 #include "support/PumpUntil.h"
-#include "support/UiHarness.h"
-#include "tools/dspsim/SimHidDevice.h"
 #include "StripPage.h"
 
 namespace striptest {
@@ -52,95 +31,36 @@ struct SLevel {
     int on, polarity, gain;
 };
 
-class OutStripEndToEndTest : public ::testing::Test {
+class OutStripEndToEndTest : public testsupport::CEditorViewTest {
 protected:
     void SetUp() override
     {
-        InstallResources();
-        app.InitApplication();
-        ResetParameterImage();
-        g_chineseUi = 0;
-        g_deviceConnected = 0;
-        g_bulkTransferActive = 0;
-        g_waitSystemAck = 0;
-        g_checkPresetName = 0;
-        m_settingsFile = std::filesystem::temp_directory_path() /
-                         ("strips-" + std::to_string(::getpid()) + "-" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
-        std::filesystem::remove(m_settingsFile);
-        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
+        StartEditor("strips");
         g_fontArial14.CreateFont(14, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0, "Arial");
         ASSERT_TRUE(g_roleMenu.LoadMenu(107));
-        m_previousBox = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
-            return IDOK;
-        });
-
-        doc = std::make_unique<CQE305Doc>();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
-        app.m_pMainWnd = &parent;
-        view = new CQE305View;  // deletes itself with its window
-        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent, 1));
-        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        CreateView(CRect(0, 0, 400, 300), 0, CRect(0, 0, 400, 300));
         view->AddMessageFilter(this, [this](UINT message, WPARAM wParam, LPARAM, LRESULT*) {
             if (message == WM_PRESET_READ_DONE && wParam == 0)
                 ++m_readsDone;
             return FALSE;
         });
         ASSERT_TRUE(page.Build(doc->GetModel(), CRect(20, 20, 20 + 8 * 126 + 4, 20 + 166)));
-        {
-            CModelLock lock;
-            doc->GetModel()->ClearDirtyFlags(0);  // as a connect does
-        }
+        ClearDirtyFlags();
         ui.RunUntilIdle();
-
-        g_connectionMode = 1;
-        m_device = std::make_unique<ds::CSimHidDevice>(kUsbPath);
-        m_backend.Backend().AddDevice(m_device->Info(), m_device.get(), TRUE);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath = kUsbPath;
-        }
-        ASSERT_TRUE(view->m_link.OpenHidPath());
-        view->m_link.m_bLinkRunning = 1;
-        ASSERT_TRUE(view->m_link.RunCommThread());
-        g_deviceConnected = 1;  // the identity accepted
+        LinkUsb(kUsbPath);
     }
     void TearDown() override
     {
-        view->m_link.StopCommThread(TRUE);
-        {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
-        }
+        StopLink();
         page.Destroy();
-        view->RemoveMessageFilter(this);
-        view->DestroyWindow();
-        parent.DestroyWindow();
-        app.m_pMainWnd = nullptr;
-        ui.RunUntilIdle();
-        doc.reset();
-        m_backend.Backend().RemoveDevice(kUsbPath);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        AfxSetMessageBoxHandler(m_previousBox);
+        DestroyView();
+        EndEditor();
         g_roleMenu.DestroyMenu();
         g_fontArial14.DeleteObject();
-        g_connectionMode = 0;
-        g_usbOpen = 0;
-        g_deviceConnected = 0;
-        g_bulkTransferActive = 0;
         for (int i = 0; i < kOutputChannelCount; ++i)
             g_outputLinkGroup[i] = i;
-        CSettingsStore::Default().SetFilePath(nullptr);
-        std::filesystem::remove(m_settingsFile);
-        std::filesystem::remove(m_settingsFile.string() + ".lock");
     }
 
-    ds::CSimProcessor& Sim() { return m_device->Processor(); }
     BYTE* SimLevel(int output)
     {
         return Sim().Image().Block(0, kBlockOutput, output).data() + kOutputLevelGroup * kGroupBytes;
@@ -192,21 +112,8 @@ protected:
 
     static constexpr int kGroupBytes = 8;
 
-    CSimClockScope m_clock;
-    CFakeHidBackendScope m_backend;
-    CUiHarness ui{CUiHarness::EClock::kInstalled};
-    CQE305App app;
-    CWnd parent;
-    CQE305View* view = nullptr;
-    std::unique_ptr<CQE305Doc> doc;
     CStripPage page;
-    std::unique_ptr<ds::CSimHidDevice> m_device;
-    std::filesystem::path m_settingsFile;
-    std::vector<std::string> boxes;
     int m_readsDone = 0;
-
-private:
-    MessageBoxHandler m_previousBox;
 };
 
 TEST_F(OutStripEndToEndTest, ATypedGainAMuteAndAPolarityReachTheProcessorsLevelGroup)

@@ -5,8 +5,6 @@
 // clock, against the fake USB device.
 #include <gmock/gmock.h>
 
-#include <unistd.h>
-
 #include <QDir>
 #include <algorithm>
 #include <array>
@@ -14,29 +12,15 @@
 #include <cstring>
 #include <span>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <mutex>
-#include <string>
 
-#include "link/CommLinkState.h"
-#include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "model/Conversions.h"
 #include "model/FrameBuilders.h"
 #include "model/SpeakerGroups.h"
-#include "model/LinkState.h"
-#include "model/ModelLock.h"
 #include "model/Filter.h"
 #include "model/SpeakerRoles.h"
-#include "platform/base/SettingsStore.h"
-#include "platform/base/SimClock.h"
-#include "platform/io/FakeHidBackend.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "shell/QE305App.h"
-#include "shell/QE305View.h"
+#include "support/EditorViewTest.h"
 #include "support/PumpUntil.h"
-#include "tools/dspsim/SimHidDevice.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/SpeakerGroupLinks.h"
 #include "pages/LinkDlgs.h"
@@ -52,34 +36,13 @@ using testsupport::PumpUntil;
 constexpr const char* kUsbPath = "/dev/hidraw-outpage0";
 constexpr int kGroupBytes = 8;
 
-class OutputPageEndToEndTest : public ::testing::Test {
+class OutputPageEndToEndTest : public testsupport::CEditorViewTest {
 protected:
     void SetUp() override
     {
-        InstallResources();
-        app.InitApplication();
-        ResetParameterImage();
+        StartEditor("outpage");
         ResetPageGlobals();
-        g_deviceConnected = 0;
-        g_bulkTransferActive = 0;
-        g_waitSystemAck = 0;
-        g_checkPresetName = 0;
-        m_settingsFile = std::filesystem::temp_directory_path() /
-                         ("outpage-" + std::to_string(::getpid()) + "-" +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
-        std::filesystem::remove(m_settingsFile);
-        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
-        m_previousBox = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
-            return IDOK;
-        });
-
-        doc = std::make_unique<CQE305Doc>();
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, "frame", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0));
-        app.m_pMainWnd = &parent;
-        view = new CQE305View;  // deletes itself with its window
-        ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &parent, 1));
-        ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
+        CreateView(CRect(0, 0, 400, 300), 0, CRect(0, 0, 400, 300));
         view->AddMessageFilter(this, [this](UINT message, WPARAM wParam, LPARAM, LRESULT*) {
             if (message == WM_PRESET_READ_DONE && wParam == 0)
                 ++m_readsDone;
@@ -92,58 +55,21 @@ protected:
         });
         ASSERT_TRUE(host.Build(doc->GetModel(), 20, 20));
         view->SetOutputPage(&host.page);
-        {
-            CModelLock lock;
-            doc->GetModel()->ClearDirtyFlags(0);  // as a connect does
-        }
+        ClearDirtyFlags();
         ui.RunUntilIdle();
-
-        g_connectionMode = 1;
-        m_device = std::make_unique<ds::CSimHidDevice>(kUsbPath);
-        m_backend.Backend().AddDevice(m_device->Info(), m_device.get(), TRUE);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath = kUsbPath;
-        }
-        ASSERT_TRUE(view->m_link.OpenHidPath());
-        view->m_link.m_bLinkRunning = 1;
-        ASSERT_TRUE(view->m_link.RunCommThread());
-        g_deviceConnected = 1;  // the identity accepted
+        LinkUsb(kUsbPath);
     }
     void TearDown() override
     {
-        view->m_link.StopCommThread(TRUE);
-        {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
-        }
+        StopLink();
         view->SetOutputPage(nullptr);
         host.Destroy();
-        view->RemoveMessageFilter(this);
-        view->DestroyWindow();
-        parent.DestroyWindow();
-        app.m_pMainWnd = nullptr;
-        ui.RunUntilIdle();
-        doc.reset();
-        m_backend.Backend().RemoveDevice(kUsbPath);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        AfxSetMessageBoxHandler(m_previousBox);
-        g_connectionMode = 0;
-        g_usbOpen = 0;
-        g_deviceConnected = 0;
-        g_bulkTransferActive = 0;
+        DestroyView();
+        EndEditor();
         ResetPageGlobals();
-        CSettingsStore::Default().SetFilePath(nullptr);
-        std::filesystem::remove(m_settingsFile);
-        std::filesystem::remove(m_settingsFile.string() + ".lock");
     }
 
     COutputDlg& P() { return host.page; }
-    ds::CSimProcessor& Sim() { return m_device->Processor(); }
     BYTE* SimBlock(int output) { return Sim().Image().Block(0, kBlockOutput, output).data(); }
     int SimGain(int output)
     {
@@ -152,22 +78,9 @@ protected:
         return g[kOutputLevelGain] | (g[kOutputLevelGain + 1] << 8);
     }
 
-    CSimClockScope m_clock;
-    CFakeHidBackendScope m_backend;
-    CUiHarness ui{CUiHarness::EClock::kInstalled};
-    CQE305App app;
-    CWnd parent;
-    CQE305View* view = nullptr;
-    std::unique_ptr<CQE305Doc> doc;
     CPageHost host;
-    std::unique_ptr<ds::CSimHidDevice> m_device;
-    std::filesystem::path m_settingsFile;
-    std::vector<std::string> boxes;
     int m_readsDone = 0;
     int m_lastReadPreset = -1;
-
-private:
-    MessageBoxHandler m_previousBox;
 };
 
 TEST_F(OutputPageEndToEndTest, RightFromTheLowPassThenATypedGainReachTheProcessor)
