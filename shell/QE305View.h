@@ -48,9 +48,8 @@ class CKTV_Data;
 class CLockDataDlg;
 class COutputDlg;
 
-// Where the start-up found itself: the data folder's default and the help
-// files beside the program (user-interface thread).
-extern CString g_currentDirectory;
+// The help files beside the program, found at start-up (user-interface
+// thread).
 extern CString g_helpFileCn;
 extern CString g_helpFileEn;
 
