@@ -11,6 +11,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/IPAddressCtrl.h"
 #include "platform/ui/ListCtrl.h"
+#include "resources/TemplateFrame.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ constexpr int kSpinW = 10;
 const SDialogTemplate& AdvancedDialogTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d;
-        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-        d.units = CRect(0, 0, 592, 207);
-        d.caption = "Advanced";
-        d.fontFace = "Arial";
-        d.pointSize = 8;
+        SDialogTemplate d = MakeTemplate(kPopupDialog, 592, 207, "Advanced", "Arial", 8);
 
         d.Add(WC_BUTTON, "", 2729, 40, 16, 67, 10, kKey);
         // The five setting fields, each with its spin.

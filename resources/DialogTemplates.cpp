@@ -3,31 +3,20 @@
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
+#include "resources/TemplateFrame.h"
 #include "platform/ui/TabCtrl.h"
 #include "resources/Resources.h"
 
 namespace {
 
-constexpr DWORD kPopupDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr DWORD kChild = WS_VISIBLE;
 constexpr DWORD kButton = kChild | WS_TABSTOP;
-
-SDialogTemplate Make(DWORD style, int cx, int cy, const char* caption, const char* face, int points)
-{
-    SDialogTemplate t;
-    t.style = style;
-    t.units = CRect(0, 0, cx, cy);
-    t.caption = caption;
-    t.fontFace = face;
-    t.pointSize = points;
-    return t;
-}
 
 // The About box; the program replaces its caption and version line.
 const SDialogTemplate& AboutTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 235, 56, "About DSP QE305", "MS Sans Serif", 8);
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 235, 56, "About DSP QE305", "MS Sans Serif", 8);
         d.Add(WC_STATIC, "", IDC_STATIC, 11, 17, 20, 20, kChild | SS_ICON)
             .Add(WC_STATIC, "DSP QE305 Version 1.0", 1867, 40, 10, 119, 8, kChild | SS_NOPREFIX)
             .Add(WC_STATIC, "Editor for the DSP QE305 audio processor", IDC_STATIC, 40, 25, 119, 16, kChild)
@@ -41,7 +30,7 @@ const SDialogTemplate& AboutTemplate()
 const SDialogTemplate& TransferTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(kPopupDialog, 191, 50, "Data transmission", "Arial", 10);
+        SDialogTemplate d = MakeTemplate(kPopupDialog, 191, 50, "Data transmission", "Arial", 10);
         d.Add(WC_STATIC, "", 1433, 22, 10, 136, 12, kChild | SS_CENTER)
             .Add(PROGRESS_CLASS, "", 2777, 22, 30, 136, 10, kChild);
         return d;
@@ -53,7 +42,7 @@ const SDialogTemplate& TransferTemplate()
 const SDialogTemplate& LockTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(kPopupDialog, 476, 219, "Lock", "System", 10);
+        SDialogTemplate d = MakeTemplate(kPopupDialog, 476, 219, "Lock", "System", 10);
         constexpr DWORD kLog = kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL;
         d.Add(WC_STATIC, "写数据", IDC_STATIC, 7, 7, 60, 10, kChild)
             .Add(WC_EDIT, "", 1221, 7, 19, 225, 170, kLog | ES_READONLY)
@@ -71,7 +60,7 @@ const SDialogTemplate& LockTemplate()
 const SDialogTemplate& MessageBoxTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 183, 78, "AfxMessageBox", "Arial", 9);
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 183, 78, "AfxMessageBox", "Arial", 9);
         d.Add(WC_BUTTON, "OK", IDOK, 37, 56, 50, 14, kButton | BS_DEFPUSHBUTTON)
             .Add(WC_BUTTON, "Cancel", IDCANCEL, 101, 56, 50, 14, kButton)
             .Add(WC_STATIC, "", 1001, -1, 25, 184, 27, kChild | SS_CENTER);
@@ -84,7 +73,7 @@ const SDialogTemplate& MessageBoxTemplate()
 const SDialogTemplate& CaptionViewTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 471, 237, "", "Arial", 10);
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 471, 237, "", "Arial", 10);
         d.Add(WC_BUTTON, "", 1837, 170, 133, 50, 17, kButton | BS_PUSHBUTTON)
             .Add(WC_BUTTON, "", 1781, 346, 133, 46, 17, kButton | BS_PUSHBUTTON);
         return d;
@@ -96,7 +85,7 @@ const SDialogTemplate& CaptionViewTemplate()
 const SDialogTemplate& WarnTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 163, 63, "DSP QE305 Software", "Arial", 8);
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 163, 63, "DSP QE305 Software", "Arial", 8);
         d.Add(WC_BUTTON, "OK", IDOK, 57, 41, 50, 14, kButton | BS_DEFPUSHBUTTON)
             .Add(WC_STATIC, "", 2753, 4, 1, 156, 37, kChild | SS_CENTER | SS_CENTERIMAGE);
         return d;
@@ -108,7 +97,7 @@ const SDialogTemplate& WarnTemplate()
 const SDialogTemplate& SliderTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 80, 25, "", "MS Sans Serif", 8);
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 80, 25, "", "MS Sans Serif", 8);
         d.Add(WC_BUTTON, "", 2844, 4, 1, 12, 14, kChild | BS_PUSHBUTTON)
             .Add(WC_STATIC, "#772", 2845, 16, 1, 38, 19, kChild | SS_BITMAP | SS_NOTIFY)
             .Add(WC_BUTTON, "", 2843, 54, 1, 12, 14, kChild | BS_PUSHBUTTON);
@@ -122,7 +111,7 @@ const SDialogTemplate& SliderTemplate()
 const SDialogTemplate& OutStripTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 166, 137, "", "Arial", 7);
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 166, 137, "", "Arial", 7);
         d.Add(WC_BUTTON, "", 2815, 9, 5, 64, 14, kButton | BS_PUSHBUTTON)
             .Add(WC_STATIC, "#539", 4005, 5, 24, 39, 13, kChild | SS_BITMAP | SS_NOTIFY)
             .Add(WC_BUTTON, "", 4001, 53, 29, 25, 10, kButton | BS_PUSHBUTTON)
@@ -140,7 +129,7 @@ const SDialogTemplate& OutStripTemplate()
 const SDialogTemplate& InputChannelBarTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 601, 112, "", "Arial", 8);
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 601, 112, "", "Arial", 8);
         constexpr DWORD kHidden = WS_TABSTOP | BS_PUSHBUTTON;
         d.Add(WC_BUTTON, "", 2705, 424, 31, 30, 14, kButton)
             .Add(WC_BUTTON, "", 2704, 62, 25, 50, 14, kButton)
@@ -165,7 +154,7 @@ const SDialogTemplate& InputChannelBarTemplate()
 const SDialogTemplate& MusicInputPageTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 1024, 431, "", "Arial", 7);
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 1024, 431, "", "Arial", 7);
         constexpr DWORD kPush = kButton | BS_PUSHBUTTON;
         for (int k = 0; k < 6; ++k)
             d.Add(WC_BUTTON, "", 3960 + k, 23, 27 + 27 * k, 74, 20, kPush);
@@ -231,7 +220,7 @@ const SDialogTemplate& MusicInputPageTemplate()
 const SDialogTemplate& MainFormTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 832, 415, "", "Arial", 8);
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 832, 415, "", "Arial", 8);
         // Two-state keys are owner-drawn in the template; bitmap buttons
         // are push buttons that make themselves owner-drawn.
         constexpr DWORD kKey = kChild | WS_TABSTOP | BS_OWNERDRAW;
@@ -272,7 +261,7 @@ const SDialogTemplate& MainFormTemplate()
 const SDialogTemplate& SaveDataTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 200, 70, "提示", "Arial", 9);
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 200, 70, "提示", "Arial", 9);
         d.Add(WC_STATIC, "", 2774, 10, 12, 180, 20, kChild | SS_CENTER)
             .Add(WC_BUTTON, "是", IDOK, 16, 44, 50, 14, kButton | BS_DEFPUSHBUTTON)
             .Add(WC_BUTTON, "否", 2790, 75, 44, 50, 14, kButton)
@@ -289,7 +278,7 @@ const SDialogTemplate& SaveDataTemplate()
 const SDialogTemplate& LevelDelayTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(WS_CHILD | DS_SETFONT, 855, 382, "", "Arial", 8);
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 855, 382, "", "Arial", 8);
         constexpr DWORD kField = kButton | ES_CENTER | ES_AUTOHSCROLL;
         constexpr DWORD kSpin = UDS_ARROWKEYS;
         constexpr DWORD kFader = kChild | SS_BITMAP | SS_NOTIFY;
@@ -368,7 +357,7 @@ const SDialogTemplate& LevelDelayTemplate()
 const SDialogTemplate& PairLinkTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 166, 96, "Link", "Arial", 9);
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 166, 96, "Link", "Arial", 9);
         constexpr DWORD kRadio = kButton | BS_AUTORADIOBUTTON;
         d.Add(WC_STATIC, "Which channel data should be applied? ", 2859, 6, 11, 150, 14, kChild)
             .Add(WC_BUTTON, "", 2259, 6, 33, 101, 8, kRadio | WS_GROUP)
@@ -384,7 +373,7 @@ const SDialogTemplate& PairLinkTemplate()
 const SDialogTemplate& AllLinkTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 183, 78, "Synchronize", "Arial", 9);
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 183, 78, "Synchronize", "Arial", 9);
         constexpr DWORD kRadio = kButton | BS_AUTORADIOBUTTON;
         d.Add(WC_STATIC, "Need to synchronize the data transfer, \nplease select sync mode", 2754, 8, 5, 170, 16,
               kChild | SS_CENTER)

@@ -10,6 +10,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
 #include "resources/Resources.h"
+#include "resources/TemplateFrame.h"
 
 namespace {
 
@@ -18,13 +19,7 @@ constexpr DWORD kKey = kShown | WS_TABSTOP | BS_PUSHBUTTON;
 
 SDialogTemplate Make(int cx, int cy, const char* caption)
 {
-    SDialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-    t.units = CRect(0, 0, cx, cy);
-    t.caption = caption;
-    t.fontFace = "Arial";
-    t.pointSize = 9;
-    return t;
+    return MakeTemplate(kPopupDialog | DS_CENTER, cx, cy, caption, "Arial", 9);
 }
 
 const SDialogTemplate& VersionTemplate()

@@ -7,6 +7,7 @@
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
+#include "resources/TemplateFrame.h"
 
 namespace {
 
@@ -42,11 +43,8 @@ CString Number(int n)
 const SDialogTemplate& OutputPageTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d;
-        d.style = WS_CHILD | DS_SETFONT;  // created hidden; the view shows it
-        d.units = CRect(0, 0, 1195, 641);
-        d.fontFace = "Arial";
-        d.pointSize = 7;
+        // Created hidden; the view shows it.
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 1195, 641, "", "Arial", 7);
         CPixelLayout p{d};
 
         p.Add(WC_STATIC, "", 4000, 8, 8, 980, 232, kShown | SS_NOTIFY);

@@ -3,23 +3,12 @@
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
+#include "resources/TemplateFrame.h"
 
 namespace {
 
-constexpr DWORD kPopupDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr DWORD kChild = WS_VISIBLE;
 constexpr DWORD kButton = kChild | WS_TABSTOP;
-
-SDialogTemplate Make(DWORD style, int cx, int cy, const char* caption, const char* face, int points)
-{
-    SDialogTemplate t;
-    t.style = style;
-    t.units = CRect(0, 0, cx, cy);
-    t.caption = caption;
-    t.fontFace = face;
-    t.pointSize = points;
-    return t;
-}
 
 }  // namespace
 
@@ -28,7 +17,7 @@ SDialogTemplate Make(DWORD style, int cx, int cy, const char* caption, const cha
 const SDialogTemplate& PresetListTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 220, 132, "Load Machine Preset", "Arial", 9);
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 220, 132, "Load Machine Preset", "Arial", 9);
         d.Add("CellGridWnd", "", 2724, 7, 7, 206, 98, kButton | WS_BORDER)
             .Add(WC_BUTTON, "Load", 2727, 52, 111, 50, 15, kButton)
             .Add(WC_BUTTON, "Quit", IDCANCEL, 118, 111, 50, 15, kButton);
@@ -42,7 +31,7 @@ const SDialogTemplate& PresetListTemplate()
 const SDialogTemplate& PresetNameTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(kPopupDialog | DS_CENTER, 180, 62, "Please enter the preset name", "Arial", 9);
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 180, 62, "Please enter the preset name", "Arial", 9);
         d.Add(WC_STATIC, "No.1", 2725, 10, 14, 40, 10, kChild)
             .Add(WC_EDIT, "", 2726, 52, 12, 118, 13, kButton | WS_BORDER | ES_AUTOHSCROLL)
             .Add(WC_BUTTON, "OK", IDOK, 40, 38, 50, 14, kButton | BS_DEFPUSHBUTTON)
@@ -59,7 +48,7 @@ const SDialogTemplate& PresetNameTemplate()
 const SDialogTemplate& SlotPanelTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = Make(WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT, 146, 52, "", "Arial", 8);
+        SDialogTemplate d = MakeTemplate(WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT, 146, 52, "", "Arial", 8);
         // Plain push buttons: the bitmap buttons draw themselves.
         constexpr DWORD kOwner = kButton;
         d.Add(WC_BUTTON, "", 2831, 4, 10, 64, 8, kOwner)

@@ -5,16 +5,12 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/ListCtrl.h"
 #include "resources/Resources.h"
+#include "resources/TemplateFrame.h"
 
 const SDialogTemplate& ReportDialogTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d;
-        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-        d.units = CRect(0, 0, 377, 247);
-        d.caption = "参数值显示";
-        d.fontFace = "System";
-        d.pointSize = 8;
+        SDialogTemplate d = MakeTemplate(kPopupDialog, 377, 247, "参数值显示", "System", 8);
         constexpr DWORD kPush = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
         d.Add(WC_BUTTON, "打印", 1366, 16, 7, 50, 12, kPush)
             .Add(WC_BUTTON, "导出Excel", 1369, 130, 7, 50, 12, kPush)

@@ -7,6 +7,7 @@
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/DialogTemplate.h"
+#include "resources/TemplateFrame.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ constexpr int kFieldW = 44, kFieldH = 12, kSpinW = 10;
 const SDialogTemplate& SystemDialogTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d;
-        d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
-        d.units = CRect(0, 0, 730, 271);
-        d.caption = "System";
-        d.fontFace = "Arial";
-        d.pointSize = 8;
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 730, 271, "System", "Arial", 8);
 
         d.Add(WC_STATIC, "Source", 2061, 42, 7, 40, 10, kCaption)
             .Add(WC_COMBOBOX, "", 2063, 39, 18, 48, 60, kShown | WS_TABSTOP | CBS_DROPDOWNLIST)
