@@ -18,6 +18,7 @@
 #include "platform/host/QtPrintDevice.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/UiApi.h"
+#include "tests/support/FixedPathChooser.h"
 
 namespace {
 
@@ -29,19 +30,6 @@ public:
         answer.device = CQtPrintDevice::CreatePdf();
         return TRUE;
     }
-};
-
-class CPathChooser : public IFileChooser {
-public:
-    explicit CPathChooser(std::string path) : m_path(std::move(path)) {}
-    BOOL Choose(const SFileDialogRequest&, CString& path) override
-    {
-        path = CString(m_path);
-        return TRUE;
-    }
-
-private:
-    std::string m_path;
 };
 
 void BM_PrintListToPdf(benchmark::State& state)
@@ -61,7 +49,7 @@ void BM_PrintListToPdf(benchmark::State& state)
 
     const std::string path = QDir::tempPath().toStdString() + "/list-print-bench-" + std::to_string(getpid()) + ".prn";
     CToFileChooser printers;
-    CPathChooser files(path);
+    CFixedPathChooser files(path);
     SetPrintChooser(&printers);
     SetFileChooser(&files);
     for (auto _ : state) {

@@ -19,25 +19,13 @@
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
+#include "tests/support/FixedPathChooser.h"
 
 namespace {
 
 class CReport : public CDataViewDlg {
 public:
     void FillReport() override { FillPresetReport(); }
-};
-
-class CPathChooser : public IFileChooser {
-public:
-    explicit CPathChooser(std::string path) : m_path(std::move(path)) {}
-    BOOL Choose(const SFileDialogRequest&, CString& path) override
-    {
-        path = CString(m_path);
-        return TRUE;
-    }
-
-private:
-    std::string m_path;
 };
 
 void BM_ExportReport(benchmark::State& state)
@@ -52,7 +40,7 @@ void BM_ExportReport(benchmark::State& state)
     UiDrainQueue();
 
     const std::string path = QDir::tempPath().toStdString() + "/report-export-bench-" + std::to_string(getpid()) + ".xls";
-    CPathChooser files(path);
+    CFixedPathChooser files(path);
     SetFileChooser(&files);
     for (auto _ : state)
         report.m_btnExport.SendMessage(BM_CLICK);
