@@ -46,6 +46,13 @@ protected:
         CreateView(CRect(0, 0, 1260, 660), WS_VISIBLE, CRect(0, 0, 1260, 660));
         // The script runs inside the dialog's modal loop, posted there.
         view->AddMessageFilter(this, [this](UINT message, WPARAM, LPARAM, LRESULT*) {
+            // The view follows the processor's own input source from its
+            // status reports whenever one comes; that is the view's own
+            // tests' (here it would change the source under a script).
+            if (message == WM_STATUS_REPORT) {
+                view->m_command.AcknowledgeStatusReport();
+                return TRUE;
+            }
             if (message != kScript)
                 return FALSE;
             auto* dlg = dynamic_cast<CAdv_Seting*>(CWnd::GetActiveWindow());
