@@ -159,9 +159,15 @@ TEST_F(ViewRepliesTest, TheIdentityDecidesWhetherTheEditorGoesInStepWithTheProce
             // The names of the stored presets and the live one were asked
             // for, the live preset was read back, and the pages show it.
             EXPECT_EQ(SystemFrames(sim, kSysItemPresetName, ds::kCmdRead).size(), 7u);
+            // The pages are refreshed after the model took the values.
             CString gainAfter;
-            view->m_pageInput->GainField(1).GetWindowText(gainAfter);
-            EXPECT_NE(gainAfter, gainBefore);
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    view->m_pageInput->GainField(1).GetWindowText(gainAfter);
+                    return gainAfter != gainBefore;
+                },
+                20000))
+                << gainAfter.GetString();
         } else {
             ASSERT_TRUE(PumpUntil([&] { return !view->IsLinkRunning(); }, 20000));
             ui.RunUntilIdle();
