@@ -48,7 +48,9 @@ public:
             getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             port = ntohs(address.sin_port);
         CSettingsStore& settings = CSettingsStore::Default();
-        const std::string file = (m_dir / "dsp-editors" / std::filesystem::path(QE305_EXE).filename()).string() + ".conf";
+        // Named as the editor names its own: after its program file.
+        const std::string program = std::filesystem::path(QE305_EXE).filename().string();
+        const std::string file = (m_dir / "dsp-editors" / (program + ".conf")).string();
         settings.SetFilePath(file.c_str());
         settings.SetString(kNetworkKey, "Address", "127.0.0.1");
         settings.SetNumber(kNetworkKey, "Port", static_cast<DWORD>(port));

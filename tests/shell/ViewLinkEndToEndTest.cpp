@@ -496,6 +496,18 @@ TEST_P(ViewLinkTest, ATransfersFramesStayTogetherWhileTheScanRunsAndTheUserEdits
         ASSERT_TRUE(PumpUntil([&] { return Count(WM_TRANSFER_END) > t; }, 60000)) << "transfer " << t;
     }
     ASSERT_TRUE(PumpUntil([&] { return view->m_command.GetQueueCount() == 0; }, 60000));
+    // The scan's own frames: group writes to the live preset's outputs.
+    const auto isScanned = [](const ds::SSimFrame& f) {
+        return f.preset == 0 && f.block == kBlockOutput && f.payload.size() == 8;
+    };
+    // A loaded machine may leave the scan no turn between the transfers;
+    // the last edits go out after them in any case.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const auto log = Sim().Log();
+            return std::any_of(log.begin(), log.end(), [&](const ds::SFrameRecord& r) { return isScanned(r.frame); });
+        },
+        60000));
     StopLink();
 
     // The run a whole-preset write makes: master off, the name of preset 3,
@@ -517,7 +529,7 @@ TEST_P(ViewLinkTest, ATransfersFramesStayTogetherWhileTheScanRunsAndTheUserEdits
         const ds::SSimFrame& f = log[i].frame;
         const bool startsRun = f.command == kFrameCmdWrite && f.block == kBlockSystem && f.item == kSysItemMasterBlock;
         if (!startsRun) {
-            scanned += f.preset == 0 && f.block == kBlockOutput && f.payload.size() == 8 ? 1 : 0;
+            scanned += isScanned(f) ? 1 : 0;
             continue;
         }
         ASSERT_LE(i + run.size(), log.size()) << "a run cut short at " << i;
