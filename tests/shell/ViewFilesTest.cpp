@@ -255,11 +255,17 @@ TEST_F(ViewFilesTest, ReadingAllPresetsWritesTheFileChosenFirst)
     ASSERT_TRUE(PumpUntil(
         [&] { return g_deviceConnected == 1 && g_bulkTransferActive == 0 && !g_pTransferDlg->IsWindowVisible(); },
         20000));
-    // Cancelled: nothing read.
+    // Cancelled: nothing read (the worker goes on with its own polls).
+    sim.ClearLog();
     m_chooser.Answer("");
-    const int before = QueueCount();
     view->SendMessage(WM_COMMAND, 726, 0);
-    EXPECT_EQ(QueueCount(), before);
+    PumpUntil([] { return false; }, 500);
+    EXPECT_EQ(g_bulkTransferActive, 0);
+    for (const auto& r : sim.Log()) {
+        const bool presetBlock = r.frame.block == ds::kBlockMusic || r.frame.block == ds::kBlockOutput;
+        EXPECT_FALSE(r.frame.command == ds::kCmdRead && presetBlock && r.frame.preset >= 1)
+            << "preset " << int(r.frame.preset);
+    }
 
     m_chooser.Answer(Path("All").c_str());
     view->SendMessage(WM_COMMAND, 726, 0);
