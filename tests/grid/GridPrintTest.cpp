@@ -417,17 +417,24 @@ TEST_F(CGridPrintTest, ARealPdfHoldsTitleHeadingsCellsAndFooters)
         for (int col = 0; col < 3; ++col)
             grid.SetItemText(row, col, ("r" + std::to_string(row) + "c" + std::to_string(col)).c_str());
 
-    auto now = [] {
+    auto timeText = [](std::time_t t) {
         char text[128];
-        const std::time_t t = std::time(nullptr);
         std::tm tm{};
         localtime_r(&t, &tm);
         std::strftime(text, sizeof text, "%c", &tm);
         return std::string(text);
     };
-    const std::string before = Squeezed(now());
+    const std::time_t start = std::time(nullptr);
     PrintAll(grid);
-    const std::string after = Squeezed(now());
+    const std::time_t end = std::time(nullptr);
+    // Each page's footer holds the time it was printed, a second between
+    // the job's start and its end.
+    const auto showsJobTime = [&](const std::string& page) {
+        for (std::time_t t = start; t <= end; ++t)
+            if (page.find(Squeezed(timeText(t))) != std::string::npos)
+                return true;
+        return false;
+    };
 
     const int pages = static_cast<int>(grid.footers.size());
     ASSERT_GT(pages, 1);
@@ -452,7 +459,7 @@ TEST_F(CGridPrintTest, ARealPdfHoldsTitleHeadingsCellsAndFooters)
         EXPECT_NE(one.find("DSP QE305"), std::string::npos);
         EXPECT_NE(one.find("Preset list"), std::string::npos);
         EXPECT_NE(one.find("Page " + std::to_string(n) + " of " + std::to_string(pages)), std::string::npos);
-        EXPECT_TRUE(one.find(before) != std::string::npos || one.find(after) != std::string::npos) << one;
+        EXPECT_TRUE(showsJobTime(one)) << one;
         pageStart = pageEnd + 1;
     }
     // The header and footer lines are set in the printer font's face, bold
