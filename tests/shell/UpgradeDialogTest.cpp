@@ -269,6 +269,18 @@ protected:
         });
     }
     bool WaitFor(const std::function<bool()>& done, DWORD ms) { return PumpUntil(done, ms); }
+    // The processor has taken the whole update. Over TCP the last step is
+    // not answered (the processor restarts), so the editor may be done
+    // before the processor has read it.
+    bool FirmwareFinished(ds::CSimProcessor& sim)
+    {
+        return WaitFor(
+            [&] {
+                auto lock = sim.Lock();
+                return sim.Firmware().Finished() != FALSE;
+            },
+            10000);
+    }
     // A click handled before the call returns (Click: when the loop runs).
     void PressNow(CWnd& button)
     {
@@ -509,8 +521,7 @@ TEST_F(UpgradeDialogTest, TheTypedPathIsLoadedAndBadInputChangesNothing)
         EXPECT_EQ(boxes, c.boxes);
         boxes.clear();
     }
-    auto lock = device.Processor().Lock();
-    EXPECT_TRUE(device.Processor().Firmware().Finished());
+    EXPECT_TRUE(FirmwareFinished(device.Processor()));
 }
 
 TEST_F(UpgradeDialogTest, UpdateOffersTheWaysThereAre)
@@ -587,12 +598,10 @@ TEST_F(UpgradeDialogTest, UpdateOffersTheWaysThereAre)
             EXPECT_EQ(addressEntry, "127.0.0.1");
         }
         if (c.mode == 2) {
-            auto lock = m_sim.Lock();
-            EXPECT_TRUE(m_sim.Firmware().Finished());
+            EXPECT_TRUE(FirmwareFinished(m_sim));
         } else {
             ds::CSimHidDevice& chosen = *devices[c.devices == 2 && c.downs == 2 ? 1 : 0];
-            auto lock = chosen.Processor().Lock();
-            EXPECT_TRUE(chosen.Processor().Firmware().Finished());
+            EXPECT_TRUE(FirmwareFinished(chosen.Processor()));
         }
         EXPECT_EQ(g_connectionMode, 0);
         for (ds::CSimHidDevice* d : devices)
@@ -670,8 +679,7 @@ TEST_F(UpgradeDialogTest, ADevicePluggedWhileRetryingIsUpdated)
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "Update successfully");
     EXPECT_TRUE(Boxed("Update successfully"));
-    auto lock = late->Processor().Lock();
-    EXPECT_TRUE(late->Processor().Firmware().Finished());
+    EXPECT_TRUE(FirmwareFinished(late->Processor()));
 }
 
 // Network attempts take a slow ping each; the dialog answers meanwhile,
@@ -803,9 +811,9 @@ TEST_F(UpgradeDialogTest, AnUpdateFromTheHelpKeyRunsToTheEndOnBothTransports)
                   0)
             << "Quit asked";
         ds::CSimProcessor& sim = usb ? device->Processor() : m_sim;
+        EXPECT_TRUE(FirmwareFinished(sim));
         {
             auto lock = sim.Lock();
-            EXPECT_TRUE(sim.Firmware().Finished());
             EXPECT_TRUE(std::equal(sim.Firmware().DspImage().begin(), sim.Firmware().DspImage().end(),
                                    m_fileBytes.begin() + 4));
         }
@@ -889,8 +897,7 @@ TEST_F(UpgradeDialogTest, QuitWhileUploadingAsksNoLetsItFinishYesStopsIt)
         } else {
             EXPECT_TRUE(openAfterNo);
             EXPECT_EQ(boxes, (std::vector<std::string>{boxes[0], "Update successfully"})) << "Quit asked again";
-            auto lock = device.Processor().Lock();
-            EXPECT_TRUE(device.Processor().Firmware().Finished());
+            EXPECT_TRUE(FirmwareFinished(device.Processor()));
         }
         EXPECT_EQ(g_upgradeInProgress, 0);
         EXPECT_EQ(g_connectionMode, 0);
