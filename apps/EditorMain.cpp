@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
+#include "editor/EditorProfile.h"
 #include "platform/base/Clock.h"
 #include "platform/host/QtHost.h"
 #include "platform/ui/UiApi.h"
@@ -46,13 +47,14 @@ void OnFirstBlit(HWND)
 
 }  // namespace
 
-int RunEditor(CWinApp& app, int argc, char** argv)
+int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv)
 {
     g_startNs = RuntimeNowNs();
     CQtHost::PrepareApplication();
     QApplication qapp(argc, argv);
     CQtHost::Install();
     InstallResources();
+    InstallEditorProfile(profile);
 
     // Signals end the program as a close request does.
     QSocketNotifier* notifier = nullptr;

@@ -7,5 +7,8 @@
 // ("first blit <milliseconds since start>") when its first window reaches
 // the screen, and then closes as on SIGTERM.
 class CWinApp;
+struct SEditorProfile;
 
-int RunEditor(CWinApp& app, int argc, char** argv);
+// profile is installed once, after the shared resources and before the
+// application object starts.
+int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv);

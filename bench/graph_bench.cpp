@@ -42,7 +42,7 @@ struct SGraphPage {
         graph.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 630, 270), &page, 4001);
         graph.SetNotifyWnd(&page);
         graph.LoadBitmap(709, 0);
-        graph.SetDataSource(model.get(), mode);
+        graph.SetDataSource(model->GetGraphSource(), mode);
         if (mode == CFStatic::modeMusic) {
             graph.ShowMusicChannel(0);
             band = model->GetMusicChannel(0)->GetEq().GetAt(6);

@@ -3,6 +3,7 @@
 #include "controls/ButtonKind.h"
 #include "controls/HandCursor.h"
 #include "model/SharedTexts.h"
+#include "model/UiLanguage.h"
 #include "platform/gdi/ClientDC.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/ui/UiApi.h"
@@ -209,7 +210,7 @@ int CBtnPng::LookToPaint(UINT itemState) const
         look = !m_bHover ? lookSelNormal : m_bPressed ? lookSelPressed : lookSelHover;
     else
         look = !m_bHover ? lookNormal : m_bPressed ? lookPressed : lookHover;
-    if (m_bChineseLoaded && g_chineseUi)
+    if (m_bChineseLoaded && IsChineseUi())
         look += kChineseOffset;
     return look;
 }

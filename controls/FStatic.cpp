@@ -5,28 +5,25 @@
 
 #include "controls/MemDC.h"
 #include "model/Conversions.h"
-#include "model/KTV_Data.h"
+#include "model/Effect_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/MIC_InData.h"
 #include "model/ModelLock.h"
+#include "model/Music_InData.h"
 #include "model/OutputLinks.h"
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
+#include "model/UiLanguage.h"
 #include "model/ViewState.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Graphics.h"
 #include "platform/gdi/PaintDC.h"
-#include "platform/gdi/PngImage.h"
 #include "platform/gdi/Pen.h"
+#include "platform/gdi/PngImage.h"
 #include "platform/ui/UiApi.h"
 
 namespace {
-
-constexpr int kOutputCount = 8;
-// Outputs 4 and 5 have four bands; the others ten.
-int OutputBandCount(int output)
-{
-    return (output == 4 || output == 5) ? 4 : 10;
-}
 
 bool ViewModeDrawsGraph()
 {
@@ -105,29 +102,39 @@ int CFStatic::GridX(int hz) const
     return FreqToX(hz, m_plotRect.Width()) + m_look.insetLeft;
 }
 
-void CFStatic::SetDataSource(CKTV_Data* pModel, int graphType)
+namespace {
+
+template <class Channel>
+void HandPlotTo(CChannelRoute<Channel>* route, const CRect& plot)
 {
-    if (!pModel || !GetSafeHwnd())
+    if (!route)
         return;
-    m_pModel = pModel;
-    m_pEffect = pModel->GetEffectData();
-    m_pMicRoute = &pModel->GetMicRoute();
-    m_pMusicRoute = &pModel->GetMusicRoute();
-    m_pOutRoute = &pModel->GetOutRoute();
+    CModelLock lock;
+    for (int i = 0; i < route->GetSize(); ++i)
+        route->GetChannel(i)->SetGraphRect(plot);
+}
+
+}  // namespace
+
+void CFStatic::SetDataSource(const SGraphSource& source, int graphType)
+{
+    if (!source.effect || !GetSafeHwnd())
+        return;
+    m_source = source;
     Layout();
     m_laidOut = true;
     SetTimer(kGraphTimer, kGraphTimerMs);
     if (graphType == modeMusic)
-        pModel->SetMusicGraphRect(m_plotRect);
+        HandPlotTo(source.musicRoute, m_plotRect);
     else if (graphType == modeOutput)
-        pModel->SetOutputGraphRect(m_plotRect);
+        HandPlotTo(source.outRoute, m_plotRect);
 }
 
 void CFStatic::ShowEffect()
 {
-    if (!m_pEffect)
+    if (!m_source.effect)
         return;
-    m_pEq = &m_pEffect->GetEQ();
+    m_pEq = &m_source.effect->GetEQ();
     m_pActiveFilter = nullptr;
     m_mode = modeEffect;
     m_channelCode = 0;
@@ -136,7 +143,7 @@ void CFStatic::ShowEffect()
 
 void CFStatic::ShowMicChannel(int i)
 {
-    CMIC_InData* mic = m_pMicRoute ? m_pMicRoute->GetChannel(i) : nullptr;
+    CMIC_InData* mic = m_source.micRoute ? m_source.micRoute->GetChannel(i) : nullptr;
     if (!mic)
         return;
     m_pMic = mic;
@@ -149,7 +156,7 @@ void CFStatic::ShowMicChannel(int i)
 
 void CFStatic::ShowMusicChannel(int i)
 {
-    CMusic_InData* music = m_pMusicRoute ? m_pMusicRoute->GetChannel(i) : nullptr;
+    CMusic_InData* music = m_source.musicRoute ? m_source.musicRoute->GetChannel(i) : nullptr;
     if (!music)
         return;
     m_pMusic = music;
@@ -162,7 +169,7 @@ void CFStatic::ShowMusicChannel(int i)
 
 void CFStatic::ShowOutputChannel(int i)
 {
-    CKTV_OutData* out = m_pOutRoute ? m_pOutRoute->GetChannel(i) : nullptr;
+    CKTV_OutData* out = m_source.outRoute ? m_source.outRoute->GetChannel(i) : nullptr;
     if (!out)
         return;
     m_pOutput = out;
@@ -362,7 +369,7 @@ void CFStatic::DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode)
     if (active && active->GetKind() == CFilter::kindPeaking && !(channelMode && active->GetGeqMode())) {
         COLORREF edge = m_look.selected;
         if (m_mode == modeEffect)
-            edge = m_pEffect->GetHandleColor();
+            edge = m_source.effect->GetHandleColor();
         else if (m_mode == modeMic && m_pMic)
             edge = m_pMic->GetCurveColor();
         CPen edgePen(PS_SOLID, 1, edge);
@@ -392,9 +399,9 @@ void CFStatic::DrawCurves(CDC* pDC)
         g.SetClip(m_plotRect);
         switch (m_mode) {
         case modeEffect: {
-            m_pEffect->UpdateCurve();
-            const auto pts = ToPoints(m_pEffect->GetFineCurve());
-            g.DrawBeziers(CGraphicsPen(m_pEffect->GetCurveColor().ToArgb(), m_look.curveWidth), pts.data(),
+            m_source.effect->UpdateCurve();
+            const auto pts = ToPoints(m_source.effect->GetFineCurve());
+            g.DrawBeziers(CGraphicsPen(m_source.effect->GetCurveColor().ToArgb(), m_look.curveWidth), pts.data(),
                           static_cast<int>(pts.size()));
             break;
         }
@@ -415,8 +422,8 @@ void CFStatic::DrawCurves(CDC* pDC)
         case modeOutput: {
             if (g_lineSet) {
                 const CGraphicsPen groupPen(g_colorDynGrid.ToArgb(), m_look.groupCurveWidth);
-                for (int j = 0; j < kOutputCount; ++j) {
-                    CKTV_OutData* other = m_pOutRoute->GetChannel(j);
+                for (int j = 0; j < m_source.outputCount; ++j) {
+                    CKTV_OutData* other = m_source.outRoute->GetChannel(j);
                     if (j == m_outputIndex || !other || !IsSameSpeakerGroup(m_outputIndex, j))
                         continue;
                     other->RecalcResponseCurve();
@@ -444,7 +451,7 @@ void CFStatic::DrawAllBypassLabel(CDC* pDC)
 {
     // The glow is seven strokes of a large text outline: drawn once per
     // language into a picture, which every redraw blends in.
-    const BOOL chinese = g_chineseUi ? TRUE : FALSE;
+    const BOOL chinese = IsChineseUi() ? TRUE : FALSE;
     if (m_allBypassSign.IsNull() || m_allBypassChinese != chinese) {
         const CString text(chinese ? m_look.allBypassCn : m_look.allBypassEn);
         const SPointF origin{static_cast<float>(m_plotRect.Width() / 2), static_cast<float>(m_plotRect.Height() / 3)};
@@ -477,7 +484,9 @@ BOOL CFStatic::IsOutputBandShown(int i) const
 {
     if (m_mode != modeOutput)
         return TRUE;
-    return i < OutputBandCount(m_outputIndex) || i >= kHighPassIndex;
+    if (!m_source.outputShownBands)
+        return TRUE;
+    return i < m_source.outputShownBands(m_outputIndex) || i >= kHighPassIndex;
 }
 
 void CFStatic::DrawBandLabels(CDC* pDC, const CFilter* pSelected)
@@ -655,7 +664,7 @@ CFilter* CFStatic::CrossoverPartner(const CFilter* f) const
 {
     const bool high = f->GetKind() == CFilter::kindHighPass;
     switch (m_mode) {
-    case modeEffect: return high ? m_pEffect->GetLowPass() : m_pEffect->GetHighPass();
+    case modeEffect: return high ? m_source.effect->GetLowPass() : m_source.effect->GetHighPass();
     case modeMic: return m_pMic ? (high ? m_pMic->GetLowPass() : m_pMic->GetHighPass()) : nullptr;
     case modeMusic: return m_pMusic ? (high ? m_pMusic->GetLowPass() : m_pMusic->GetHighPass()) : nullptr;
     case modeOutput: return m_pOutput ? (high ? m_pOutput->GetLowPass() : m_pOutput->GetHighPass()) : nullptr;
@@ -699,7 +708,7 @@ void CFStatic::TrackCrossover(CFilter* f, CPoint point)
 
 void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (!m_pModel) {
+    if (!m_source.effect) {
         CStatic::OnLButtonDown(nFlags, point);  // no data: the pointer is not the graph's
         return;
     }
@@ -727,7 +736,7 @@ void CFStatic::OnLButtonDown(UINT nFlags, CPoint point)
 
 void CFStatic::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    if (!m_pModel) {
+    if (!m_source.effect) {
         CStatic::OnLButtonUp(nFlags, point);
         return;
     }

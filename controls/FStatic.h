@@ -10,22 +10,15 @@
 #include <vector>
 
 #include "controls/ResponseGraphLook.h"
+#include "model/GraphSource.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PngImage.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Static.h"
 
 class CDC;
-class CEffect_Data;
 class CFilter;
-class CKTV_Data;
-class CKTV_MicRoute;
-class CKTV_MusicRoute;
-class CKTV_OutData;
-class CKTV_OutRoute;
 class CKTVEQ;
-class CMIC_InData;
-class CMusic_InData;
 
 constexpr UINT WM_GRAPH_BAND_CHANGED = 1124;
 constexpr UINT WM_GRAPH_FOCUS_LOST = 1125;
@@ -46,10 +39,11 @@ public:
     void SetNotifyWnd(CWnd* pWnd) { m_pNotifyWnd = pWnd; }
     // The linked-output mark; the second argument has no effect.
     BOOL LoadBitmap(UINT nID, UINT nUnused = 0);
-    // Keeps the model and lays the plot out over the client rectangle; the
-    // music (3) and output (4) graph types hand the plot to those channels.
-    // Starts the 200-ms timer. Once, after the window exists.
-    void SetDataSource(CKTV_Data* pModel, int graphType);
+    // Keeps what it draws and lays the plot out over the client rectangle;
+    // the music (3) and output (4) graph types hand the plot to those
+    // channels. Starts the 200-ms timer. Once, after the window exists; a
+    // source without an effect block is none.
+    void SetDataSource(const SGraphSource& source, int graphType);
 
     // Each shows one channel with no band selected and redraws; an index
     // outside its route (or no model) changes nothing.
@@ -122,13 +116,10 @@ private:
     SResponseGraphLook m_look;
 
     CWnd* m_pNotifyWnd = nullptr;
-    CKTV_Data* m_pModel = nullptr;
-    CEffect_Data* m_pEffect = nullptr;
-    CKTV_MicRoute* m_pMicRoute = nullptr;
+    // What it draws; its effect block is null until a source is set.
+    SGraphSource m_source;
     CMIC_InData* m_pMic = nullptr;
-    CKTV_MusicRoute* m_pMusicRoute = nullptr;
     CMusic_InData* m_pMusic = nullptr;
-    CKTV_OutRoute* m_pOutRoute = nullptr;
     CKTV_OutData* m_pOutput = nullptr;
     CKTVEQ* m_pEq = nullptr;
     CFilter* m_pActiveFilter = nullptr;

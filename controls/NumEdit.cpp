@@ -4,6 +4,7 @@
 
 #include "controls/BitmapSlider.h"
 #include "model/SharedTexts.h"
+#include "model/UiLanguage.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/UiApi.h"
 
@@ -15,7 +16,7 @@ constexpr COLORREF kHighlightTextColour = RGB(0, 0, 0);
 
 bool Chinese()
 {
-    return g_chineseUi != 0;
+    return IsChineseUi();
 }
 
 bool KeyHeld(int vk)

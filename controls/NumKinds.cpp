@@ -612,9 +612,18 @@ TextFn TextRuleOf(int kind)
 
 }  // namespace
 
+namespace {
+SNumKindConstants g_numKinds = kLineA;
+}  // namespace
+
 const SNumKindConstants& NumKindConstants()
 {
-    return kLineA;
+    return g_numKinds;
+}
+
+void SetNumKindConstants(const SNumKindConstants& constants)
+{
+    g_numKinds = constants;
 }
 
 double NumRound(double x, int n)

@@ -32,7 +32,9 @@ struct SNumKindConstants {
     double offLevel30;
     double offLevel32;
 };
+// Line A's until an editor sets its own at start-up.
 const SNumKindConstants& NumKindConstants();
+void SetNumKindConstants(const SNumKindConstants& constants);
 
 // What a commit did.
 enum class ENumCommit {

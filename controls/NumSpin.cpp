@@ -6,6 +6,7 @@
 #include "controls/RefreshScope.h"
 #include "model/Conversions.h"
 #include "model/SharedTexts.h"
+#include "model/UiLanguage.h"
 #include "platform/base/Trace.h"
 #include "platform/ui/AfxMessageBox.h"
 
@@ -87,7 +88,7 @@ int CNumSpin::SetPos(int code)
             TRACE("spin %d: code %d outside %d..%d, held to the range\n", GetDlgCtrlID(), code, m_nMin, m_nMax);
         } else {
             const HWND self = m_hWnd;
-            AfxMessageBox(g_chineseUi ? "设定Pos错误!" : "Set Pos Error!", MB_OK);
+            AfxMessageBox(IsChineseUi() ? "设定Pos错误!" : "Set Pos Error!", MB_OK);
             if (!IsWindow(self))
                 return old;
         }

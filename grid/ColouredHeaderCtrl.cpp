@@ -4,6 +4,7 @@
 
 #include "controls/SharedFonts.h"
 #include "model/SharedTexts.h"
+#include "model/UiLanguage.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PaintDC.h"
@@ -37,7 +38,7 @@ void CColouredHeaderCtrl::OnPaint()
 
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(m_crText);
-        CFont* old = dc.SelectObject(g_chineseUi ? &g_fontSimSun12 : &g_fontArial14c);
+        CFont* old = dc.SelectObject(IsChineseUi() ? &g_fontSimSun12 : &g_fontArial14c);
         const char code = i < m_strFormat.GetLength() ? m_strFormat[i] : '1';
         UINT align = DT_CENTER;
         CRect text = item;

@@ -2,6 +2,7 @@
 
 #include "controls/SharedFonts.h"
 #include "model/SharedTexts.h"
+#include "model/UiLanguage.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
@@ -211,7 +212,7 @@ void CColouredListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         if (FindItemTextColor(col, row, found))
             textColour = found;
         dc->SetTextColor(textColour);
-        dc->SelectObject(g_chineseUi ? &g_fontSimSun12 : &g_fontArial14c);
+        dc->SelectObject(IsChineseUi() ? &g_fontSimSun12 : &g_fontArial14c);
         dc->DrawText(text, &cell, align);
         dc->SelectStockObject(SYSTEM_FONT);
     }

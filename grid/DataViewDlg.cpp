@@ -9,6 +9,7 @@
 #include "model/ModelLock.h"
 #include "model/Music_InData.h"
 #include "model/SharedTexts.h"
+#include "model/UiLanguage.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/HeaderCtrl.h"
 
@@ -108,7 +109,7 @@ void CDataViewDlg::ChooseTexts()
 {
     for (CString& name : m_strColName)
         name.Empty();
-    if (g_chineseUi) {
+    if (IsChineseUi()) {
         m_strPrint = "打印";
         m_strExport = "导出Excel";
         ChineseLabels(m_strName);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "model/SharedTexts.h"
+#include "model/UiLanguage.h"
 #include "platform/base/Registry.h"
 #include "platform/gdi/ClientDC.h"
 #include "platform/gdi/SysColors.h"
@@ -81,7 +82,7 @@ CGridCtrl::CGridCtrl(int nRows, int nCols, int nFixedRows, int nFixedCols)
     m_Selection.clear();
     m_KeptSelection.clear();
 
-    const bool chinese = g_chineseUi != 0;
+    const bool chinese = IsChineseUi();
     m_PopupMenu.CreatePopupMenu();
     m_PopupMenu.AppendMenu(MF_STRING, ID_GRID_LOAD_PRESET, StringFromTable(chinese ? kLoadTextCn : kLoadTextEn));
     m_PopupMenu.AppendMenu(MF_STRING, ID_GRID_SAVE_PRESET_AS, StringFromTable(chinese ? kSaveAsTextCn : kSaveAsTextEn));

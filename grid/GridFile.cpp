@@ -5,6 +5,7 @@
 
 #include "grid/GridCtrl.h"
 #include "model/SharedTexts.h"
+#include "model/UiLanguage.h"
 #include "platform/base/FileException.h"
 #include "platform/base/Gbk.h"
 #include "platform/base/StdioFile.h"
@@ -55,7 +56,7 @@ BOOL CGridCtrl::Save(LPCTSTR filename)
     CStdioFile file;
     CFileException error;
     if (!file.Open(filename, CFile::modeCreate | CFile::modeWrite | CFile::typeText | CFile::modeAtomic, &error)) {
-        error.ReportError(MB_ICONEXCLAMATION, g_chineseUi != 0);
+        error.ReportError(MB_ICONEXCLAMATION, IsChineseUi());
         return FALSE;
     }
     const int rows = std::max(m_nRows, 1);
@@ -78,7 +79,7 @@ BOOL CGridCtrl::Load(LPCTSTR filename)
     CStdioFile file;
     CFileException error;
     if (!file.Open(filename, CFile::modeRead | CFile::typeText, &error)) {
-        error.ReportError(MB_ICONEXCLAMATION, g_chineseUi != 0);
+        error.ReportError(MB_ICONEXCLAMATION, IsChineseUi());
         return FALSE;
     }
     DeleteAllItems();

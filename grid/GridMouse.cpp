@@ -5,6 +5,7 @@
 
 #include "grid/GridCtrl.h"
 #include "model/SharedTexts.h"
+#include "model/UiLanguage.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UiApi.h"
 
@@ -131,7 +132,7 @@ void CGridCtrl::OnRButtonDown(UINT nFlags, CPoint point)
     m_RightClickCell = m_ButtonDownCell;
 
     CString text;
-    text.LoadString(g_chineseUi ? kDeleteTextCn : kDeleteTextEn);
+    text.LoadString(IsChineseUi() ? kDeleteTextCn : kDeleteTextEn);
     m_PopupMenu.ModifyMenu(ID_GRID_DELETE_PRESET, MF_BYCOMMAND | MF_STRING, ID_GRID_DELETE_PRESET, text);
     if (CWnd* parent = GetParent())
         m_PopupMenu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, parent);

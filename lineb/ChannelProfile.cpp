@@ -38,7 +38,6 @@ const SChannelProfile& LineBChannelProfile()
         p.image = &LineBChannelImageAccess();
         p.filter = &LineBFilterProfile();
         p.deviceConnected = &g_deviceConnected;
-        p.chineseUi = &g_chineseUi;
         SOutputProfile& o = p.output;
         o.defaultOn = 0;
         o.defaultGain = 60;

@@ -87,7 +87,6 @@ const SFilterProfile& LineBFilterProfile()
         p.highPassHandleDb = -12.0;
         p.lowPassHandleDb = -15.0;
         p.deviceConnected = &g_deviceConnected;
-        p.chineseUi = &g_chineseUi;
         p.labelsNameEqMode = TRUE;
         p.crossoverLabelWhenOff = TRUE;
         p.deviceFollowsDownAtOnce = TRUE;

@@ -19,7 +19,6 @@ CString g_modelName("DSP827");
 CString g_modelNamePrefix("DSP827:");
 
 std::atomic<int> g_deviceConnected{0};
-std::atomic<int> g_chineseUi{0};
 std::atomic<int> g_appliedChineseUi{0};
 std::atomic<int> g_firmwareRequested{0};
 std::atomic<int> g_firmwareFinished{0};

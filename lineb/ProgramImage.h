@@ -13,6 +13,7 @@
 
 #include "link/ProgressBar.h"
 #include "link/StatusText.h"
+#include "model/UiLanguage.h"
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
@@ -161,8 +162,9 @@ extern CString g_modelNamePrefix;
 // copies it into the dirty word it marks, so edits made while it is 0 are
 // never sent.
 extern std::atomic<int> g_deviceConnected;
-// Language of every visible text: 1 Chinese.
-extern std::atomic<int> g_chineseUi;
+// Language of every visible text: the process's one flag, shared with the
+// controls and grids line B's form uses.
+using ::g_chineseUi;
 // The language last applied to the form (texts of the copy functions).
 extern std::atomic<int> g_appliedChineseUi;
 

@@ -65,10 +65,6 @@ int ChannelDeviceConnected(const SChannelProfile& profile)
     return profile.deviceConnected ? profile.deviceConnected->load() : g_deviceConnected.load();
 }
 
-bool ChannelChineseUi(const SChannelProfile& profile)
-{
-    return (profile.chineseUi ? profile.chineseUi->load() : g_chineseUi.load()) != 0;
-}
 
 const SChannelProfile& GetChannelProfile()
 {

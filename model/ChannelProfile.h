@@ -134,10 +134,8 @@ struct SChannelProfile {
     const SChannelImageAccess* image = &DefaultChannelImageAccess();
     // The filter profile of the channels' equalisers; null: the one in force.
     const SFilterProfile* filter = nullptr;
-    // The line's connection flag copied into dirty words and its language
-    // flag; null: line A's.
+    // The line's connection flag copied into dirty words; null: line A's.
     const std::atomic<int>* deviceConnected = nullptr;
-    const std::atomic<int>* chineseUi = nullptr;
     SOutputProfile output;
     SMusicProfile music;
     SMicProfile mic;
@@ -146,7 +144,6 @@ struct SChannelProfile {
 // The profile's filter profile and connection state.
 const SFilterProfile& ChannelFilterProfile(const SChannelProfile& profile);
 int ChannelDeviceConnected(const SChannelProfile& profile);
-bool ChannelChineseUi(const SChannelProfile& profile);
 
 // The profile new channel objects take. Set once at start-up by an editor
 // that differs (before the model is built); tests may pass a profile to the

@@ -38,7 +38,7 @@ int CFilter::DeviceConnected() const
 
 bool CFilter::ChineseUi() const
 {
-    return (m_pProfile->chineseUi ? m_pProfile->chineseUi->load() : g_chineseUi.load()) != 0;
+    return IsChineseUi();
 }
 
 void CFilter::LayoutHandle()

@@ -153,10 +153,8 @@ struct SFilterProfile {
     // would (the device frequency follows by the rule of SetFreq).
     BOOL unpackBandFreqByUser = FALSE;
 
-    // The line's process-wide flags: the connection state copied into dirty
-    // words, and the language of the texts. Null: line A's own.
+    // The line's connection state copied into dirty words; null: line A's.
     const std::atomic<int>* deviceConnected = nullptr;
-    const std::atomic<int>* chineseUi = nullptr;
     // A peaking band names its mode: kind text "GEQ" in GEQ mode, and the
     // label "PEQ "/"GEQ " + frequency + Q (line A's GEQ label is the gain).
     BOOL labelsNameEqMode = FALSE;

@@ -5,6 +5,7 @@
 #include "model/LinkState.h"
 #include "model/ModelLock.h"
 #include "model/ModelNotices.h"
+#include "model/ModelProfile.h"
 #include "model/OutputLinks.h"
 #include "platform/base/Gbk.h"
 
@@ -97,6 +98,18 @@ void CKTV_Data::ClearDirtyFlags(int value)
         GetOutputChannel(i)->SetNameDirty(0);
     g_systemItem5Pending = value;
     g_systemItem2Pending = 0;
+}
+
+SGraphSource CKTV_Data::GetGraphSource()
+{
+    SGraphSource source;
+    source.effect = &m_effect;
+    source.micRoute = &m_micRoute;
+    source.musicRoute = &m_musicRoute;
+    source.outRoute = &m_outRoute;
+    source.outputCount = ModelProfile().outputCount;
+    source.outputShownBands = &OutputShownBandCount;
+    return source;
 }
 
 void CKTV_Data::SetOutputGraphRect(const CRect& rect)

@@ -8,6 +8,7 @@
 // Every operation below holds g_modelLock (ModelLock.h) while it runs, as do
 // the data objects' setters; see there for the lock order.
 #include "model/Effect_Data.h"
+#include "model/GraphSource.h"
 #include "model/KTV_MicRoute.h"
 #include "model/KTV_MusicRoute.h"
 #include "model/KTV_OutRoute.h"
@@ -65,6 +66,9 @@ public:
     // WM_NAME_TOO_LONG is posted.
     CSendData* BuildNextDirtyFrame();
 
+    // The effect block and routes a response graph draws, with line A's
+    // output count and shown bands.
+    SGraphSource GetGraphSource();
     void SetOutputGraphRect(const CRect& rect);
     void SetMusicGraphRect(const CRect& rect);
     // Each output's crossover record into its entry of g_outputMap.

@@ -9,6 +9,7 @@
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/SendData.h"
+#include "model/UiLanguage.h"
 
 namespace {
 
@@ -297,7 +298,7 @@ CString CKTV_OutData::FormatPolarity() const
 CString CKTV_OutData::FormatChannelOn() const
 {
     const SOutputProfile& p = m_pProfile->output;
-    if (ChannelChineseUi(*m_pProfile) && p.onTextCn && p.offTextCn)
+    if (IsChineseUi() && p.onTextCn && p.offTextCn)
         return CString(m_on ? p.onTextCn : p.offTextCn);
     return FormatOnOffText(m_on);
 }

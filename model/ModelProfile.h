@@ -17,7 +17,17 @@ struct SModelProfile {
     // (the OFF code) becomes the second.
     BYTE tweeterOffSlopeCode = 8;
     BYTE tweeterOffSlopeReplacement = 1;
+    // Outputs of the processor.
+    int outputCount = 8;
+    // Outputs first..last of this run show only the first few peaking bands
+    // on the output page and its graph; the others show all of theirs.
+    int shortOutputFirst = 4, shortOutputLast = 5;
+    int shortOutputBands = 4;
+    int outputBands = 10;
 };
 
 // The profile in force; editors other than DSP QE305 overwrite it at start.
 SModelProfile& ModelProfile();
+
+// The peaking bands output n shows, by the profile in force.
+int OutputShownBandCount(int output);

@@ -4,7 +4,6 @@
 
 #include "model/LinkState.h"
 
-std::atomic<int> g_chineseUi{0};
 int g_lineSet = 1;
 
 const CString g_msgUsbConnectFailCn = "连接失败  请检查USB线缆是否插好或\n该设备已经连接上了另一软件!";

@@ -6,11 +6,10 @@
 #include <atomic>
 #include <vector>
 
+#include "model/UiLanguage.h"
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
-// Language flag: 1 while the user interface is Chinese.
-extern std::atomic<int> g_chineseUi;
 // 1 while the response graph draws the other outputs of a speaker group.
 extern int g_lineSet;
 
@@ -35,7 +34,7 @@ extern const CString g_msgFirmwareOutdatedCn, g_msgFirmwareOutdatedEn;
 // The text of a pair for the current language.
 inline const CString& PickText(const CString& chinese, const CString& english)
 {
-    return g_chineseUi ? chinese : english;
+    return IsChineseUi() ? chinese : english;
 }
 
 // File dialogs.

@@ -1,5 +1,6 @@
 #include "pages/Adv_Seting.h"
 
+#include "pages/PageHost.h"
 #include "pages/SourceMenu.h"
 
 #include <cstdlib>
@@ -22,8 +23,6 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/UiApi.h"
-#include "shell/DisplayDlg.h"
-#include "shell/QE305View.h"
 
 namespace {
 
@@ -96,6 +95,8 @@ BEGIN_MESSAGE_MAP(CAdv_Seting, CDialog)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVING, &CAdv_Seting::OnSliderNotice)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVED, &CAdv_Seting::OnSliderNotice)
 END_MESSAGE_MAP()
+
+CDialog* g_pAdvancedDlg = nullptr;
 
 CAdv_Seting* OpenAdvancedDialog()
 {
@@ -264,7 +265,7 @@ BOOL CAdv_Seting::OnInitDialog()
 
     m_btnFactory.EnableWindow(g_deviceConnected == 1);
 
-    const bool chinese = g_chineseUi != 0;
+    const bool chinese = IsChineseUi();
     m_szLink = chinese ? "联调" : "Link";
     m_szEdit = chinese ? "编辑" : "Edit";
     m_list.InsertColumn(kColumnChannel, chinese ? "通道" : "Channel", LVCFMT_CENTER, 45, -1);
@@ -295,7 +296,7 @@ BOOL CAdv_Seting::OnInitDialog()
 
 void CAdv_Seting::RefreshLanguageImages()
 {
-    const bool chinese = g_chineseUi != 0;
+    const bool chinese = IsChineseUi();
     if (chinese) {
         m_btnCurve.SetBitmaps(706, 706, 707, 707, 707, 706);
         m_btnApply.SetBitmaps(7204, 7205, 7206, 7204, 7205, 7206);
@@ -322,7 +323,7 @@ void CAdv_Seting::RefreshSourceButton()
     if (s < 0 || s >= kSources)
         s = kOffSource;
     const UINT n = static_cast<UINT>(s);
-    if (g_chineseUi)
+    if (IsChineseUi())
         m_btnSource.SetBitmaps(n + 3200, n + 3210, n + 3210, 0, 0, 0);
     else
         m_btnSource.SetBitmaps(n + 3220, n + 3230, n + 3230, 0, 0, 0);
@@ -420,7 +421,7 @@ void CAdv_Seting::ShowNetworkSettings()
 void CAdv_Seting::OnPaint()
 {
     CPaintDC dc(this);
-    CBitmap& bmp = g_chineseUi ? m_bmpChinese : m_bmpEnglish;
+    CBitmap& bmp = IsChineseUi() ? m_bmpChinese : m_bmpEnglish;
     if (!bmp.GetSafeHandle())
         return;
     const CSize size = bmp.GetSize();
@@ -577,7 +578,7 @@ void CAdv_Seting::ShowLimiter()
 
 void CAdv_Seting::FillRoleColumn()
 {
-    const UINT base = g_chineseUi ? kRoleLabelCn : kRoleLabelEn;
+    const UINT base = IsChineseUi() ? kRoleLabelCn : kRoleLabelEn;
     for (int i = 0; i < kOutputs; ++i) {
         CString label;
         label.LoadString(base + static_cast<UINT>(g_roleTable[kRoleTableOutputs + i]));

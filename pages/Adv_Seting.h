@@ -26,7 +26,7 @@
 
 class CKTV_Data;
 class CKTV_OutData;
-class CQE305View;
+class IPageHost;
 
 class CAdv_Seting : public CDialog {
 public:
@@ -49,7 +49,7 @@ public:
     ~CAdv_Seting() override;
 
     // Set by the view before DoModal.
-    CQE305View* m_pView = nullptr;
+    IPageHost* m_pView = nullptr;
     CKTV_Data* m_pData = nullptr;
     // The port as exchanged with field 2741.
     int m_nPort = 0;
@@ -163,3 +163,6 @@ private:
 
 // The advanced settings dialog while it runs, else null.
 CAdv_Seting* OpenAdvancedDialog();
+// The dialog while it runs (null otherwise): the transfer window disables it
+// while a factory default runs.
+extern CDialog* g_pAdvancedDlg;

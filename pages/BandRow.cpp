@@ -75,7 +75,7 @@ void ShowBandRowFilter(const SBandRow& row, CFilter* filter)
 
 BOOL AskYesNo(const CString& chinese, const CString& english)
 {
-    return AfxMessageBox(g_chineseUi ? chinese : english, MB_YESNO, g_chineseUi ? kPromptCodeCn : kPromptCodeEn) ==
+    return AfxMessageBox(IsChineseUi() ? chinese : english, MB_YESNO, IsChineseUi() ? kPromptCodeCn : kPromptCodeEn) ==
            IDYES;
 }
 

@@ -91,7 +91,7 @@ BOOL CCurSYSDlg::OnInitDialog()
     }
     m_sourceCaption.SetFontSize(kCaptionFontHeight);
     m_gateCaption.SetFontSize(kCaptionFontHeight);
-    SetWindowText(g_chineseUi ? "系统" : "System");
+    SetWindowText(IsChineseUi() ? "系统" : "System");
 
     // The range before the kind: the gate's spin steps plainly.
     m_gateSpin.SetBuddy(&m_gateField);

@@ -2,6 +2,7 @@
 
 #include "controls/MouseMoveNotify.h"
 #include "controls/SharedFonts.h"
+#include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "model/InputSourceTable.h"
@@ -11,12 +12,12 @@
 #include "model/SharedTexts.h"
 #include "model/ViewState.h"
 #include "pages/Level_Delay_Dlg.h"
+#include "pages/PageHost.h"
 #include "pages/SourceMenu.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiApi.h"
-#include "shell/QE305View.h"
 
 CInPutDlg* g_pMusicInputPage = nullptr;
 
@@ -211,7 +212,7 @@ void CInPutDlg::BindData(CKTV_Data* pModel)
 {
     m_pModel = pModel;
     m_graph.SetNotifyWnd(this);
-    m_graph.SetDataSource(pModel, 3);
+    m_graph.SetDataSource(pModel->GetGraphSource(), 3);
     m_graph.ShowMusicChannel(0);
     m_graph.SetMode(3);
 }
@@ -221,7 +222,7 @@ void CInPutDlg::BindData(CKTV_Data* pModel)
 void CInPutDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CBitmap& bmp = g_chineseUi ? m_bmBackgroundCn : m_bmBackgroundEn;
+    CBitmap& bmp = IsChineseUi() ? m_bmBackgroundCn : m_bmBackgroundEn;
     if (bmp.GetSafeHandle()) {
         const CSize size = bmp.GetSize();
         CDC mem;
@@ -260,7 +261,7 @@ void CInPutDlg::ShowSelectedInput()
 {
     if (!IsChannel(g_selectedMusicInput))
         return;
-    const UINT id = (g_chineseUi ? kPictureCn : kPictureEn) + static_cast<UINT>(g_selectedMusicInput);
+    const UINT id = (IsChineseUi() ? kPictureCn : kPictureEn) + static_cast<UINT>(g_selectedMusicInput);
     m_picSelected.SetDisabledBitmaps(id, id);
 }
 
@@ -269,7 +270,7 @@ void CInPutDlg::SetSourceImages(int source)
     if (source < 0 || source >= kSources)
         source = kOff;  // a damaged selection shows as off
     const UINT s = static_cast<UINT>(source);
-    if (g_chineseUi)
+    if (IsChineseUi())
         m_btnSource.SetBitmaps(kSourceCn + s, kSourceCnHover + s, kSourceCnHover + s, 0, 0, 0);
     else
         m_btnSource.SetBitmaps(kSourceEn + s, kSourceEnHover + s, kSourceEnHover + s, 0, 0, 0);
@@ -289,7 +290,7 @@ void CInPutDlg::SetChannelButtonImages(int k)
 {
     const UINT u = static_cast<UINT>(k);
     const BOOL locked = SourceFlag() != 0;
-    if (g_chineseUi) {
+    if (IsChineseUi()) {
         const UINT sel = (locked ? kChannelCnLocked : kChannelCnPressed) + u;
         m_btnChannel[k].SetBitmaps(kChannelCn + u, kChannelCnHover + u, kChannelCnPressed + u, sel, sel, sel);
     } else {
@@ -319,8 +320,8 @@ void CInPutDlg::ApplyLanguage()
         CBitButton* button = LanguageButton(b.id);
         if (!button)
             continue;
-        const UINT* six = g_chineseUi ? b.cn : b.en;
-        const UINT* two = g_chineseUi ? b.cnDisabled : b.enDisabled;
+        const UINT* six = IsChineseUi() ? b.cn : b.en;
+        const UINT* two = IsChineseUi() ? b.cnDisabled : b.enDisabled;
         button->SetBitmaps(six[0], six[1], six[2], six[3], six[4], six[5]);
         if (two[0])
             button->SetDisabledBitmaps(two[0], two[1]);
@@ -328,7 +329,7 @@ void CInPutDlg::ApplyLanguage()
     for (int k = 0; k < kChannels; ++k)
         SetChannelButtonImages(k);
     SetSourceImages(g_inputSources.selected);
-    m_btnLegend.SetSelected(g_chineseUi ? TRUE : FALSE);
+    m_btnLegend.SetSelected(IsChineseUi() ? TRUE : FALSE);
     ShowSelectedInput();
     if (m_bar.GetSafeHwnd())
         m_bar.RedrawButtons();
@@ -515,7 +516,9 @@ void CInPutDlg::FlushViewMessages()
         if (msg.message == WM_STATUS_REPORT) {
             // Not applied, so it cannot move the page back; acknowledged, so
             // the engine posts the next one.
-            if (CKTVCommand* engine = m_pView ? m_pView->m_pCommand : g_pLinkCommand.load())
+            if (m_pView)
+                m_pView->AcknowledgeStatusReport();
+            else if (CKTVCommand* engine = g_pLinkCommand.load())
                 engine->AcknowledgeStatusReport();
             continue;
         }

@@ -15,6 +15,7 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "controls/XPButton.h"
+#include "editor/EditorProfile.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
@@ -22,7 +23,7 @@
 class CKTV_Data;
 class CMusic_InData;
 class CFilter;
-class CQE305View;
+class IPageHost;
 struct SBandRow;
 
 // Posted by the main view when a status report names another music channel
@@ -71,8 +72,8 @@ public:
     // ---- called by the view ----
     void BindData(CKTV_Data* pModel);
     // The view whose senders the page calls; none: nothing is sent.
-    void SetView(CQE305View* pView) { m_pView = pView; }
-    CQE305View* GetView() const { return m_pView; }
+    void SetView(IPageHost* pView) { m_pView = pView; }
+    IPageHost* GetView() const { return m_pView; }
     void LoadChannel();
     void ShowSelectedInput();
     void RefreshSourceButton();
@@ -208,7 +209,7 @@ private:
     void FocusField(int band, int row);
     BOOL IsGraphicMode() const { return m_btnEqMode.GetSelected(); }
 
-    CQE305View* m_pView = nullptr;
+    IPageHost* m_pView = nullptr;
     CBitButton m_btnHiLevel[2];
     CBitButton m_btnLegend;
     CBitButton m_btnAuxMode[3];
@@ -218,7 +219,7 @@ private:
     CBitButton m_btnChannel[kChannels];
     CBitButton m_btnSource;
     CBitButton m_picSelected;
-    CFStatic m_graph;
+    CFStatic m_graph{EditorProfile().graphLook};
     CFontStatic m_bandLabel[kBands];
     CXPButton m_bandBypass[kBands];
     CBitmapSlider m_bandFader[kBands];

@@ -12,11 +12,11 @@
 #include "model/ViewState.h"
 #include "pages/BandRow.h"
 #include "pages/InPutDlg.h"
+#include "pages/PageHost.h"
 #include "platform/base/Trace.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UiApi.h"
-#include "shell/QE305View.h"
 
 namespace {
 

@@ -275,7 +275,7 @@ void CLevel_Delay_Dlg::Refresh()
     ShowMusicStripsForInputMode();
     m_nSelectedOutput = -1;
 
-    const UINT labels = g_chineseUi ? kRoleLabelCn : kRoleLabelEn;
+    const UINT labels = IsChineseUi() ? kRoleLabelCn : kRoleLabelEn;
     for (int n = 0; n < kOutputs; ++n) {
         if (const CKTV_OutData* out = m_pModel ? m_pModel->GetOutputChannel(n) : nullptr) {
             const int value = out->GetEffectiveGain();
@@ -378,7 +378,7 @@ void CLevel_Delay_Dlg::UpdateMusicLayout()
 
 void CLevel_Delay_Dlg::UpdateSelectorImages()
 {
-    const UINT base = g_chineseUi ? kSelectorCn : kSelectorEn;
+    const UINT base = IsChineseUi() ? kSelectorCn : kSelectorEn;
     const UINT selected = SystemByte(kSourceFlag) ? 30 : 20;
     for (int n = 0; n < kMusicStrips; ++n) {
         const UINT b = base + static_cast<UINT>(n);
@@ -399,7 +399,7 @@ void CLevel_Delay_Dlg::RefreshChannelSelectors()
 
 void CLevel_Delay_Dlg::RefreshLanguage()
 {
-    const BOOL cn = g_chineseUi != 0;
+    const BOOL cn = IsChineseUi();
     m_editMaster.RefreshOffText();
     for (int n = 0; n < kMusicStrips; ++n) {
         m_editMusic[n].RefreshOffText();
@@ -443,7 +443,7 @@ void CLevel_Delay_Dlg::ClearLevelLamps()
 void CLevel_Delay_Dlg::OnPaint()
 {
     CPaintDC dc(this);
-    CBitmap& bmp = g_chineseUi ? m_bmBackgroundCn : m_bmBackgroundEn;
+    CBitmap& bmp = IsChineseUi() ? m_bmBackgroundCn : m_bmBackgroundEn;
     if (!bmp.GetSafeHandle() || !m_bmBackgroundEn.GetSafeHandle())
         return;
     const CSize size = m_bmBackgroundEn.GetSize();

@@ -148,7 +148,7 @@ void CLevel_Delay_Dlg::SetDelayUnit(int unit)
 
 void CLevel_Delay_Dlg::RefreshDelayLanguage()
 {
-    const UINT base = g_chineseUi ? kUnitCn : kUnitEn;
+    const UINT base = IsChineseUi() ? kUnitCn : kUnitEn;
     for (int u = 0; u < 3; ++u) {
         const UINT b = base + 3 * static_cast<UINT>(u);
         m_btnUnit[u].SetBitmaps(b, b + 1, b + 2, b + 2, b + 2, b + 2);

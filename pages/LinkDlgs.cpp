@@ -50,7 +50,7 @@ void CCH_Link_Dlg::DoDataExchange(CDataExchange* pDX)
 BOOL CCH_Link_Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const BOOL cn = g_chineseUi != 0;
+    const BOOL cn = IsChineseUi();
     if (cn) {
         SetItemText(this, kPrompt, "选择哪个通道为基准?");
         SetItemText(this, IDOK, "确定");
@@ -90,7 +90,7 @@ void CAll_Link_Dlg::DoDataExchange(CDataExchange* pDX)
 BOOL CAll_Link_Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    const BOOL cn = g_chineseUi != 0;
+    const BOOL cn = IsChineseUi();
     SetWindowText(cn ? g_titlePromptCn : g_titlePromptEn);
     if (cn) {
         m_staticPrompt.SetText("联调前需要同步左右通道的数据,\n请选择同步方式");

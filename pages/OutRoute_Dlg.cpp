@@ -1,10 +1,12 @@
 #include "pages/OutRoute_Dlg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "controls/RefreshScope.h"
 #include "controls/SharedFonts.h"
+#include "model/ChannelProfile.h"
 #include "model/CopySource.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -73,6 +75,12 @@ END_MESSAGE_MAP()
 
 COutRoute_Dlg::COutRoute_Dlg(CWnd* pOwner) : CDialog(IDD, pOwner), m_pOwner(pOwner) {}
 
+int COutRoute_Dlg::GainMax()
+{
+    const SOutputProfile& gain = GetChannelProfile().output;
+    return static_cast<int>(std::lround(-gain.gainOffsetDb / gain.gainStepDb));
+}
+
 COutRoute_Dlg::~COutRoute_Dlg() = default;
 
 void COutRoute_Dlg::SetOwner(CWnd* pOwner, IOutStripOwner* pPage)
@@ -102,10 +110,11 @@ BOOL COutRoute_Dlg::OnInitDialog()
     m_btnOn.SetDisabledBitmaps(kOnOffDisabledBmp, kOnOnDisabledBmp);
 
     m_spinGain.SetBuddy(&m_editGain);
-    m_spinGain.SetRange32(0, kGainMax);
+    m_spinGain.SetRange32(0, GainMax());
 
-    m_editGain.SetStep(0.1);
-    m_editGain.SetOffset(60.0);
+    const SOutputProfile& gain = GetChannelProfile().output;
+    m_editGain.SetStep(gain.gainStepDb);
+    m_editGain.SetOffset(-gain.gainOffsetDb);
     m_editGain.SetKind(25, "");
     m_editGain.SetLimitText(6);
     m_editGain.SetFont(&g_fontArial14);
@@ -114,7 +123,7 @@ BOOL COutRoute_Dlg::OnInitDialog()
     m_slider.SetBitmapChannel(kChannelBmp, kChannelBmp, FALSE);
     m_slider.SetBitmapThumb(kThumbBmp, kThumbActiveBmp, TRUE, CBitmapSlider::kKeyFromPixel, 0, 0);
     m_slider.SetBitmapThumbDisabled(kThumbDisabledBmp);
-    m_slider.SetRange(0, kGainMax, FALSE);
+    m_slider.SetRange(0, GainMax(), FALSE);
     m_slider.SetMargins(25, 7, 0, 2);
     m_slider.SetBuddyEdit(&m_editGain);
 
@@ -204,7 +213,7 @@ void COutRoute_Dlg::RefreshFromData()
     m_nGain = data->GetEffectiveGain();
     m_spinGain.SetPos(m_nGain);
     // The fader shows a damaged gain at the end of its travel.
-    m_slider.SetInvertedPos(std::clamp(m_nGain, 0, kGainMax));
+    m_slider.SetInvertedPos(std::clamp(m_nGain, 0, GainMax()));
 }
 
 void COutRoute_Dlg::RefreshGain()
@@ -214,7 +223,7 @@ void COutRoute_Dlg::RefreshGain()
         return;
     m_nGain = data->GetEffectiveGain();
     // The field takes only codes within its range: a damaged gain shows clamped.
-    const int shown = std::clamp(m_nGain, 0, kGainMax);
+    const int shown = std::clamp(m_nGain, 0, GainMax());
     m_editGain.SetValue(shown);
     m_slider.SetInvertedPos(shown);
 }
@@ -230,7 +239,7 @@ void COutRoute_Dlg::RefreshPolarity()
 
 void COutRoute_Dlg::ApplyLanguage()
 {
-    if (g_chineseUi) {
+    if (IsChineseUi()) {
         m_btnPolarity.SetBitmaps(kPolarityCnBmp, kPolarityCnBmp + 1, kPolarityCnBmp + 2, kPolarityCnBmp + 3,
                                  kPolarityCnBmp + 4, kPolarityCnBmp + 5);
         m_btnPolarity.SetDisabledBitmaps(kPolarityCnDisabledBmp, kPolarityCnDisabledBmp + 1);
@@ -248,7 +257,7 @@ void COutRoute_Dlg::ShowRoleName()
     if (role < 0 || role >= kRoleCodeCount)
         role = 0;  // a damaged code names no speaker
     CString label;
-    label.LoadString((g_chineseUi ? kRoleLabelCn : kRoleLabelEn) + static_cast<UINT>(role));
+    label.LoadString((IsChineseUi() ? kRoleLabelCn : kRoleLabelEn) + static_cast<UINT>(role));
     m_btnRole.SetWindowText(label);
 }
 
@@ -476,7 +485,7 @@ void COutRoute_Dlg::OnRoleCommand(UINT nID)
 void COutRoute_Dlg::OnRButtonDown(UINT nFlags, CPoint point)
 {
     if (CMenu* popup = m_menuCopyPaste.GetSubMenu(0)) {
-        const BOOL cn = g_chineseUi != 0;
+        const BOOL cn = IsChineseUi();
         // Texts first: replacing an entry also resets its state.
         popup->ModifyMenu(0, MF_BYPOSITION | MF_STRING, kCopyCommand, cn ? "复制" : "Copy");
         popup->ModifyMenu(1, MF_BYPOSITION | MF_STRING, kPasteCommand, cn ? "粘贴" : "Paste");
@@ -507,7 +516,7 @@ LRESULT COutRoute_Dlg::OnCopy(WPARAM, LPARAM)
 BOOL COutRoute_Dlg::ConfirmPaste(int source, int target)
 {
     CString text;
-    if (g_chineseUi)
+    if (IsChineseUi())
         text = CString("是否拷贝") + OutputName(source) + "的数据到" + OutputName(target);
     else
         text = CString("Whether copy ") + OutputName(source) + " data to " + OutputName(target);
@@ -520,7 +529,7 @@ LRESULT COutRoute_Dlg::OnPaste(WPARAM, LPARAM lParam)
     if (HasLinkPartner(target)) {
         CString text;
         m_btnRole.GetWindowText(text);
-        if (g_chineseUi)
+        if (IsChineseUi())
             text += "已经联调,禁止通道拷贝";
         AfxMessageBox(text, MB_OK, kCodeAppName);
         return 0;

@@ -38,7 +38,9 @@ public:
         kCopyCommand = 200,
         kPasteCommand = 201,
     };
-    static constexpr int kGainMax = 600;
+    // The gain code of 0 dB, the top of the field and the fader, by the
+    // output profile's step and offset.
+    static int GainMax();
     static constexpr int kBackgroundSlots = 7;
 
     explicit COutRoute_Dlg(CWnd* pOwner = nullptr);

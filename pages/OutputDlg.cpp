@@ -8,6 +8,7 @@
 #include "controls/SharedFonts.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/ModelProfile.h"
 #include "model/OutputLinks.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
@@ -298,7 +299,7 @@ void COutputDlg::SetUpSelectors()
     }
     FillSelector(m_comboHpfSlope, COutputDlg::kSlopeTexts, 4, 0);
     FillSelector(m_comboLpfSlope, COutputDlg::kSlopeTexts, 4, 0);
-    const BOOL cn = g_chineseUi != 0;
+    const BOOL cn = IsChineseUi();
     FillSelector(m_comboHpfDesign, cn ? kDesignCn : kDesignEn, 3, 0);
     FillSelector(m_comboLpfDesign, cn ? kDesignCn : kDesignEn, 3, 0);
     FillSelector(m_comboDelayUnit, cn ? kUnitCn : kUnitEn, 3, g_delayUnit);
@@ -322,7 +323,7 @@ void COutputDlg::SetModel(CKTV_Data* pModel)
     m_pModel = pModel;
     m_graph.SetNotifyWnd(this);
     m_graph.LoadBitmap(kLinkIconBmp);
-    m_graph.SetDataSource(pModel, CFStatic::modeOutput);
+    m_graph.SetDataSource(pModel->GetGraphSource(), CFStatic::modeOutput);
     m_graph.ShowOutputChannel(0);
     m_graph.SetMode(CFStatic::modeOutput);
     m_pGraph = &m_graph;
@@ -353,7 +354,7 @@ void COutputDlg::ShowMusicChannelBadge(int channel)
     if (channel < 0 || channel >= kMusicChannelCount)
         return;  // no music channel of that number: the badge stays
     m_nBadgeChannel = channel;
-    const UINT id = static_cast<UINT>(channel) + (g_chineseUi ? kBadgeCnBase : kBadgeEnBase);
+    const UINT id = static_cast<UINT>(channel) + (IsChineseUi() ? kBadgeCnBase : kBadgeEnBase);
     m_btnBadge.SetDisabledBitmaps(id, id);
     m_btnBadge.Invalidate();
 }
@@ -443,7 +444,7 @@ void COutputDlg::ShowChannel()
     // A stored value outside a control's range shows clamped, quietly.
     CRefreshScope refresh;
     const int sel = g_selectedOutput;
-    ShowBandRows((sel == 4 || sel == 5) ? 4 : 10);
+    ShowBandRows(OutputShownBandCount(sel));
     m_pCurrent = m_pModel->GetOutputChannel(sel);
     if (!m_pCurrent)
         return;
@@ -487,7 +488,7 @@ void COutputDlg::ShowChannel()
 
 void COutputDlg::ApplyLanguage()
 {
-    const BOOL cn = g_chineseUi != 0;
+    const BOOL cn = IsChineseUi();
     FillSelector(m_comboLpfDesign, cn ? kDesignCn : kDesignEn, 3, m_comboLpfDesign.GetCurSel());
     FillSelector(m_comboHpfDesign, cn ? kDesignCn : kDesignEn, 3, m_comboHpfDesign.GetCurSel());
     FillSelector(m_comboLpfSlope, COutputDlg::kSlopeTexts, 4, m_comboLpfSlope.GetCurSel());
@@ -530,7 +531,7 @@ void COutputDlg::ApplyLanguage()
 void COutputDlg::OnPaint()
 {
     CPaintDC dc(this);
-    CBitmap& back = g_chineseUi ? m_bmBackCn : m_bmBackEn;
+    CBitmap& back = IsChineseUi() ? m_bmBackCn : m_bmBackEn;
     if (!back.GetSafeHandle())
         return;
     CRect rc;

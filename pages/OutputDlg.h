@@ -20,17 +20,18 @@
 #include "controls/NumSpin.h"
 #include "controls/SliderDlg.h"
 #include "controls/XPButton.h"
+#include "editor/EditorProfile.h"
+#include "pages/MachinePresetDlgs.h"
 #include "pages/OutRoute_Dlg.h"
 #include "pages/OutStripOwner.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Static.h"
-#include "shell/MachinePresetDlgs.h"
 
 class CFilter;
 class CKTV_Data;
 class CKTV_OutData;
-class CQE305View;
+class IPageHost;
 class IOutputMapLoader;
 struct SBandRow;
 
@@ -101,8 +102,8 @@ public:
     // ---- what the main view calls ----
     void SetModel(CKTV_Data* pModel);
     // The view whose senders the page calls; none: nothing is sent.
-    void SetView(CQE305View* pView) { m_pView = pView; }
-    CQE305View* GetView() const { return m_pView; }
+    void SetView(IPageHost* pView) { m_pView = pView; }
+    IPageHost* GetView() const { return m_pView; }
     virtual void ShowPage(int nCmdShow);
     void RefreshAll();
     void ShowChannel();
@@ -332,9 +333,11 @@ private:
     void InitLinksAndMaster();
     void InitSlotPanel();
     void ApplySlotPanelLanguage();
-    // The model part of LinkOutputTo; TRUE when the group changed. The
-    // caller holds g_sendQueueLock.
+    // The model part of LinkOutputTo; TRUE when the group changed. Runs
+    // inside RunAsOneTransfer.
     BOOL JoinOutputGroup(int group, int output);
+    // work as one transfer of the host's (or directly without a host).
+    void RunAsOneTransfer(const std::function<void()>& work);
     void ShowJoinedOutput();
     void SetPartnerMarks(int output, BOOL on);
     void SelectFirstOutputWithRole();
@@ -410,7 +413,7 @@ private:
     void FocusField(CNumEdit* from, CNumEdit* to);
     void MovePointerOffGraph();
 
-    CQE305View* m_pView = nullptr;
+    IPageHost* m_pView = nullptr;
     CKTV_Data* m_pModel = nullptr;
     IOutputMapLoader* m_pMapLoader = nullptr;
     CKTV_OutData* m_pCurrent = nullptr;
@@ -480,7 +483,7 @@ private:
     CBitButton m_btnLevelPage;
     CXPButton m_btnConnectCopy;
     // Frame.
-    CFStatic m_graph;
+    CFStatic m_graph{EditorProfile().graphLook};
     CBitButton m_btnBadge;
     COutRoute_Dlg m_strips[kStripCount];
 };

@@ -18,10 +18,10 @@
 #include "model/ViewState.h"
 #include "pages/BandRow.h"
 #include "pages/OutputDlg.h"
+#include "pages/PageHost.h"
+#include "pages/PromptBox.h"
 #include "platform/base/Trace.h"
 #include "platform/ui/AfxMessageBox.h"
-#include "shell/AppMessageBox.h"
-#include "shell/QE305View.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ void COutputDlg::InitBandRows()
         box.SetCurSel(0);
     }
     m_picGeq.SetDisabledBitmaps(kLegendEn, kLegendCn);
-    m_picGeq.SetSelected(g_chineseUi != 0);
+    m_picGeq.SetSelected(IsChineseUi());
 }
 
 // ------------------------------------------------------------ showing
@@ -674,12 +674,10 @@ void COutputDlg::OnBypassAllButton()
         }
     }
     if (m_pView) {
-        {
-            // The unlocked senders queue under the lock the link reads by.
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        m_pView->RunAsOneTransfer([&] {
             m_pView->MuteOutputOnDevice(sel);
             m_pView->SendOutputUnlocked(sel);
-        }
+        });
         for (int o = 0; o < kStripCount; ++o) {
             if (g_outputLinkGroup[o] == group)
                 m_pView->SendOutput(o);
@@ -697,7 +695,7 @@ void COutputDlg::OnEqModeButton()
     if (!m_pCurrent)
         return;
     const int requested = m_btnEqMode.GetState() ? 0 : 1;
-    const BOOL cn = g_chineseUi != 0;
+    const BOOL cn = IsChineseUi();
     const CString& text = requested ? (cn ? g_msgPeqToGeqCn : g_msgPeqToGeqEn)
                                     : (cn ? g_msgGeqToPeqCn : g_msgGeqToPeqEn);
     if (ShowPromptBox(nullptr, text, cn ? "提示" : "Prompting", MB_YESNO, 0, cn ? -2 : -3) != IDYES)
@@ -716,7 +714,7 @@ void COutputDlg::OnEqModeButton()
 
 void COutputDlg::OnResetEqButton()
 {
-    const BOOL cn = g_chineseUi != 0;
+    const BOOL cn = IsChineseUi();
     if (ShowPromptBox(nullptr, cn ? g_msgResetAllEqCn : g_msgResetAllEqEn, cn ? "提示" : "Prompting", MB_YESNO, 0,
                       cn ? -2 : -3) != IDYES)
         return;

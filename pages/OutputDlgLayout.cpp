@@ -16,8 +16,8 @@
 #include "model/ViewState.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/OutputRoleWidgets.h"
+#include "pages/PageHost.h"
 #include "pages/SpeakerGroupLinks.h"
-#include "shell/QE305View.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "controls/RefreshScope.h"
-#include "link/SendDataQueue.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/LinkState.h"
@@ -17,13 +16,11 @@
 #include "pages/LinkDlgs.h"
 #include "pages/MasterVolume.h"
 #include "pages/OutputDlg.h"
+#include "pages/PageHost.h"
 #include "platform/base/Trace.h"
 #include "platform/ui/UiApi.h"
-#include "shell/QE305View.h"
 
 namespace {
-
-using QueueLock = std::lock_guard<CCriticalSection>;
 
 enum : UINT {
     kMasterChannelBmp = 357, kMasterThumbBmp = 358, kMasterThumbActiveBmp = 282,
@@ -97,23 +94,31 @@ void COutputDlg::OnPairLinkButton(int first)
     const int reference = dlg.m_nChoice == 1 ? b : a;
     const int follower = reference == a ? b : a;
     BOOL changed = FALSE;
-    {
-        // The processor hears the mute, the copy and the restore in one run:
-        // nothing else is queued between them. Unlinked, nothing is queued.
-        QueueLock lock(g_sendQueueLock);
+    // The processor hears the mute, the copy and the restore in one run:
+    // nothing else is queued between them. Unlinked, nothing is queued.
+    RunAsOneTransfer([&] {
         const BOOL linked = m_pView && m_pView->IsLinkRunning();
         if (linked)
             m_pView->SendMasterMute(FALSE);
         changed = JoinOutputGroup(reference, follower);
         if (linked)
             m_pView->SendMasterMute(TRUE);
-    }
+    });
     if (changed)
         ShowJoinedOutput();
     if (sel == a || sel == b) {
         m_strips[a].GetChannelButton().SetSelected(TRUE);
         m_strips[b].GetChannelButton().SetSelected(TRUE);
     }
+}
+
+void COutputDlg::RunAsOneTransfer(const std::function<void()>& work)
+{
+    // Without a host nothing is queued, so there is no run to keep whole.
+    if (m_pView)
+        m_pView->RunAsOneTransfer(work);
+    else
+        work();
 }
 
 BOOL COutputDlg::JoinOutputGroup(int group, int output)
@@ -139,11 +144,8 @@ void COutputDlg::ShowJoinedOutput()
 
 void COutputDlg::LinkOutputTo(int group, int output)
 {
-    BOOL changed;
-    {
-        QueueLock lock(g_sendQueueLock);
-        changed = JoinOutputGroup(group, output);
-    }
+    BOOL changed = FALSE;
+    RunAsOneTransfer([&] { changed = JoinOutputGroup(group, output); });
     if (changed)
         ShowJoinedOutput();
 }
@@ -351,8 +353,8 @@ void COutputDlg::OnPolarityButton()
 
 void COutputDlg::OnLevelPageButton()
 {
-    if (m_pView && m_pView->m_hWnd)
-        m_pView->PostMessage(CQE305View::kShowLevelPage, 0, 0);
+    if (m_pView)
+        m_pView->ShowLevelPage();
 }
 
 void COutputDlg::OnConnectCopyButton()

@@ -10,12 +10,12 @@
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "model/ViewState.h"
+#include "pages/MachinePresetDlgs.h"
 #include "pages/OutputDlg.h"
+#include "pages/PageHost.h"
+#include "pages/PromptBox.h"
 #include "platform/base/Trace.h"
 #include "platform/ui/AfxMessageBox.h"
-#include "shell/AppMessageBox.h"
-#include "shell/MachinePresetDlgs.h"
-#include "shell/QE305View.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr int kCodeCn = -2, kCodeEn = -3;
 
 void Notice(const char* chinese, const char* english)
 {
-    AfxMessageBox(g_chineseUi ? chinese : english, MB_OK, static_cast<UINT>(g_chineseUi ? kCodeCn : kCodeEn));
+    AfxMessageBox(IsChineseUi() ? chinese : english, MB_OK, static_cast<UINT>(IsChineseUi() ? kCodeCn : kCodeEn));
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void COutputDlg::ApplySlotPanelLanguage()
 {
     if (!m_panelSlots.m_hWnd)
         return;
-    if (g_chineseUi) {
+    if (IsChineseUi()) {
         m_panelSlots.SetSaveFileBitmaps(853, 852, 854);
         m_panelSlots.SetLoadFileBitmaps(850, 849, 851);
         m_panelSlots.SetBackground(844);
@@ -113,7 +113,7 @@ void COutputDlg::OnSlotCommand(int mode, int slot)
     BYTE field[kPresetNameSize] = {};
     if (!TextToField(field, kPresetNameSize, name)) {
         // No GBK form, or too long: nothing is stored under an old name.
-        AfxMessageBox(CharLenErrorText(), MB_OK, static_cast<UINT>(g_chineseUi ? kCodeCn : kCodeEn));
+        AfxMessageBox(CharLenErrorText(), MB_OK, static_cast<UINT>(IsChineseUi() ? kCodeCn : kCodeEn));
         return;
     }
     BOOL used;

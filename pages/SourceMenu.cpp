@@ -14,7 +14,7 @@ void TrackSourceMenu(CMenu& menu, CWnd& key, CWnd* owner)
     static const char* const kEn[4] = {"S/PDIF", "Hi.Level", "Phone", "OFF"};
     const UINT ids[4] = {174, 175, 176, 180};
     for (int i = 0; i < 4; ++i)
-        popup->ModifyMenu(ids[i], MF_BYCOMMAND | MF_STRING, ids[i], g_chineseUi ? kCn[i] : kEn[i]);
+        popup->ModifyMenu(ids[i], MF_BYCOMMAND | MF_STRING, ids[i], IsChineseUi() ? kCn[i] : kEn[i]);
     for (int k = 0; k < CInputSourceTable::kSources; ++k)
         popup->EnableMenuItem(static_cast<UINT>(k),
                               MF_BYPOSITION | (g_inputSources.row[k] ? MF_ENABLED : MF_GRAYED));

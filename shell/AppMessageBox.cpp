@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "editor/EditorProfile.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiApi.h"
@@ -37,7 +38,7 @@ int QE305DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nCode)
     if (slot && nCode != 0)
         *slot = 0x30000 + nCode;
 
-    const CString caption = app ? app->m_pszAppName : CString("DSP QE305");
+    const CString caption = app ? app->m_pszAppName : CString(EditorProfile().title);
     CMessageBox box(lpszPrompt, nType, caption.GetString(), static_cast<int>(nCode));
     box.DoModal();
     const int result = box.m_nResult;
@@ -49,9 +50,4 @@ int QE305DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nCode)
             ::EnableWindow(h, TRUE);
     }
     return result;
-}
-
-int ShowPromptBox(CWnd*, LPCTSTR lpszText, LPCTSTR, UINT nType, UINT, int nCode)
-{
-    return AfxMessageBox(lpszText, nType, static_cast<UINT>(nCode));
 }

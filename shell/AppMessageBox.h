@@ -9,8 +9,3 @@
 #include "platform/ui/UiDefs.h"
 
 int QE305DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nCode);
-
-// The program's notices: text, type and code reach the box through the
-// framework; owner, caption and the fifth value are not used.
-class CWnd;
-int ShowPromptBox(CWnd* pOwner, LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType, UINT nExtra, int nCode);

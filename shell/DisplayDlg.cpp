@@ -3,12 +3,12 @@
 #include "link/LinkGlobals.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
+#include "pages/Adv_Seting.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiApi.h"
 
 CDisplayDlg* g_pTransferDlg = nullptr;
 CLockDataDlg* g_pLogDlg = nullptr;
-CDialog* g_pAdvancedDlg = nullptr;
 CDialog* g_pProgramDlg = nullptr;
 
 void SetTransferDlg(CDisplayDlg* pDlg)

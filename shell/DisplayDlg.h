@@ -62,6 +62,6 @@ class CLockDataDlg;
 extern CDisplayDlg* g_pTransferDlg;
 void SetTransferDlg(CDisplayDlg* pDlg);
 extern CLockDataDlg* g_pLogDlg;
-// The modal dialogs a transfer may start from; null until they exist.
-extern CDialog* g_pAdvancedDlg;
+// The machine preset dialog a transfer may start from; null until it exists
+// (the Advanced dialog's is beside its class).
 extern CDialog* g_pProgramDlg;

@@ -106,7 +106,7 @@ void CMainFrame::NewMainView(int mode)
 {
     SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     g_viewMode = mode;
-    g_chineseUi = 0;
+    SetChineseUi(false);
     auto* app = static_cast<CQE305App*>(AfxGetApp());
     CDocument* doc = nullptr;
     CFrameWnd* frame = OpenViewFrame(RUNTIME_CLASS(CQE305View), app ? app->m_pSecondTemplate : nullptr, doc);

@@ -9,10 +9,10 @@
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
+#include "pages/MachinePresetDlgs.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "shell/DisplayDlg.h"
-#include "shell/MachinePresetDlgs.h"
 #include "shell/QE305View.h"
 
 namespace {
@@ -23,7 +23,7 @@ constexpr int kNameCompareBytes = 13;
 
 int Ask(const CString& text, UINT type)
 {
-    return AfxMessageBox(text, type, static_cast<UINT>(g_chineseUi ? kCodeCn : kCodeEn));
+    return AfxMessageBox(text, type, static_cast<UINT>(IsChineseUi() ? kCodeCn : kCodeEn));
 }
 
 void Notice(const char* chinese, const char* english)
@@ -340,7 +340,7 @@ void CProgramDlg::Delete(const CGridCellPos& cell)
     const int r = cell.row;
     m_nTargetPreset = r;
     CString question;
-    if (g_chineseUi)
+    if (IsChineseUi())
         question.Format("是否删除第%d组场景?", r);
     else
         question.Format("Are you delete No.%d preset?", r);

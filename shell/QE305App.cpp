@@ -1,12 +1,13 @@
 #include "shell/QE305App.h"
 
+#include "controls/SplashWnd.h"
+#include "editor/EditorProfile.h"
 #include "model/ImageDefaults.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
 #include "platform/ui/Icon.h"
-#include "controls/SplashWnd.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppMessageBox.h"
 #include "shell/ChildFrame.h"
@@ -82,7 +83,8 @@ BOOL CQE305App::InitInstance()
     ResetParameterImage();
 
     g_systemLcid = GetSystemDefaultLCID();
-    g_chineseUi = g_systemLcid == 0x0804 ? 1 : 0;
+    const auto& chineseFor = EditorProfile().chineseForLocale;
+    SetChineseUi(chineseFor ? chineseFor(g_systemLcid) : g_systemLcid == 0x0804);
     CreateShellObjects();
 
     m_pDocTemplate = new CMultiDocTemplate(kDocTemplateId, CQE305Document::Class(), RUNTIME_CLASS(CChildFrame),

@@ -3,13 +3,15 @@
 #include "link/LinkGlobals.h"
 #include "model/KTV_Data.h"
 #include "model/ModelNotices.h"
+#include "model/UiLanguage.h"
+#include "pages/InPutDlg.h"
+#include "pages/Level_Delay_Dlg.h"
+#include "pages/OutputDlg.h"
+#include "pages/PromptBox.h"
 #include "platform/gdi/DC.h"
 #include "platform/io/TcpSocket.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "shell/AppMessageBox.h"
-#include "pages/InPutDlg.h"
-#include "pages/Level_Delay_Dlg.h"
-#include "pages/OutputDlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
 
@@ -144,7 +146,7 @@ void CQE305View::OnDestroy()
 
 void CQE305View::OnDraw(CDC* pDC)
 {
-    DrawBitmapAt(pDC, g_chineseUi ? m_bmpSkinCn : m_bmpSkinEn, 0, 0);
+    DrawBitmapAt(pDC, IsChineseUi() ? m_bmpSkinCn : m_bmpSkinEn, 0, 0);
 }
 
 BOOL CQE305View::OnEraseBkgnd(CDC*)

@@ -17,6 +17,7 @@
 #include "controls/Show_Link.h"
 #include "controls/SkinTabCtrl.h"
 #include "controls/XPButton.h"
+#include "editor/EditorProfile.h"
 #include "link/DeviceIdentity.h"
 #include "link/FirmwareUpload.h"
 #include "link/KTVCommand.h"
@@ -28,7 +29,7 @@
 #include "link/ViewLink.h"
 #include "model/QE305Doc.h"
 #include "pages/OutputMapLoader.h"
-#include "pages/SystemItemSender.h"
+#include "pages/PageHost.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
 #include "platform/io/TcpSocket.h"
@@ -53,7 +54,7 @@ class COutputDlg;
 extern CString g_helpFileCn;
 extern CString g_helpFileEn;
 
-class CQE305View : public CFormView, public ILinkOwner, public ISystemItemSender, public IOutputMapLoader {
+class CQE305View : public CFormView, public ILinkOwner, public IPageHost, public IOutputMapLoader {
     DECLARE_DYNCREATE(CQE305View)
 
 public:
@@ -84,7 +85,8 @@ public:
     // ---- the form (QE305ViewForm.cpp) ----
     static constexpr UINT kPostInit = WM_USER + 156;       // 1180
     static constexpr UINT kShowLevelPage = WM_USER + 301;  // 1325
-    static constexpr const char* kNetworkKey = "Software\\DSP QE305.exe\\Network";
+    // The network settings' key under the editor's settings root.
+    static CString NetworkKey();
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -100,6 +102,7 @@ public:
     void OnPageInput();
     void OnPageLevel();
     LRESULT OnShowLevelPage(WPARAM wParam, LPARAM lParam);
+    void ShowLevelPage() override;
     void OnMinimize();
     // Asks whether to save first, then ends the program (or stays).
     void OnExitButton();
@@ -126,9 +129,9 @@ public:
     // checks: before the program ends, however it is closed.
     void Teardown();
     // The address and port the network link starts with: the settings'
-    // "Address" and "Port" under kNetworkKey when valid, else the built-in.
+    // "Address" and "Port" under NetworkKey() when valid, else the built-in.
     static void LoadNetworkSetting();
-    void ResetOutputLinks();
+    void ResetOutputLinks() override;
     // After a file load: the output page's strip lock goes when no output
     // has a role.
     void UnlockOutputStrips();
@@ -142,7 +145,7 @@ public:
     BOOL CopyLinkedPairs(int direction);
     // Makes the music input page redraw its input-source button unless
     // suppressed.
-    void RefreshInputSourceButton();
+    void RefreshInputSourceButton() override;
     BOOL m_bSuppressSourceRefresh = FALSE;
     BOOL IsDragging() const { return m_bDragging; }
 
@@ -198,7 +201,7 @@ public:
     // Positions of menu 112's entries that need the link.
     static constexpr int kLinkedModeEntries[5] = {0, 1, 2, 7, 8};
     // The identity this editor expects of its processor.
-    SDeviceIdentity m_identity;
+    SDeviceIdentity m_identity = EditorProfile().identity;
     // The device's identity text has arrived: reads the device back when it
     // matches, else closes the link (with a message for another version).
     LRESULT OnDeviceVersion(WPARAM wParam, LPARAM lParam);
@@ -245,7 +248,7 @@ public:
     // folder of a confirmed one.
     BOOL SavePresetFile();
     BOOL LoadPresetFile();
-    BOOL LoadAllPresetsFile();
+    BOOL LoadAllPresetsFile() override;
     BOOL ChooseAllPresetsFile();
     BOOL WriteAllPresetsFile();
     BOOL LoadOutputMapFile() override;
@@ -257,11 +260,11 @@ public:
     BOOL LoadFirmwareFolderSetting();
     BOOL SaveFirmwareFolderSetting();
     BOOL LoadCurveLineSetting();
-    BOOL SaveCurveLineSetting();
+    BOOL SaveCurveLineSetting() override;
     CString& Folder(int kind);
     // The name a file's title gives the live preset and the name shown.
     void SetPresetNameFromTitle(const CString& text);
-    void ShowPresetName(int pending);
+    void ShowPresetName(int pending) override;
     void ShowReadBackPresetName();
     void ShowLoadedPresetName();
     LRESULT OnPresetNameReset(WPARAM wParam, LPARAM lParam);
@@ -269,8 +272,6 @@ public:
     void OnSavePresetCommand();
     void OnLoadAllPresetsCommand();
     void OnSaveAllPresetsCommand();
-    // Where this editor's settings keys live.
-    CString m_szRegistryRoot = "Software\\DSP QE305.exe";
 
     // ---- the engine ----
     // Once the window exists: makes this view the target of the link's and
@@ -280,35 +281,38 @@ public:
     // document is bound); it is set while the worker is stopped.
     BOOL SetUpEngine(CKTV_Data* model);
     CKTV_Data* GetModel() const { return m_pModel; }
-    BOOL IsLinkRunning() const { return m_link.m_bLinkRunning.load() != 0; }
+    BOOL IsLinkRunning() const override { return m_link.m_bLinkRunning.load() != 0; }
 
     // ---- bulk transfers (user-interface thread) ----
-    void SendMasterMute(BOOL restore);
+    void SendMasterMute(BOOL restore) override;
     void SendSystemItem(int item, int preset) override;
     // The caller holds g_sendQueueLock.
     void SendAllPresets();
-    void SendPreset(int preset, BOOL fromModel);
-    void SendMusicInput(int channel);
-    void SendOutput(int channel);
-    void SendOutputUnlocked(int channel);
-    void MuteOutputOnDevice(int channel);
-    BOOL ReadAllPresetsFromDevice();
-    void ReadPresetFromDevice(int preset);
+    void SendPreset(int preset, BOOL fromModel) override;
+    void SendMusicInput(int channel) override;
+    void SendOutput(int channel) override;
+    void SendOutputUnlocked(int channel) override;
+    void MuteOutputOnDevice(int channel) override;
+    BOOL ReadAllPresetsFromDevice() override;
+    void ReadPresetFromDevice(int preset) override;
     // The caller holds g_sendQueueLock.
     void QueueDeviceInfoRequests(BOOL full);
     void ResetTransferBar();
-    void SendOutputRouting(int output, int all);
+    void SendOutputRouting(int output, int all) override;
     void SendPresetNameAndIndex(int preset);
-    void CopyOutput(int from, int to);
-    void CopyOutputWithRoleLimits(int from, int to);
+    void CopyOutput(int from, int to) override;
+    void CopyOutputWithRoleLimits(int from, int to) override;
     // Resets the selected output's band frequencies (and its link
     // partners'), then the output page shows the bands again.
-    void ResetOutputEqFreqs();
+    void ResetOutputEqFreqs() override;
     void ResetOutputBandFreqs(int output);
     // Ends with the music input page showing the channel again.
-    void ResetInputEqFreqs(int channel);
+    void ResetInputEqFreqs(int channel) override;
     void MarkSystemItem5Changed(BOOL changed) override;
-    void MarkSystemItem2Changed(BOOL changed);
+    void MarkSystemItem2Changed(BOOL changed) override;
+    // Holds the send queue around work, so its frames leave as one run.
+    void RunAsOneTransfer(const std::function<void()>& work) override;
+    void AcknowledgeStatusReport() override;
 
     // ---- firmware update (QE305ViewFirmware.cpp) ----
     // The open-file dialog for an update file: FALSE when cancelled or the
@@ -401,7 +405,7 @@ public:
     // The engine and the link's worker state.
     CKTVCommand m_command;
     CKTVCommand* m_pCommand = &m_command;
-    CViewLink m_link{&m_command, this};
+    CViewLink m_link{&m_command, this, EditorLinkProfile()};
     CNet_Socket m_netSocket;
     std::unique_ptr<CNetCycle> m_pNetCycle;
     std::unique_ptr<CSerialCycle> m_pSerialCycle;

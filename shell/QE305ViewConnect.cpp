@@ -123,8 +123,8 @@ void CQE305View::EmptyQueue()
 void CQE305View::ShowLinkState(BOOL connected)
 {
     m_bShowsConnected = connected;
-    const SButtonLook& look = connected ? (g_chineseUi ? kConnectedCn : kConnectedEn)
-                                        : (g_chineseUi ? kNotConnectedCn : kNotConnectedEn);
+    const SButtonLook& look = connected ? (IsChineseUi() ? kConnectedCn : kConnectedEn)
+                                        : (IsChineseUi() ? kNotConnectedCn : kNotConnectedEn);
     if (m_pConnectButton && m_pConnectButton->m_hWnd) {
         m_pConnectButton->SetBitmaps(look.normal, look.hover, look.pressed, look.normal, look.hover, look.pressed);
         m_pConnectButton->Invalidate(FALSE);

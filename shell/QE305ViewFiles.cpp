@@ -10,7 +10,6 @@
 #include "link/SendDataQueue.h"
 #include "model/Conversions.h"
 #include "model/CopySource.h"
-#include "platform/base/Gbk.h"
 #include "model/InputSourceTable.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -23,6 +22,7 @@
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
 #include "pages/OutputDlg.h"
+#include "platform/base/Gbk.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/host/FileDialog.h"
 #include "platform/ui/AfxMessageBox.h"
@@ -47,7 +47,7 @@ constexpr int kItem2Source = kSysInputBlock + 4;
 
 void ShowFileError(const char* chinese, const char* english)
 {
-    if (g_chineseUi)
+    if (IsChineseUi())
         AfxMessageBox(chinese, MB_OK, kPromptChinese);
     else
         AfxMessageBox(english, MB_OK, kPromptEnglish);
@@ -84,7 +84,7 @@ int GbkBytes(const CString& character)
 
 CString CQE305View::SettingsKey(const char* leaf) const
 {
-    return m_szRegistryRoot + "\\" + leaf;
+    return EditorSettingsKey(leaf);
 }
 
 CString& CQE305View::Folder(int kind)
@@ -455,7 +455,7 @@ void CQE305View::ShowNameOnButton(BOOL anyPreset)
         m_btnPresetName.SetWindowText(text);
     } else {
         m_btnPresetName.SetSelected(TRUE);
-        const BOOL custom = text == g_defaultPresetName && g_chineseUi &&
+        const BOOL custom = text == g_defaultPresetName && IsChineseUi() &&
                             (anyPreset || g_systemSettings[kSysCurrentPreset] == 0);
         m_btnPresetName.SetWindowText(custom ? CString("自定义") : text);
     }
@@ -477,7 +477,7 @@ LRESULT CQE305View::OnPresetNameReset(WPARAM, LPARAM)
 {
     if (m_btnPresetName.m_hWnd) {
         m_btnPresetName.SetSelected(TRUE);
-        m_btnPresetName.SetWindowText(g_chineseUi ? CString("自定义") : g_defaultPresetName);
+        m_btnPresetName.SetWindowText(IsChineseUi() ? CString("自定义") : g_defaultPresetName);
         m_btnPresetName.Invalidate();
     }
     g_presetNamePending = 1;

@@ -20,7 +20,7 @@ constexpr UINT kPromptEnglish = static_cast<UINT>(-3);
 
 void ShowUpdateFileError()
 {
-    if (g_chineseUi)
+    if (IsChineseUi())
         AfxMessageBox("更新文件错误!", MB_OK, kPromptChinese);
     else
         AfxMessageBox("Update file error!", MB_OK, kPromptEnglish);

@@ -19,16 +19,16 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
+#include "pages/CurSYSDlg.h"
+#include "pages/InPutDlg.h"
+#include "pages/Level_Delay_Dlg.h"
+#include "pages/OutputDlg.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/gdi/DC.h"
 #include "platform/host/DocumentsFolder.h"
-#include "platform/ui/UiApi.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/ui/UiApi.h"
 #include "platform/ui/WinApp.h"
-#include "pages/CurSYSDlg.h"
-#include "pages/InPutDlg.h"
-#include "pages/OutputDlg.h"
-#include "pages/Level_Delay_Dlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
 #include "shell/QE305View.h"
@@ -321,6 +321,18 @@ LRESULT CQE305View::OnShowLevelPage(WPARAM, LPARAM)
     return 0;
 }
 
+CString CQE305View::NetworkKey()
+{
+    return EditorSettingsKey("Network");
+}
+
+void CQE305View::ShowLevelPage()
+{
+    // Posted: the page that asks is still inside its own handler.
+    if (m_hWnd)
+        PostMessage(kShowLevelPage, 0, 0);
+}
+
 void CQE305View::OnTabSelChange(NMHDR*, LRESULT* pResult)
 {
     // The pages are switched by their keys, never by the tab.
@@ -451,12 +463,12 @@ void CQE305View::LoadNetworkSetting()
 {
     CSettingsStore& settings = CSettingsStore::Default();
     CString text, address;
-    if (settings.GetString(kNetworkKey, "Address", text) && CNet_Socket::ParseDeviceAddress(text, address))
+    if (settings.GetString(NetworkKey().GetString(), "Address", text) && CNet_Socket::ParseDeviceAddress(text, address))
         SetDeviceIpAddress(address);
     else
         SetDeviceIpAddress(g_defaultDeviceIpAddress);
     DWORD port = 0;
-    if (settings.GetNumber(kNetworkKey, "Port", port) && port >= 1 && port <= 65535)
+    if (settings.GetNumber(NetworkKey().GetString(), "Port", port) && port >= 1 && port <= 65535)
         g_devicePort = static_cast<int>(port);
     else
         g_devicePort = kDefaultDevicePort;

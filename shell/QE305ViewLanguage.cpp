@@ -56,14 +56,14 @@ CString CQE305View::LanguageEntryText(DWORD systemLcid)
 void CQE305View::ToggleLanguage(BOOL toggle)
 {
     if (toggle)
-        g_chineseUi = g_chineseUi ? 0 : 1;
+        SetChineseUi(!IsChineseUi());
     ApplyLanguage();
 }
 
 void CQE305View::OnLanguageButton()
 {
     ToggleLanguage(TRUE);
-    if (g_chineseUi)
+    if (IsChineseUi())
         m_btnLanguage.SetBitmaps(846, 845, 848, 0, 0, 0);
     else
         m_btnLanguage.SetBitmaps(847, 848, 845, 0, 0, 0);
@@ -72,7 +72,7 @@ void CQE305View::OnLanguageButton()
 void CQE305View::ApplyLanguage()
 {
     const DWORD systemLcid = GetSystemDefaultLCID();
-    const bool chinese = g_chineseUi != 0;
+    const bool chinese = IsChineseUi();
 
     if (m_staticSourceLabel.m_hWnd)
         m_staticSourceLabel.SetBitmap(static_cast<HBITMAP>(

@@ -27,11 +27,12 @@
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
 #include "pages/OutputDlg.h"
+#include "pages/PromptBox.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/WinApp.h"
+#include "shell/AppMessageBox.h"
 #include "shell/DisplayDlg.h"
 #include "shell/ProgramDlg.h"
-#include "shell/AppMessageBox.h"
 #include "shell/QE305View.h"
 
 namespace {
@@ -101,7 +102,7 @@ LRESULT CQE305View::OnDeviceVersion(WPARAM, LPARAM)
 
 void CQE305View::ShowVersionMismatch()
 {
-    const bool chinese = g_chineseUi != 0;
+    const bool chinese = IsChineseUi();
     BYTE digit;
     {
         CModelLock lock;

@@ -536,3 +536,14 @@ void CQE305View::MarkSystemItem2Changed(BOOL changed)
 {
     g_systemItem2Pending = changed && IsLinkRunning() ? 1 : 0;
 }
+
+void CQE305View::RunAsOneTransfer(const std::function<void()>& work)
+{
+    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    work();
+}
+
+void CQE305View::AcknowledgeStatusReport()
+{
+    m_pCommand->AcknowledgeStatusReport();
+}

@@ -10,6 +10,7 @@
 #include "link/LinkGlobals.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
+#include "pages/PromptBox.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/DataExchange.h"
 #include "shell/AppMessageBox.h"
@@ -88,7 +89,7 @@ BOOL CUpgradeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     FillComPortList();
-    const bool chinese = g_chineseUi != 0;
+    const bool chinese = IsChineseUi();
     SetWindowText(chinese ? "设备固件更新" : "Device Firmware Update");
     m_groupInterface.SetText(chinese ? "通信接口" : "Communication interface", FALSE);
     m_staticTool.SetWindowText(chinese ? "通信接口" : "Communication interface");

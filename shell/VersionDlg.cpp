@@ -56,7 +56,7 @@ BOOL CVersionDlg::OnInitDialog()
 
 void CVersionDlg::ShowTexts(const char* chineseTitle)
 {
-    if (g_chineseUi) {
+    if (IsChineseUi()) {
         SetWindowText(chineseTitle);
         m_btnQuit.SetWindowText("退出");
         m_btnFirmware.SetWindowText("设备固件更新");
@@ -80,7 +80,7 @@ HBRUSH CVersionDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 
 void CVersionDlg::OnLanguageButton()
 {
-    g_chineseUi = g_chineseUi ? 0 : 1;
+    SetChineseUi(!IsChineseUi());
     // Chinese reached by the switch is titled "关于", not "帮助".
     ShowTexts("关于");
     if (m_pView && m_pView->m_hWnd)

@@ -70,7 +70,7 @@ protected:
     {
         g.SetNotifyWnd(&host);
         g.LoadBitmap(709, 0);
-        g.SetDataSource(model.get(), type);
+        g.SetDataSource(model->GetGraphSource(), type);
         reference->SetMusicGraphRect(kPlot);
         reference->SetOutputGraphRect(kPlot);
     }
@@ -132,7 +132,7 @@ TEST_F(FStaticTest, EmptyGridBeforeAnyChannelIsShown)
     for (bool withModel : {false, true}) {
         SCOPED_TRACE(withModel);
         if (withModel)
-            graph.SetDataSource(model.get(), 3);
+            graph.SetDataSource(model->GetGraphSource(), 3);
         graph.Invalidate();
         ui.RunUntilIdle();
         EXPECT_EQ(graph.GetMode(), 0);

@@ -13,19 +13,19 @@
 #include <span>
 #include <cstdlib>
 
+#include "OutputPage.h"
 #include "link/LinkMessages.h"
 #include "model/Conversions.h"
+#include "model/Filter.h"
 #include "model/FrameBuilders.h"
 #include "model/SpeakerGroups.h"
-#include "model/Filter.h"
 #include "model/SpeakerRoles.h"
-#include "support/EditorViewTest.h"
-#include "support/PumpUntil.h"
+#include "pages/LinkDlgs.h"
+#include "pages/MachinePresetDlgs.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/SpeakerGroupLinks.h"
-#include "pages/LinkDlgs.h"
-#include "shell/MachinePresetDlgs.h"
-#include "OutputPage.h"
+#include "support/EditorViewTest.h"
+#include "support/PumpUntil.h"
 
 namespace outputpage {
 namespace {

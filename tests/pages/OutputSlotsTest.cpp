@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "OutputPage.h"
 #include "link/SendDataQueue.h"
 #include "model/Conversions.h"
 #include "model/FrameBuilders.h"
 #include "model/LinkState.h"
 #include "model/ModelLock.h"
+#include "pages/MachinePresetDlgs.h"
 #include "platform/ui/AfxMessageBox.h"
-#include "shell/MachinePresetDlgs.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
-#include "OutputPage.h"
 
 namespace outputpage {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
+#include "pages/PromptBox.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Edit.h"

@@ -23,8 +23,8 @@
 #include "model/Music_InData.h"
 #include "model/PresetImage.h"
 #include "pages/InPutDlg.h"
+#include "pages/MachinePresetDlgs.h"
 #include "shell/DisplayDlg.h"
-#include "shell/MachinePresetDlgs.h"
 #include "shell/ProgramDlg.h"
 #include "tools/dspsim/SimTcpServerThread.h"
 
@@ -112,8 +112,8 @@ protected:
             m_sim = &AddUsbDevice().Processor();
         } else {
             ASSERT_TRUE(m_server.Start(0));
-            CSettingsStore::Default().SetString(CQE305View::kNetworkKey, "Address", "127.0.0.1");
-            CSettingsStore::Default().SetNumber(CQE305View::kNetworkKey, "Port", static_cast<DWORD>(m_server.Port()));
+            CSettingsStore::Default().SetString(CQE305View::NetworkKey().GetString(), "Address", "127.0.0.1");
+            CSettingsStore::Default().SetNumber(CQE305View::NetworkKey().GetString(), "Port", static_cast<DWORD>(m_server.Port()));
             m_sim = &m_tcpSim;
         }
         Start();

@@ -17,6 +17,8 @@
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
+#include "pages/Adv_Seting.h"
+#include "pages/PromptBox.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"

@@ -201,11 +201,11 @@ TEST_F(ViewFormTest, TheSettingsGiveTheNetworkAddressAndPortOnlyWhenValid)
     };
     CSettingsStore& settings = CSettingsStore::Default();
     for (const auto& r : rows) {
-        settings.DeleteKey(CQE305View::kNetworkKey, TRUE);
+        settings.DeleteKey(CQE305View::NetworkKey().GetString(), TRUE);
         if (r.address)
-            settings.SetString(CQE305View::kNetworkKey, "Address", r.address);
+            settings.SetString(CQE305View::NetworkKey().GetString(), "Address", r.address);
         if (r.port >= 0)
-            settings.SetNumber(CQE305View::kNetworkKey, "Port", static_cast<DWORD>(r.port));
+            settings.SetNumber(CQE305View::NetworkKey().GetString(), "Port", static_cast<DWORD>(r.port));
         SetDeviceIpAddress("10.9.9.9");
         g_devicePort = 1234;
         CQE305View::LoadNetworkSetting();
@@ -213,8 +213,8 @@ TEST_F(ViewFormTest, TheSettingsGiveTheNetworkAddressAndPortOnlyWhenValid)
         EXPECT_EQ(g_devicePort, r.wantPort) << (r.address ? r.address : "(none)") << " " << r.port;
     }
     // Start-up reads them.
-    settings.SetString(CQE305View::kNetworkKey, "Address", "127.0.0.9");
-    settings.SetNumber(CQE305View::kNetworkKey, "Port", 9001);
+    settings.SetString(CQE305View::NetworkKey().GetString(), "Address", "127.0.0.9");
+    settings.SetNumber(CQE305View::NetworkKey().GetString(), "Port", 9001);
     Start();
     EXPECT_EQ(GetDeviceIpAddress(), "127.0.0.9");
     EXPECT_EQ(g_devicePort, 9001);
@@ -504,8 +504,8 @@ TEST_F(ViewFormTest, TheEditorFindsTheNetworkProcessorNamedInItsSettingsAndEndsO
     ds::CSimProcessor sim;
     ds::CSimTcpServerThread server(sim);
     ASSERT_TRUE(server.Start(0));
-    CSettingsStore::Default().SetString(CQE305View::kNetworkKey, "Address", "127.0.0.1");
-    CSettingsStore::Default().SetNumber(CQE305View::kNetworkKey, "Port", static_cast<DWORD>(server.Port()));
+    CSettingsStore::Default().SetString(CQE305View::NetworkKey().GetString(), "Address", "127.0.0.1");
+    CSettingsStore::Default().SetNumber(CQE305View::NetworkKey().GetString(), "Port", static_cast<DWORD>(server.Port()));
     Start();
     EXPECT_EQ(g_connectionMode, 0);
     ASSERT_TRUE(PumpUntil([&] { return view->IsLinkRunning(); }, 20000));

@@ -1,4 +1,4 @@
-#include "shell/MachinePresetDlgs.h"
+#include "pages/MachinePresetDlgs.h"
 
 #include "model/Conversions.h"
 #include "model/ModelLock.h"
@@ -26,7 +26,7 @@ BOOL CSaveDlg::OnInitDialog()
         CModelLock lock;
         m_strName = FieldToText(g_machinePresets[m_nPreset - 1].name, kPresetNameSize);
     }
-    m_strLabel.Format(g_chineseUi ? "序号:%d" : "No.%d", m_nPreset);
+    m_strLabel.Format(IsChineseUi() ? "序号:%d" : "No.%d", m_nPreset);
     m_staticLabel.SetWindowText(m_strLabel);
     SetWindowText(PickText("请输入场景名", "Please enter the preset name"));
     if (CWnd* ok = GetDlgItem(IDOK))

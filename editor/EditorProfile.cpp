@@ -1,0 +1,68 @@
+#include "editor/EditorProfile.h"
+
+#include "model/ChannelProfile.h"
+#include "model/FilterProfile.h"
+#include "platform/base/SettingsStore.h"
+
+namespace {
+
+struct SInstalled {
+    SEditorProfile profile;
+    // Storage for the derived keys the profiles point at.
+    CString settingsRoot;
+    CString usbClaimsKey;
+    SLinkProfile link;
+
+    void Derive()
+    {
+        settingsRoot = profile.settingsRoot;
+        profile.settingsRoot = settingsRoot.GetString();
+        usbClaimsKey = settingsRoot + "\\USB";
+        link = profile.link;
+        link.usbClaimsKey = usbClaimsKey.GetString();
+    }
+};
+
+SInstalled& Installed()
+{
+    static SInstalled installed = [] {
+        SInstalled s;
+        s.Derive();
+        return s;
+    }();
+    return installed;
+}
+
+}  // namespace
+
+void InstallEditorProfile(const SEditorProfile& profile)
+{
+    SInstalled& s = Installed();
+    s.profile = profile;
+    s.Derive();
+    ModelProfile() = profile.model;
+    PresetFileProfile() = profile.presetFiles;
+    if (profile.channel)
+        SetChannelProfile(profile.channel);
+    if (profile.filter)
+        SetFilterProfile(profile.filter);
+    SetNumKindConstants(profile.numKinds);
+    CSettingsStore::SetEditorName(profile.title);
+    if (profile.registerResources)
+        profile.registerResources();
+}
+
+const SEditorProfile& EditorProfile()
+{
+    return Installed().profile;
+}
+
+CString EditorSettingsKey(const char* leaf)
+{
+    return Installed().settingsRoot + "\\" + leaf;
+}
+
+const SLinkProfile& EditorLinkProfile()
+{
+    return Installed().link;
+}

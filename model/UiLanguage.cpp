@@ -1,0 +1,3 @@
+#include "model/UiLanguage.h"
+
+std::atomic<int> g_chineseUi{0};
