@@ -8,6 +8,23 @@ function(dsp_library name)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
+  if(DSP_PCH)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LibraryPch.h)
+  endif()
+  if(DSP_UNITY_LIBS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DSP_UNITY_BATCH})
+  endif()
+endfunction()
+
+# Test programs spend their build time parsing the headers of the code they
+# drive, not optimising their own code: they are compiled without optimisation
+# (the code under test keeps the build type's), in batches of a few sources
+# per compiler run where DSP_UNITY_TESTS is on.
+function(dsp_test_build_options name)
+  target_compile_options(${name} PRIVATE -O0)
+  if(DSP_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DSP_UNITY_BATCH})
+  endif()
 endfunction()
 
 # dsp_test(NAME SOURCES... DEPS libs...)
@@ -15,12 +32,38 @@ endfunction()
 function(dsp_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} case_watchdog GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  dsp_test_build_options(${name})
+  dsp_add_test_suites(${name})
+  set_property(GLOBAL APPEND PROPERTY DSP_TEST_PROGRAMS ${name})
+endfunction()
+
+# One ctest test per suite of the program, listed when ctest starts (so the
+# list follows the program as built). A suite that outlives DSP_SUITE_TIMEOUT
+# fails by name; a single case is stopped sooner by the case watchdog.
+function(dsp_add_test_suites name)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(NOT EXISTS [==[${tests_file}]==] OR
+   [==[$<TARGET_FILE:${name}>]==] IS_NEWER_THAN [==[${tests_file}]==])
+  execute_process(COMMAND [==[${CMAKE_COMMAND}]==]
+    \"-DTEST_EXECUTABLE=$<TARGET_FILE:${name}>\"
+    \"-DTEST_FILE=${tests_file}\"
+    -DTEST_TIMEOUT=${DSP_SUITE_TIMEOUT}
+    -DTEST_ENVIRONMENT=QT_QPA_PLATFORM=offscreen
+    -P \"${PROJECT_SOURCE_DIR}/cmake/DspTestSuites.cmake\"
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    add_test([==[${name}_NOT_LISTED]==] [==[${name}_NOT_LISTED]==])
+  endif()
+endif()
+if(EXISTS [==[${tests_file}]==])
+  include([==[${tests_file}]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # dsp_bench(NAME SOURCES... DEPS libs...)

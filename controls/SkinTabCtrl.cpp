@@ -14,7 +14,7 @@ namespace {
 std::atomic<DWORD> g_lookFlags{0};
 
 // The tab whose colour stands out when not chosen.
-constexpr int kQuietTab = 3;
+constexpr int kSkinQuietTab = 3;
 
 int Channel(float value)
 {
@@ -81,7 +81,7 @@ COLORREF CSkinTabCtrl::GetTabColor(BOOL bSelected)
     }
     if ((f & kBordersOnAll) || !(f & kTabBorders)) {
         if (f & kColouredTabs)
-            return m_nLastTab == kQuietTab ? 0x00EEE4E3 : Darker(0x00DEA87F, 0.9f);
+            return m_nLastTab == kSkinQuietTab ? 0x00EEE4E3 : Darker(0x00DEA87F, 0.9f);
         return Darker(face, 0.9f);
     }
     return EraseColour();
@@ -177,7 +177,7 @@ void CSkinTabCtrl::DrawItemBorder(LPDRAWITEMSTRUCT lpDrawItemStruct)
     };
     if (selected || (f & kBordersOnAll)) {
         B += selected ? -1 : 1;
-        if (index == kQuietTab)
+        if (index == kSkinQuietTab)
             return;
         if (index == 0 || index == 4) {
             fill(L, T, L + 4, B, sh);

@@ -13,7 +13,7 @@
 
 namespace {
 
-int SizeAt(const std::vector<UINT>& sizes, int i)
+int DrawSizeAt(const std::vector<UINT>& sizes, int i)
 {
     return static_cast<int>(sizes[static_cast<size_t>(i)]);
 }
@@ -27,7 +27,7 @@ void ForEachInClip(const std::vector<UINT>& sizes, int first, int last, int star
     int end = start - 1;
     for (int i = first; i <= last; ++i) {
         const int begin = end + 1;
-        end = begin + SizeAt(sizes, i) - 1;
+        end = begin + DrawSizeAt(sizes, i) - 1;
         if (begin >= hi)
             break;
         if (end < lo)
@@ -42,7 +42,7 @@ int IndexAt(const std::vector<UINT>& sizes, int first, int count, int start, int
 {
     int edge = start;
     for (int i = first; i < count; ++i) {
-        edge += SizeAt(sizes, i);
+        edge += DrawSizeAt(sizes, i);
         if (edge > pos)
             return i;
     }
@@ -89,11 +89,11 @@ void CGridCtrl::OnDraw(CDC* pDC)
     rect.bottom = -1;
     for (int row = 0; row < m_nFixedRows; ++row) {
         rect.top = rect.bottom + 1;
-        rect.bottom = rect.top + SizeAt(m_RowHeights, row) - 1;
+        rect.bottom = rect.top + DrawSizeAt(m_RowHeights, row) - 1;
         rect.right = -1;
         for (int col = 0; col < m_nFixedCols; ++col) {
             rect.left = rect.right + 1;
-            rect.right = rect.left + SizeAt(m_ColWidths, col) - 1;
+            rect.right = rect.left + DrawSizeAt(m_ColWidths, col) - 1;
             PaintHeaderCell(pDC, row, col, rect, FALSE);
         }
     }
@@ -123,7 +123,7 @@ void CGridCtrl::OnDraw(CDC* pDC)
     if (m_nLineMode == GRIDLINES_BOTH || m_nLineMode == GRIDLINES_VERT) {
         int x = fixedWidth;
         for (int col = c0; col <= c1; ++col) {
-            x += SizeAt(m_ColWidths, col);
+            x += DrawSizeAt(m_ColWidths, col);
             pDC->MoveTo(x - 1, fixedHeight);
             pDC->LineTo(x - 1, visible.bottom);
         }
@@ -131,7 +131,7 @@ void CGridCtrl::OnDraw(CDC* pDC)
     if (m_nLineMode == GRIDLINES_BOTH || m_nLineMode == GRIDLINES_HORZ) {
         int y = fixedHeight;
         for (int row = r0; row <= r1; ++row) {
-            y += SizeAt(m_RowHeights, row);
+            y += DrawSizeAt(m_RowHeights, row);
             pDC->MoveTo(fixedWidth, y - 1);
             pDC->LineTo(visible.right, y - 1);
         }
@@ -330,7 +330,7 @@ void CGridCtrl::ScrollLine(int nBar, int nNewPos)
     const int to = horz ? after.col : after.row;
     int shift = 0;
     for (int i = std::min(from, to); i < std::max(from, to); ++i)
-        shift += SizeAt(sizes, i);
+        shift += DrawSizeAt(sizes, i);
     if (shift == 0)
         return;
     CRect client;

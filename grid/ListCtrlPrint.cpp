@@ -10,7 +10,7 @@ namespace {
 // A heading is read through a buffer of this many bytes, terminator included.
 constexpr int kTitleBytes = 128;
 // The page count that stands for "not known yet".
-constexpr int kOpenCount = 0xFFFF;
+constexpr int kPrintOpenCount = 0xFFFF;
 }  // namespace
 
 CListCtrlPrint::CListCtrlPrint()
@@ -120,7 +120,7 @@ void CListCtrlPrint::OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo)
     }
     // A count that fills its last page exactly still gets a page of empty rows.
     const int pages = m_nItems / m_nRowsPerPage + 1;
-    if (pages >= kOpenCount) {
+    if (pages >= kPrintOpenCount) {
         // The dialog's page numbers stop below the open count.
         TRACE("List printing: %d pages are more than a print job takes; nothing printed\n", pages);
         pInfo->SetMaxPage(0);

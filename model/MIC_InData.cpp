@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr int kLevel = kMicLevelGroup * kGroupSize;
-constexpr int kCrossover = kMicCrossoverGroup * kGroupSize;
+constexpr int kMicLevel = kMicLevelGroup * kGroupSize;
+constexpr int kMicCrossover = kMicCrossoverGroup * kGroupSize;
 constexpr int kGate = kMicGateGroup * kGroupSize;
 constexpr int kDynamics = kMicDynamicsGroup * kGroupSize;
-constexpr int kName = kMicNameGroup * kGroupSize;
+constexpr int kMicName = kMicNameGroup * kGroupSize;
 
 // The first count bytes of a GBK text that end on a character boundary,
 // zero-filled to the field's size.
@@ -299,15 +299,15 @@ BOOL CMIC_InData::LoadFromImage(const BYTE* block)
     if (!block)
         return FALSE;
     m_eq.UnpackBands(block, kMicLevelGroup);
-    const size_t n = NameLength(block + kName);
+    const size_t n = NameLength(block + kMicName);
     std::memset(m_name, 0, sizeof m_name);
-    std::memcpy(m_name, block + kName, n);
-    m_level = block[kLevel + 0];
-    m_polarity = block[kLevel + 1];
-    m_on = block[kLevel + 3];
-    m_mode = block[kLevel + 2];
-    m_delay = ReadImageWord(block + kLevel + 4);
-    m_gain = ReadImageWord(block + kLevel + 6);
+    std::memcpy(m_name, block + kMicName, n);
+    m_level = block[kMicLevel + 0];
+    m_polarity = block[kMicLevel + 1];
+    m_on = block[kMicLevel + 3];
+    m_mode = block[kMicLevel + 2];
+    m_delay = ReadImageWord(block + kMicLevel + 4);
+    m_gain = ReadImageWord(block + kMicLevel + 6);
     m_muted = m_gain == 0;
     m_noiseGate = block[kGate];
     const SDynamicsRecord dynamics = LoadDynamicsRecord(block + kDynamics);
@@ -319,7 +319,7 @@ BOOL CMIC_InData::LoadFromImage(const BYTE* block)
         CFilter* f = filters[k];
         if (!f)
             continue;
-        const BYTE* p = block + kCrossover + 4 * k;
+        const BYTE* p = block + kMicCrossover + 4 * k;
         const int hz = ReadImageWord(p);
         f->SetFreq(hz, TRUE);
         f->SetDeviceFreq(hz);
@@ -406,7 +406,7 @@ BOOL CMIC_InData::PackAllToImage()
     if (!block)
         return FALSE;
     m_eq.PackBands(block, kMicLevelGroup);
-    const BOOL nameFits = PackName(block + kName);
+    const BOOL nameFits = PackName(block + kMicName);
     PackLevelGroup(0);
     PackCrossoverGroup(0);
     PackDynamicsGroup(0);

@@ -21,7 +21,7 @@ std::uint16_t U16(const unsigned char* p)
 
 constexpr std::size_t kFileHeader = 14;
 constexpr std::uint32_t kMinInfoHeader = 40;
-constexpr std::int64_t kMaxSide = 16384;
+constexpr std::int64_t kBmpMaxSide = 16384;
 
 }  // namespace
 
@@ -43,7 +43,7 @@ bool DecodeBmp(const unsigned char* data, std::size_t size, QImage& out)
     const bool topDown = rawHeight < 0;
     const std::int64_t height = topDown ? -rawHeight : rawHeight;
     if (planes != 1 || compression != 0 || (bits != 24 && bits != 8) || width <= 0 || height <= 0 ||
-        width > kMaxSide || height > kMaxSide)
+        width > kBmpMaxSide || height > kBmpMaxSide)
         return false;
     // The palette follows the header: four bytes (blue, green, red, unused)
     // an entry, as many as the header says (all 256 when it says 0).

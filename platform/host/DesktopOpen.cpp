@@ -20,7 +20,7 @@ public:
     }
 };
 
-CDesktopServices g_desktop;
+CDesktopServices g_desktopServices;
 std::atomic<IDesktopOpener*> g_opener{nullptr};
 
 // The platform's answers: above 32 is success.
@@ -54,6 +54,6 @@ HINSTANCE ShellExecute(HWND, LPCTSTR lpOperation, LPCTSTR lpFile, LPCTSTR, LPCTS
     if (url.IsEmpty())
         return reinterpret_cast<HINSTANCE>(kFileNotFound);
     IDesktopOpener* o = g_opener;
-    const BOOL ok = (o ? o : static_cast<IDesktopOpener*>(&g_desktop))->OpenUrl(url);
+    const BOOL ok = (o ? o : static_cast<IDesktopOpener*>(&g_desktopServices))->OpenUrl(url);
     return reinterpret_cast<HINSTANCE>(ok ? kOpened : kNoAssociation);
 }

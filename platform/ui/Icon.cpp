@@ -8,10 +8,10 @@
 #include <tuple>
 
 namespace {
-std::atomic<IconLoader> g_loader{nullptr};
+std::atomic<IconLoader> g_iconLoader{nullptr};
 
 // Loaded icons, one per id and size, kept for the program's life.
-std::mutex g_mutex;
+std::mutex g_iconMutex;
 std::map<std::tuple<UINT, int, int>, std::unique_ptr<HICON__>> g_loaded;
 }  // namespace
 
@@ -29,11 +29,11 @@ HICON LoadIconSized(UINT nIDResource, int cx, int cy)
 {
     if (cx <= 0 || cy <= 0)
         cx = cy = 0;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_iconMutex);
     auto& slot = g_loaded[{nIDResource, cx, cy}];
     if (slot)
         return slot.get();
-    const IconLoader loader = g_loader.load();
+    const IconLoader loader = g_iconLoader.load();
     QImage image;
     if (!loader || !loader(nIDResource, image) || image.isNull()) {
         g_loaded.erase({nIDResource, cx, cy});
@@ -61,5 +61,5 @@ HICON LoadIcon(HINSTANCE hInstance, LPCTSTR lpIconName)
 
 void SetIconLoader(IconLoader loader)
 {
-    g_loader = loader;
+    g_iconLoader = loader;
 }

@@ -26,7 +26,7 @@ using namespace buttontest;
 namespace {
 
 constexpr UINT kCurveId = 2513;
-constexpr COLORREF cBlack = RGB(0, 0, 0), cFrame = RGB(0, 180, 0), cGrid = RGB(21, 100, 21),
+constexpr COLORREF cPlotBlack = RGB(0, 0, 0), cPlotFrame = RGB(0, 180, 0), cPlotGrid = RGB(21, 100, 21),
                    cLabel = RGB(200, 200, 200), cYellow = RGB(255, 255, 0), cDash = RGB(195, 195, 195);
 // A 240 x 230 client: the plot is (20, 5)-(230, 215), 0.5 px per step both ways.
 const CRect kCurveRect(10, 10, 250, 240);
@@ -161,19 +161,19 @@ TEST_F(LimiterCurveTest, CurveFrameGridAndLabelsAcrossTheScale)
             EXPECT_FALSE(Near(OnRise(mid), cDash));
         }
         // Frame, grid rows (65/115/165) and columns (70/120/170) away from the curve.
-        EXPECT_EQ(At(20, 120), cFrame);
-        EXPECT_EQ(At(229, 120), cFrame);
+        EXPECT_EQ(At(20, 120), cPlotFrame);
+        EXPECT_EQ(At(229, 120), cPlotFrame);
         for (int y : {65, 115, 165}) {
             if (std::abs(y - c.p.y) > 2) {
-                EXPECT_EQ(At(222, y), cGrid) << y;
+                EXPECT_EQ(At(222, y), cPlotGrid) << y;
             }
         }
         for (int x : {70, 120, 170}) {
             if (std::abs(x - c.p.x) > 3) {
-                EXPECT_EQ(At(x, 30), cGrid) << x;
+                EXPECT_EQ(At(x, 30), cPlotGrid) << x;
             }
         }
-        EXPECT_EQ(At(5, 225), cBlack);
+        EXPECT_EQ(At(5, 225), cPlotBlack);
         EXPECT_GT(CountNear(CRect(0, 0, 20, 230), cLabel), 30);
         EXPECT_GT(CountNear(CRect(20, 216, 240, 230), cLabel), 15);
         if (c.threshold == 300)
@@ -204,8 +204,8 @@ TEST_F(LimiterCurveTest, NoChannelOrAnotherModeDrawsNoCurve)
     curve.Refresh();
     ui.RunUntilIdle();
     EXPECT_EQ(curve.GetChannel(), nullptr);
-    EXPECT_EQ(At(20, 120), cFrame);
-    EXPECT_EQ(At(200, 64), cBlack);
+    EXPECT_EQ(At(20, 120), cPlotFrame);
+    EXPECT_EQ(At(200, 64), cPlotBlack);
     EXPECT_EQ(CountColour(&curve, curve.GetPlotRect(), cYellow), 0);
 
     // Mode 0: nothing is drawn and the pointer is ignored.
@@ -216,7 +216,7 @@ TEST_F(LimiterCurveTest, NoChannelOrAnotherModeDrawsNoCurve)
     idle.SelectChannel(0);
     host.Invalidate();
     ui.RunUntilIdle();
-    EXPECT_EQ(CountColour(&idle, CRect(0, 0, 140, 140), cFrame), 0);
+    EXPECT_EQ(CountColour(&idle, CRect(0, 0, 140, 140), cPlotFrame), 0);
     EXPECT_EQ(CountColour(&idle, CRect(0, 0, 140, 140), cYellow), 0);
     ui.MouseMove(&idle, idle.GetHandleRect().TopLeft() + CPoint(2, 2));
     ui.RunUntilIdle();

@@ -56,7 +56,7 @@ void AddBitmap(UINT id, const QImage& img)
     AddResourceBytes(RT_BITMAP, id, std::vector<unsigned char>(bytes.begin(), bytes.end()));
 }
 
-void AddSolid(UINT id, QColor c, int w = 20, int h = 10)
+void AddSolidColour(UINT id, QColor c, int w = 20, int h = 10)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(c);
@@ -70,11 +70,11 @@ protected:
     void SetUp() override
     {
         InstallResources();
-        AddSolid(kNormal, QColor(255, 0, 0));
-        AddSolid(kDown, QColor(0, 255, 0));
-        AddSolid(kOver, QColor(0, 0, 255));
-        AddSolid(kDisabled, QColor(128, 128, 128));
-        AddSolid(kFocus, QColor(255, 255, 0));
+        AddSolidColour(kNormal, QColor(255, 0, 0));
+        AddSolidColour(kDown, QColor(0, 255, 0));
+        AddSolidColour(kOver, QColor(0, 0, 255));
+        AddSolidColour(kDisabled, QColor(128, 128, 128));
+        AddSolidColour(kFocus, QColor(255, 255, 0));
         QImage halves(20, 10, QImage::Format_RGB32);
         halves.fill(QColor(255, 0, 0));
         for (int y = 0; y < 10; ++y)

@@ -9,6 +9,7 @@
 #include "controls/StatusStatic.h"
 #include "platform/base/Runtime.h"
 #include "platform/base/WinThread.h"
+#include "support/WindowText.h"
 
 namespace {
 
@@ -28,12 +29,7 @@ void OnOtherThread(const std::function<void()>& fn)
     delete t;
 }
 
-std::string Text(CWnd& w)
-{
-    CString text;
-    w.GetWindowText(text);
-    return text.GetString();
-}
+using testsupport::Text;
 
 class CStatusStaticTest : public CControlWindowTest {
 protected:

@@ -30,7 +30,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class CPresetReport : public CDataViewDlg {
+class CExportedPresetReport : public CDataViewDlg {
 public:
     void FillReport() override { FillPresetReport(); }
 };
@@ -107,7 +107,7 @@ TEST_F(DataViewExportTest, TheFullReportIsOneTableAnd174Records)
 {
     CRecordingDbDriver driver("Recording Excel Driver", true);
     CKTV_Data model;
-    CPresetReport report;
+    CExportedPresetReport report;
     report.m_pData = &model;
     ASSERT_TRUE(report.Create(CDataViewDlg::IDD, nullptr));
     files.Answer(CString(folder.Path("full.xls")));

@@ -37,12 +37,12 @@ BEGIN_MESSAGE_MAP(CMouseOwner, CNoticeOwner)
 END_MESSAGE_MAP()
 
 constexpr UINT kGridId = 77;
-constexpr int kRowHeight = 20;
-constexpr int kColWidth = 60;
+constexpr int kMouseRowHeight = 20;
+constexpr int kMouseColWidth = 60;
 
 CPoint CentreOf(int row, int col)
 {
-    return CPoint(col * kColWidth + kColWidth / 2, row * kRowHeight + kRowHeight / 2);
+    return CPoint(col * kMouseColWidth + kMouseColWidth / 2, row * kMouseRowHeight + kMouseRowHeight / 2);
 }
 
 std::vector<CGridCellPos> Selected(const CGridCtrl& g)
@@ -103,12 +103,12 @@ protected:
     {
         ASSERT_TRUE(g.Create(CRect(0, 0, 300, 200), &page, kGridId, WS_CHILD | WS_VISIBLE));
         for (int row = 0; row < g.GetRowCount(); ++row) {
-            g.SetRowHeight(row, kRowHeight);
+            g.SetRowHeight(row, kMouseRowHeight);
             for (int col = 0; col < g.GetColumnCount(); ++col)
                 g.SetItemText(row, col, ("r" + std::to_string(row) + "c" + std::to_string(col)).c_str());
         }
         for (int col = 0; col < g.GetColumnCount(); ++col)
-            g.SetColumnWidth(col, kColWidth);
+            g.SetColumnWidth(col, kMouseColWidth);
         g.SetEditable(editable);
         g.SyncScrollBars();
         g.SetFocus();

@@ -47,14 +47,14 @@ COLORREF Px(const QImage& page, int x, int y)
     return RGB(qRed(v), qGreen(v), qBlue(v));
 }
 
-bool Dark(const QImage& page, int x, int y)
+bool PageDark(const QImage& page, int x, int y)
 {
     const QRgb v = page.pixel(x, y);
     return qGray(v) < 128;
 }
 
 // Any pixel that is not white in [x0, x1) x [y0, y1).
-bool Ink(const QImage& page, int x0, int y0, int x1, int y1)
+bool PageInk(const QImage& page, int x0, int y0, int x1, int y1)
 {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
@@ -151,10 +151,10 @@ TEST_F(ListCtrlPrintTest, LaysOutColumnsRowsAndFootForThePrintersResolution)
     ASSERT_EQ(printer->pages.size(), 1u);
     const QImage& p = printer->pages[0];
     p.save(QString(SCREENSHOT_DIR) + "/list-print-layout.png");
-    EXPECT_FALSE(Ink(p, 0, 0, printer->width, kMargin));
-    EXPECT_FALSE(Ink(p, 0, 0, kMargin, printer->height));
-    EXPECT_FALSE(Ink(p, area.right + 1, 0, printer->width, printer->height));
-    EXPECT_FALSE(Ink(p, 0, area.bottom, printer->width, printer->height));
+    EXPECT_FALSE(PageInk(p, 0, 0, printer->width, kMargin));
+    EXPECT_FALSE(PageInk(p, 0, 0, kMargin, printer->height));
+    EXPECT_FALSE(PageInk(p, area.right + 1, 0, printer->width, printer->height));
+    EXPECT_FALSE(PageInk(p, 0, area.bottom, printer->width, printer->height));
 
     const int headingTop = area.top + head;
     const int rowsTop = headingTop + line;
@@ -162,39 +162,39 @@ TEST_F(ListCtrlPrintTest, LaysOutColumnsRowsAndFootForThePrintersResolution)
     // Probes in the last column's left part (its texts are right-aligned)
     // and in the empty rows past the list.
     const int x = area.left + job.m_pColPos[3] + 10;
-    EXPECT_TRUE(Dark(p, x, headingTop));
+    EXPECT_TRUE(PageDark(p, x, headingTop));
     for (int row = 0; row < job.m_nRowsPerPage; ++row) {
         SCOPED_TRACE(row);
         const int top = rowsTop + row * (line + 1);
-        EXPECT_TRUE(Dark(p, x, top));
-        EXPECT_FALSE(Dark(p, x, top + 1));
-        EXPECT_FALSE(Dark(p, x, top + line));
+        EXPECT_TRUE(PageDark(p, x, top));
+        EXPECT_FALSE(PageDark(p, x, top + 1));
+        EXPECT_FALSE(PageDark(p, x, top + line));
     }
-    EXPECT_TRUE(Dark(p, x, closing));
-    EXPECT_TRUE(Dark(p, area.left, closing));
-    EXPECT_FALSE(Ink(p, area.left, closing + 1, area.right + 1, area.bottom - job.m_nFootAreaHeight));
+    EXPECT_TRUE(PageDark(p, x, closing));
+    EXPECT_TRUE(PageDark(p, area.left, closing));
+    EXPECT_FALSE(PageInk(p, area.left, closing + 1, area.right + 1, area.bottom - job.m_nFootAreaHeight));
 
     // The column edges of an empty row: the left edge, each column's left
     // edge (the zero-width one on its neighbour's) and the right edge.
     const int emptyRow = rowsTop + 7 * (line + 1) + line / 2;
     std::vector<int> edges;
     for (int xx = area.left - 2; xx <= area.right + 2; ++xx)
-        if (Dark(p, xx, emptyRow))
+        if (PageDark(p, xx, emptyRow))
             edges.push_back(xx - area.left);
     EXPECT_EQ(edges, (std::vector<int>{job.m_pColPos[0], job.m_pColPos[1], job.m_pColPos[3], job.m_pColPos[4]}));
 
     // The untitled heading cell is empty; the titled ones hold their text.
-    EXPECT_FALSE(Ink(p, area.left + job.m_pColPos[2] + 2, headingTop + 2, area.left + job.m_pColPos[3] - 1,
+    EXPECT_FALSE(PageInk(p, area.left + job.m_pColPos[2] + 2, headingTop + 2, area.left + job.m_pColPos[3] - 1,
                      rowsTop - 1));
-    EXPECT_TRUE(Ink(p, area.left + 2, headingTop + 2, area.left + job.m_pColPos[1] - 1, rowsTop - 1));
+    EXPECT_TRUE(PageInk(p, area.left + 2, headingTop + 2, area.left + job.m_pColPos[1] - 1, rowsTop - 1));
     // Nothing of the zero-width column's texts leaks out of it.
-    EXPECT_FALSE(Ink(p, area.left + job.m_pColPos[1] + 1, rowsTop + 1, area.left + job.m_pColPos[1] + 40,
+    EXPECT_FALSE(PageInk(p, area.left + job.m_pColPos[1] + 1, rowsTop + 1, area.left + job.m_pColPos[1] + 40,
                      rowsTop + line));
 
     // The foot lies in its area above the bottom margin; the head's number
     // at the right of the head line.
-    EXPECT_TRUE(Ink(p, area.left, area.bottom - job.m_nFootAreaHeight, area.right, area.bottom));
-    EXPECT_TRUE(Ink(p, area.right - 50, area.top, area.right, headingTop));
+    EXPECT_TRUE(PageInk(p, area.left, area.bottom - job.m_nFootAreaHeight, area.right, area.bottom));
+    EXPECT_TRUE(PageInk(p, area.right - 50, area.top, area.right, headingTop));
 }
 
 TEST_F(ListCtrlPrintTest, PageCountLeavesARowlessLastPageForAnExactMultiple)
@@ -231,8 +231,8 @@ TEST_F(ListCtrlPrintTest, PageCountLeavesARowlessLastPageForAnExactMultiple)
     const CRect area(kMargin, kMargin, printer->width - kMargin, printer->height - kMargin);
     const int line = TextHeight(8, "Arial", kDpi) + 4;
     const int rowsTop = area.top + TextHeight(12, "Arial", kDpi) + line;
-    EXPECT_FALSE(Ink(last, area.left + 3, rowsTop + 1, area.left + 40, rowsTop + line));
-    EXPECT_TRUE(Dark(last, area.left + 3, rowsTop + rows * (line + 1)));
+    EXPECT_FALSE(PageInk(last, area.left + 3, rowsTop + 1, area.left + 40, rowsTop + line));
+    EXPECT_TRUE(PageDark(last, area.left + 3, rowsTop + rows * (line + 1)));
 }
 
 TEST_F(ListCtrlPrintTest, AnEmptyPageFormatLeavesTheHeadTheWholeWidth)
@@ -269,7 +269,7 @@ TEST_F(ListCtrlPrintTest, AnEmptyPageFormatLeavesTheHeadTheWholeWidth)
     job.m_strPageFormat = "Page %d of %d";
     rc.top = kMargin;
     EXPECT_EQ(job.PrintPageHead(dc, rc, 1, 1, true).cy, 2 * head);
-    EXPECT_FALSE(Ink(surface.Image(), 0, 0, printer->width, printer->height));
+    EXPECT_FALSE(PageInk(surface.Image(), 0, 0, printer->width, printer->height));
 }
 
 TEST_F(ListCtrlPrintTest, MarginsAreMillimetresAtTheDevicesResolution)

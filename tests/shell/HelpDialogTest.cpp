@@ -15,17 +15,13 @@
 #include "shell/ShellObjects.h"
 #include "shell/VersionDlg.h"
 #include "EditorFixture.h"
+#include "support/WindowText.h"
 
 namespace {
 
 using namespace editortest;
 
-std::string Text(CWnd& w)
-{
-    CString text;
-    w.GetWindowText(text);
-    return text.GetString();
-}
+using testsupport::Text;
 
 class HelpDialogTest : public EditorTest {
 protected:

@@ -27,17 +27,13 @@
 #include "shell/VersionDlg.h"
 #include "tools/dspsim/SimTcpServerThread.h"
 #include "EditorFixture.h"
+#include "support/WindowText.h"
 
 namespace {
 
 using namespace editortest;
 
-std::string Text(CWnd& w)
-{
-    CString text;
-    w.GetWindowText(text);
-    return text.GetString();
-}
+using testsupport::Text;
 
 // The retry thread of a dialog: the ids of those started so far, and
 // whether any of them still runs.

@@ -18,7 +18,7 @@ namespace dspsim {
 namespace {
 
 constexpr DWORD kIdlePollMs = 1000;
-constexpr DWORD kPendingPollMs = 10;
+constexpr DWORD kPtyPendingPollMs = 10;
 
 }  // namespace
 
@@ -154,7 +154,7 @@ void CSimPtyServer::Serve()
             }
         }
         // Replies waiting to be released (delays) must not wait for traffic.
-        const DWORD wait = m_processor.PendingReplies() > 0 ? kPendingPollMs : kIdlePollMs;
+        const DWORD wait = m_processor.PendingReplies() > 0 ? kPtyPendingPollMs : kIdlePollMs;
         if (m_hMaster) {
             const HANDLE handles[2] = {m_hMaster, m_hWake};
             ::WaitForMultipleObjects(2, handles, FALSE, wait);

@@ -7,12 +7,6 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/Rgn.h"
 
-namespace {
-const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kBlue = RGB(0, 0, 255);
-} // namespace
-
 TEST(Clip, RegionLimitsDrawingAndClipBox)
 {
     CSurface s(50, 50);

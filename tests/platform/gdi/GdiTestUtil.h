@@ -5,6 +5,11 @@
 #include "platform/gdi/Surface.h"
 #include "platform/base/Types.h"
 
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kBlue = RGB(0, 0, 255);
+
 inline COLORREF Px(const CSurface& s, int x, int y)
 {
     const QRgb v = s.Image().pixel(x, y);

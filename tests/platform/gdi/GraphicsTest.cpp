@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kRed = RGB(255, 0, 0);
 constexpr DWORD kOpaqueRed = 0xFFFF0000;
 
 std::set<COLORREF> Colours(const CSurface& s, int x0, int y0, int x1, int y1)

@@ -10,10 +10,6 @@
 #include "platform/gdi/SysColors.h"
 
 namespace {
-const COLORREF kWhite = RGB(255, 255, 255);
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kRed = RGB(255, 0, 0);
-const COLORREF kBlue = RGB(0, 0, 255);
 
 struct PixelFixture : ::testing::Test {
     CSurface surf{40, 40};

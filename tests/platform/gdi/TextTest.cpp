@@ -8,7 +8,6 @@
 #include "platform/gdi/FontMap.h"
 
 namespace {
-const COLORREF kWhite = RGB(255, 255, 255);
 
 struct TextFixture : ::testing::Test {
     CSurface surf{300, 80};

@@ -16,7 +16,7 @@ std::vector<BYTE> MicLevel(const CSimProcessor& sim)
     const auto b = sim.Image().Block(0, kBlockMic, 0);
     return std::vector<BYTE>(b.begin() + 72, b.begin() + 80);
 }
-const std::string kAccepted = "6E 6E 6E EE 51 01 00 01 00 09 00 00 00 00 58 AA";
+const std::string kFaultAccepted = "6E 6E 6E EE 51 01 00 01 00 09 00 00 00 00 58 AA";
 const std::string kRefused = "6E 6E 6E EE 52 01 00 01 00 09 00 00 00 00 5B AA";
 
 TEST(DspSimFaults, DroppedRepliesAreLostButTheWriteIsStored)
@@ -29,7 +29,7 @@ TEST(DspSimFaults, DroppedRepliesAreLostButTheWriteIsStored)
     sim.Feed(GroupWrite(2));
     EXPECT_TRUE(sim.TakeBytes().empty());
     sim.Feed(GroupWrite(3));
-    EXPECT_EQ(ToHex(sim.TakeBytes()), kAccepted);
+    EXPECT_EQ(ToHex(sim.TakeBytes()), kFaultAccepted);
     EXPECT_EQ(sim.Stats().repliesDropped, 2);
 }
 
@@ -46,7 +46,7 @@ TEST(DspSimFaults, CorruptionHitsOneByteOfTheNextReplyOnly)
     sim.Feed(GroupWrite(1));
     EXPECT_EQ(ToHex(sim.TakeBytes()), "6E 6E 6E EE 51 01 00 01 00 09 00 00 00 00 59 AA");
     sim.Feed(GroupWrite(1));
-    EXPECT_EQ(ToHex(sim.TakeBytes()), kAccepted);
+    EXPECT_EQ(ToHex(sim.TakeBytes()), kFaultAccepted);
 }
 
 TEST(DspSimFaults, DelayByPollsHoldsEachReplyForThatManyTakes)
@@ -57,13 +57,13 @@ TEST(DspSimFaults, DelayByPollsHoldsEachReplyForThatManyTakes)
     for (int poll = 0; poll < 3; ++poll)
         EXPECT_TRUE(sim.TakeBytes().empty()) << poll;
     EXPECT_EQ(sim.PendingReplies(), 1u);
-    EXPECT_EQ(ToHex(sim.TakeBytes()), kAccepted);
+    EXPECT_EQ(ToHex(sim.TakeBytes()), kFaultAccepted);
     // Counted from when each reply is made; the order stays.
     sim.SetReplyDelayPolls(1);
     sim.Feed(GroupWrite(1));
     EXPECT_TRUE(sim.TakeReply().empty());
     sim.Feed(Frame(0xA2, 0, kBlockSystem, kItemCurrentPreset, 0, Zeros(8)));
-    EXPECT_EQ(ToHex(sim.TakeReply()), kAccepted);   // this take was the read's one poll
+    EXPECT_EQ(ToHex(sim.TakeReply()), kFaultAccepted);   // this take was the read's one poll
     const std::vector<BYTE> read = sim.TakeReply();
     ASSERT_EQ(read.size(), 17u);
     EXPECT_EQ(read[4], kReplyData);
@@ -79,7 +79,7 @@ TEST(DspSimFaults, DelayByTimeFollowsTheCallersClock)
     now = 3499;
     EXPECT_TRUE(sim.TakeBytes().empty());
     now = 3500;
-    EXPECT_EQ(ToHex(sim.TakeBytes()), kAccepted);
+    EXPECT_EQ(ToHex(sim.TakeBytes()), kFaultAccepted);
 }
 
 TEST(DspSimFaults, RefusedFramesAreNotCarriedOut)
@@ -93,7 +93,7 @@ TEST(DspSimFaults, RefusedFramesAreNotCarriedOut)
     EXPECT_EQ(ToHex(sim.TakeBytes()), kRefused);
     EXPECT_EQ(MicLevel(sim), before);
     sim.Feed(GroupWrite(1));
-    EXPECT_EQ(ToHex(sim.TakeBytes()), kAccepted);
+    EXPECT_EQ(ToHex(sim.TakeBytes()), kFaultAccepted);
     EXPECT_EQ(MicLevel(sim), Pattern(8, 1));
 }
 
@@ -110,7 +110,7 @@ TEST(DspSimFaults, ASilentProcessorIgnoresEverythingUntilItWakes)
     EXPECT_EQ(MicLevel(sim), Pattern(8, 1));
     sim.SetSilent(FALSE);
     sim.Feed(GroupWrite(3));
-    EXPECT_EQ(ToHex(sim.TakeBytes()), kAccepted);
+    EXPECT_EQ(ToHex(sim.TakeBytes()), kFaultAccepted);
     EXPECT_EQ(MicLevel(sim), Pattern(8, 3));
 }
 
@@ -124,7 +124,7 @@ TEST(DspSimFaults, ClearFaultsRestoresPromptAnswers)
     sim.SetSilent(TRUE);
     sim.ClearFaults();
     sim.Feed(GroupWrite(1));
-    EXPECT_EQ(ToHex(sim.TakeBytes()), kAccepted);
+    EXPECT_EQ(ToHex(sim.TakeBytes()), kFaultAccepted);
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ TEST(DspSimFaults, ABusyHandshakeAndAnOldFirmwareAnswer)
     EXPECT_EQ(ToHex(sim.TakeBytes()), "6E 6E 6E EE 53 01 00 03 00 77 00 00 00 00 26 AA");
     // Writes are still accepted.
     sim.Feed(GroupWrite(1));
-    EXPECT_EQ(ToHex(sim.TakeBytes()), kAccepted);
+    EXPECT_EQ(ToHex(sim.TakeBytes()), kFaultAccepted);
     sim.ClearFaults();
     sim.Feed(Frame(0xA2, 0, kBlockSystem, kItemHandshake, 0, Zeros(8)));
     EXPECT_EQ(ToHex(sim.TakeBytes()), "6E 6E 6E EE 53 01 00 09 CC 00 00 00 01 00 00 96 AA");

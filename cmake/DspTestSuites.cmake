@@ -1,0 +1,31 @@
+# Run by ctest (through the include file dsp_test writes) before the tests:
+# lists the suites of TEST_EXECUTABLE and writes one test per suite into
+# TEST_FILE. A suite runs in one process, so the program's start-up (the GUI
+# application, fonts, artwork) is paid once per suite instead of once per case;
+# each case still has its own time limit (tests/support/CaseWatchdog.cpp).
+# Expects TEST_EXECUTABLE, TEST_FILE, TEST_TIMEOUT, TEST_ENVIRONMENT.
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "${TEST_EXECUTABLE}" --gtest_list_tests
+  OUTPUT_VARIABLE listing
+  ERROR_VARIABLE errors
+  RESULT_VARIABLE result
+  TIMEOUT 120)
+if(NOT result EQUAL 0)
+  string(REPLACE "\n" "\n    " errors "${errors}")
+  message(FATAL_ERROR "Listing the tests of ${TEST_EXECUTABLE} failed (${result}):\n    ${errors}")
+endif()
+
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(script "")
+foreach(line IN LISTS lines)
+  # Suite lines start in the first column and end in a dot, perhaps followed
+  # by a type parameter comment; case lines are indented.
+  if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    string(APPEND script
+      "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${suite}]==] PROPERTIES TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+  endif()
+endforeach()
+file(WRITE "${TEST_FILE}" "${script}")
