@@ -11,9 +11,6 @@ function(dsp_library name)
   if(DSP_PCH)
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LibraryPch.h)
   endif()
-  if(DSP_UNITY_LIBS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DSP_UNITY_BATCH})
-  endif()
 endfunction()
 
 # Test programs spend their build time parsing the headers of the code they
@@ -37,6 +34,7 @@ function(dsp_test name)
   dsp_test_build_options(${name})
   dsp_add_test_suites(${name})
   set_property(GLOBAL APPEND PROPERTY DSP_TEST_PROGRAMS ${name})
+  set_property(GLOBAL APPEND PROPERTY DSP_TEST_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # One ctest test per suite of the program, listed when ctest starts (so the

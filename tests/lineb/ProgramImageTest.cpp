@@ -32,7 +32,7 @@ std::vector<BYTE> Snapshot()
     return v;
 }
 
-std::string Hex(const BYTE* p, int n)
+std::string ImageHex(const BYTE* p, int n)
 {
     return HexBytes(p, n);
 }
@@ -55,28 +55,28 @@ TEST_F(ProgramImage, DefaultsAfterReset)
             if (g < 9) {
                 EXPECT_EQ(ReadImageUWord(out + 8 * g), 1000);
                 EXPECT_EQ(ReadImageUWord(out + 8 * g + 2), 600);
-                EXPECT_EQ(Hex(out + 8 * g + 4, 4), "00 00 00 00");
+                EXPECT_EQ(ImageHex(out + 8 * g + 4, 4), "00 00 00 00");
             } else {
-                EXPECT_EQ(Hex(out + 8 * g, 8), "00 00 00 00 00 00 00 00");
+                EXPECT_EQ(ImageHex(out + 8 * g, 8), "00 00 00 00 00 00 00 00");
             }
         }
     }
     for (const BYTE* block : {g_liveProgram.mic, g_liveProgram.music}) {
-        EXPECT_EQ(Hex(block, 8), "E8 03 58 02 00 00 00 00");
-        EXPECT_EQ(Hex(block + 8 * 8, 8), "E8 03 58 02 00 00 00 00");
-        EXPECT_EQ(Hex(block + 8 * 9, 8), "00 00 00 00 00 00 00 00");
+        EXPECT_EQ(ImageHex(block, 8), "E8 03 58 02 00 00 00 00");
+        EXPECT_EQ(ImageHex(block + 8 * 8, 8), "E8 03 58 02 00 00 00 00");
+        EXPECT_EQ(ImageHex(block + 8 * 9, 8), "00 00 00 00 00 00 00 00");
     }
-    EXPECT_EQ(Hex(g_liveProgram.effect + 7 * 8, 8), "E8 03 58 02 00 00 00 00");
-    EXPECT_EQ(Hex(g_liveProgram.effect + 8 * 8, 8), "00 00 00 00 00 00 00 00");
+    EXPECT_EQ(ImageHex(g_liveProgram.effect + 7 * 8, 8), "E8 03 58 02 00 00 00 00");
+    EXPECT_EQ(ImageHex(g_liveProgram.effect + 8 * 8, 8), "00 00 00 00 00 00 00 00");
 
     for (const SProgramImage& p : g_storedPrograms) {
-        EXPECT_EQ(Hex(p.name, 16), "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 00");
-        EXPECT_EQ(Hex(p.effectName, 16), "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20");
+        EXPECT_EQ(ImageHex(p.name, 16), "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 00");
+        EXPECT_EQ(ImageHex(p.effectName, 16), "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20");
     }
-    EXPECT_EQ(Hex(g_effectPrograms[0].name, 16), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
-    EXPECT_EQ(Hex(g_liveProgram.name, 16), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(ImageHex(g_effectPrograms[0].name, 16), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(ImageHex(g_liveProgram.name, 16), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
 
-    EXPECT_EQ(Hex(g_systemRecords.inputSetup, 4), "01 00 00 00");
+    EXPECT_EQ(ImageHex(g_systemRecords.inputSetup, 4), "01 00 00 00");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(g_systemRecords.deviceText), 40), std::string(40, ' '));
     const struct { int item; int value; } records[] = {
         {32, 100}, {33, 10}, {34, 90}, {35, 40}, {36, 100}, {37, 40}, {38, 90}, {39, 40},
@@ -90,7 +90,7 @@ TEST_F(ProgramImage, DefaultsAfterReset)
         EXPECT_EQ(*p, r.value) << "item " << r.item;
     }
     EXPECT_EQ(ReadImageUWord(g_systemRecords.crossoverCap), 500);
-    EXPECT_EQ(Hex(g_positionBlock, 2), "00 00");
+    EXPECT_EQ(ImageHex(g_positionBlock, 2), "00 00");
     const int order[16] = {1, 0, 2, 3, 17, 18, 18, 20, 34, 35, 36, 37, 38, 39, 64, 4};
     EXPECT_EQ(std::vector<int>(g_deviceInfoReadOrder, g_deviceInfoReadOrder + 16), std::vector<int>(order, order + 16));
     EXPECT_EQ(g_outputLevelCodes, g_statusInts + 4);
@@ -160,11 +160,11 @@ TEST_F(ProgramImage, CopyFunctions)
     char field[8];
     std::memset(field, 'x', sizeof field);
     EXPECT_TRUE(CopyStringToField(field, CString("ABCDEFG"), 8));
-    EXPECT_EQ(Hex(reinterpret_cast<BYTE*>(field), 8), "41 42 43 44 45 46 47 00");
+    EXPECT_EQ(ImageHex(reinterpret_cast<BYTE*>(field), 8), "41 42 43 44 45 46 47 00");
     EXPECT_TRUE(CopyStringToField(field, CString("AB"), 8));
-    EXPECT_EQ(Hex(reinterpret_cast<BYTE*>(field), 8), "41 42 00 00 00 00 00 00");
+    EXPECT_EQ(ImageHex(reinterpret_cast<BYTE*>(field), 8), "41 42 00 00 00 00 00 00");
     EXPECT_FALSE(CopyStringToField(field, CString("ABCDEFGH"), 8));
-    EXPECT_EQ(Hex(reinterpret_cast<BYTE*>(field), 8), "41 42 00 00 00 00 00 00") << "untouched";
+    EXPECT_EQ(ImageHex(reinterpret_cast<BYTE*>(field), 8), "41 42 00 00 00 00 00 00") << "untouched";
     // Chinese counts two bytes a character.
     EXPECT_FALSE(CopyStringToField(field, CString("中文中文"), 8));
     EXPECT_TRUE(CopyStringToField(field, CString("中文中"), 8));
@@ -172,9 +172,9 @@ TEST_F(ProgramImage, CopyFunctions)
     char buffer[5];
     std::memset(buffer, 'x', sizeof buffer);
     EXPECT_TRUE(CopyStringToBuffer(buffer, 5, CString("AB")));
-    EXPECT_EQ(Hex(reinterpret_cast<BYTE*>(buffer), 5), "41 42 00 00 00");
+    EXPECT_EQ(ImageHex(reinterpret_cast<BYTE*>(buffer), 5), "41 42 00 00 00");
     EXPECT_FALSE(CopyStringToBuffer(buffer, 5, CString("ABCDE")));
-    EXPECT_EQ(Hex(reinterpret_cast<BYTE*>(buffer), 5), "41 42 00 00 00");
+    EXPECT_EQ(ImageHex(reinterpret_cast<BYTE*>(buffer), 5), "41 42 00 00 00");
 
     g_appliedChineseUi = 0;
     EXPECT_EQ(CharLenErrorText(), CString("char Len error!"));

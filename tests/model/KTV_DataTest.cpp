@@ -10,7 +10,7 @@ namespace {
 
 using PresetModel = PresetModelFixture;
 
-std::vector<BYTE> Bytes(const BYTE* p, int n)
+std::vector<BYTE> ImageBytes(const BYTE* p, int n)
 {
     return std::vector<BYTE>(p, p + n);
 }
@@ -114,7 +114,7 @@ TEST_F(PresetModel, SystemItem5GoesBeforeAnyChannel)
     EXPECT_EQ(first.type, 9);
     EXPECT_EQ(first.channel, 5);
     EXPECT_EQ(first.preset, 0);
-    EXPECT_EQ(first.payload, Bytes(g_systemSettings + kSysMasterBlock, 8));
+    EXPECT_EQ(first.payload, ImageBytes(g_systemSettings + kSysMasterBlock, 8));
     EXPECT_EQ(g_systemItem5Pending, 0);
     const SFrame second = Scan();
     EXPECT_EQ((std::vector<int>{second.type, second.channel, second.group}), (std::vector<int>{4, 2, 31}));
@@ -283,13 +283,13 @@ TEST_F(PresetModel, RefusedOutputNameIsSentAsItWasAndReported)
     SettleName();
     Out(3).SetName("SR");
     OwnedFrame(Out(3).BuildNameFrame());
-    const std::vector<BYTE> before = Bytes(g_currentPreset.output[3] + 36 * 8, 8);
+    const std::vector<BYTE> before = ImageBytes(g_currentPreset.output[3] + 36 * 8, 8);
     g_deviceConnected = 1;
     Out(3).SetName("Surround R");
     const SFrame f = Scan();
     EXPECT_EQ((std::vector<int>{f.type, f.channel, f.group}), (std::vector<int>{4, 3, 36}));
     EXPECT_EQ(f.payload, before);
-    EXPECT_EQ(Bytes(g_currentPreset.output[3] + 36 * 8, 8), before);
+    EXPECT_EQ(ImageBytes(g_currentPreset.output[3] + 36 * 8, 8), before);
     EXPECT_EQ(m_notices->Drain(), std::vector<UINT>{WM_NAME_TOO_LONG});
 
     // A name that fits is sent without a notice.
@@ -431,10 +431,10 @@ TEST_F(PresetModel, FillOutputMapTakesEachCrossover)
     const BYTE record[8] = {0x20, 0x03, 2, 3, 0x10, 0x27, 1, 2}; // 800 Hz, 10000 Hz
     Out(4).SetSpeakerRoleAndCrossover(19, record);
     Model().FillOutputMap();
-    EXPECT_EQ(Bytes(g_outputMap[4], 8), Bytes(record, 8));
+    EXPECT_EQ(ImageBytes(g_outputMap[4], 8), ImageBytes(record, 8));
     BYTE expected[8];
     Out(0).GetCrossoverRecord(expected);
-    EXPECT_EQ(Bytes(g_outputMap[0], 8), Bytes(expected, 8));
+    EXPECT_EQ(ImageBytes(g_outputMap[0], 8), ImageBytes(expected, 8));
 }
 
 TEST_F(PresetModel, SerializeRoundTrip)

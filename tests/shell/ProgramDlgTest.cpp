@@ -66,12 +66,12 @@ std::string TextOf(CWnd& w)
     return t.GetString();
 }
 
-int Word(const BYTE* p)
+int ImageWord(const BYTE* p)
 {
     return p[0] | (p[1] << 8);
 }
 
-void SetWord(BYTE* p, int v)
+void SetImageWord(BYTE* p, int v)
 {
     p[0] = static_cast<BYTE>(v & 0xFF);
     p[1] = static_cast<BYTE>(v >> 8);
@@ -633,7 +633,7 @@ TEST_P(ProgramDlgLinkTest, ASaveAsIntoRowTwoStoresTheLivePresetUnderTheNewName)
     auto lock = Sim().Lock();
     CModelLock modelLock;
     ExpectLiveEqualsProcessorPreset(2);
-    EXPECT_EQ(Word(Sim().Image().Block(2, kBlockOutput, 1).data() + kOutputGainAt), 345);
+    EXPECT_EQ(ImageWord(Sim().Image().Block(2, kBlockOutput, 1).data() + kOutputGainAt), 345);
     EXPECT_EQ(Sim().Image().CurrentPreset(), 2);
     EXPECT_THAT(shown, IsEmpty());
 }
@@ -709,8 +709,8 @@ TEST_P(ProgramDlgLinkTest, LoadingRowFourBringsThatPresetIntoTheEditorBehindTheT
     {
         auto lock = Sim().Lock();
         for (int c = 0; c < kMusicChannelCount; ++c)
-            SetWord(Sim().Image().Block(4, kBlockMusic, c).data() + kMusicBandGainAt, kGainCodeOffset + 150);
-        SetWord(Sim().Image().Block(4, kBlockOutput, 0).data() + kOutputGainAt, 33);
+            SetImageWord(Sim().Image().Block(4, kBlockMusic, c).data() + kMusicBandGainAt, kGainCodeOffset + 150);
+        SetImageWord(Sim().Image().Block(4, kBlockOutput, 0).data() + kOutputGainAt, 33);
         SetName(Sim().Image().Name(4).data(), "Four");
     }
     SetStoredNames({"One", "Two", "Three", "Four", "Five", "Six"});

@@ -16,7 +16,7 @@ using namespace dspsim;
 namespace {
 
 // Writes send and reads until want bytes came (or a few seconds passed).
-std::vector<BYTE> Exchange(int fd, const std::vector<BYTE>& send, std::size_t want)
+std::vector<BYTE> PtyExchange(int fd, const std::vector<BYTE>& send, std::size_t want)
 {
     if (!send.empty()) {
         EXPECT_EQ(::write(fd, send.data(), send.size()), static_cast<ssize_t>(send.size()));
@@ -55,14 +55,14 @@ TEST(DspSimPty, AnswersOverARawTerminalThatTheEditorMayCloseAndOpenAgain)
     EXPECT_EQ(t.c_lflag & (ECHO | ICANON), 0u);
     EXPECT_EQ(t.c_oflag & OPOST, 0u);
     const std::vector<BYTE> handshake = Frame(0xA2, 0, kBlockSystem, kItemHandshake, 0, Zeros(8));
-    EXPECT_EQ(ToHex(Exchange(fd, handshake, 17)), "6E 6E 6E EE 53 01 00 09 CC 00 00 00 01 00 00 96 AA");
+    EXPECT_EQ(ToHex(PtyExchange(fd, handshake, 17)), "6E 6E 6E EE 53 01 00 09 CC 00 00 00 01 00 00 96 AA");
     ::close(fd);
 
     // Closed and opened again, the terminal still serves.
     fd = OpenSlave(server.SlavePath());
     ASSERT_GE(fd, 0);
     const std::vector<BYTE> write = Frame(0xA1, 0, kBlockOutput, 4, 0, Pattern(296, 1));
-    const auto reply = Exchange(fd, write, 16);
+    const auto reply = PtyExchange(fd, write, 16);
     ASSERT_EQ(reply.size(), 16u);
     EXPECT_EQ(reply[4], kReplyAccepted);
     {
