@@ -18,14 +18,24 @@ endif()
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(script "")
+macro(add_one name filter)
+  string(APPEND script
+    "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+endmacro()
+set(suite "")
 foreach(line IN LISTS lines)
   # Suite lines start in the first column and end in a dot, perhaps followed
-  # by a type parameter comment; case lines are indented.
+  # by a type parameter comment; case lines are indented. The instances of a
+  # parameterised suite ("Steps/Suite.") are tables of heavy cases: each case
+  # is a test of its own, so they run side by side.
   if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
     set(suite "${CMAKE_MATCH_1}")
-    string(APPEND script
-      "add_test([==[${suite}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}]==] PROPERTIES TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+    if(NOT suite MATCHES "/")
+      add_one("${suite}" "${suite}.*")
+    endif()
+  elseif(suite MATCHES "/" AND line MATCHES "^  ([^ #]+)")
+    add_one("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}")
   endif()
 endforeach()
 file(WRITE "${TEST_FILE}" "${script}")
