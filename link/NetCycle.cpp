@@ -222,7 +222,7 @@ BOOL CNetCycle::NetFirmwareWriteStep()
                 m_socket.Connect();
             }
             SetUpgradeStatus("连接网络", "Connected NetWork");
-            if ((CounterNow() - g_linkCycleStart.load()) * 1000 > static_cast<LONGLONG>(kKeepAliveMs) * frequency) {
+            if ((CounterNow() - g_linkCycleStart.load()) * 1000 > static_cast<LONGLONG>(m_nKeepAliveMs) * frequency) {
                 m_engine.PopHead();
                 return FALSE;
             }

@@ -49,6 +49,10 @@ public:
     BOOL NetFirmwareReadStep();
     // Receive time-out of a step's answer in ms; 0 keeps the current one.
     static int FirmwareRecvTimeoutMs(int step);
+    // How long the keep-alive goes on (kKeepAliveMs). It is sent back to
+    // back, so no clock can skip it: tests that are not about it shorten it.
+    void SetKeepAliveMs(DWORD ms) { m_nKeepAliveMs = ms; }
+    DWORD GetKeepAliveMs() const { return m_nKeepAliveMs; }
 
     static constexpr DWORD kUnreachableSleepMs = 100;
     static constexpr DWORD kEmptyQueueSleepMs = 50;
@@ -73,4 +77,5 @@ private:
     CKTV_Data* m_pModel;
     const std::atomic<int>& m_bLinkRunning;
     ILinkOwner* m_pOwner = nullptr;
+    std::atomic<DWORD> m_nKeepAliveMs{kKeepAliveMs};
 };

@@ -214,6 +214,29 @@ TEST_F(NetFirmwareCycleTest, TheKeepAliveGoesOutBackToBackForFourSecondsUnanswer
     EXPECT_EQ(g_curIapStep, kStepApply);
 }
 
+// The editor's own tests shorten the keep-alive (it cannot pass on a
+// simulated clock); it then ends at that length and the apply step follows.
+TEST_F(NetFirmwareCycleTest, AShortenedKeepAliveEndsAtItsLength)
+{
+    EXPECT_EQ(m_cycle->GetKeepAliveMs(), CNetCycle::kKeepAliveMs);
+    ASSERT_EQ(m_upload.Load(*std::make_unique<CMemFile>(std::string("WMCU") + std::string(100, '\x07'))),
+              CFirmwareUpload::kLoaded);
+    m_cycle->SetKeepAliveMs(250);
+    const LONGLONG start = RuntimeNowNs();
+    m_cycle->NetFirmwareCycle();
+    const LONGLONG tookMs = (RuntimeNowNs() - start) / 1000000;
+    EXPECT_GE(tookMs, 250);
+    EXPECT_LT(tookMs, 350);
+    EXPECT_GT(m_tcp->sent.size(), 100u);
+    EXPECT_EQ(m_tcp->receives, 0);
+    EXPECT_EQ(m_engine.GetQueueCount(), 0);
+    EXPECT_EQ(LostNotices(), 0);
+
+    m_tcp->answers.push_back({Answer(kStepApply)});
+    m_cycle->NetFirmwareCycle();
+    EXPECT_EQ(m_cycle->m_nIapStep, kStepApply);
+}
+
 TEST_F(NetFirmwareCycleTest, AStepGoesAsOneReportAndItsAnswerIsReadInSixteenByteChunksWithItsTimeout)
 {
     const struct {

@@ -16,6 +16,7 @@
 #include "link/CommLinkState.h"
 #include "link/FirmwareSteps.h"
 #include "link/FirmwareUpload.h"
+#include "link/NetCycle.h"
 #include "platform/base/Event.h"
 #include "platform/base/MessageQueue.h"
 #include "platform/host/FileDialog.h"
@@ -149,6 +150,14 @@ protected:
         std::filesystem::remove(m_filePath);
     }
 
+    // The editor started. Its network keep-alive goes back to back in real
+    // time; what the dialog does is the same after a short one.
+    void Start()
+    {
+        EditorTest::Start();
+        if (view && view->m_pNetCycle)
+            view->m_pNetCycle->SetKeepAliveMs(100);
+    }
     // An update file: an MCU program of mcuBytes, with a DSP image before
     // it when withDsp.
     void WriteUpdateFile(bool withDsp, int mcuBytes)

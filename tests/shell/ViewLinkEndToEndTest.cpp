@@ -64,6 +64,8 @@ using testsupport::PumpUntil;
 
 constexpr const char* kUsbPath = "/dev/hidraw-view0";
 constexpr LONGLONG kMs = 1000000;
+// A network keep-alive for tests that are not about its length.
+constexpr DWORD kShortKeepAliveMs = 100;
 
 using testsupport::CAnsweringPing;
 using testsupport::CLoopbackAdapters;
@@ -881,6 +883,9 @@ TEST_P(ViewUpgradeFaultTest, OneFaultGivesTheTransportsOutcomeAndOneNotice)
         }
     }
     const SUpdateFile file = MakeUpdateFile(false, 150, 43);  // 54, 55, four times 56, 57
+    // The network keep-alive goes back to back in real time; what a fault on
+    // a later step does is the same after a short one.
+    view->m_pNetCycle->SetKeepAliveMs(kShortKeepAliveMs);
     for (const SKind& k : kinds) {
         SCOPED_TRACE(k.what);
         ds::SSimFault fault = ds::SSimFault::OnMatch(k.kind, ds::SFaultMatch::SystemWrite(step));
