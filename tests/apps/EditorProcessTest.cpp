@@ -58,6 +58,7 @@ public:
     }
     ~CEditorHome()
     {
+        DropQueued();
         if (m_listener >= 0)
             close(m_listener);
         std::error_code ignored;
@@ -65,15 +66,50 @@ public:
     }
     std::string Env() const { return "XDG_CONFIG_HOME=" + m_dir.string(); }
 
+    // An editor's connection to the device, waiting at most timeoutMs. It is
+    // held open (and never answered) until the next DropQueued.
+    bool TakeConnection(int timeoutMs)
+    {
+        pollfd p{m_listener, POLLIN, 0};
+        if (m_listener < 0 || poll(&p, 1, timeoutMs) <= 0)
+            return false;
+        const int fd = accept(m_listener, nullptr, nullptr);
+        if (fd >= 0)
+            m_taken.push_back(fd);
+        return fd >= 0;
+    }
+    // Closes the connections taken and those an editor that has ended left
+    // queued, so the next one is a new editor's.
+    void DropQueued()
+    {
+        for (const int fd : m_taken)
+            close(fd);
+        m_taken.clear();
+        pollfd p{m_listener, POLLIN, 0};
+        while (m_listener >= 0 && poll(&p, 1, 0) > 0) {
+            const int fd = accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                break;
+            close(fd);
+        }
+    }
+
 private:
     static constexpr const char* kNetworkKey = "Software\\DSP QE305.exe\\Network";
     std::filesystem::path m_dir;
     int m_listener = -1;
+    std::vector<int> m_taken;
 };
+
+CEditorHome& Home()
+{
+    static CEditorHome home;
+    return home;
+}
 
 SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = {})
 {
-    static CEditorHome home;
+    CEditorHome& home = Home();
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string v(*e);
@@ -170,11 +206,13 @@ bool StillRunning(const SChild& c)
 TEST(EditorProcessTest, StaysUpAndEndsWithZeroOnSignals)
 {
     for (int sig : {SIGTERM, SIGINT}) {
+        Home().DropQueued();
         SChild c = Spawn({});
         ASSERT_GT(c.pid, 0);
         ASSERT_TRUE(CatchesCloseSignals(c, 60000));
-        // ...and it stays up.
-        usleep(300 * 1000);
+        // ...and it stays up: it goes on to find the device (the test's
+        // socket) and connect to it, and is still running then.
+        EXPECT_TRUE(Home().TakeConnection(60000));
         ASSERT_TRUE(StillRunning(c));
         kill(c.pid, sig);
         EXPECT_EQ(WaitExit(c, 60000), 0) << sig;

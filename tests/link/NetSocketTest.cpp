@@ -11,6 +11,7 @@
 #include "platform/base/Trace.h"
 #include "platform/io/PosixProgramRunner.h"
 #include "platform/io/SystemNetAdapters.h"
+#include "support/RealWait.h"
 
 using namespace nettest;
 
@@ -183,12 +184,10 @@ TEST_F(NetConnectTest, NoSocketUnlessReachableAndAnsweringThenTheProcessorIsReac
     m_runner.Script(EProgramResult::kEnded, CFakeProgramRunner::kAnswer);
     ASSERT_TRUE(m_socket->Connect());
     EXPECT_EQ(m_creates.load(), 1);
-    bool client = false;
-    for (int i = 0; i < 2000 && !client; ++i) {
+    EXPECT_TRUE(testsupport::WaitRealUntil([&] {
+        bool client = false;
         m_server.Call([&](dspsim::CSimTcpServer& s) { client = s.HasClient(); });
-        if (!client)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(client);
+        return client;
+    }));
     EXPECT_TRUE(m_socket->Close());
 }

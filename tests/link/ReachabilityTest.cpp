@@ -6,6 +6,7 @@
 
 #include "NetFakes.h"
 #include "link/Ping_Net_Thread.h"
+#include "support/RealWait.h"
 
 using namespace nettest;
 using enginetest::SNotice;
@@ -136,9 +137,7 @@ TEST_F(ReachabilityTest, AStopDuringAPingWaitsForItAndLeavesTheFlagButTheAnswerI
     m_socket->StartPingTimer();
     m_clock.Advance(500);
     m_view.Take();
-    for (int i = 0; i < 10000 && !m_runner.m_running; ++i)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ASSERT_TRUE(m_runner.m_running);
+    ASSERT_TRUE(testsupport::WaitRealUntil([&] { return m_runner.m_running.load(); }));
 
     CCallThread stopper([this] { m_socket->StopPing(TRUE); });
     Settle({stopper.Id()});
@@ -164,8 +163,7 @@ TEST_F(ReachabilityTest, ACheckStoppedDuringItsPingReturnsZero)
     m_runner.Hold();
     BOOL result = -1;
     CCallThread check([&] { result = m_socket->CheckReachable(&timerOn); });
-    for (int i = 0; i < 10000 && !m_runner.m_running; ++i)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_TRUE(testsupport::WaitRealUntil([&] { return m_runner.m_running.load(); }));
     timerOn = 0;
     m_runner.Release();
     check.Join();

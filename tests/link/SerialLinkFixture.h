@@ -18,6 +18,7 @@
 #include "model/KTV_Data.h"
 #include "platform/base/Trace.h"
 #include "platform/io/TermiosSerialDevice.h"
+#include "support/RealWait.h"
 #include "tools/dspsim/SimPtyServer.h"
 
 namespace seriallinktest {
@@ -25,8 +26,8 @@ namespace seriallinktest {
 using namespace usblinktest;
 
 // A termios port whose whole-frame writes are counted. A write returns once
-// the server has read what it wrote (or after a second of real time): the
-// terminal passes the bytes on outside any runtime wait, and a simulated
+// the server has read what it wrote (or after a generous real-time limit):
+// the terminal passes the bytes on outside any runtime wait, and a simulated
 // clock must not jump past time-outs before the processor has them.
 class CCountingDevice : public CTermiosSerialDevice {
 public:
@@ -40,10 +41,9 @@ public:
         const std::uint64_t before = m_server.BytesReceived();
         if (!CTermiosSerialDevice::Write(data, count, timeoutMs))
             return FALSE;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (m_server.BytesReceived() < before + static_cast<std::uint64_t>(count) &&
-               std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        testsupport::WaitRealUntil(
+            [&] { return m_server.BytesReceived() >= before + static_cast<std::uint64_t>(count); },
+            testsupport::kRealWaitLimit, std::chrono::microseconds(100));
         return TRUE;
     }
 

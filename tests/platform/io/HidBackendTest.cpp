@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "IoTestThread.h"
 #include "platform/base/MessageTarget.h"
 #include "platform/base/Runtime.h"
 #include "platform/io/DeviceNotify.h"
@@ -170,17 +171,14 @@ TEST(FakeHidBackend, AReadWaitingInAnotherThreadEndsWhenTheHandleCloses)
     CEchoEndpoint a;
     scope.Backend().AddDevice(Info("/fake/a"), &a);
     auto handle = GetHidBackend()->OpenExclusive("/fake/a");
-    std::atomic<int> result{1};
-    std::thread reader([&] {
+    iotest::CCallThread<int> reader([&] {
         BYTE in[65];
-        result = handle->Read(in, 65, 60000);
+        return handle->Read(in, 65, 60000);
     });
-    // Generous upper bound; the read is normally still waiting.
-    for (int i = 0; i < 200 && result == 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Closed while the read waits, not before it started.
+    EXPECT_TRUE(reader.Blocked());
     handle->Close();
-    reader.join();
-    EXPECT_EQ(result, -1);
+    EXPECT_EQ(reader.Join(), -1);
 }
 
 TEST(DeviceNotify, ArrivalsAndRemovalsReachTheRegisteredWindow)

@@ -14,6 +14,7 @@
 #include "IoTestThread.h"
 #include "platform/base/FakeClock.h"
 #include "platform/io/TermiosSerialDevice.h"
+#include "support/RealWait.h"
 
 using iotest::CCallThread;
 
@@ -168,8 +169,7 @@ TEST(TermiosSerialDeviceTest, BytesGoOutWholeAndComeInOneByOneWithTheirCount)
     EXPECT_EQ(port.InputCount(), 0);
     EXPECT_EQ(port.TakeEvents() & EV_RXCHAR, 0u);
     ASSERT_EQ(::write(pty.master, "\xEE\x51", 2), 2);
-    for (int i = 0; i < 100 && port.InputCount() < 2; ++i)
-        ::usleep(1000);
+    ASSERT_TRUE(testsupport::WaitRealUntil([&] { return port.InputCount() >= 2; }));
     EXPECT_EQ(port.InputCount(), 2);
     EXPECT_EQ(WaitForSingleObject(port.PortEvent(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
     EXPECT_EQ(port.TakeEvents() & EV_RXCHAR, static_cast<DWORD>(EV_RXCHAR));
@@ -189,8 +189,7 @@ TEST(TermiosSerialDeviceTest, BytesGoOutWholeAndComeInOneByOneWithTheirCount)
 
     // Purged input is gone.
     ASSERT_EQ(::write(pty.master, "abc", 3), 3);
-    for (int i = 0; i < 100 && port.InputCount() < 3; ++i)
-        ::usleep(1000);
+    ASSERT_TRUE(testsupport::WaitRealUntil([&] { return port.InputCount() >= 3; }));
     EXPECT_TRUE(port.Purge());
     EXPECT_EQ(port.InputCount(), 0);
 }
