@@ -8,7 +8,9 @@ function(dsp_library name)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
-  if(DSP_PCH)
+  # Only clang reads a precompiled header cheaply: GCC's are over 100 MB per
+  # library and loading one costs about what it saves.
+  if(DSP_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LibraryPch.h)
   endif()
 endfunction()
@@ -21,6 +23,11 @@ function(dsp_test_build_options name)
   target_compile_options(${name} PRIVATE -O0)
   if(DSP_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DSP_UNITY_BATCH})
+    # GCC takes every source after the first of a batch for a header and
+    # warns that a fixture in its unnamed namespace is a base of a test.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
