@@ -54,6 +54,15 @@ private:
 
 class SerialLinkTest : public UsbLinkTest {
 protected:
+    // The processor answers through a terminal, outside the runtime, and a
+    // simulated clock runs on while the bytes are under way: a wait for an
+    // answer also lasts its span in real time (a loaded machine is slow).
+    template <class Done>
+    BOOL PumpUntil(Done done, DWORD ms)
+    {
+        return testsupport::PumpUntil(done, ms, true) ? TRUE : FALSE;
+    }
+
     void SetUp() override
     {
         UsbLinkTest::SetUp();
