@@ -139,6 +139,13 @@ TEST_F(ViewRepliesTest, TheIdentityDecidesWhetherTheEditorGoesInStepWithTheProce
         {"", -1, false, ""},
         {"MPKA-DV1.00", 5, false, ""},
     };
+    // What the input page shows before any read-back: taken from an editor
+    // with no processor, as one that has a processor may already have read
+    // it back by the time its window is up.
+    CString gainBefore;
+    Start();
+    view->m_pageInput->GainField(1).GetWindowText(gainBefore);
+    Stop();
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.identity) + "/" + std::to_string(r.bytes));
         boxes.clear();
@@ -149,8 +156,6 @@ TEST_F(ViewRepliesTest, TheIdentityDecidesWhetherTheEditorGoesInStepWithTheProce
         sim.SetSystemReplyLength(ds::kItemVersion, r.bytes);
         MoveValues(sim);
         Start();
-        CString gainBefore;
-        view->m_pageInput->GainField(1).GetWindowText(gainBefore);
         if (r.inStep) {
             ASSERT_TRUE(PumpUntil([&] { return InStep(sim); }, 20000));
             EXPECT_TRUE(view->IsLinkRunning());
