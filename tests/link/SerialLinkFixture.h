@@ -116,6 +116,19 @@ protected:
     {
         return m_port->OpenPort(m_view.Handle(), m_server.SlavePath().c_str()) && m_port->StartMonitorThread();
     }
+    // Opens the port and waits until the monitor has had its first look and
+    // parked: a frame and a go given before that would be lost to the go
+    // that look clears, as the worker only hands frames to a parked monitor.
+    BOOL OpenSerialParked()
+    {
+        ::ResetEvent(g_serialReplyDone);
+        if (!OpenSerial())
+            return FALSE;
+        return testsupport::WaitRealUntil(
+                   [] { return ::WaitForSingleObject(g_serialReplyDone, 0) == WAIT_OBJECT_0; })
+                   ? TRUE
+                   : FALSE;
+    }
     // Opens the port and runs the worker in normal mode.
     BOOL ConnectSerial()
     {

@@ -394,7 +394,7 @@ TEST_F(SerialLinkTest, AnEmptyOrFailedReadHandsTheEngineNothing)
 TEST_F(SerialLinkTest, AFrameNotWrittenByItsTimeOutIsWrittenThenCountedAsItsFirstAttempt)
 {
     // The monitor is given a frame and its go, but no write.
-    ASSERT_TRUE(OpenSerial());
+    ASSERT_TRUE(OpenSerialParked());
     m_sim.SetSilent(TRUE);
     std::unique_ptr<CSendData> frame(MarkedFrame());
     {
@@ -417,7 +417,7 @@ TEST_F(SerialLinkTest, AFrameNotWrittenByItsTimeOutIsWrittenThenCountedAsItsFirs
 
 TEST_F(SerialLinkTest, ADamagedReplyAtTheRetryLimitFailsThePort)
 {
-    ASSERT_TRUE(OpenSerial());
+    ASSERT_TRUE(OpenSerialParked());
     SFrameMarks marks;
     std::unique_ptr<CSendData> frame(MarkedFrame(marks));
     frame->SetRetryCount(CSerialPort::kRetryLimit);
