@@ -13,6 +13,13 @@ function(dsp_library name)
   if(DSP_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LibraryPch.h)
   endif()
+  # Most of a source's compile time is the headers it reads: a few sources
+  # per compiler run read them once. Names a source keeps to itself must then
+  # differ within its folder (scripts/unity-names checks that).
+  if(DSP_UNITY_LIBS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DSP_UNITY_LIB_BATCH})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY DSP_UNITY_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # Test programs spend their build time parsing the headers of the code they
@@ -41,7 +48,7 @@ function(dsp_test name)
   dsp_test_build_options(${name})
   dsp_add_test_suites(${name})
   set_property(GLOBAL APPEND PROPERTY DSP_TEST_PROGRAMS ${name})
-  set_property(GLOBAL APPEND PROPERTY DSP_TEST_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY DSP_UNITY_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # One ctest test per suite of the program, listed when ctest starts (so the

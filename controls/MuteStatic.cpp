@@ -8,7 +8,7 @@
 namespace {
 
 // Heights beyond this are damaged settings, not fonts.
-constexpr int kMaxFontHeight = 1000;
+constexpr int kMaxMuteFontHeight = 1000;
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void CMuteStatic::OnPaint()
     dc.SetTextColor(on ? m_clrTextOn : m_clrTextOff);
     dc.SetBkMode(TRANSPARENT);
     CFont font;
-    const bool made = m_nFontHeight > -kMaxFontHeight && m_nFontHeight < kMaxFontHeight &&
+    const bool made = m_nFontHeight > -kMaxMuteFontHeight && m_nFontHeight < kMaxMuteFontHeight &&
                       font.CreateFont(m_nFontHeight, 0, 0, 0, m_nFontWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial");
     CFont* old = nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Messages.h"
+#include "platform/base/Clock.h"
 #include "model/SharedTexts.h"
 #include "platform/base/String.h"
 
@@ -17,6 +18,13 @@ extern HANDLE g_linkEvents[4];
 
 // Performance-counter reading at the start of the current cycle.
 extern std::atomic<LONGLONG> g_linkCycleStart;
+// The performance counter now, as the cycles time themselves by it.
+inline LONGLONG CounterNow()
+{
+    LARGE_INTEGER now;
+    ::QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
 // Firmware step of the last upgrade frame a firmware write step took up.
 extern std::atomic<int> g_curIapStep;
 // An upgrade is running (its frames go out in firmware mode).

@@ -124,13 +124,6 @@ BOOL CNetCycle::NetReadStep()
 
 namespace {
 
-LONGLONG CounterNow()
-{
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
 }  // namespace
 
 int CNetCycle::FirmwareRecvTimeoutMs(int step)

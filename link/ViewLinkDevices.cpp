@@ -6,6 +6,7 @@
 #include <string>
 
 #include "link/CommLinkState.h"
+#include "link/FirmwareSteps.h"
 #include "link/LinkGlobals.h"
 #include "link/ViewLink.h"
 #include "model/LinkState.h"
@@ -13,9 +14,6 @@
 #include "platform/io/ProcessInfo.h"
 
 namespace {
-
-constexpr int kStepApply = 54;
-constexpr int kStepKeepAlive = 255;
 
 CString CurrentPath()
 {

@@ -26,13 +26,6 @@ constexpr int kReplyStepByte = 9;
 constexpr DWORD kReadSliceMs = 1000;
 constexpr DWORD kSettleMs = 10;
 
-LONGLONG CounterNow()
-{
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
 BOOL AllZero(const BYTE* report)
 {
     return std::all_of(report, report + kHidReportSize, [](BYTE b) { return b == 0; });

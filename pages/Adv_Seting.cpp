@@ -45,7 +45,7 @@ enum : UINT {
     kCurveSwitch = 2797,
     kDescription = 2805,
     kBackgroundEn = 788, kBackgroundCn = 789,
-    kRoleLabelEn = 6200, kRoleLabelCn = 6300,
+    kAdvRoleLabelEn = 6200, kAdvRoleLabelCn = 6300,
 };
 
 // The bytes of system items 2 and 5 the dialog edits.
@@ -578,7 +578,7 @@ void CAdv_Seting::ShowLimiter()
 
 void CAdv_Seting::FillRoleColumn()
 {
-    const UINT base = IsChineseUi() ? kRoleLabelCn : kRoleLabelEn;
+    const UINT base = IsChineseUi() ? kAdvRoleLabelCn : kAdvRoleLabelEn;
     for (int i = 0; i < kOutputs; ++i) {
         CString label;
         label.LoadString(base + static_cast<UINT>(g_roleTable[kRoleTableOutputs + i]));

@@ -29,7 +29,7 @@ enum : UINT {
     kSourceStart = 722, kSourceStartHover = 723,
     kSourceCn = 3100, kSourceCnHover = 3110, kSourceEn = 3120, kSourceEnHover = 3130,
     kPictureEn = 452, kPictureCn = 459,
-    kLegendEn = 797, kLegendCn = 796,
+    kInLegendEn = 797, kInLegendCn = 796,
 };
 
 constexpr int kSystemItemInput = 2;
@@ -177,7 +177,7 @@ void CInPutDlg::InitControls()
         m_btnSource.SetFont(&g_fontArial16Heavy, TRUE);
     InitBandRows();
 
-    m_btnLegend.SetDisabledBitmaps(kLegendEn, kLegendCn);
+    m_btnLegend.SetDisabledBitmaps(kInLegendEn, kInLegendCn);
     m_btnSource.SetBitmaps(kSourceStart, kSourceStartHover, kSourceStartHover, 0, 0, 0);
     m_picSelected.SetDisabledBitmaps(kPictureEn, kPictureEn);
     for (int k = 0; k < kChannels; ++k) {

@@ -25,10 +25,10 @@ constexpr int kShownBands = 15;
 
 enum : UINT {
     kFaderSetUp = 610,
-    kFaderGeqMid = 620, kFaderGeqFirst = 621, kFaderGeqLast = 622,
-    kFaderPeqMid = 623, kFaderPeqFirst = 624, kFaderPeqLast = 625,
-    kThumb = 626, kThumbActive = 627, kThumbDisabled = 628,
-    kLampOff = 8830, kLampOffHover = 8831, kLampOn = 8832, kLampOnHover = 8833,
+    kFaderGeqMid = 620, kInFaderGeqFirst = 621, kFaderGeqLast = 622,
+    kFaderPeqMid = 623, kInFaderPeqFirst = 624, kFaderPeqLast = 625,
+    kInThumb = 626, kInThumbActive = 627, kThumbDisabled = 628,
+    kInLampOff = 8830, kInLampOffHover = 8831, kInLampOn = 8832, kInLampOnHover = 8833,
 };
 
 }  // namespace
@@ -55,7 +55,7 @@ void CInPutDlg::InitBandRows()
 
         CBitmapSlider& fader = m_bandFader[n];
         fader.SetBitmapChannel(kFaderSetUp, kFaderSetUp, FALSE);
-        fader.SetBitmapThumb(kThumb, kThumbActive, TRUE);
+        fader.SetBitmapThumb(kInThumb, kInThumbActive, TRUE);
         fader.SetBitmapThumbDisabled(kThumbDisabled);
         fader.SetMargins(n == 0 ? 0 : 15, 1, 1, 1);
         fader.GetWindowRect(&m_rcFader[n]);
@@ -66,7 +66,7 @@ void CInPutDlg::InitBandRows()
         m_bandLabel[n].SetFontStyle("", 18, RGB(0, 0, 0), 1);
 
         CXPButton& lamp = m_bandBypass[n];
-        lamp.SetBitmaps(kLampOn, kLampOnHover, kLampOnHover, kLampOff, kLampOffHover, kLampOffHover);
+        lamp.SetBitmaps(kInLampOn, kInLampOnHover, kInLampOnHover, kInLampOff, kInLampOffHover, kInLampOffHover);
         lamp.EnableMouseMoveNotify(TRUE);
         if (n >= 2) {
             CRect rc;
@@ -87,15 +87,15 @@ void CInPutDlg::LayoutBandRows(BOOL geq)
             m_qEdit[n].ShowWindow(SW_HIDE);
             MoveTopLeft(m_gainEdit[n], m_rcFreq[n]);
             MoveTopLeft(fader, m_rcFaderTall[n]);
-            fader.SetBitmapThumb(kThumb, kThumbActive, TRUE);
-            fader.SetBitmapChannel(n == 0 ? kFaderGeqFirst : n == kShownBands - 1 ? kFaderGeqLast : kFaderGeqMid,
+            fader.SetBitmapThumb(kInThumb, kInThumbActive, TRUE);
+            fader.SetBitmapChannel(n == 0 ? kInFaderGeqFirst : n == kShownBands - 1 ? kFaderGeqLast : kFaderGeqMid,
                                    0, FALSE);
         } else {
             m_freqEdit[n].ShowWindow(SW_SHOW);
             m_qEdit[n].ShowWindow(SW_SHOW);
             MoveTopLeft(m_gainEdit[n], m_rcGain[n]);
             MoveTopLeft(fader, m_rcFader[n]);
-            fader.SetBitmapChannel(n == 0 ? kFaderPeqFirst : n == kShownBands - 1 ? kFaderPeqLast : kFaderPeqMid,
+            fader.SetBitmapChannel(n == 0 ? kInFaderPeqFirst : n == kShownBands - 1 ? kFaderPeqLast : kFaderPeqMid,
                                    0, FALSE);
         }
     }

@@ -32,12 +32,12 @@ constexpr int kSysItemMaster = 5;
 constexpr int kStatusLamps = 6;  // status values 6..13: lamp flags of outputs 1..8
 
 enum : UINT {
-    kMasterChannelBmp = 357, kMasterThumbBmp = 358, kThumbActiveBmp = 282,
+    kLevelMasterChannelBmp = 357, kLevelMasterThumbBmp = 358, kLevelThumbActiveBmp = 282,
     kMusicChannelBmp = 388, kMusicThumbBmp = 387,
     kOutputChannelBmp = 539, kOutputThumbBmp = 538,
     kMuteBmps = 529, kMuteOnBmps = 526, kMuteDisabledBmp = 4376,
     kPolarityEn = 4370, kPolarityCn = 4380, kPolarityDisabledEn = 4378, kPolarityDisabledCn = 4388,
-    kRoleLabelEn = 4200, kRoleLabelCn = 4230,
+    kLevelRoleLabelEn = 4200, kLevelRoleLabelCn = 4230,
     kSelectorEn = 4810, kSelectorCn = 4850,
     kSwitchEn = 4890, kSwitchCn = 4900,
     kLinkBmp = 710,
@@ -79,7 +79,7 @@ void SetUpLevel(CNumSpin& spin, CNumEdit& field, CBitmapSlider& fader, const SLe
     field.SetLimitText(6);
     field.SetBuddySlider(&fader);
     fader.SetBitmapChannel(look.channel, look.channel, FALSE);
-    fader.SetBitmapThumb(look.thumb, kThumbActiveBmp, TRUE, CBitmapSlider::kKeyFromPixel, 0, 0);
+    fader.SetBitmapThumb(look.thumb, kLevelThumbActiveBmp, TRUE, CBitmapSlider::kKeyFromPixel, 0, 0);
     fader.SetRange(0, look.maximum);
     fader.SetMargins(look.margins[0], look.margins[1], look.margins[2], look.margins[3]);
     fader.SetBuddyEdit(&field);
@@ -199,7 +199,7 @@ void CLevel_Delay_Dlg::InitControls()
         m_staticLink.SetBitmap(static_cast<HBITMAP>(m_bmLink.GetSafeHandle()));
 
     // Master: whole decibels, "OFF" at the bottom; levels: tenths, "OFF" at 0.
-    static const SLevelLook master{kMasterMax, 1.0, 25, kMasterChannelBmp, kMasterThumbBmp, {25, 0, 1, 2}};
+    static const SLevelLook master{kMasterMax, 1.0, 25, kLevelMasterChannelBmp, kLevelMasterThumbBmp, {25, 0, 1, 2}};
     static const SLevelLook music{kLevelMax, 0.1, 23, kMusicChannelBmp, kMusicThumbBmp, {38, 0, 1, 2}};
     static const SLevelLook output{kLevelMax, 0.1, 23, kOutputChannelBmp, kOutputThumbBmp, {35, 4, 1, 4}};
     SetUpLevel(m_spinMaster, m_editMaster, m_sliderMaster, master);
@@ -236,7 +236,7 @@ void CLevel_Delay_Dlg::InitControls()
         m_btnMute[n].EnableMouseMoveNotify(TRUE);
         m_btnPolarity[n].EnableMouseMoveNotify(TRUE);
         m_lamps[n].CalcLayout();
-        m_btnPlaceholder[n].SetDisabledBitmaps(kRoleLabelEn, kRoleLabelEn);
+        m_btnPlaceholder[n].SetDisabledBitmaps(kLevelRoleLabelEn, kLevelRoleLabelEn);
     }
     InitDelayPanel();
 
@@ -275,7 +275,7 @@ void CLevel_Delay_Dlg::Refresh()
     ShowMusicStripsForInputMode();
     m_nSelectedOutput = -1;
 
-    const UINT labels = IsChineseUi() ? kRoleLabelCn : kRoleLabelEn;
+    const UINT labels = IsChineseUi() ? kLevelRoleLabelCn : kLevelRoleLabelEn;
     for (int n = 0; n < kOutputs; ++n) {
         if (const CKTV_OutData* out = m_pModel ? m_pModel->GetOutputChannel(n) : nullptr) {
             const int value = out->GetEffectiveGain();
@@ -408,7 +408,7 @@ void CLevel_Delay_Dlg::RefreshLanguage()
     }
     const UINT sw = cn ? kSwitchCn : kSwitchEn;
     m_btnMasterOn.SetBitmaps(sw, sw + 1, sw + 2, sw + 3, sw + 4, sw + 5);
-    const UINT labels = cn ? kRoleLabelCn : kRoleLabelEn;
+    const UINT labels = cn ? kLevelRoleLabelCn : kLevelRoleLabelEn;
     const UINT pol = cn ? kPolarityCn : kPolarityEn;
     const UINT polOff = cn ? kPolarityDisabledCn : kPolarityDisabledEn;
     for (int n = 0; n < kOutputs; ++n) {

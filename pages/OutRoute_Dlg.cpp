@@ -43,7 +43,7 @@ constexpr COLORREF kRoleTextDisabled = RGB(210, 210, 210);
 constexpr UINT kCodeAppName = 0;
 constexpr UINT kCodePromptCaption = static_cast<UINT>(-2);
 
-int RoleOf(int output)
+int RoleAt(int output)
 {
     return (output >= 0 && output < kOutputChannelCount) ? g_roleTable[kRoleTableOutputs + output] : 0;
 }
@@ -253,7 +253,7 @@ void COutRoute_Dlg::ApplyLanguage()
 
 void COutRoute_Dlg::ShowRoleName()
 {
-    int role = RoleOf(m_nOutput);
+    int role = RoleAt(m_nOutput);
     if (role < 0 || role >= kRoleCodeCount)
         role = 0;  // a damaged code names no speaker
     CString label;
@@ -277,7 +277,7 @@ void COutRoute_Dlg::SetLinkMark(BOOL on)
 
 void COutRoute_Dlg::EnableStrip(BOOL enable)
 {
-    if (RoleOf(m_nOutput) == 0) {
+    if (RoleAt(m_nOutput) == 0) {
         m_btnRole.EnableWindow(enable);
         m_btnOn.EnableWindow(enable);
         m_btnPolarity.EnableWindow(enable);
@@ -475,7 +475,7 @@ void COutRoute_Dlg::UpdateRoleMenu()
 void COutRoute_Dlg::OnRoleCommand(UINT nID)
 {
     const int role = static_cast<int>(nID - kRoleCommand);
-    if (RoleOf(m_nOutput) == role)
+    if (RoleAt(m_nOutput) == role)
         return;
     Post(WM_OUTSTRIP_ROLE, static_cast<WPARAM>(m_nOutput), static_cast<LPARAM>(role));
 }

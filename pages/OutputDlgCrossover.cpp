@@ -27,7 +27,7 @@ enum : UINT {
 // Normal, hover and chosen face of the slope buttons, slope code 0..3.
 constexpr UINT kSlopeFaces[kSlopeCount][3] = {{808, 810, 809}, {811, 813, 812}, {878, 879, 880}, {881, 882, 883}};
 
-void ShowChoice(CComBoxBtn& box, int index, int count)
+void ShowChoiceWithin(CComBoxBtn& box, int index, int count)
 {
     if (index >= 0 && index < count && index < box.GetCount())
         box.SetCurSel(index);
@@ -73,7 +73,7 @@ void COutputDlg::ShowSlopeButtons(CBitButton* buttons, int slope)
 void COutputDlg::ShowDesignSelector(CComBoxBtn& box, CFilter* f)
 {
     box.EnableWindow(f->GetSlope() != 0);
-    ShowChoice(box, f->GetDesign(), kDesignCount);
+    ShowChoiceWithin(box, f->GetDesign(), kDesignCount);
 }
 
 void COutputDlg::ShowCrossoverFilters(BOOL full)
@@ -130,7 +130,7 @@ void COutputDlg::ShowCrossoverFilters(BOOL full)
         s.spin.SetPos(s.shownFreq);
         ShowDesignSelector(s.design, s.filter);
         // A slope from a file or the device outside the list chooses nothing.
-        ShowChoice(s.slope, s.shownSlope, kSlopeCount);
+        ShowChoiceWithin(s.slope, s.shownSlope, kSlopeCount);
         ShowSlopeButtons(s.slopeButtons, s.shownSlope);
     }
 }

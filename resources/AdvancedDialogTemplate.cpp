@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr DWORD kShown = WS_VISIBLE;
-constexpr DWORD kField = kShown | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
+constexpr DWORD kAdvShown = WS_VISIBLE;
+constexpr DWORD kAdvField = kAdvShown | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
 // Invisible up-down controls at the field's right edge.
-constexpr DWORD kSpin = UDS_ALIGNRIGHT | UDS_ARROWKEYS;
+constexpr DWORD kAdvSpin = UDS_ALIGNRIGHT | UDS_ARROWKEYS;
 // Push buttons: the bitmap buttons make themselves owner-drawn.
-constexpr DWORD kKey = kShown | WS_TABSTOP | BS_PUSHBUTTON;
-constexpr int kSpinW = 10;
+constexpr DWORD kAdvKey = kAdvShown | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr int kAdvSpinW = 10;
 
 }  // namespace
 
@@ -30,7 +30,7 @@ const SDialogTemplate& AdvancedDialogTemplate()
     static const SDialogTemplate t = [] {
         SDialogTemplate d = MakeTemplate(kPopupDialog, 592, 207, "Advanced", "Arial", 8);
 
-        d.Add(WC_BUTTON, "", 2729, 40, 16, 67, 10, kKey);
+        d.Add(WC_BUTTON, "", 2729, 40, 16, 67, 10, kAdvKey);
         // The five setting fields, each with its spin.
         struct SSetting {
             UINT field, spin;
@@ -38,20 +38,20 @@ const SDialogTemplate& AdvancedDialogTemplate()
             DWORD spinStyle;
         };
         const SSetting settings[5] = {
-            {2731, 2732, 37, kSpin | UDS_AUTOBUDDY}, {2791, 2793, 50, kSpin}, {2792, 2794, 64, kSpin},
-            {2734, 2735, 96, kSpin | UDS_AUTOBUDDY}, {2765, 2060, 109, kSpin},
+            {2731, 2732, 37, kAdvSpin | UDS_AUTOBUDDY}, {2791, 2793, 50, kAdvSpin}, {2792, 2794, 64, kAdvSpin},
+            {2734, 2735, 96, kAdvSpin | UDS_AUTOBUDDY}, {2765, 2060, 109, kAdvSpin},
         };
         for (const SSetting& s : settings)
-            d.Add(WC_EDIT, "", s.field, 95, s.y, 34, 8, kField)
-                .Add(UPDOWN_CLASS, "", s.spin, 95 + 34, s.y, kSpinW, 8, s.spinStyle);
+            d.Add(WC_EDIT, "", s.field, 95, s.y, 34, 8, kAdvField)
+                .Add(UPDOWN_CLASS, "", s.spin, 95 + 34, s.y, kAdvSpinW, 8, s.spinStyle);
 
-        d.Add(WC_IPADDRESS, "", 2739, 56, 140, 73, 10, kShown | WS_TABSTOP)
-            .Add(WC_EDIT, "", 2741, 56, 155, 53, 8, kField | ES_NUMBER)
-            .Add(WC_BUTTON, "", 2743, 74, 170, 39, 12, kKey)
-            .Add(WC_BUTTON, "", 2790, 12, 170, 39, 12, kKey)
+        d.Add(WC_IPADDRESS, "", 2739, 56, 140, 73, 10, kAdvShown | WS_TABSTOP)
+            .Add(WC_EDIT, "", 2741, 56, 155, 53, 8, kAdvField | ES_NUMBER)
+            .Add(WC_BUTTON, "", 2743, 74, 170, 39, 12, kAdvKey)
+            .Add(WC_BUTTON, "", 2790, 12, 170, 39, 12, kAdvKey)
             .Add(WC_LISTVIEW, "", 2757, 150, 16, 133, 96,
-                 kShown | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL)
-            .Add(WC_STATIC, "", 2764, 292, 16, 128, 96, kShown | SS_NOTIFY);
+                 kAdvShown | WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL)
+            .Add(WC_STATIC, "", 2764, 292, 16, 128, 96, kAdvShown | SS_NOTIFY);
 
         // The limiter of the chosen output: attack, release, threshold in
         // dBu and in Vpp.
@@ -61,13 +61,13 @@ const SDialogTemplate& AdvancedDialogTemplate()
         };
         const SLimiter limiter[4] = {{2759, 2762, 149}, {2760, 2763, 233}, {2758, 2761, 319}, {2778, 2780, 386}};
         for (const SLimiter& l : limiter)
-            d.Add(WC_EDIT, "", l.field, l.x, 127, 36, 8, kField)
-                .Add(UPDOWN_CLASS, "", l.spin, l.x + 36, 127, kSpinW, 8, kSpin);
+            d.Add(WC_EDIT, "", l.field, l.x, 127, 36, 8, kAdvField)
+                .Add(UPDOWN_CLASS, "", l.spin, l.x + 36, 127, kAdvSpinW, 8, kAdvSpin);
 
-        d.Add(WC_BUTTON, "", 2797, 148, 154, 50, 9, kKey)
+        d.Add(WC_BUTTON, "", 2797, 148, 154, 50, 9, kAdvKey)
             .Add(WC_STATIC, "", 2805, 150, 164, 193, 20, SS_LEFT)
-            .Add(WC_COMBOBOX, "", 2796, 467, 187, 68, 30, kShown | WS_TABSTOP | CBS_DROPDOWN)
-            .Add(WC_BUTTON, "", IDCANCEL, 530, 133, 39, 12, kKey);
+            .Add(WC_COMBOBOX, "", 2796, 467, 187, 68, 30, kAdvShown | WS_TABSTOP | CBS_DROPDOWN)
+            .Add(WC_BUTTON, "", IDCANCEL, 530, 133, 39, 12, kAdvKey);
         return d;
     }();
     return t;

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr DWORD kShown = WS_VISIBLE;
-constexpr DWORD kKey = kShown | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kFwShown = WS_VISIBLE;
+constexpr DWORD kFwKey = kFwShown | WS_TABSTOP | BS_PUSHBUTTON;
 
 SDialogTemplate Make(int cx, int cy, const char* caption)
 {
@@ -26,15 +26,15 @@ const SDialogTemplate& VersionTemplate()
 {
     static const SDialogTemplate t = [] {
         SDialogTemplate d = Make(223, 90, "Help");
-        d.Add(WC_STATIC, "", 2065, 1, 12, 73, 61, kShown | SS_BITMAP)
-            .Add(WC_STATIC, "", 1876, 83, 5, 63, 8, kShown)
-            .Add(WC_STATIC, "", 1877, 85, 19, 130, 8, kShown)
-            .Add(WC_STATIC, "Static", 1875, 85, 29, 130, 8, kShown)
-            .Add(WC_STATIC, "Karaoke processor editor", 1894, 84, 41, 130, 8, kShown)
-            .Add(WC_STATIC, "Digital audio processor", 1895, 84, 51, 130, 8, kShown)
-            .Add(WC_BUTTON, "Firmware Update", 1874, 80, 70, 64, 14, kKey)
-            .Add(WC_BUTTON, "Chinese", 2858, 148, 70, 34, 14, kKey)
-            .Add(WC_BUTTON, "Quit", 8802, 186, 70, 34, 14, kKey);
+        d.Add(WC_STATIC, "", 2065, 1, 12, 73, 61, kFwShown | SS_BITMAP)
+            .Add(WC_STATIC, "", 1876, 83, 5, 63, 8, kFwShown)
+            .Add(WC_STATIC, "", 1877, 85, 19, 130, 8, kFwShown)
+            .Add(WC_STATIC, "Static", 1875, 85, 29, 130, 8, kFwShown)
+            .Add(WC_STATIC, "Karaoke processor editor", 1894, 84, 41, 130, 8, kFwShown)
+            .Add(WC_STATIC, "Digital audio processor", 1895, 84, 51, 130, 8, kFwShown)
+            .Add(WC_BUTTON, "Firmware Update", 1874, 80, 70, 64, 14, kFwKey)
+            .Add(WC_BUTTON, "Chinese", 2858, 148, 70, 34, 14, kFwKey)
+            .Add(WC_BUTTON, "Quit", 8802, 186, 70, 34, 14, kFwKey);
         return d;
     }();
     return t;
@@ -44,15 +44,15 @@ const SDialogTemplate& UpgradeTemplate()
 {
     static const SDialogTemplate t = [] {
         SDialogTemplate d = Make(223, 158, "软件升级");
-        constexpr DWORD kGroup = kShown | BS_GROUPBOX;
+        constexpr DWORD kGroup = kFwShown | BS_GROUPBOX;
         constexpr DWORD kRadio = WS_TABSTOP | BS_AUTORADIOBUTTON;
         d.Add(WC_BUTTON, "Hex File", 1889, 5, 3, 213, 30, kGroup)
-            .Add(WC_EDIT, "", 1882, 12, 15, 148, 12, kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL)
-            .Add(WC_BUTTON, "Browse file", 1883, 166, 14, 48, 14, kKey)
-            .Add(WC_STATIC, "", 1886, 5, 37, 213, 10, kShown | SS_CENTER)
-            .Add(PROGRESS_CLASS, "", 1414, 5, 49, 213, 10, kShown)
-            .Add(WC_BUTTON, "Update", 1881, 102, 62, 54, 14, kKey)
-            .Add(WC_BUTTON, "Cancel", 1891, 164, 62, 54, 14, kKey)
+            .Add(WC_EDIT, "", 1882, 12, 15, 148, 12, kFwShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL)
+            .Add(WC_BUTTON, "Browse file", 1883, 166, 14, 48, 14, kFwKey)
+            .Add(WC_STATIC, "", 1886, 5, 37, 213, 10, kFwShown | SS_CENTER)
+            .Add(PROGRESS_CLASS, "", 1414, 5, 49, 213, 10, kFwShown)
+            .Add(WC_BUTTON, "Update", 1881, 102, 62, 54, 14, kFwKey)
+            .Add(WC_BUTTON, "Cancel", 1891, 164, 62, 54, 14, kFwKey)
             // Kept hidden: the ways of connecting are offered by a popup.
             .Add(WC_STATIC, "Hex File", 1878, 5, 90, 60, 8, 0)
             .Add(WC_STATIC, "Update Tool", 1887, 70, 90, 60, 8, 0)

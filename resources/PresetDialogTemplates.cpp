@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr DWORD kChild = WS_VISIBLE;
-constexpr DWORD kButton = kChild | WS_TABSTOP;
+constexpr DWORD kPresetChild = WS_VISIBLE;
+constexpr DWORD kPresetButton = kPresetChild | WS_TABSTOP;
 
 }  // namespace
 
@@ -18,9 +18,9 @@ const SDialogTemplate& PresetListTemplate()
 {
     static const SDialogTemplate t = [] {
         SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 220, 132, "Load Machine Preset", "Arial", 9);
-        d.Add("CellGridWnd", "", 2724, 7, 7, 206, 98, kButton | WS_BORDER)
-            .Add(WC_BUTTON, "Load", 2727, 52, 111, 50, 15, kButton)
-            .Add(WC_BUTTON, "Quit", IDCANCEL, 118, 111, 50, 15, kButton);
+        d.Add("CellGridWnd", "", 2724, 7, 7, 206, 98, kPresetButton | WS_BORDER)
+            .Add(WC_BUTTON, "Load", 2727, 52, 111, 50, 15, kPresetButton)
+            .Add(WC_BUTTON, "Quit", IDCANCEL, 118, 111, 50, 15, kPresetButton);
         return d;
     }();
     return t;
@@ -32,10 +32,10 @@ const SDialogTemplate& PresetNameTemplate()
 {
     static const SDialogTemplate t = [] {
         SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 180, 62, "Please enter the preset name", "Arial", 9);
-        d.Add(WC_STATIC, "No.1", 2725, 10, 14, 40, 10, kChild)
-            .Add(WC_EDIT, "", 2726, 52, 12, 118, 13, kButton | WS_BORDER | ES_AUTOHSCROLL)
-            .Add(WC_BUTTON, "OK", IDOK, 40, 38, 50, 14, kButton | BS_DEFPUSHBUTTON)
-            .Add(WC_BUTTON, "Cancel", IDCANCEL, 100, 38, 50, 14, kButton);
+        d.Add(WC_STATIC, "No.1", 2725, 10, 14, 40, 10, kPresetChild)
+            .Add(WC_EDIT, "", 2726, 52, 12, 118, 13, kPresetButton | WS_BORDER | ES_AUTOHSCROLL)
+            .Add(WC_BUTTON, "OK", IDOK, 40, 38, 50, 14, kPresetButton | BS_DEFPUSHBUTTON)
+            .Add(WC_BUTTON, "Cancel", IDCANCEL, 100, 38, 50, 14, kPresetButton);
         return d;
     }();
     return t;
@@ -50,7 +50,7 @@ const SDialogTemplate& SlotPanelTemplate()
     static const SDialogTemplate t = [] {
         SDialogTemplate d = MakeTemplate(WS_CHILD | WS_CLIPCHILDREN | DS_SETFONT, 146, 52, "", "Arial", 8);
         // Plain push buttons: the bitmap buttons draw themselves.
-        constexpr DWORD kOwner = kButton;
+        constexpr DWORD kOwner = kPresetButton;
         d.Add(WC_BUTTON, "", 2831, 4, 10, 64, 8, kOwner)
             .Add(WC_BUTTON, "", 2832, 77, 10, 64, 8, kOwner);
         for (int k = 0; k < 6; ++k)

@@ -32,8 +32,8 @@ namespace {
 
 using QueueLock = std::unique_lock<CCriticalSection>;
 
-constexpr UINT kPromptChinese = static_cast<UINT>(-2);
-constexpr UINT kPromptEnglish = static_cast<UINT>(-3);
+constexpr UINT kFilesPromptChinese = static_cast<UINT>(-2);
+constexpr UINT kFilesPromptEnglish = static_cast<UINT>(-3);
 constexpr DWORD kSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 constexpr DWORD kOpenFlags = kSaveFlags | OFN_HIDEREADONLY;
 constexpr const char* kFolderValues[5] = {nullptr, "File_Path", "AllFile_Path", "Map_Path", "Hex"};
@@ -41,16 +41,16 @@ constexpr int kShownNameChars = 13;
 constexpr int kLiveNameBytes = 16;
 // Byte 0 of system item 2: the selected music input; byte 1 the input
 // mode; byte 4 the input source.
-constexpr int kItem2Input = kSysInputBlock + 0;
-constexpr int kItem2Mode = kSysInputBlock + 1;
-constexpr int kItem2Source = kSysInputBlock + 4;
+constexpr int kFilesItem2Input = kSysInputBlock + 0;
+constexpr int kFilesItem2Mode = kSysInputBlock + 1;
+constexpr int kFilesItem2Source = kSysInputBlock + 4;
 
 void ShowFileError(const char* chinese, const char* english)
 {
     if (IsChineseUi())
-        AfxMessageBox(chinese, MB_OK, kPromptChinese);
+        AfxMessageBox(chinese, MB_OK, kFilesPromptChinese);
     else
-        AfxMessageBox(english, MB_OK, kPromptEnglish);
+        AfxMessageBox(english, MB_OK, kFilesPromptEnglish);
 }
 
 // The leading characters of text (UTF-8) as a list of whole characters.
@@ -316,14 +316,14 @@ BOOL CQE305View::LoadAllPresetsFile()
             if (m_pageInput && m_pageInput->m_hWnd)
                 m_pageInput->RefreshSelectors();
             // A music input beyond the six channels leaves the selection.
-            if (g_systemSettings[kItem2Input] < kMusicChannelCount)
-                g_selectedMusicInput = g_systemSettings[kItem2Input];
-            g_inputMode = g_systemSettings[kItem2Mode];
-            g_inputSources.SelectRow(g_systemSettings[kItem2Input], g_systemSettings[kItem2Mode]);
-            if (g_systemSettings[kItem2Source] >= CInputSourceTable::kSources)
-                g_systemSettings[kItem2Source] = CInputSourceTable::kSources - 1;
-            g_inputSources.selected = g_systemSettings[kItem2Source];
-            SetInputSourceMode(g_systemSettings[kItem2Input], FALSE);
+            if (g_systemSettings[kFilesItem2Input] < kMusicChannelCount)
+                g_selectedMusicInput = g_systemSettings[kFilesItem2Input];
+            g_inputMode = g_systemSettings[kFilesItem2Mode];
+            g_inputSources.SelectRow(g_systemSettings[kFilesItem2Input], g_systemSettings[kFilesItem2Mode]);
+            if (g_systemSettings[kFilesItem2Source] >= CInputSourceTable::kSources)
+                g_systemSettings[kFilesItem2Source] = CInputSourceTable::kSources - 1;
+            g_inputSources.selected = g_systemSettings[kFilesItem2Source];
+            SetInputSourceMode(g_systemSettings[kFilesItem2Input], FALSE);
             ResetOutputLinks();
             RebuildOutputRoles(FALSE);
             SendAllPresets();

@@ -15,7 +15,7 @@ struct HandleTable {
     std::uintptr_t next = 0x1000;
 };
 
-HandleTable& Handles()
+HandleTable& RegistryHandles()
 {
     static HandleTable* table = new HandleTable;
     return *table;
@@ -35,7 +35,7 @@ bool PathOf(HKEY key, std::string& path, bool& otherHive)
         otherHive = true;
         return true;
     }
-    HandleTable& t = Handles();
+    HandleTable& t = RegistryHandles();
     std::lock_guard lock(t.mutex);
     const auto it = t.paths.find(value);
     if (it == t.paths.end())
@@ -57,7 +57,7 @@ std::string Join(const std::string& base, LPCSTR sub)
 
 HKEY NewHandle(const std::string& path)
 {
-    HandleTable& t = Handles();
+    HandleTable& t = RegistryHandles();
     std::lock_guard lock(t.mutex);
     t.next += 4;
     t.paths[t.next] = path;
@@ -135,7 +135,7 @@ LONG RegCloseKey(HKEY key)
     const auto value = reinterpret_cast<std::uintptr_t>(key);
     if (value >= 0x80000000u && value <= 0x8000000Fu)
         return ERROR_SUCCESS;
-    HandleTable& t = Handles();
+    HandleTable& t = RegistryHandles();
     std::lock_guard lock(t.mutex);
     return t.paths.erase(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }

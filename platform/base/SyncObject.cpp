@@ -20,7 +20,7 @@ struct HandleMap {
     std::uintptr_t next = 0x20000;
 };
 
-HandleMap& Handles()
+HandleMap& SyncHandles()
 {
     static HandleMap* map = new HandleMap;
     return *map;
@@ -114,7 +114,7 @@ bool CSyncObject::IsReadyLocked() const
 HANDLE CSyncObject::NewHandle(std::shared_ptr<CSyncObject> object)
 {
     std::lock_guard lock(SyncMutex());
-    auto& map = Handles();
+    auto& map = SyncHandles();
     map.next += 4;
     map.objects[map.next] = std::move(object);
     return reinterpret_cast<HANDLE>(map.next);
@@ -123,7 +123,7 @@ HANDLE CSyncObject::NewHandle(std::shared_ptr<CSyncObject> object)
 std::shared_ptr<CSyncObject> CSyncObject::FromHandle(HANDLE handle)
 {
     std::lock_guard lock(SyncMutex());
-    const auto& objects = Handles().objects;
+    const auto& objects = SyncHandles().objects;
     const auto it = objects.find(reinterpret_cast<std::uintptr_t>(handle));
     return it == objects.end() ? nullptr : it->second;
 }
@@ -132,7 +132,7 @@ BOOL CSyncObject::Close(HANDLE handle)
 {
     std::shared_ptr<CSyncObject> dropped;  // released outside the lock
     std::lock_guard lock(SyncMutex());
-    auto& objects = Handles().objects;
+    auto& objects = SyncHandles().objects;
     const auto it = objects.find(reinterpret_cast<std::uintptr_t>(handle));
     if (it == objects.end())
         return FALSE;

@@ -5,8 +5,6 @@
 // painter and sets its own clip again whenever another context drew last.
 #include <memory>
 
-#include <QRegion>
-
 #include "platform/base/String.h"
 #include "platform/gdi/GdiDefs.h"
 #include "platform/gdi/PrintDevice.h"
@@ -19,6 +17,7 @@ class CPen;
 class CRgn;
 class CSurface;
 class QPainter;
+class QRegion;
 
 class CDC {
 public:

@@ -9,7 +9,7 @@
 
 namespace {
 
-Qt::DropActions ToQt(DROPEFFECT effects)
+Qt::DropActions ToQtActions(DROPEFFECT effects)
 {
     Qt::DropActions actions;
     if (effects & DROPEFFECT_COPY)
@@ -23,7 +23,7 @@ Qt::DropActions ToQt(DROPEFFECT effects)
 
 DROPEFFECT CQtDragDrop::DoDragDrop(const COleDataSource& source, DROPEFFECT allowed)
 {
-    const Qt::DropActions actions = ToQt(allowed);
+    const Qt::DropActions actions = ToQtActions(allowed);
     if (!actions)
         return DROPEFFECT_NONE;
     auto* mime = new QMimeData;

@@ -8,6 +8,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/WndState.h"
+#include "platform/ui/UiInternal.h"
 
 namespace {
 
@@ -21,15 +22,6 @@ bool IsCheckKind(UINT t)
 bool IsRadioKind(UINT t)
 {
     return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON;
-}
-
-bool IsNullBrush(HBRUSH b)
-{
-    if (!b)
-        return true;
-    LOGBRUSH lb{};
-    CBrush* brush = CBrush::FromHandle(b);
-    return brush && brush->GetLogBrush(&lb) && lb.lbStyle == BS_NULL;
 }
 
 }  // namespace
@@ -462,7 +454,7 @@ void CButton::Draw(CDC& dc, UINT action)
         if (!text.IsEmpty()) {
             const CSize ext = dc.GetTextExtent(text);
             CRect tr(8, 0, 8 + ext.cx + 4, tm.tmHeight);
-            if (!IsNullBrush(brush))
+            if (!ui_detail::IsNullBrush(brush))
                 dc.FillRect(&tr, CBrush::FromHandle(brush));
             else
                 dc.FillSolidRect(&tr, GetSysColor(COLOR_BTNFACE));
@@ -470,7 +462,7 @@ void CButton::Draw(CDC& dc, UINT action)
             dc.DrawText(text, &tr, DT_LEFT | DT_SINGLELINE | DT_NOCLIP);
         }
     } else {
-        if (!IsNullBrush(brush))
+        if (!ui_detail::IsNullBrush(brush))
             dc.FillRect(&rc, CBrush::FromHandle(brush));
         const bool leftText = (style & BS_LEFTTEXT) != 0;
         CRect box(0, (rc.Height() - kBox) / 2, kBox, (rc.Height() - kBox) / 2 + kBox);

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::atomic<CursorLoader> g_loader{nullptr};
+std::atomic<CursorLoader> g_cursorLoader{nullptr};
 std::mutex g_mutex;
 CursorMover g_mover;  // user-interface thread only
 
@@ -67,13 +67,13 @@ HCURSOR LoadCursor(HINSTANCE hInstance, UINT nIDResource)
         if (HCURSOR c = Stock(nIDResource))
             return c;
     }
-    const CursorLoader loader = g_loader.load();
+    const CursorLoader loader = g_cursorLoader.load();
     return loader ? loader(nIDResource) : nullptr;
 }
 
 void SetCursorLoader(CursorLoader loader)
 {
-    g_loader = loader;
+    g_cursorLoader = loader;
 }
 
 HCURSOR CreateCursorFromImage(const QImage& image, int hotX, int hotY, UINT id)

@@ -32,7 +32,7 @@ CRect SDialogTemplate::ToPixels(const CRect& r) const
 
 namespace {
 std::mutex g_templateMutex;
-std::atomic<DialogTemplateLoader> g_loader{nullptr};
+std::atomic<DialogTemplateLoader> g_templateLoader{nullptr};
 std::map<UINT, const SDialogTemplate*>& Templates()
 {
     static std::map<UINT, const SDialogTemplate*> templates;
@@ -57,11 +57,11 @@ const SDialogTemplate* AfxFindDialogTemplate(UINT nID)
         if (it != Templates().end())
             return it->second;
     }
-    const DialogTemplateLoader loader = g_loader.load();
+    const DialogTemplateLoader loader = g_templateLoader.load();
     return loader ? loader(nID) : nullptr;
 }
 
 void SetDialogTemplateLoader(DialogTemplateLoader loader)
 {
-    g_loader = loader;
+    g_templateLoader = loader;
 }

@@ -27,7 +27,7 @@ struct HMENU__ {
 
 namespace {
 
-std::atomic<MenuLoader> g_loader{nullptr};
+std::atomic<MenuLoader> g_menuLoader{nullptr};
 std::mutex g_menusMutex;
 
 std::set<HMENU>& LiveMenus()
@@ -473,7 +473,7 @@ private:
 
 void SetMenuLoader(MenuLoader loader)
 {
-    g_loader = loader;
+    g_menuLoader = loader;
 }
 
 CMenu::~CMenu()
@@ -500,7 +500,7 @@ BOOL CMenu::CreatePopupMenu()
 
 BOOL CMenu::LoadMenu(UINT nIDResource)
 {
-    const MenuLoader loader = g_loader.load();
+    const MenuLoader loader = g_menuLoader.load();
     if (m_hMenu || !loader)
         return FALSE;
     CreateMenu();

@@ -19,8 +19,8 @@ namespace {
 
 enum EPart { kNone = 0, kArrowLow, kPageLow, kThumb, kPageHigh, kArrowHigh };
 
-constexpr UINT kFirstRepeatMs = 200;
-constexpr UINT kRepeatMs = 50;
+constexpr UINT kScrollFirstRepeatMs = 200;
+constexpr UINT kScrollRepeatMs = 50;
 constexpr int kMinThumb = 8;
 
 bool ValidBar(int nBar)
@@ -225,7 +225,7 @@ void TrackScrollBar(CWnd* w, int nBar, POINT screen)
     UINT_PTR timer = 0;
     if (part != kThumb) {
         SendScroll(h, nBar, CodeFor(part));
-        timer = ::SetTimer(nullptr, 0, kFirstRepeatMs, nullptr);
+        timer = ::SetTimer(nullptr, 0, kScrollFirstRepeatMs, nullptr);
     }
     while (IsWindow(h) && ::GetCapture() == h) {
         MSG msg;
@@ -269,7 +269,7 @@ void TrackScrollBar(CWnd* w, int nBar, POINT screen)
             // Held on an arrow or the track: repeat while the pointer stays on that part.
             if (PartAt(Layout(me, nBar), last) == part)
                 SendScroll(h, nBar, CodeFor(part));
-            timer = ::SetTimer(nullptr, timer, kRepeatMs, nullptr);
+            timer = ::SetTimer(nullptr, timer, kScrollRepeatMs, nullptr);
             continue;
         }
         if (!UiPreTranslateMessage(&msg)) {

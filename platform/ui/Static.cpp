@@ -10,11 +10,13 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/Icon.h"
+#include "platform/ui/UiInternal.h"
 
 namespace {
 constexpr int kIconSize = 32;  // the system's large icon
+}  // namespace
 
-bool IsNullBrush(HBRUSH b)
+bool ui_detail::IsNullBrush(HBRUSH b)
 {
     if (!b)
         return true;
@@ -22,7 +24,6 @@ bool IsNullBrush(HBRUSH b)
     CBrush* brush = CBrush::FromHandle(b);
     return brush && brush->GetLogBrush(&lb) && lb.lbStyle == BS_NULL;
 }
-}  // namespace
 
 BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
@@ -138,7 +139,7 @@ void CStatic::OnPaint()
                                                                            reinterpret_cast<WPARAM>(dc.m_hDC),
                                                                            reinterpret_cast<LPARAM>(m_hWnd)))
                           : GetSysColorBrush(COLOR_BTNFACE);
-    if (!IsNullBrush(brush))
+    if (!ui_detail::IsNullBrush(brush))
         dc.FillRect(&rc, CBrush::FromHandle(brush));
     if (type == SS_BITMAP) {
         CBitmap* b = m_hBitmap ? CBitmap::FromHandle(m_hBitmap) : nullptr;
@@ -240,7 +241,7 @@ void CStatic::DrawIcon(CDC& dc, const CRect& rc, HBRUSH background)
     // first, then copied.
     COLORREF back = GetSysColor(COLOR_BTNFACE);
     LOGBRUSH lb{};
-    if (background && !IsNullBrush(background) && CBrush::FromHandle(background)->GetLogBrush(&lb) &&
+    if (background && !ui_detail::IsNullBrush(background) && CBrush::FromHandle(background)->GetLogBrush(&lb) &&
         lb.lbStyle == BS_SOLID)
         back = lb.lbColor;
     QImage picture(rc.Width(), rc.Height(), QImage::Format_ARGB32);

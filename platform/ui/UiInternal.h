@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/base/Messages.h"
+#include "platform/gdi/GdiDefs.h"
 
 class CWnd;
 
@@ -22,6 +23,11 @@ constexpr UINT kUiHostState = 0x03E7;        // the platform minimised (wParam 1
 void ChangeWindowState(CWnd* w, int nCmdShow, bool fromHost);
 // The WM_SIZE type of w's state.
 UINT SizeType(const CWnd* w);
+
+// TRUE on w's own thread, or when w has none yet.
+bool OnOwnerThread(const CWnd* w);
+// TRUE for no brush or a hollow one: nothing to fill with.
+bool IsNullBrush(HBRUSH b);
 
 // Runs fn on the window's thread (directly when already there).
 LRESULT CallOnWindowThread(HWND hwnd, DWORD ownerThread, const std::function<LRESULT()>& fn);

@@ -20,6 +20,11 @@
 
 using namespace ui_detail;
 
+bool ui_detail::OnOwnerThread(const CWnd* w)
+{
+    return w->State().ownerThread == 0 || w->State().ownerThread == GetCurrentThreadId();
+}
+
 // ---------------------------------------------------------------- classes
 
 namespace {
@@ -110,11 +115,6 @@ LRESULT ui_detail::CallOnWindowThread(HWND hwnd, DWORD ownerThread, const std::f
 }
 
 namespace {
-
-bool OnOwnerThread(const CWnd* w)
-{
-    return w->State().ownerThread == 0 || w->State().ownerThread == GetCurrentThreadId();
-}
 
 std::vector<CWnd*>& SiblingList(CWnd* w)
 {

@@ -15,7 +15,6 @@
 #include <functional>
 #include <memory>
 
-#include <QRegion>
 
 #include "platform/base/Rect.h"
 #include "platform/base/String.h"

@@ -15,11 +15,6 @@ using namespace ui_detail;
 
 namespace {
 
-bool OnOwnerThread(const CWnd* w)
-{
-    return w->State().ownerThread == 0 || w->State().ownerThread == GetCurrentThreadId();
-}
-
 QRegion ClientRegion(const CWnd* w, LPCRECT lpRect)
 {
     const CSize cs = ClientSize(w);

@@ -74,7 +74,7 @@ void Plan(QPainter& p, const QRect& r, const STexts& t, bool cjk)
     p.drawText(QRect(r.left(), r.bottom() - 26, r.width(), 16), Qt::AlignCenter, QString::fromUtf8(t.rear));
 }
 
-QImage Background(bool cjk)
+QImage LevelPageBackground(bool cjk)
 {
     const STexts& t = cjk ? kChinese : kEnglish;
     QImage img(1248, 652, QImage::Format_RGB32);
@@ -138,7 +138,7 @@ QImage Thumb(int w, int h)
 
 // A captioned button face. look: 0 normal, 1 hover, 2 selected (blue),
 // 3 selected while the processor chose the source (amber), 4 disabled.
-QImage Face(int w, int h, const char* caption, bool cjk, int look)
+QImage LevelPageFace(int w, int h, const char* caption, bool cjk, int look)
 {
     QImage img(w, h, QImage::Format_RGB32);
     QPainter p(&img);
@@ -200,8 +200,8 @@ std::vector<SDrawnImage> DrawLevelPageArt()
 {
     std::vector<SDrawnImage> out;
     auto bmp = [&out](unsigned id, QImage img) { out.push_back({"#2", id, std::move(img)}); };
-    bmp(523, Background(false));
-    bmp(7030, Background(true));
+    bmp(523, LevelPageBackground(false));
+    bmp(7030, LevelPageBackground(true));
     // Master fader: knob margin 25; music faders: margin 38. Active knob 282.
     bmp(357, Channel(50, 124, 25 + 11));
     bmp(358, Thumb(22, 11));
@@ -209,23 +209,23 @@ std::vector<SDrawnImage> DrawLevelPageArt()
     bmp(387, Thumb(22, 11));
     bmp(710, LinkIndicator());
     for (unsigned r = 0; r < 25; ++r) {
-        bmp(4200 + r, Face(60, 23, kRoleEnglish[r], false, 4));
-        bmp(4230 + r, Face(60, 23, kRoleChinese[r], true, 4));
+        bmp(4200 + r, LevelPageFace(60, 23, kRoleEnglish[r], false, 4));
+        bmp(4230 + r, LevelPageFace(60, 23, kRoleChinese[r], true, 4));
     }
     // Selectors: normal, hover, selected, selected with the processor's
     // source, at +0, +10, +20, +30.
     for (unsigned n = 0; n < 6; ++n) {
         const int w = n == 5 ? 95 : 63;
         for (unsigned look = 0; look < 4; ++look) {
-            bmp(4810 + n + 10 * look, Face(w, 16, kMusicEnglish[n], false, static_cast<int>(look)));
-            bmp(4850 + n + 10 * look, Face(w, 16, kMusicChinese[n], true, static_cast<int>(look)));
+            bmp(4810 + n + 10 * look, LevelPageFace(w, 16, kMusicEnglish[n], false, static_cast<int>(look)));
+            bmp(4850 + n + 10 * look, LevelPageFace(w, 16, kMusicChinese[n], true, static_cast<int>(look)));
         }
     }
     // Master switch: off normal, hover, pressed, then on.
     static const int kSwitchLook[6] = {0, 1, 1, 2, 2, 2};
     for (unsigned i = 0; i < 6; ++i) {
-        bmp(4890 + i, Face(29, 16, i < 3 ? "OFF" : "ON", false, kSwitchLook[i]));
-        bmp(4900 + i, Face(29, 16, i < 3 ? "关" : "开", true, kSwitchLook[i]));
+        bmp(4890 + i, LevelPageFace(29, 16, i < 3 ? "OFF" : "ON", false, kSwitchLook[i]));
+        bmp(4900 + i, LevelPageFace(29, 16, i < 3 ? "关" : "开", true, kSwitchLook[i]));
     }
     // Delay unit buttons: normal, hover, pressed per unit (English 4320..,
     // Chinese 4330..); the output page's shared faces 4340 (hover),
@@ -234,11 +234,11 @@ std::vector<SDrawnImage> DrawLevelPageArt()
     static const char* const kUnitCn[3] = {"毫秒", "厘米", "英寸"};
     for (unsigned u = 0; u < 3; ++u)
         for (unsigned look = 0; look < 3; ++look) {
-            bmp(4320 + 3 * u + look, Face(75, 15, kUnitEn[u], false, static_cast<int>(look)));
-            bmp(4330 + 3 * u + look, Face(75, 15, kUnitCn[u], true, static_cast<int>(look)));
+            bmp(4320 + 3 * u + look, LevelPageFace(75, 15, kUnitEn[u], false, static_cast<int>(look)));
+            bmp(4330 + 3 * u + look, LevelPageFace(75, 15, kUnitCn[u], true, static_cast<int>(look)));
         }
-    bmp(4340, Face(36, 18, "", false, 1));
-    bmp(4341, Face(36, 18, "", false, 0));
-    bmp(4342, Face(36, 18, "", false, 2));
+    bmp(4340, LevelPageFace(36, 18, "", false, 1));
+    bmp(4341, LevelPageFace(36, 18, "", false, 0));
+    bmp(4342, LevelPageFace(36, 18, "", false, 2));
     return out;
 }
