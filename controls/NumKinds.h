@@ -33,7 +33,7 @@ constexpr int kNumKindRowChoices = 4;
 
 // The value kinds as one editor has them; the initialisers are line A's.
 struct SNumKindConstants {
-    double maxDelayMs = 5.396;          // the delay shown for the maximum delay code
+    double maxDelayMs = 5.396;          // the delay shown for the maximum delay code (not 259 / 48)
     double silentDelayLimitMs = 5.0;    // the largest delay kind 0 reads silently
     double silentLongDelayLimitMs = 0;  // the same for kind 19
     // Level an "OFF" text stands for, by kind.
