@@ -5,16 +5,41 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/ChannelProfile.h"
 #include "model/Conversions.h"
 #include "model/ImageDefaults.h"
 #include "model/PresetImage.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
 #include "tests/w740/W740Fixture.h"
+#include "w740/ChannelProfile.h"
+#include "w740/FilterProfile.h"
 
 namespace w740test {
 
 using W740Model = W740Fixture;
+
+// The editor's profile carries all of its model's parts, and installing
+// line A's default profile afterwards leaves none of them in force.
+TEST_F(W740Model, ItsProfilePartsComeAndGoTogether)
+{
+    SEditorProfile w740;
+    w740::AddModelProfiles(w740);
+    InstallModelProfiles(SEditorProfile{});
+    InstallModelProfiles(w740);
+    EXPECT_EQ(ModelProfile().maxDelayStep, 960);
+    EXPECT_EQ(&GetFilterProfile(), &w740::W740FilterProfile());
+    EXPECT_EQ(&GetChannelProfile(), &w740::W740ChannelProfile());
+    EXPECT_DOUBLE_EQ(NumKindConstants().maxDelayMs, 20.0);
+    EXPECT_TRUE(NumKindKnown(19));
+
+    InstallModelProfiles(SEditorProfile{});
+    EXPECT_EQ(ModelProfile().maxDelayStep, 259);
+    EXPECT_EQ(GetFilterProfile().slopeOffCode, 8);
+    EXPECT_EQ(GetChannelProfile().output.crossoverSlopeMax, 3);
+    EXPECT_DOUBLE_EQ(NumKindConstants().maxDelayMs, 5.396);
+    EXPECT_FALSE(NumKindKnown(19));
+}
 
 TEST_F(W740Model, DefaultsGiveEveryOutputARole)
 {
