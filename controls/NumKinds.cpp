@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "model/Conversions.h"
 #include "platform/base/CheckedCast.h"
@@ -13,16 +14,6 @@ namespace {
 
 const char kOffEnglish[] = "OFF";
 const char kOffChinese[] = "关闭";
-
-const SNumKindConstants kLineA = {
-    5.396,   // maxDelayMs (259 / 48 would be 5.3958...)
-    5.0,     // silentDelayLimitMs
-    -120.0,  // offLevel23
-    20.0,    // offLevel24
-    -60.0,   // offLevel25
-    12.0,    // offLevel30
-    12.0,    // offLevel32
-};
 
 const SNumKindConstants& K()
 {
@@ -109,28 +100,39 @@ CString UnitWord(const SNumField& f, bool chinese, const char* zh, const char* e
     return chinese ? zh : en;
 }
 
+// Line A rounds a delay text half up before printing it; the direct rows
+// print the number as computed.
+template <bool direct>
+double DelayTextNumber(double x, int decimals)
+{
+    return direct ? x : NumRound(x, decimals);
+}
+
+template <bool direct>
 bool TextDelayMs(SNumField& f, bool chinese, CString& text)
 {
     const double ms = f.value == f.maximum ? K().maxDelayMs : f.value * g_msPerDelayStep;
-    text = Fixed(NumRound(ms, 3), 3) + UnitWord(f, chinese, "毫秒", "MS");
+    text = Fixed(DelayTextNumber<direct>(ms, 3), 3) + UnitWord(f, chinese, "毫秒", "MS");
     return true;
 }
 
+template <bool direct>
 bool TextDelayCm(SNumField& f, bool chinese, CString& text)
 {
     const double ms = f.value == f.maximum ? K().maxDelayMs : f.value * g_msPerDelayStep;
     const double cm = SoundSpeed(Celsius(f)) / 1000.0 * ms * 100.0;
-    text = Fixed(NumRound(cm, 0), 0) + UnitWord(f, chinese, "厘米", "CM");
+    text = Fixed(DelayTextNumber<direct>(cm, 0), 0) + UnitWord(f, chinese, "厘米", "CM");
     return true;
 }
 
+template <bool direct>
 bool TextDelayInch(SNumField& f, bool chinese, CString& text)
 {
     const bool top = f.value == f.maximum;
     const double ms = top ? K().maxDelayMs : f.value * g_msPerDelayStep;
     const double speed = top ? SoundSpeedPrecise(Celsius(f)) : SoundSpeed(Celsius(f));
     const double inches = speed / 1000.0 * ms * kFeetPerMetre * kInchesPerFoot;
-    text = Fixed(NumRound(inches, 0), 0) + UnitWord(f, chinese, "英寸", "INCH");
+    text = Fixed(DelayTextNumber<direct>(inches, 0), 0) + UnitWord(f, chinese, "英寸", "INCH");
     return true;
 }
 
@@ -288,20 +290,21 @@ ENumCommit CommitDelayMs(SNumField& f, const CString& text, bool edited, bool ch
     return ENumCommit::Shown;
 }
 
-void ReadDelayMs(SNumField& f, const CString& text, bool)
-{
-    const double t = ReadDecimal(text);
-    if (t >= 0 && t <= K().silentDelayLimitMs)
-        Store(f, Trunc(DelayCode(t) + 0.5));
-}
-
-// A delay of ms read from a distance: the maximum from the longest delay on.
-void StoreDistanceDelay(SNumField& f, double ms)
+// A delay of ms read from a text: the maximum from the longest delay on.
+void StoreRoundedDelay(SNumField& f, double ms)
 {
     if (ms >= K().maxDelayMs)
         Store(f, f.maximum);
     else
         Store(f, Trunc(DelayCode(ms) + 0.5));
+}
+
+void ReadDelayMs(SNumField& f, const CString& text, bool)
+{
+    const double t = ReadDecimal(text);
+    const double limit = f.kind == 19 ? K().silentLongDelayLimitMs : K().silentDelayLimitMs;
+    if (t >= 0 && t <= limit)
+        StoreRoundedDelay(f, t);
 }
 
 ENumCommit CommitDelayCm(SNumField& f, const CString& text, bool edited, bool)
@@ -325,7 +328,7 @@ void ReadDelayCm(SNumField& f, const CString& text, bool)
     const double dmax = c / 1000.0 * K().maxDelayMs;
     const double d = ReadDecimal(text) / 100.0;
     if (d >= 0 && d <= dmax)
-        StoreDistanceDelay(f, d * 1000.0 / c);
+        StoreRoundedDelay(f, d * 1000.0 / c);
 }
 
 double InchMax(const SNumField& f)
@@ -356,7 +359,7 @@ void ReadDelayInch(SNumField& f, const CString& text, bool)
 {
     const double t = ReadDecimal(text);
     if (t >= 0 && t <= InchMax(f))
-        StoreDistanceDelay(f, InchesToMs(f, t));
+        StoreRoundedDelay(f, InchesToMs(f, t));
 }
 
 ENumCommit CommitInt(SNumField& f, const CString& text, bool edited, bool)
@@ -568,37 +571,63 @@ ENumCommit CommitNothing(SNumField&, const CString&, bool, bool)
 void ReadNothing(SNumField&, const CString&, bool) {}
 
 struct SKindRule {
+    const char* name;
     int kind;
     TextFn text;
     ENumCommit (*commit)(SNumField&, const CString&, bool edited, bool chinese);
     void (*read)(SNumField&, const CString&, bool chinese);
+    // In force unless an editor chooses another row for the kind.
+    bool standard;
 };
 
 const SKindRule kRules[] = {
-    {0, TextDelayMs, CommitDelayMs, ReadDelayMs},
-    {1, TextDelayCm, CommitDelayCm, ReadDelayCm},
-    {2, TextDelayInch, CommitDelayInch, ReadDelayInch},
-    {4, TextInt, CommitInt, ReadInt},
-    {5, TextShortTime, CommitShortTime, ReadShortTime},
-    {6, TextIntUnit, CommitIntUnit, ReadIntUnit},
-    {8, TextHz, CommitInt, ReadInt},
-    {10, TextLevel, CommitLevel, ReadLevelSilently},
-    {11, TextQ, CommitQ, ReadQ},
-    {14, TextHundredths, CommitScaled, ReadScaled},
-    {20, TextScaledInt, CommitScaled, ReadScaled},
-    {23, TextLevel, CommitLevel, ReadLevelSilently},
-    {24, TextLevel, CommitLevel, ReadLevelSilently},
-    {25, TextLevel, CommitLevel, ReadLevelSilently},
-    {26, TextLevel, CommitLevel, ReadLevelSilently},
-    {30, TextLevel, CommitLevel, ReadLevelSilently},
-    {32, TextVoltage, CommitVoltage, ReadVoltageSilently},
-    {40, TextRatio, CommitNothing, ReadNothing},
+    {"delay ms", 0, TextDelayMs<false>, CommitDelayMs, ReadDelayMs, true},
+    {"delay cm", 1, TextDelayCm<false>, CommitDelayCm, ReadDelayCm, true},
+    {"delay inch", 2, TextDelayInch<false>, CommitDelayInch, ReadDelayInch, true},
+    {"integer", 4, TextInt, CommitInt, ReadInt, true},
+    {"short time", 5, TextShortTime, CommitShortTime, ReadShortTime, true},
+    {"integer unit", 6, TextIntUnit, CommitIntUnit, ReadIntUnit, true},
+    {"hertz", 8, TextHz, CommitInt, ReadInt, true},
+    {"band gain", 10, TextLevel, CommitLevel, ReadLevelSilently, true},
+    {"Q", 11, TextQ, CommitQ, ReadQ, true},
+    {"hundredths", 14, TextHundredths, CommitScaled, ReadScaled, true},
+    {"scaled", 20, TextScaledInt, CommitScaled, ReadScaled, true},
+    {"level 23", 23, TextLevel, CommitLevel, ReadLevelSilently, true},
+    {"level 24", 24, TextLevel, CommitLevel, ReadLevelSilently, true},
+    {"level 25", 25, TextLevel, CommitLevel, ReadLevelSilently, true},
+    {"level 26", 26, TextLevel, CommitLevel, ReadLevelSilently, true},
+    {"level 30", 30, TextLevel, CommitLevel, ReadLevelSilently, true},
+    {"voltage", 32, TextVoltage, CommitVoltage, ReadVoltageSilently, true},
+    {"ratio", 40, TextRatio, CommitNothing, ReadNothing, true},
+    {kNumRowDelayMsDirect, 0, TextDelayMs<true>, CommitDelayMs, ReadDelayMs, false},
+    {kNumRowLongDelayMs, 19, TextDelayMs<true>, CommitDelayMs, ReadDelayMs, false},
+    {kNumRowDelayCmDirect, 1, TextDelayCm<true>, CommitDelayCm, ReadDelayCm, false},
+    {kNumRowDelayInchDirect, 2, TextDelayInch<true>, CommitDelayInch, ReadDelayInch, false},
 };
+
+// The rows the editor in force chose, resolved once when it is set.
+const SKindRule* g_chosenRows[kNumKindRowChoices] = {};
+
+void ChooseRows(const SNumKindConstants& constants)
+{
+    for (int i = 0; i < kNumKindRowChoices; ++i) {
+        g_chosenRows[i] = nullptr;
+        const char* name = constants.rows[i];
+        for (const SKindRule& r : kRules) {
+            if (name && !r.standard && std::strcmp(r.name, name) == 0)
+                g_chosenRows[i] = &r;
+        }
+    }
+}
 
 const SKindRule* RuleOf(int kind)
 {
+    for (const SKindRule* r : g_chosenRows) {
+        if (r && r->kind == kind)
+            return r;
+    }
     for (const SKindRule& r : kRules) {
-        if (r.kind == kind)
+        if (r.standard && r.kind == kind)
             return &r;
     }
     return nullptr;
@@ -613,7 +642,7 @@ TextFn TextRuleOf(int kind)
 }  // namespace
 
 namespace {
-SNumKindConstants g_numKinds = kLineA;
+SNumKindConstants g_numKinds;
 }  // namespace
 
 const SNumKindConstants& NumKindConstants()
@@ -624,6 +653,7 @@ const SNumKindConstants& NumKindConstants()
 void SetNumKindConstants(const SNumKindConstants& constants)
 {
     g_numKinds = constants;
+    ChooseRows(constants);
 }
 
 double NumRound(double x, int n)

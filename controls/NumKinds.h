@@ -22,15 +22,28 @@ struct SNumField {
     CString unit;
 };
 
+// Rows of the rule table an editor may choose in place of line A's rows of
+// the same kinds: the delay texts printed as computed (line A first rounds
+// them half up), and kind 19, the long delay in ms, which line A lacks.
+inline constexpr const char kNumRowDelayMsDirect[] = "delay ms direct";
+inline constexpr const char kNumRowLongDelayMs[] = "long delay ms";
+inline constexpr const char kNumRowDelayCmDirect[] = "delay cm direct";
+inline constexpr const char kNumRowDelayInchDirect[] = "delay inch direct";
+constexpr int kNumKindRowChoices = 4;
+
+// The value kinds as one editor has them; the initialisers are line A's.
 struct SNumKindConstants {
-    double maxDelayMs;          // the delay shown for the maximum delay code
-    double silentDelayLimitMs;  // the largest delay kind 0 reads silently
+    double maxDelayMs = 5.396;          // the delay shown for the maximum delay code (not 259 / 48)
+    double silentDelayLimitMs = 5.0;    // the largest delay kind 0 reads silently
+    double silentLongDelayLimitMs = 0;  // the same for kind 19
     // Level an "OFF" text stands for, by kind.
-    double offLevel23;
-    double offLevel24;
-    double offLevel25;
-    double offLevel30;
-    double offLevel32;
+    double offLevel23 = -120.0;
+    double offLevel24 = 20.0;
+    double offLevel25 = -60.0;
+    double offLevel30 = 12.0;
+    double offLevel32 = 12.0;
+    // Names of the rows chosen (null: none); a chosen row serves its kind.
+    const char* rows[kNumKindRowChoices] = {};
 };
 // Line A's until an editor sets its own at start-up.
 const SNumKindConstants& NumKindConstants();

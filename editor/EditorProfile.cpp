@@ -35,18 +35,23 @@ SInstalled& Installed()
 
 }  // namespace
 
+void InstallModelProfiles(const SEditorProfile& profile)
+{
+    ModelProfile() = profile.model;
+    // Null is line A's, so installing line A's profile after another's
+    // leaves none of the other's in force.
+    SetChannelProfile(profile.channel);
+    SetFilterProfile(profile.filter);
+    SetNumKindConstants(profile.numKinds);
+}
+
 void InstallEditorProfile(const SEditorProfile& profile)
 {
     SInstalled& s = Installed();
     s.profile = profile;
     s.Derive();
-    ModelProfile() = profile.model;
+    InstallModelProfiles(profile);
     PresetFileProfile() = profile.presetFiles;
-    if (profile.channel)
-        SetChannelProfile(profile.channel);
-    if (profile.filter)
-        SetFilterProfile(profile.filter);
-    SetNumKindConstants(profile.numKinds);
     CSettingsStore::SetEditorName(profile.title);
     if (profile.registerResources)
         profile.registerResources();

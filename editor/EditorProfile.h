@@ -35,7 +35,7 @@ struct SEditorProfile {
     const SChannelProfile* channel = nullptr;
     const SFilterProfile* filter = nullptr;
     SResponseGraphLook graphLook;
-    SNumKindConstants numKinds = NumKindConstants();
+    SNumKindConstants numKinds;
     // The language the editor starts in, from the system locale (the flag
     // itself is the process's one, IsChineseUi/SetChineseUi).
     std::function<bool(DWORD systemLcid)> chineseForLocale = [](DWORD lcid) { return lcid == 0x0804; };
@@ -48,6 +48,9 @@ struct SEditorProfile {
 // filter and value-kind profiles, the settings file's name and the resource
 // overlay. The resources must be installed already.
 void InstallEditorProfile(const SEditorProfile& profile);
+// Installs only its model, channel, filter and value-kind profiles (tests of
+// the model alone; the default profile's restore line A's).
+void InstallModelProfiles(const SEditorProfile& profile);
 // The profile installed (the default one before any).
 const SEditorProfile& EditorProfile();
 // A key under the settings root ("Network" -> root\Network).

@@ -52,23 +52,7 @@ const SFilterProfile& LineBFilterProfile()
         p.resetBandwidth = 0.2;
         p.resetMakesPeaking = FALSE;
         p.slopeZeroBesselToButterworth = FALSE;
-        p.slopeOffCode = 7;
-        const int orders[2][7] = {{2, 3, 4, 5, 6, 7, 8}, {2, 4, 4, 5, 6, 7, 8}};
-        for (int set = 0; set < 2; ++set)
-            for (int code = 0; code < 16; ++code)
-                p.slopeOrder[set][code] = code < 7 ? orders[set][code] : 0;
-        const char* full[8] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct", "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"};
-        for (int set = 0; set < 2; ++set)
-            for (int code = 0; code < 16; ++code)
-                p.slopeTexts[set][code] = nullptr;
-        for (int code = 0; code < 8; ++code)
-            p.slopeTexts[0][code] = full[code];
-        p.slopeTexts[1][0] = "12dB/Oct";
-        p.slopeTexts[1][1] = "24dB/Oct";
-        p.shelfSlopeTexts[0] = "6dB/Oct";
-        p.shelfSlopeTexts[1] = "12dB/Oct";
-        p.shelfSlopeTexts[2] = nullptr;
-        p.shelfSlopeTexts[3] = nullptr;
+        SetZeroBasedSlopeCoding(p);
         p.edgeSpan = 1.0;
         p.labelPeakingGeq = {200, 200, -1, 0, 0, 210};
         p.labelPeakingPeq = p.labelPeakingGeq;

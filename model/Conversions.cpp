@@ -214,7 +214,12 @@ int StepDelayByInch(int step, int direction)
     // Land on the step of a whole-inch distance.
     const double inches = static_cast<double>(RoundedInches(candidate));
     const double ms = inches / kInchesPerMetre * 1000.0 / kSoundSpeedBack;
-    return ClampStep(CheckedCast<long>(ms * 48.0 + 0.5));
+    const int landed = ClampStep(CheckedCast<long>(ms * 48.0 + 0.5));
+    // A walk that met the end within the last inch would land behind the
+    // start (a step up returning a shorter delay): it ends where it stopped.
+    if (direction > 0 ? landed < step : landed > step)
+        return ClampStep(candidate);
+    return landed;
 }
 
 CString FieldToText(const BYTE* field, int size)

@@ -85,6 +85,27 @@ const SEqBuilderData& DefaultEqBuilderData()
     return data;
 }
 
+void SetZeroBasedSlopeCoding(SFilterProfile& p)
+{
+    p.slopeOffCode = 7;
+    // Filter order per code; set 1 has 12 and 24 dB/Oct only.
+    const int orders[2][7] = {{2, 3, 4, 5, 6, 7, 8}, {2, 4, 4, 5, 6, 7, 8}};
+    const char* texts[2][8] = {
+        {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct", "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"},
+        {"12dB/Oct", "24dB/Oct"},
+    };
+    for (int set = 0; set < 2; ++set) {
+        for (int code = 0; code < 16; ++code) {
+            p.slopeOrder[set][code] = code < 7 ? orders[set][code] : 0;
+            p.slopeTexts[set][code] = code < 8 ? texts[set][code] : nullptr;
+        }
+    }
+    p.shelfSlopeTexts[0] = "6dB/Oct";
+    p.shelfSlopeTexts[1] = "12dB/Oct";
+    p.shelfSlopeTexts[2] = nullptr;
+    p.shelfSlopeTexts[3] = nullptr;
+}
+
 namespace {
 const SFilterProfile* g_pFilterProfile = nullptr;
 }

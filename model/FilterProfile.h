@@ -165,6 +165,12 @@ struct SFilterProfile {
     BOOL deviceFollowsDownAtOnce = FALSE;
 };
 
+// Crossover slopes coded 0..6 for 12..48 dB/Oct and 7 for off (line A:
+// 1..7 and 8), the two-entry slope set drawing its code 1 as 24 dB/Oct, with
+// their texts; shelf slopes 0 and 1 only. Codes beyond get an empty text and
+// a flat curve. The second line-A editor and line B code their slopes so.
+void SetZeroBasedSlopeCoding(SFilterProfile& profile);
+
 // The profile new filters and equalisers take. Set once at start-up by an
 // editor that differs (before any model object is built); tests may pass a
 // profile to the objects directly instead.

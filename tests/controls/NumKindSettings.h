@@ -1,6 +1,8 @@
 #pragma once
 // Every value kind of the numeric field with every setting the pages give
 // it (range, step, offset, unit text), for the kind tests and fuzzing.
+#include "controls/NumKinds.h"
+
 struct SNumKindSetting {
     const char* name;
     int kind;
@@ -40,3 +42,17 @@ inline const SNumKindSetting kNumKindSettings[] = {
     {"voltage", 32, 0, 420, 0.1, 30, ""},
     {"ratio", 40, 1, 191, 0, 0, ""},
 };
+
+// A field of the setting holding code.
+inline SNumField NumKindField(const SNumKindSetting& s, int code)
+{
+    SNumField f;
+    f.kind = s.kind;
+    f.minimum = s.minimum;
+    f.maximum = s.maximum;
+    f.step = s.step;
+    f.offset = s.offset;
+    f.unit = s.unit;
+    f.value = code;
+    return f;
+}

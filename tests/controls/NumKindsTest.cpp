@@ -29,15 +29,7 @@ const SSetting& Setting(const char* name)
 
 SNumField Field(const SSetting& s, int code)
 {
-    SNumField f;
-    f.kind = s.kind;
-    f.minimum = s.minimum;
-    f.maximum = s.maximum;
-    f.step = s.step;
-    f.offset = s.offset;
-    f.unit = s.unit;
-    f.value = code;
-    return f;
+    return NumKindField(s, code);
 }
 
 std::string Text(SNumField f, bool chinese)

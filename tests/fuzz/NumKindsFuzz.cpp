@@ -44,13 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SNumField f;
     if (pick < 0x80) {
         const SNumKindSetting& s = kNumKindSettings[pick % kSettingCount];
-        f.kind = s.kind;
-        f.minimum = s.minimum;
-        f.maximum = s.maximum;
-        f.step = s.step;
-        f.offset = s.offset;
-        f.unit = s.unit;
-        f.value = s.minimum + static_cast<int>(Take<uint16_t>(data, size) % (s.maximum - s.minimum + 1));
+        f = NumKindField(s, s.minimum + static_cast<int>(Take<uint16_t>(data, size) % (s.maximum - s.minimum + 1)));
     } else {
         f.kind = Take<uint8_t>(data, size) % 48;
         f.minimum = Take<int32_t>(data, size);

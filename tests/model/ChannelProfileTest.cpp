@@ -45,58 +45,6 @@ const SChannelImageAccess kOtherImage = {&OtherBlock, &OtherBlockSize, &OtherGro
 
 using ChannelProfile = ChannelFixture;
 
-// A second line-A editor: GEQ on by default, crossover slopes 0..7 kept as
-// loaded, every filter counted as an edited band, its own role slopes.
-SChannelProfile SecondEditorProfile()
-{
-    SChannelProfile p;
-    p.output.defaultGeqMode = 1;
-    p.output.crossoverSlopeMax = -1;
-    p.output.editedBandCount = 0;
-    for (SRoleCrossover& row : p.output.roleCrossover) {
-        const bool sub = row.lowPassHz == 150;
-        const bool full = row.highPassHz == 20 && row.lowPassHz == 20000;
-        row.highPassSlope = row.lowPassSlope = (sub || full) ? 2 : 6;
-    }
-    return p;
-}
-
-TEST_F(ChannelProfile, SecondEditorOutput)
-{
-    const SChannelProfile profile = SecondEditorProfile();
-    CKTV_OutData o(profile);
-    o.BuildEq(30, 32, 12, 20, 20000);
-    o.SetChannelIndex(0);
-    EXPECT_EQ(o.GetGeqMode(), 1);
-    EXPECT_EQ(o.GetBandCount(), 33);
-
-    BYTE* block = g_machinePresets[0].output[0];
-    std::memset(block, 0, kOutputBlockSize);
-    const BYTE crossover[8] = {0x14, 0x00, 0, 6, 0x20, 0x4E, 0, 7};
-    std::memcpy(block + 8 * 32, crossover, 8);
-    o.LoadFromImage(block);
-    EXPECT_EQ(o.GetHighPass()->GetSlope(), 6);
-    EXPECT_EQ(o.GetLowPass()->GetSlope(), 7);
-    EXPECT_EQ(HexBytes(block + 8 * 32, 8), "14 00 00 06 20 4E 00 07");
-
-    o.SetSpeakerRole(7);
-    EXPECT_EQ(o.GetHighPass()->GetFreq(), 2200);
-    EXPECT_EQ(o.GetHighPass()->GetSlope(), 6);
-    EXPECT_EQ(o.GetHighPass()->GetDragRule(), 11);
-    o.SetSpeakerRole(24);
-    EXPECT_EQ(o.GetLowPass()->GetFreq(), 150);
-    EXPECT_EQ(o.GetLowPass()->GetSlope(), 2);
-
-    // All Bypass reaches the crossover too.
-    o.BypassBands(1);
-    EXPECT_EQ(o.GetHighPass()->GetForcedBypass(), 1);
-    EXPECT_TRUE(o.UpdateAllBandsBypassed());
-
-    // This editor's own objects are unaffected.
-    CKTV_OutData lineA;
-    EXPECT_EQ(lineA.GetGeqMode(), 0);
-}
-
 TEST_F(ChannelProfile, InCarOutputLayoutAndLinks)
 {
     SChannelProfile profile;

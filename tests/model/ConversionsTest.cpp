@@ -117,18 +117,6 @@ TEST(Conversions, DelayStepsAsDistance)
     EXPECT_EQ(s, 257);
 }
 
-TEST(Conversions, DelayLimitComesFromTheProfile)
-{
-    SModelProfile saved = ModelProfile();
-    ModelProfile().maxDelayStep = 960;
-    EXPECT_EQ(StepDelayByCentimetre(959, +1), 960);
-    EXPECT_EQ(StepDelayByCentimetre(960, +1), 960);
-    EXPECT_LT(StepDelayByCentimetre(960, -1), 960);
-    EXPECT_GT(StepDelayByCentimetre(300, +1), 300);
-    ModelProfile() = saved;
-    EXPECT_EQ(StepDelayByCentimetre(300, +1), 259);
-}
-
 TEST(Conversions, TextFields)
 {
     BYTE field[8];

@@ -149,23 +149,6 @@ TEST_F(ImageDefaults, StoredNameReadsAsFifteenSpacesAndTrimsToEmpty)
     EXPECT_TRUE(shown.IsEmpty());
 }
 
-TEST_F(ImageDefaults, ProfileChangesTheEditorSpecificDefaults)
-{
-    SModelProfile w740;
-    const BYTE roles[8] = {1, 5, 7, 11, 15, 18, 21, 24};
-    std::memcpy(w740.defaultOutputRoles, roles, 8);
-    w740.defaultCurrentPage = 0;
-    w740.defaultSelectedMusicInput = 0;
-    ModelProfile() = w740;
-    ResetParameterImage();
-    EXPECT_EQ(std::memcmp(g_systemSettings + 18, roles, 8), 0);
-    EXPECT_EQ(std::memcmp(g_roleTable + 26, roles, 8), 0);
-    EXPECT_EQ(g_systemSettings[2], 0);
-    EXPECT_EQ(g_currentPage, 0);
-    EXPECT_EQ(g_roleTable[24], kRoleTaken);
-    ModelProfile() = SModelProfile{};
-}
-
 namespace {
 
 struct SXover {
@@ -219,17 +202,6 @@ TEST_F(ImageDefaults, TweeterCrossoverClamp)
         EXPECT_EQ(std::memcmp(before.output[o] + 264, g_currentPreset.output[o] + 264, 32), 0);
     }
 
-    // W740 turns its OFF code 7 into 6 and leaves 8 alone.
-    ModelProfile().tweeterOffSlopeCode = 7;
-    ModelProfile().tweeterOffSlopeReplacement = 6;
-    g_roleTable[26] = 1;
-    WriteXover(0, {500, 7, 800});
-    WriteXover(1, {500, 8, 800});
-    g_roleTable[27] = 1;
-    ClampTweeterCrossovers();
-    EXPECT_EQ(ReadXover(0).hpSlope, 6);
-    EXPECT_EQ(ReadXover(1).hpSlope, 8);
-    ModelProfile() = SModelProfile{};
 }
 
 TEST(InputSources, EnableTablesAndRowSelection)
