@@ -19,7 +19,7 @@ function(dsp_library name)
   if(DSP_UNITY_LIBS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DSP_UNITY_LIB_BATCH})
   endif()
-  set_property(GLOBAL APPEND PROPERTY DSP_UNITY_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY DSP_UNITY_TARGETS ${name})
 endfunction()
 
 # Test programs spend their build time parsing the headers of the code they
@@ -48,7 +48,7 @@ function(dsp_test name)
   dsp_test_build_options(${name})
   dsp_add_test_suites(${name})
   set_property(GLOBAL APPEND PROPERTY DSP_TEST_PROGRAMS ${name})
-  set_property(GLOBAL APPEND PROPERTY DSP_UNITY_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY DSP_UNITY_TARGETS ${name})
 endfunction()
 
 # One ctest test per suite of the program, listed when ctest starts (so the
@@ -84,4 +84,22 @@ function(dsp_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Writes, for each target compiled a few sources at a time, its source folder
+# and sources to <build>/unity-sources/<target>.txt, for scripts/unity-names.
+# Call once every such target has all its sources.
+function(dsp_write_unity_source_lists)
+  get_property(targets GLOBAL PROPERTY DSP_UNITY_TARGETS)
+  set(lists)
+  foreach(target IN LISTS targets)
+    set(list_file "${CMAKE_BINARY_DIR}/unity-sources/${target}.txt")
+    file(GENERATE OUTPUT "${list_file}" CONTENT
+"$<TARGET_PROPERTY:${target},SOURCE_DIR>
+$<JOIN:$<TARGET_PROPERTY:${target},SOURCES>,
+>
+")
+    list(APPEND lists "${list_file}")
+  endforeach()
+  set(DSP_UNITY_SOURCE_LISTS "${lists}" PARENT_SCOPE)
 endfunction()
