@@ -103,3 +103,14 @@ $<JOIN:$<TARGET_PROPERTY:${target},SOURCES>,
   endforeach()
   set(DSP_UNITY_SOURCE_LISTS "${lists}" PARENT_SCOPE)
 endfunction()
+
+# dsp_editor_app(TARGET): an executable scripts/run starts by its file name
+# (OUTPUT_NAME). The build folder's editor-targets.txt maps each such name to
+# its target and file, so the script builds only the target it starts.
+function(dsp_editor_app target)
+  get_target_property(file_name ${target} OUTPUT_NAME)
+  if(NOT file_name)
+    set(file_name ${target})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY DSP_EDITOR_APPS "${file_name}\t${target}\t$<TARGET_FILE:${target}>")
+endfunction()
