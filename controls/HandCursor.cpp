@@ -1,5 +1,7 @@
 #include "controls/HandCursor.h"
 
+#include <atomic>
+
 #include "platform/base/Trace.h"
 
 namespace {
@@ -9,8 +11,16 @@ constexpr UINT kHandCursor = 213;
 HCURSOR LoadSharedHandCursor()
 {
     // Cursors live as long as the program: one load serves every control.
-    static const HCURSOR hand = LoadCursor(nullptr, kHandCursor);
-    return hand;
+    // A load that found no cursor (no resources registered yet) is not kept,
+    // so a later control still gets the hand once they are.
+    static std::atomic<HCURSOR> hand{nullptr};
+    HCURSOR loaded = hand.load();
+    if (!loaded) {
+        loaded = LoadCursor(nullptr, kHandCursor);
+        if (loaded)
+            hand.store(loaded);
+    }
+    return loaded;
 }
 
 HCURSOR LoadHandCursorByRule()

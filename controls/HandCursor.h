@@ -1,7 +1,7 @@
 #pragma once
 // The hand every skinned control shows over itself: the program's cursor
-// resource 213, loaded once for all of them. Null when there is none (the
-// controls then show the arrow).
+// resource 213, loaded once for all of them (once found). Null when there is
+// none (the controls then show the arrow).
 #include "platform/ui/Cursor.h"
 
 HCURSOR LoadSharedHandCursor();
