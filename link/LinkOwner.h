@@ -1,23 +1,26 @@
 #pragma once
-// What the link asks of the main view beyond posting it notices: connecting,
-// reconnecting and closing the USB link, the USB failure text, the next
-// frames of a firmware upgrade, the connect button and the prompt box. The main view implements it; tests fake it.
+// What the link asks of its form and owner beyond posting it notices.
+//
+// ILinkForm is the form's part: connecting over USB through a chosen path,
+// closing after a failed upgrade, the USB failure text, the connect button,
+// the prompt box and the network settings window. A main view or form
+// implements it.
+//
+// ILinkOwner adds what the worker asks of whoever owns it: reconnecting
+// after the processor restarted and the next frames of a firmware upgrade.
+// CEditorLink implements it and hands the rest to its form; tests fake it.
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
-class ILinkOwner {
+class ILinkForm {
 public:
-    virtual ~ILinkOwner() = default;
+    virtual ~ILinkForm() = default;
     // Connects over USB through the given interface path (user-interface thread).
     virtual BOOL ConnectUsbPath(const char* path) = 0;
-    // Connects over USB again after the processor restarted (link worker).
-    virtual BOOL ReopenUsb() = 0;
     // Closes the link; reports a failed upgrade when one was running.
     virtual void StopLinkAfterUpgradeError() = 0;
     // Shows the USB failure text.
     virtual void ShowUsbConnectFailed() = 0;
-    // Appends the upgrade's next frames to the send queue (link worker).
-    virtual void QueueNextFirmwareFrames() = 0;
     // The connect button's command: connects, or closes a running link.
     virtual void OnConnectButton() = 0;
     // The program's prompt box (code 2000: prompt caption, closes itself),
@@ -29,4 +32,12 @@ public:
     // telling it that they were put back to the defaults.
     virtual BOOL IsShowingNetworkSettings() { return FALSE; }
     virtual void ShowNetworkSettings() {}
+};
+
+class ILinkOwner : public ILinkForm {
+public:
+    // Connects over USB again after the processor restarted (link worker).
+    virtual BOOL ReopenUsb() = 0;
+    // Appends the upgrade's next frames to the send queue (link worker).
+    virtual void QueueNextFirmwareFrames() = 0;
 };

@@ -2,12 +2,11 @@
 // The main view: the form over template 101 that paints the skin (bitmap
 // 285) at its top-left corner and erases nothing, holds the three pages over
 // its tab area and the keys of its title band (QE305ViewForm.cpp, the
-// language in QE305ViewLanguage.cpp), and owns the link engine: the command
-// engine and its send queue, the worker thread with its USB, network and
-// serial cycles, the network client, the bar 1414 and the transfer window.
-// Whole presets, whole channels and runs of system items are queued only
-// here (QE305ViewTransfers.cpp); single changes travel through the change
-// scan.
+// language in QE305ViewLanguage.cpp), and owns the link (CEditorLink: the
+// engine, the worker, the transports and the firmware upload), the bar 1414
+// and the transfer window. Whole presets, whole channels and runs of system
+// items are queued only here (QE305ViewTransfers.cpp); single changes travel
+// through the model's change scan, the link's change source.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -19,14 +18,7 @@
 #include "controls/XPButton.h"
 #include "editor/EditorProfile.h"
 #include "link/DeviceIdentity.h"
-#include "link/FirmwareUpload.h"
-#include "link/KTVCommand.h"
-#include "link/LinkOwner.h"
-#include "link/NetCycle.h"
-#include "link/Net_Socket.h"
-#include "link/SerialCycle.h"
-#include "link/SerialPort.h"
-#include "link/ViewLink.h"
+#include "link/EditorLink.h"
 #include "model/QE305Doc.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/PageHost.h"
@@ -54,7 +46,7 @@ class COutputDlg;
 extern CString g_helpFileCn;
 extern CString g_helpFileEn;
 
-class CQE305View : public CFormView, public ILinkOwner, public IPageHost, public IOutputMapLoader {
+class CQE305View : public CFormView, public ILinkForm, public IPageHost, public IOutputMapLoader {
     DECLARE_DYNCREATE(CQE305View)
 
 public:
@@ -237,11 +229,8 @@ public:
     void ApplyOutputRoleCodes();
     // The role table again from system item 6 (corrected there, not sent).
     void RebuildOutputRoles(BOOL noRefresh);
-    // The serial link on g_comPortName (57600 8N1) with its monitor thread.
-    BOOL OpenSerialLink();
     // FALSE, and nothing changed, when the port does not shut down.
     BOOL CloseSerialLink();
-    CSerialPort m_serialPort;
 
     // ---- preset files and remembered folders (QE305ViewFiles.cpp) ----
     // Each TRUE when done; a cancelled dialog changes nothing but the
@@ -276,12 +265,12 @@ public:
     // ---- the engine ----
     // Once the window exists: makes this view the target of the link's and
     // the model's notices, creates the hidden bar 1414 and the hidden
-    // transfer window, and gives the worker its network cycle. The model is
-    // the one the change scan and the transfers work on (may be null until a
-    // document is bound); it is set while the worker is stopped.
+    // transfer window, and makes the model the link's change source. The
+    // model is the one the change scan and the transfers work on (may be
+    // null until a document is bound); it is set while the worker is stopped.
     BOOL SetUpEngine(CKTV_Data* model);
     CKTV_Data* GetModel() const { return m_pModel; }
-    BOOL IsLinkRunning() const override { return m_link.m_bLinkRunning.load() != 0; }
+    BOOL IsLinkRunning() const override { return m_link.IsLinkRunning(); }
 
     // ---- bulk transfers (user-interface thread) ----
     void SendMasterMute(BOOL restore) override;
@@ -324,10 +313,6 @@ public:
     BOOL LoadFirmwareFile();
     static BOOL ReadDspMagic(CFile& file) { return CFirmwareUpload::ReadDspMagic(file); }
     static BOOL ReadMcuMagic(CFile& file) { return CFirmwareUpload::ReadMcuMagic(file); }
-    // The producers (link worker, send queue empty).
-    void QueueKeepAlive();
-    void QueueDspFrames();
-    void QueueMcuFrames();
     // The help dialog (help key 8802); when it ends by its firmware key the
     // update dialog follows (QE305ViewHelp.cpp).
     void OnHelpButton();
@@ -354,14 +339,11 @@ public:
     void OnChooseUsbDevice(UINT id);
     LRESULT OnDeviceReachable(WPARAM wParam, LPARAM lParam);
     LRESULT OnStopPing(WPARAM wParam, LPARAM lParam);
-    // Opens a free device of ours; TRUE sets USB mode.
-    BOOL ConnectUsbDevice();
     BOOL ConnectUsbPath(const char* path) override;
     BOOL ConnectNetwork();
     void ConnectDevice();
     void DisconnectUsb();
     void DisconnectNetwork();
-    BOOL ReopenUsb() override;
     void StopLink();
     void ShowLinkState(BOOL connected);
     BOOL ShowsConnected() const { return m_bShowsConnected; }
@@ -371,22 +353,14 @@ public:
     LRESULT OnFirmwareOutdated(WPARAM wParam, LPARAM lParam);
     void StopLinkAfterUpgradeError() override;
     void AbortUpgrade();
-    BOOL ConnectUsbForUpgrade(const char* path);
-    BOOL ConnectNetForUpgrade();
     // One attempt of the update dialog's retries: the transport step, then
     // the rest.
     BOOL ConnectForUpgrade(BOOL moreAttempts);
-    // The transport step of an attempt, on the retry thread: opens a device
-    // of ours (USB mode, under the USB path lock) or the connection (network
-    // mode) and touches no window, box, queue or worker. TRUE when open.
-    BOOL OpenUpgradeTransport();
+    // The transport step of an attempt, on the retry thread (the link's).
+    BOOL OpenUpgradeTransport() { return m_link.OpenUpgradeTransport(); }
     // The rest of the attempt on the user-interface thread, given the
     // transport step's outcome: TRUE when the upload runs.
     BOOL FinishUpgradeConnect(BOOL opened, BOOL moreAttempts);
-    // An upgrade connection given up with no link running: what an attempt
-    // opened is closed (its claim released) and no mode remains, so arrivals
-    // and the reachability notice connect again.
-    void AbandonUpgradeConnect();
     LRESULT OnUpgradeConnectFailed(WPARAM wParam, LPARAM lParam);
     // The music input page the view's reloads reach (none: nothing shown).
     void SetMusicInputPage(CInPutDlg* page) { m_pMusicInputPage = page; }
@@ -399,22 +373,14 @@ public:
     void BindLinkControls(CXPButton* connectButton, CShow_Link* indicator);
 
     // ---- what the link asks of the view ----
-    void QueueNextFirmwareFrames() override;
     void ShowPromptBox(const CString& text, int code, const CString& caption) override;
 
-    // The engine and the link's worker state.
-    CKTVCommand m_command;
-    CKTVCommand* m_pCommand = &m_command;
-    CViewLink m_link{&m_command, this, EditorLinkProfile()};
-    CNet_Socket m_netSocket;
-    std::unique_ptr<CNetCycle> m_pNetCycle;
-    std::unique_ptr<CSerialCycle> m_pSerialCycle;
-    int m_nTransferCount = 0;
+    // The link: engine, worker, transports, firmware upload.
+    CEditorLink m_link;
     int m_nSavedMasterSwitch = 0;
     int m_nSavedChannelSwitch = 0;
     CKTV_Data* m_pModel = nullptr;
     CGradientProgressCtrl m_progress;
-    CFirmwareUpload m_firmware;
     // Folder of the last chosen update file: the file dialog's first folder.
     CString m_szFirmwareDir;
 
@@ -424,8 +390,6 @@ protected:
 private:
     // The USB connect sequence once a device is open.
     void StartUsbLink();
-    // Takes a free path as the device's and opens it.
-    BOOL OpenFreeUsbPath(const char* path);
     // Closes the link of the current mode.
     void CloseByMode();
     // The role codes of system item 6 into the role table, duplicates and
@@ -443,7 +407,6 @@ private:
     void ClampLoadedRoles();
     void ShowNameOnButton(BOOL anyPreset);
     CString m_szFolders[4];
-    void EmptyQueue();
     void ShowPrompt(const CString& chinese, const CString& english, int code);
     void SetUpgradeStatus(const CString& chinese, const CString& english);
 
@@ -460,13 +423,8 @@ private:
     CShow_Link* m_pLinkIndicator = nullptr;
     BOOL m_bShowsConnected = FALSE;
 
-    // Queues a frame with the next progress position and the bulk mark; a
-    // refused (null) frame is neither queued nor counted.
-    void QueueCounted(CSendData* frame);
-    void Queue(CSendData* frame);
     void ShowTransferWindow(BOOL modalOwner);
     void SetViewBarRange();
-    void StartCount();
     void SendMusicInputLocked(int channel);
     void SendOutputSteps(int channel);
     // A channel written into the live image and its whole block queued.

@@ -112,12 +112,6 @@ void CQE305View::SetUpgradeStatus(const CString& chinese, const CString& english
         status->SetWindowText(PickText(chinese, english).GetString());
 }
 
-void CQE305View::EmptyQueue()
-{
-    std::lock_guard lock(g_sendQueueLock);
-    m_command.ClearQueue();
-}
-
 // ---- link state ----
 
 void CQE305View::ShowLinkState(BOOL connected)
@@ -161,11 +155,11 @@ void CQE305View::ShowUsbConnectFailed()
 
 void CQE305View::StartUsbLink()
 {
-    EmptyQueue();
+    m_link.EmptyQueue();
     if (m_pModel)
         m_pModel->ClearDirtyFlags(0);
-    m_nTransferCount = 0;
-    m_link.m_bLinkRunning = 1;
+    m_link.m_nTransferCount = 0;
+    m_link.m_worker.m_bLinkRunning = 1;
     g_connectionMode = 1;
     {
         std::lock_guard lock(g_sendQueueLock);
@@ -173,54 +167,12 @@ void CQE305View::StartUsbLink()
     }
     std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
     ShowLinkState(TRUE);
-    m_link.RunCommThread();
-}
-
-BOOL CQE305View::ConnectUsbDevice()
-{
-    if (m_link.PickFreeUsbPath() && m_link.OpenHidPath()) {
-        g_connectionMode = 1;
-        return TRUE;
-    }
-    // The device may have come back under another path (a processor
-    // restarting after its firmware's apply step): look again.
-    m_link.EnumerateHidDevices();
-    std::vector<CString> paths;
-    {
-        std::lock_guard lock(g_usbDeviceLock);
-        paths = g_usbDevicePaths;
-    }
-    for (const CString& path : paths) {
-        if (!m_link.IsUsbPathFree(path.GetString()))
-            continue;
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath = path;
-        }
-        if (m_link.OpenHidPath()) {
-            g_connectionMode = 1;
-            return TRUE;
-        }
-    }
-    std::lock_guard lock(g_usbDeviceLock);
-    g_usbDevicePath.Empty();
-    return FALSE;
-}
-
-BOOL CQE305View::OpenFreeUsbPath(const char* path)
-{
-    if (!path || !*path || !m_link.IsUsbPathFree(path))
-        return FALSE;
-    {
-        std::lock_guard lock(g_usbDeviceLock);
-        g_usbDevicePath = path;
-    }
-    return m_link.OpenHidPath();
+    m_link.m_worker.RunCommThread();
 }
 
 BOOL CQE305View::ConnectUsbPath(const char* path)
 {
-    if (!OpenFreeUsbPath(path))
+    if (!m_link.OpenFreeUsbPath(path))
         return FALSE;
     StartUsbLink();
     return TRUE;
@@ -231,19 +183,19 @@ BOOL CQE305View::ConnectNetwork()
     if (g_connectionMode != 0)
         return FALSE;
     g_connectionMode = 2;
-    if (m_netSocket.m_bReachable && m_netSocket.Connect()) {
-        m_command.SetNotifyWnd(m_hWnd);
-        EmptyQueue();
+    if (m_link.m_netSocket.m_bReachable && m_link.m_netSocket.Connect()) {
+        m_link.m_command.SetNotifyWnd(m_hWnd);
+        m_link.EmptyQueue();
         if (m_pModel)
             m_pModel->ClearDirtyFlags(0);
-        m_nTransferCount = 0;
-        m_link.m_bLinkRunning = 1;
+        m_link.m_nTransferCount = 0;
+        m_link.m_worker.m_bLinkRunning = 1;
         {
             std::lock_guard lock(g_sendQueueLock);
             g_netConnected = 1;
             QueueDeviceInfoRequests(FALSE);
         }
-        m_link.RunCommThread();
+        m_link.m_worker.RunCommThread();
         ShowLinkState(TRUE);
         return TRUE;
     }
@@ -255,29 +207,29 @@ BOOL CQE305View::ConnectNetwork()
 void CQE305View::ConnectDevice()
 {
     if (g_connectionMode == 1) {
-        if (!ConnectUsbDevice()) {
+        if (!m_link.ConnectUsbDevice()) {
             ShowConnectFailed();
             return;
         }
-        m_nTransferCount = 0;
-        m_link.m_bLinkRunning = 1;
-        m_command.SetNotifyWnd(m_hWnd);
+        m_link.m_nTransferCount = 0;
+        m_link.m_worker.m_bLinkRunning = 1;
+        m_link.m_command.SetNotifyWnd(m_hWnd);
         {
             std::lock_guard lock(g_sendQueueLock);
             QueueDeviceInfoRequests(FALSE);
         }
         std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-        m_link.RunCommThread();
+        m_link.m_worker.RunCommThread();
     } else if (g_connectionMode == 2) {
         ConnectNetwork();
-        m_link.RunCommThread();
+        m_link.m_worker.RunCommThread();
     }
 }
 
 void CQE305View::OnConnectUsbCommand()
 {
     g_connectionMode = 1;
-    if (ConnectUsbDevice()) {
+    if (m_link.ConnectUsbDevice()) {
         StartUsbLink();
         return;
     }
@@ -308,15 +260,15 @@ LRESULT CQE305View::OnDeviceReachable(WPARAM, LPARAM)
 
 LRESULT CQE305View::OnStopPing(WPARAM, LPARAM)
 {
-    m_netSocket.StopPing(TRUE);
+    m_link.m_netSocket.StopPing(TRUE);
     return 0;
 }
 
 void CQE305View::OnConnectButton()
 {
     g_waitSystemAck = 0;
-    if (m_link.m_bLinkRunning) {
-        m_link.StopCommThread(TRUE);
+    if (m_link.m_worker.m_bLinkRunning) {
+        m_link.m_worker.StopCommThread(TRUE);
         ::Sleep(kDisconnectPauseMs);
         CloseByMode();
         return;
@@ -327,7 +279,7 @@ void CQE305View::OnConnectButton()
     else
         GetWindowRect(&button);
     g_deviceChoicePaths.clear();
-    m_link.EnumerateHidDevices();
+    m_link.m_worker.EnumerateHidDevices();
     {
         std::vector<CString> paths;
         {
@@ -335,12 +287,12 @@ void CQE305View::OnConnectButton()
             paths = g_usbDevicePaths;
         }
         for (const CString& path : paths) {
-            if (m_link.IsUsbPathFree(path.GetString()))
+            if (m_link.m_worker.IsUsbPathFree(path.GetString()))
                 g_deviceChoicePaths.push_back(path);
         }
     }
     const std::size_t free = g_deviceChoicePaths.size();
-    const BOOL reachable = m_netSocket.m_bReachable.load() != 0;
+    const BOOL reachable = m_link.m_netSocket.m_bReachable.load() != 0;
     const UINT flags = TPM_LEFTALIGN | TPM_RIGHTBUTTON;
     const auto trackNumbered = [&](BOOL withNetwork) {
         CMenu popup;
@@ -384,10 +336,10 @@ void CQE305View::OnConnectButton()
 void CQE305View::DisconnectUsb()
 {
     KillTimer(1);
-    m_link.CloseUsbHandles();
+    m_link.m_worker.CloseUsbHandles();
     std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
     std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
-    m_link.m_bLinkRunning = 0;
+    m_link.m_worker.m_bLinkRunning = 0;
     g_bulkTransferActive = 0;
     g_deviceConnected = 0;
     if (m_progress.m_hWnd)
@@ -400,15 +352,15 @@ void CQE305View::DisconnectUsb()
     if (m_pTransferDlg && m_pTransferDlg->m_hWnd)
         m_pTransferDlg->ShowWindow(SW_HIDE);
     ShowLinkState(FALSE);
-    m_link.ReleaseUsbPath();
+    m_link.m_worker.ReleaseUsbPath();
     g_connectionMode = 0;
     ClearUsbLinkFlags();
 }
 
 void CQE305View::DisconnectNetwork()
 {
-    m_netSocket.Close();
-    m_link.m_bLinkRunning = 0;
+    m_link.m_netSocket.Close();
+    m_link.m_worker.m_bLinkRunning = 0;
     g_bulkTransferActive = 0;
     g_deviceConnected = 0;
     if (m_progress.m_hWnd)
@@ -433,21 +385,11 @@ void CQE305View::CloseByMode()
         CloseSerialLink();
 }
 
-BOOL CQE305View::ReopenUsb()
-{
-    // The processor restarted into its loader and came back as a device of
-    // its own: any free one of ours is taken.
-    m_link.CloseUsbHandles();
-    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
-    return ConnectUsbDevice();
-}
-
 void CQE305View::StopLink()
 {
-    if (!m_link.m_bLinkRunning)
+    if (!m_link.m_worker.m_bLinkRunning)
         return;
-    m_link.StopCommThread(TRUE);
+    m_link.m_worker.StopCommThread(TRUE);
     CloseByMode();
 }
 
@@ -455,9 +397,9 @@ void CQE305View::StopLink()
 
 LRESULT CQE305View::OnLinkLost(WPARAM, LPARAM)
 {
-    if (!m_link.m_bLinkRunning)
+    if (!m_link.m_worker.m_bLinkRunning)
         return 0;
-    m_link.StopCommThread(TRUE);
+    m_link.m_worker.StopCommThread(TRUE);
     if (g_upgradeInProgress) {
         g_upgradeInProgress = 0;
         ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
@@ -466,14 +408,14 @@ LRESULT CQE305View::OnLinkLost(WPARAM, LPARAM)
     g_upgradeInProgress = 0;
     ShowConnectFailed();
     CloseByMode();
-    EmptyQueue();
+    m_link.EmptyQueue();
     return 0;
 }
 
 LRESULT CQE305View::OnFirmwareOutdated(WPARAM, LPARAM)
 {
-    if (m_link.m_bLinkRunning) {
-        m_link.StopCommThread(TRUE);
+    if (m_link.m_worker.m_bLinkRunning) {
+        m_link.m_worker.StopCommThread(TRUE);
         const int mode = g_connectionMode;
         CloseByMode();
         // A network link's serial port goes too (when none is open, this
@@ -487,9 +429,9 @@ LRESULT CQE305View::OnFirmwareOutdated(WPARAM, LPARAM)
 
 void CQE305View::StopLinkAfterUpgradeError()
 {
-    if (!m_link.m_bLinkRunning)
+    if (!m_link.m_worker.m_bLinkRunning)
         return;
-    m_link.StopCommThread(TRUE);
+    m_link.m_worker.StopCommThread(TRUE);
     CloseByMode();
     if (g_upgradeInProgress) {
         ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
@@ -499,8 +441,8 @@ void CQE305View::StopLinkAfterUpgradeError()
 
 void CQE305View::AbortUpgrade()
 {
-    if (m_link.m_bLinkRunning) {
-        m_link.StopCommThread(TRUE);
+    if (m_link.m_worker.m_bLinkRunning) {
+        m_link.m_worker.StopCommThread(TRUE);
         CloseByMode();
     }
     g_upgradeInProgress = 0;
@@ -509,45 +451,9 @@ void CQE305View::AbortUpgrade()
 
 // ---- the connections of an upgrade ----
 
-BOOL CQE305View::ConnectUsbForUpgrade(const char* path)
-{
-    if (!OpenFreeUsbPath(path))
-        return FALSE;
-    EmptyQueue();
-    g_upgradeInProgress = 1;
-    m_link.RunCommThread();
-    return TRUE;
-}
-
-BOOL CQE305View::ConnectNetForUpgrade()
-{
-    if (!m_netSocket.m_bReachable || !m_netSocket.Connect())
-        return FALSE;
-    EmptyQueue();
-    g_upgradeInProgress = 1;
-    g_netConnected = 1;
-    m_link.RunCommThread();
-    return TRUE;
-}
-
 BOOL CQE305View::ConnectForUpgrade(BOOL moreAttempts)
 {
     return FinishUpgradeConnect(OpenUpgradeTransport(), moreAttempts);
-}
-
-BOOL CQE305View::OpenUpgradeTransport()
-{
-    switch (g_connectionMode) {
-    case 1: {
-        std::lock_guard pathLock(m_link.m_usbPathLock);
-        return ConnectUsbDevice();
-    }
-    case 2:
-        return m_netSocket.m_bReachable && m_netSocket.Connect();
-    default:
-        // The serial port is opened by the last attempt itself.
-        return FALSE;
-    }
 }
 
 BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
@@ -555,19 +461,17 @@ BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
     switch (g_connectionMode) {
     case 1:
         if (opened) {
-            EmptyQueue();
-            g_upgradeInProgress = 1;
-            m_link.RunCommThread();
+            m_link.StartUpgradeLink(FALSE);
             return TRUE;
         }
         if (moreAttempts) {
             SetUpgradeStatus("连接Usb", "Connected Usb");
-            m_link.ReleaseUsbPath();
+            m_link.m_worker.ReleaseUsbPath();
             return FALSE;
         }
         g_upgradeInProgress = 0;
         ShowConnectFailed();
-        EmptyQueue();
+        m_link.EmptyQueue();
         if (g_pUpgradeStatus.load())
             ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
         // No link: a device arriving later must find no mode set.
@@ -575,10 +479,7 @@ BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
         return FALSE;
     case 2:
         if (opened) {
-            EmptyQueue();
-            g_upgradeInProgress = 1;
-            g_netConnected = 1;
-            m_link.RunCommThread();
+            m_link.StartUpgradeLink(TRUE);
             return TRUE;
         }
         if (moreAttempts) {
@@ -586,7 +487,7 @@ BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
             return FALSE;
         }
         g_upgradeInProgress = 0;
-        EmptyQueue();
+        m_link.EmptyQueue();
         SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
         // The mode goes once the notice has named it.
         PostMessage(WM_UPGRADE_CONNECT_FAILED, 0, 0);
@@ -594,36 +495,18 @@ BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
     case 3:
         if (moreAttempts)
             return FALSE;
-        if (!OpenSerialLink()) {
+        if (!m_link.OpenSerialLink(m_hWnd)) {
             g_upgradeInProgress = 0;
             ShowConnectFailed();
-            EmptyQueue();
+            m_link.EmptyQueue();
             return FALSE;
         }
         g_upgradeInProgress = 1;
-        m_link.RunCommThread();
+        m_link.m_worker.RunCommThread();
         return TRUE;
     default:
         return FALSE;
     }
-}
-
-void CQE305View::AbandonUpgradeConnect()
-{
-    if (m_link.m_bLinkRunning)
-        return;
-    const int mode = g_connectionMode;
-    if (mode == 1 && g_usbOpen) {
-        std::lock_guard pathLock(m_link.m_usbPathLock);
-        m_link.CloseUsbHandles();
-        m_link.ReleaseUsbPath();
-        g_usbOpen = 0;
-    } else if (mode == 2) {
-        m_netSocket.Close();
-        g_netConnected = 0;
-    }
-    if (mode == 1 || mode == 2)
-        g_connectionMode = 0;
 }
 
 LRESULT CQE305View::OnUpgradeConnectFailed(WPARAM, LPARAM)
@@ -631,7 +514,7 @@ LRESULT CQE305View::OnUpgradeConnectFailed(WPARAM, LPARAM)
     ShowConnectFailed();
     // The network attempts gave up without a link: no mode remains, so the
     // reachability notice connects again.
-    if (!m_link.m_bLinkRunning && g_connectionMode == 2)
+    if (!m_link.m_worker.m_bLinkRunning && g_connectionMode == 2)
         g_connectionMode = 0;
     ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
     return 0;

@@ -129,7 +129,7 @@ protected:
     int QueueCount()
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        return view->m_command.GetQueueCount();
+        return view->m_link.m_command.GetQueueCount();
     }
     // The editor's stored names (the list shows them as it opens).
     void SetStoredNames(const std::vector<const char*>& names)

@@ -157,7 +157,7 @@ TEST_F(ViewFormTest, ADeviceThereAtStartIsConnectedOnceTheWindowIsUp)
     EXPECT_EQ(g_connectionMode, 1);
     EXPECT_TRUE(view->IsLinkRunning());
     EXPECT_TRUE(view->ShowsConnected());
-    EXPECT_NE(view->m_link.m_pCommThread, nullptr);
+    EXPECT_NE(view->m_link.m_worker.m_pCommThread, nullptr);
     EXPECT_TRUE(Claimed(device));
     EXPECT_TRUE(PingTimerOn());
     ASSERT_TRUE(PumpUntil([&] { return GotHandshake(device.Processor()); }, 10000));
@@ -339,11 +339,11 @@ TEST_F(ViewFormTest, ExitAskedCancelStaysNoEndsWithTheLinkReleased)
     EXPECT_TRUE(Main()->IsWindowVisible());
     EXPECT_TRUE(view->IsLinkRunning());
 
-    CPing_Net_Thread* ping = view->m_netSocket.GetPingThread();
+    CPing_Net_Thread* ping = view->m_link.m_netSocket.GetPingThread();
     ASSERT_NE(ping, nullptr);
     AnswerExit(CSaveData_Dlg::kNoButton);
     view->OnExitButton();
-    EXPECT_EQ(view->m_link.m_pCommThread, nullptr);
+    EXPECT_EQ(view->m_link.m_worker.m_pCommThread, nullptr);
     EXPECT_FALSE(Claimed(device));
     EXPECT_FALSE(PingTimerOn());
     ui.RunUntilIdle();

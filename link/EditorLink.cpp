@@ -1,0 +1,205 @@
+#include "link/EditorLink.h"
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "link/SendDataQueue.h"
+#include "model/LinkState.h"
+#include "model/PresetImage.h"
+
+CEditorLink::CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, const SLinkProfile& profile)
+    : m_worker(&m_command, this, profile), m_netSocket(std::move(netServices)), m_pForm(form)
+{
+    m_worker.SetNetSocket(&m_netSocket);
+}
+
+CEditorLink::~CEditorLink()
+{
+    StopWorker();
+}
+
+void CEditorLink::StopWorker()
+{
+    m_worker.StopCommThread(FALSE);
+    m_serialPort.ShutdownPort();
+}
+
+void CEditorLink::SetChangeSource(IChangeSource* source)
+{
+    m_pChangeSource = source;
+    m_worker.SetChangeSource(source);
+    if (m_worker.m_pCommThread)
+        return;
+    m_worker.SetSerialCycle(nullptr);
+    m_pSerialCycle = std::make_unique<CSerialCycle>(m_command, m_serialPort, source, m_worker.m_bLinkRunning);
+    m_worker.SetSerialCycle(m_pSerialCycle.get());
+    m_worker.SetNetworkCycle(nullptr);
+    m_pNetCycle = std::make_unique<CNetCycle>(m_command, m_netSocket, source, m_worker.m_bLinkRunning);
+    m_pNetCycle->SetFirmwareSource(this);
+    m_worker.SetNetworkCycle(m_pNetCycle.get());
+}
+
+void CEditorLink::EmptyQueue()
+{
+    std::lock_guard lock(g_sendQueueLock);
+    m_command.ClearQueue();
+}
+
+void CEditorLink::Teardown()
+{
+    StopWorker();
+    m_worker.ReleaseUsbPath();
+    m_netSocket.StopPing(FALSE);
+}
+
+// ---- connecting ----
+
+BOOL CEditorLink::ConnectUsbDevice()
+{
+    if (m_worker.PickFreeUsbPath() && m_worker.OpenHidPath()) {
+        g_connectionMode = 1;
+        return TRUE;
+    }
+    // The device may have come back under another path (a processor
+    // restarting after its firmware's apply step): look again.
+    m_worker.EnumerateHidDevices();
+    std::vector<CString> paths;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        paths = g_usbDevicePaths;
+    }
+    for (const CString& path : paths) {
+        if (!m_worker.IsUsbPathFree(path.GetString()))
+            continue;
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath = path;
+        }
+        if (m_worker.OpenHidPath()) {
+            g_connectionMode = 1;
+            return TRUE;
+        }
+    }
+    std::lock_guard lock(g_usbDeviceLock);
+    g_usbDevicePath.Empty();
+    return FALSE;
+}
+
+BOOL CEditorLink::OpenFreeUsbPath(const char* path)
+{
+    if (!path || !*path || !m_worker.IsUsbPathFree(path))
+        return FALSE;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        g_usbDevicePath = path;
+    }
+    return m_worker.OpenHidPath();
+}
+
+BOOL CEditorLink::ReopenUsb()
+{
+    // The processor restarted into its loader and came back as a device of
+    // its own: any free one of ours is taken.
+    m_worker.CloseUsbHandles();
+    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
+    return ConnectUsbDevice();
+}
+
+BOOL CEditorLink::OpenUpgradeTransport()
+{
+    switch (g_connectionMode) {
+    case 1: {
+        std::lock_guard pathLock(m_worker.m_usbPathLock);
+        return ConnectUsbDevice();
+    }
+    case 2:
+        return m_netSocket.m_bReachable && m_netSocket.Connect();
+    default:
+        // The serial port is opened by the last attempt itself.
+        return FALSE;
+    }
+}
+
+void CEditorLink::StartUpgradeLink(BOOL network)
+{
+    EmptyQueue();
+    g_upgradeInProgress = 1;
+    if (network)
+        g_netConnected = 1;
+    m_worker.RunCommThread();
+}
+
+BOOL CEditorLink::ConnectUsbForUpgrade(const char* path)
+{
+    if (!OpenFreeUsbPath(path))
+        return FALSE;
+    StartUpgradeLink(FALSE);
+    return TRUE;
+}
+
+BOOL CEditorLink::ConnectNetForUpgrade()
+{
+    if (!m_netSocket.m_bReachable || !m_netSocket.Connect())
+        return FALSE;
+    StartUpgradeLink(TRUE);
+    return TRUE;
+}
+
+void CEditorLink::AbandonUpgradeConnect()
+{
+    if (m_worker.m_bLinkRunning)
+        return;
+    const int mode = g_connectionMode;
+    if (mode == 1 && g_usbOpen) {
+        std::lock_guard pathLock(m_worker.m_usbPathLock);
+        m_worker.CloseUsbHandles();
+        m_worker.ReleaseUsbPath();
+        g_usbOpen = 0;
+    } else if (mode == 2) {
+        m_netSocket.Close();
+        g_netConnected = 0;
+    }
+    if (mode == 1 || mode == 2)
+        g_connectionMode = 0;
+}
+
+BOOL CEditorLink::OpenSerialLink(HWND notifyWnd)
+{
+    if (!m_serialPort.OpenPort(notifyWnd, g_comPortName.GetString(), 57600, 'N', 8, 1, 9, 512))
+        return FALSE;
+    if (!m_serialPort.StartMonitorThread())
+        return FALSE;
+    m_worker.m_bLinkRunning = 1;
+    return TRUE;
+}
+
+// ---- bulk transfers' frames ----
+
+void CEditorLink::Queue(CSendData* frame)
+{
+    if (frame)
+        m_command.Enqueue(frame);
+}
+
+void CEditorLink::QueueCounted(CSendData* frame)
+{
+    if (!frame)
+        return;
+    frame->SetProgressPos(m_nTransferCount);
+    frame->SetCountsProgress(1);
+    m_command.Enqueue(frame);
+    ++m_nTransferCount;
+}
+
+// ---- firmware producers ----
+
+void CEditorLink::QueueNextFirmwareFrames()
+{
+    // One producer call's frames go in together.
+    std::lock_guard lock(g_sendQueueLock);
+    m_firmware.QueueNextFrames(m_command);
+}
