@@ -9,6 +9,7 @@
 #include "link/SendDataQueue.h"
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
+#include "model/SharedTexts.h"
 
 CEditorLink::CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, const SLinkProfile& profile)
     : m_worker(&m_command, this, profile), m_netSocket(std::move(netServices)), m_pForm(form)
@@ -55,7 +56,107 @@ void CEditorLink::Teardown()
     m_netSocket.StopPing(FALSE);
 }
 
-// ---- connecting ----
+// ---- connecting and closing ----
+
+void CEditorLink::ShowPrompt(const CString& chinese, const CString& english, int code)
+{
+    const bool warning = code == kPromptUpgrade;
+    ShowPromptBox(PickText(chinese, english), code,
+                  warning ? PickText(g_titleWarningCn, g_titleWarningEn) : PickText(g_titlePromptCn, g_titlePromptEn));
+}
+
+void CEditorLink::StartUsbLink()
+{
+    EmptyQueue();
+    m_nTransferCount = 0;
+    m_worker.m_bLinkRunning = 1;
+    g_connectionMode = 1;
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        OnLinkOpening();
+    }
+    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    ShowLinkState(TRUE);
+    m_worker.RunCommThread();
+}
+
+BOOL CEditorLink::ConnectNetwork(HWND notifyWnd)
+{
+    if (g_connectionMode != 0)
+        return FALSE;
+    g_connectionMode = 2;
+    if (m_netSocket.m_bReachable && m_netSocket.Connect()) {
+        m_command.SetNotifyWnd(notifyWnd);
+        EmptyQueue();
+        m_nTransferCount = 0;
+        m_worker.m_bLinkRunning = 1;
+        {
+            std::lock_guard lock(g_sendQueueLock);
+            g_netConnected = 1;
+            OnLinkOpening();
+        }
+        m_worker.RunCommThread();
+        ShowLinkState(TRUE);
+        return TRUE;
+    }
+    ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
+    g_connectionMode = 0;
+    return FALSE;
+}
+
+void CEditorLink::DisconnectUsb()
+{
+    m_worker.CloseUsbHandles();
+    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
+    m_worker.m_bLinkRunning = 0;
+    g_bulkTransferActive = 0;
+    g_deviceConnected = 0;
+    OnLinkClosed(1);
+    m_worker.ReleaseUsbPath();
+    g_connectionMode = 0;
+    ClearUsbLinkFlags();
+}
+
+void CEditorLink::DisconnectNetwork()
+{
+    m_netSocket.Close();
+    m_worker.m_bLinkRunning = 0;
+    g_bulkTransferActive = 0;
+    g_deviceConnected = 0;
+    OnLinkClosed(2);
+    g_connectionMode = 0;
+    ClearNetLinkFlags();
+}
+
+BOOL CEditorLink::CloseSerialLink()
+{
+    if (!m_serialPort.ShutdownPort())
+        return FALSE;
+    m_worker.m_bLinkRunning = 0;
+    g_deviceConnected = 0;
+    OnLinkClosed(3);
+    g_bulkTransferActive = 0;
+    return TRUE;
+}
+
+void CEditorLink::CloseByMode()
+{
+    if (g_connectionMode == 1)
+        DisconnectUsb();
+    else if (g_connectionMode == 2)
+        DisconnectNetwork();
+    else if (g_connectionMode == 3)
+        CloseSerialLink();
+}
+
+void CEditorLink::StopLink()
+{
+    if (!m_worker.m_bLinkRunning)
+        return;
+    m_worker.StopCommThread(TRUE);
+    CloseByMode();
+}
 
 BOOL CEditorLink::ConnectUsbDevice()
 {

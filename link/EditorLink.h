@@ -26,6 +26,11 @@ class IChangeSource;
 
 class CEditorLink : public ILinkOwner {
 public:
+    // Codes of the prompt box: a prompt that closes itself after 2 s, and a
+    // warning.
+    static constexpr int kPromptConnect = 2000;
+    static constexpr int kPromptUpgrade = 2001;
+
     CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, const SLinkProfile& profile = SLinkProfile());
     // The worker and the serial monitor go before the engine they feed.
     ~CEditorLink() override;
@@ -46,6 +51,27 @@ public:
     // Stops the worker, the serial monitor and the reachability checks and
     // releases the USB claim: before the program ends, however it is closed.
     void Teardown();
+
+    // ---- connecting and closing (user-interface thread) ----
+    // The USB link once a device is open: the queue emptied, the form's
+    // first requests queued, the link shown up and the worker started.
+    void StartUsbLink();
+    // Connects over the network when no mode is set and the device answers
+    // (the engine's notices to notifyWnd); else the failure prompt and no
+    // mode. TRUE when the link runs.
+    BOOL ConnectNetwork(HWND notifyWnd);
+    // Close the link of their mode; the form empties its fields.
+    void DisconnectUsb();
+    void DisconnectNetwork();
+    // FALSE, and nothing changed, when the port does not shut down.
+    BOOL CloseSerialLink();
+    // Closes the link of the current mode.
+    void CloseByMode();
+    // Stops a running worker and closes its link.
+    void StopLink();
+    // The prompt box through the form, its caption by code (a warning for
+    // kPromptUpgrade), the text in the user's language.
+    void ShowPrompt(const CString& chinese, const CString& english, int code);
 
     // ---- the transport steps of connecting (user-interface thread) ----
     // Opens a free device of ours (looking again when the remembered path
@@ -95,6 +121,9 @@ public:
     {
         m_pForm->ShowPromptBox(text, code, caption);
     }
+    void OnLinkOpening() override { m_pForm->OnLinkOpening(); }
+    void ShowLinkState(BOOL connected) override { m_pForm->ShowLinkState(connected); }
+    void OnLinkClosed(int mode) override { m_pForm->OnLinkClosed(mode); }
     void OnCommThreadState(BOOL running) override { m_pForm->OnCommThreadState(running); }
     BOOL IsShowingNetworkSettings() override { return m_pForm->IsShowingNetworkSettings(); }
     void ShowNetworkSettings() override { m_pForm->ShowNetworkSettings(); }

@@ -26,6 +26,15 @@ public:
     // The program's prompt box (code 2000: prompt caption, closes itself),
     // owned by the main view.
     virtual void ShowPromptBox(const CString& text, int code, const CString& caption) = 0;
+    // A link opens (user-interface thread, under g_sendQueueLock, before the
+    // worker runs): the form's model forgets its pending changes and the
+    // form queues what a new link asks of the processor first.
+    virtual void OnLinkOpening() {}
+    // The connect key and the link text show the link up or down.
+    virtual void ShowLinkState(BOOL connected) { (void)connected; }
+    // A link of the given mode (1 USB, 2 network, 3 serial) was closed: the
+    // form empties what showed the processor's state.
+    virtual void OnLinkClosed(int mode) { (void)mode; }
     // The worker was started (TRUE) or stopped for good (FALSE).
     virtual void OnCommThreadState(BOOL running) { (void)running; }
     // Whether a window showing the network address and port is open, and

@@ -229,8 +229,6 @@ public:
     void ApplyOutputRoleCodes();
     // The role table again from system item 6 (corrected there, not sent).
     void RebuildOutputRoles(BOOL noRefresh);
-    // FALSE, and nothing changed, when the port does not shut down.
-    BOOL CloseSerialLink();
 
     // ---- preset files and remembered folders (QE305ViewFiles.cpp) ----
     // Each TRUE when done; a cancelled dialog changes nothing but the
@@ -328,8 +326,8 @@ public:
     static constexpr UINT kCmdConnectNetwork = 733;
     static constexpr UINT kCmdChooseUsbFirst = 6600;
     static constexpr UINT kCmdChooseUsbLast = 6700;
-    static constexpr int kPromptConnect = 2000;  // closes itself after 2 s
-    static constexpr int kPromptUpgrade = 2001;
+    static constexpr int kPromptConnect = CEditorLink::kPromptConnect;  // closes itself after 2 s
+    static constexpr int kPromptUpgrade = CEditorLink::kPromptUpgrade;
     static constexpr DWORD kDisconnectPauseMs = 500;
     // The connect button: disconnects a running link, else connects the one
     // way there is or offers the ways in a popup below the button.
@@ -340,12 +338,11 @@ public:
     LRESULT OnDeviceReachable(WPARAM wParam, LPARAM lParam);
     LRESULT OnStopPing(WPARAM wParam, LPARAM lParam);
     BOOL ConnectUsbPath(const char* path) override;
-    BOOL ConnectNetwork();
     void ConnectDevice();
-    void DisconnectUsb();
-    void DisconnectNetwork();
-    void StopLink();
-    void ShowLinkState(BOOL connected);
+    void ShowLinkState(BOOL connected) override;
+    // What a link opening and closing asks of the form (the link's calls).
+    void OnLinkOpening() override;
+    void OnLinkClosed(int mode) override;
     BOOL ShowsConnected() const { return m_bShowsConnected; }
     void ShowConnectFailed();
     void ShowUsbConnectFailed() override;
@@ -388,10 +385,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The USB connect sequence once a device is open.
-    void StartUsbLink();
-    // Closes the link of the current mode.
-    void CloseByMode();
     // The role codes of system item 6 into the role table, duplicates and
     // unknown codes made 0; TRUE when something was corrected (and copied
     // back into the item).
@@ -407,7 +400,6 @@ private:
     void ClampLoadedRoles();
     void ShowNameOnButton(BOOL anyPreset);
     CString m_szFolders[4];
-    void ShowPrompt(const CString& chinese, const CString& english, int code);
     void SetUpgradeStatus(const CString& chinese, const CString& english);
 
     CInPutDlg* m_pMusicInputPage = nullptr;

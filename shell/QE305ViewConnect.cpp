@@ -99,13 +99,6 @@ void CQE305View::BindLinkControls(CXPButton* connectButton, CShow_Link* indicato
     ShowLinkState(m_bShowsConnected);
 }
 
-void CQE305View::ShowPrompt(const CString& chinese, const CString& english, int code)
-{
-    const bool warning = code == kPromptUpgrade;
-    ShowPromptBox(PickText(chinese, english), code,
-                  warning ? PickText(g_titleWarningCn, g_titleWarningEn) : PickText(g_titlePromptCn, g_titlePromptEn));
-}
-
 void CQE305View::SetUpgradeStatus(const CString& chinese, const CString& english)
 {
     if (IStatusText* status = g_pUpgradeStatus.load())
@@ -113,6 +106,41 @@ void CQE305View::SetUpgradeStatus(const CString& chinese, const CString& english
 }
 
 // ---- link state ----
+
+void CQE305View::OnLinkOpening()
+{
+    if (m_pModel)
+        m_pModel->ClearDirtyFlags(0);
+    QueueDeviceInfoRequests(FALSE);
+}
+
+void CQE305View::OnLinkClosed(int mode)
+{
+    if (m_progress.m_hWnd)
+        m_progress.SetPos(0);
+    if (mode == 3) {
+        // The serial link shows only the preset name.
+        if (m_editName.m_hWnd)
+            m_editName.SetWindowText("");
+        if (m_btnPresetName.m_hWnd) {
+            m_btnPresetName.SetWindowText("");
+            m_btnPresetName.Invalidate();
+        }
+    } else {
+        ClearLinkFields();
+    }
+    if (mode == 1) {
+        g_systemItem5Pending = 0;
+        g_systemItem2Pending = 0;
+    }
+    if (m_pModel)
+        m_pModel->ClearDirtyFlags(0);
+    if (mode == 3)
+        return;
+    if (m_pTransferDlg && m_pTransferDlg->m_hWnd)
+        m_pTransferDlg->ShowWindow(SW_HIDE);
+    ShowLinkState(FALSE);
+}
 
 void CQE305View::ShowLinkState(BOOL connected)
 {
@@ -140,68 +168,25 @@ void CQE305View::ShowLinkState(BOOL connected)
 void CQE305View::ShowConnectFailed()
 {
     if (g_connectionMode == 1)
-        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+        m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
     else if (g_connectionMode == 2)
-        ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
+        m_link.ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
 }
 
 void CQE305View::ShowUsbConnectFailed()
 {
     if (!g_upgradeInProgress)
-        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+        m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
 }
 
 // ---- connecting ----
-
-void CQE305View::StartUsbLink()
-{
-    m_link.EmptyQueue();
-    if (m_pModel)
-        m_pModel->ClearDirtyFlags(0);
-    m_link.m_nTransferCount = 0;
-    m_link.m_worker.m_bLinkRunning = 1;
-    g_connectionMode = 1;
-    {
-        std::lock_guard lock(g_sendQueueLock);
-        QueueDeviceInfoRequests(FALSE);
-    }
-    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-    ShowLinkState(TRUE);
-    m_link.m_worker.RunCommThread();
-}
 
 BOOL CQE305View::ConnectUsbPath(const char* path)
 {
     if (!m_link.OpenFreeUsbPath(path))
         return FALSE;
-    StartUsbLink();
+    m_link.StartUsbLink();
     return TRUE;
-}
-
-BOOL CQE305View::ConnectNetwork()
-{
-    if (g_connectionMode != 0)
-        return FALSE;
-    g_connectionMode = 2;
-    if (m_link.m_netSocket.m_bReachable && m_link.m_netSocket.Connect()) {
-        m_link.m_command.SetNotifyWnd(m_hWnd);
-        m_link.EmptyQueue();
-        if (m_pModel)
-            m_pModel->ClearDirtyFlags(0);
-        m_link.m_nTransferCount = 0;
-        m_link.m_worker.m_bLinkRunning = 1;
-        {
-            std::lock_guard lock(g_sendQueueLock);
-            g_netConnected = 1;
-            QueueDeviceInfoRequests(FALSE);
-        }
-        m_link.m_worker.RunCommThread();
-        ShowLinkState(TRUE);
-        return TRUE;
-    }
-    ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
-    g_connectionMode = 0;
-    return FALSE;
 }
 
 void CQE305View::ConnectDevice()
@@ -221,7 +206,7 @@ void CQE305View::ConnectDevice()
         std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
         m_link.m_worker.RunCommThread();
     } else if (g_connectionMode == 2) {
-        ConnectNetwork();
+        m_link.ConnectNetwork(m_hWnd);
         m_link.m_worker.RunCommThread();
     }
 }
@@ -230,10 +215,10 @@ void CQE305View::OnConnectUsbCommand()
 {
     g_connectionMode = 1;
     if (m_link.ConnectUsbDevice()) {
-        StartUsbLink();
+        m_link.StartUsbLink();
         return;
     }
-    ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+    m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
     // No link: a later network connect or device arrival must not find a
     // mode set.
     g_connectionMode = 0;
@@ -241,19 +226,19 @@ void CQE305View::OnConnectUsbCommand()
 
 void CQE305View::OnConnectNetworkCommand()
 {
-    ConnectNetwork();
+    m_link.ConnectNetwork(m_hWnd);
 }
 
 void CQE305View::OnChooseUsbDevice(UINT id)
 {
     const std::size_t index = id - kCmdChooseUsbFirst;
     if (index >= g_deviceChoicePaths.size() || !ConnectUsbPath(g_deviceChoicePaths[index].GetString()))
-        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+        m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
 }
 
 LRESULT CQE305View::OnDeviceReachable(WPARAM, LPARAM)
 {
-    if (ConnectNetwork())
+    if (m_link.ConnectNetwork(m_hWnd))
         PostMessage(WM_STOP_PING, 0, 0);
     return 0;
 }
@@ -270,7 +255,7 @@ void CQE305View::OnConnectButton()
     if (m_link.m_worker.m_bLinkRunning) {
         m_link.m_worker.StopCommThread(TRUE);
         ::Sleep(kDisconnectPauseMs);
-        CloseByMode();
+        m_link.CloseByMode();
         return;
     }
     CRect button;
@@ -321,77 +306,17 @@ void CQE305View::OnConnectButton()
         }
     } else if (free == 1) {
         if (!ConnectUsbPath(g_deviceChoicePaths[0].GetString()))
-            ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+            m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
     } else if (free > 1) {
         trackNumbered(FALSE);
     } else if (reachable) {
-        ConnectNetwork();
+        m_link.ConnectNetwork(m_hWnd);
     } else {
-        ShowPrompt(g_msgNothingToConnectCn, g_msgNothingToConnectEn, kPromptConnect);
+        m_link.ShowPrompt(g_msgNothingToConnectCn, g_msgNothingToConnectEn, kPromptConnect);
     }
 }
 
 // ---- closing ----
-
-void CQE305View::DisconnectUsb()
-{
-    KillTimer(1);
-    m_link.m_worker.CloseUsbHandles();
-    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
-    m_link.m_worker.m_bLinkRunning = 0;
-    g_bulkTransferActive = 0;
-    g_deviceConnected = 0;
-    if (m_progress.m_hWnd)
-        m_progress.SetPos(0);
-    ClearLinkFields();
-    g_systemItem5Pending = 0;
-    g_systemItem2Pending = 0;
-    if (m_pModel)
-        m_pModel->ClearDirtyFlags(0);
-    if (m_pTransferDlg && m_pTransferDlg->m_hWnd)
-        m_pTransferDlg->ShowWindow(SW_HIDE);
-    ShowLinkState(FALSE);
-    m_link.m_worker.ReleaseUsbPath();
-    g_connectionMode = 0;
-    ClearUsbLinkFlags();
-}
-
-void CQE305View::DisconnectNetwork()
-{
-    m_link.m_netSocket.Close();
-    m_link.m_worker.m_bLinkRunning = 0;
-    g_bulkTransferActive = 0;
-    g_deviceConnected = 0;
-    if (m_progress.m_hWnd)
-        m_progress.SetPos(0);
-    ClearLinkFields();
-    if (m_pModel)
-        m_pModel->ClearDirtyFlags(0);
-    ShowLinkState(FALSE);
-    if (m_pTransferDlg && m_pTransferDlg->m_hWnd)
-        m_pTransferDlg->ShowWindow(SW_HIDE);
-    g_connectionMode = 0;
-    ClearNetLinkFlags();
-}
-
-void CQE305View::CloseByMode()
-{
-    if (g_connectionMode == 1)
-        DisconnectUsb();
-    else if (g_connectionMode == 2)
-        DisconnectNetwork();
-    else if (g_connectionMode == 3)
-        CloseSerialLink();
-}
-
-void CQE305View::StopLink()
-{
-    if (!m_link.m_worker.m_bLinkRunning)
-        return;
-    m_link.m_worker.StopCommThread(TRUE);
-    CloseByMode();
-}
 
 // ---- what the link reports ----
 
@@ -402,12 +327,12 @@ LRESULT CQE305View::OnLinkLost(WPARAM, LPARAM)
     m_link.m_worker.StopCommThread(TRUE);
     if (g_upgradeInProgress) {
         g_upgradeInProgress = 0;
-        ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+        m_link.ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
         SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
     }
     g_upgradeInProgress = 0;
     ShowConnectFailed();
-    CloseByMode();
+    m_link.CloseByMode();
     m_link.EmptyQueue();
     return 0;
 }
@@ -417,13 +342,13 @@ LRESULT CQE305View::OnFirmwareOutdated(WPARAM, LPARAM)
     if (m_link.m_worker.m_bLinkRunning) {
         m_link.m_worker.StopCommThread(TRUE);
         const int mode = g_connectionMode;
-        CloseByMode();
+        m_link.CloseByMode();
         // A network link's serial port goes too (when none is open, this
         // only clears what the close cleared already).
         if (mode == 2)
-            CloseSerialLink();
+            m_link.CloseSerialLink();
     }
-    ShowPrompt(g_msgFirmwareOutdatedCn, g_msgFirmwareOutdatedEn, kPromptUpgrade);
+    m_link.ShowPrompt(g_msgFirmwareOutdatedCn, g_msgFirmwareOutdatedEn, kPromptUpgrade);
     return 0;
 }
 
@@ -432,9 +357,9 @@ void CQE305View::StopLinkAfterUpgradeError()
     if (!m_link.m_worker.m_bLinkRunning)
         return;
     m_link.m_worker.StopCommThread(TRUE);
-    CloseByMode();
+    m_link.CloseByMode();
     if (g_upgradeInProgress) {
-        ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+        m_link.ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
         SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
     }
 }
@@ -443,10 +368,10 @@ void CQE305View::AbortUpgrade()
 {
     if (m_link.m_worker.m_bLinkRunning) {
         m_link.m_worker.StopCommThread(TRUE);
-        CloseByMode();
+        m_link.CloseByMode();
     }
     g_upgradeInProgress = 0;
-    ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
+    m_link.ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
 }
 
 // ---- the connections of an upgrade ----
@@ -473,7 +398,7 @@ BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
         ShowConnectFailed();
         m_link.EmptyQueue();
         if (g_pUpgradeStatus.load())
-            ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
+            m_link.ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
         // No link: a device arriving later must find no mode set.
         g_connectionMode = 0;
         return FALSE;
@@ -516,6 +441,6 @@ LRESULT CQE305View::OnUpgradeConnectFailed(WPARAM, LPARAM)
     // reachability notice connects again.
     if (!m_link.m_worker.m_bLinkRunning && g_connectionMode == 2)
         g_connectionMode = 0;
-    ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+    m_link.ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
     return 0;
 }

@@ -474,7 +474,7 @@ void CQE305View::LoadNetworkSetting()
 LRESULT CQE305View::OnPostInit(WPARAM, LPARAM)
 {
     if (m_link.ConnectUsbDevice())
-        StartUsbLink();
+        m_link.StartUsbLink();
     m_link.m_netSocket.StartPingTimer();
     return 0;
 }

@@ -169,8 +169,8 @@ LRESULT CQE305View::OnFirmwareUpdateDone(WPARAM, LPARAM lParam)
         return 0;
     m_link.m_worker.StopCommThread(TRUE);
     g_upgradeInProgress = 0;
-    CloseByMode();
-    ShowPrompt("更新完成", "Update successfully", kPromptConnect);
+    m_link.CloseByMode();
+    m_link.ShowPrompt("更新完成", "Update successfully", kPromptConnect);
     g_firmwareFinished = 1;
     return 0;
 }
@@ -428,23 +428,3 @@ void CQE305View::OnSourceButton3()
 
 // ---- the serial link ----
 
-BOOL CQE305View::CloseSerialLink()
-{
-    if (!m_link.m_serialPort.ShutdownPort())
-        return FALSE;
-    m_link.m_worker.m_bLinkRunning = 0;
-    g_deviceConnected = 0;
-    if (m_progress.m_hWnd)
-        m_progress.SetPos(0);
-    if (m_editName.m_hWnd)
-        m_editName.SetWindowText("");
-    if (m_btnPresetName.m_hWnd) {
-        m_btnPresetName.SetWindowText("");
-        m_btnPresetName.Invalidate();
-    }
-    KillTimer(1);
-    if (m_pModel)
-        m_pModel->ClearDirtyFlags(0);
-    g_bulkTransferActive = 0;
-    return TRUE;
-}

@@ -192,7 +192,7 @@ void CUpgradeDlg::OnUpdate()
     g_waitSystemAck = 0;
     if (g_upgradeInProgress || g_upgradeStarted)
         return;
-    m_pView->StopLink();
+    m_pView->m_link.StopLink();
     m_pView->m_link.m_worker.EnumerateHidDevices();
     {
         std::lock_guard lock(g_usbDeviceLock);
@@ -281,7 +281,7 @@ void CUpgradeDlg::StartUpgrade(int mode, const CString& path)
     m_editPath.GetWindowText(g_firmwareFilePath);
     if (!m_pView->LoadFirmwareFile())
         return;
-    m_pView->StopLink();
+    m_pView->m_link.StopLink();
     g_connectionMode = mode;
     m_nConnectResult =
         mode == 1 ? m_pView->m_link.ConnectUsbForUpgrade(path.GetString()) : m_pView->m_link.ConnectNetForUpgrade();

@@ -535,7 +535,7 @@ TEST_F(ProgramDlgTest, TheModeMenusEntriesOpenTheListOnceInTheirMode)
 TEST_F(ProgramDlgTest, UnlinkedNothingGoesOutAndASaveAsOnlyRenamesHere)
 {
     StartLinked(ETransport::kUsb);
-    view->StopLink();
+    view->m_link.StopLink();
     ASSERT_FALSE(view->IsLinkRunning());
     ASSERT_EQ(g_deviceConnected, 0);
     SetStoredNames({"Club", "Hall", "Home", "Room", "Bar", "Stage"});

@@ -252,10 +252,10 @@ TEST_F(ViewConnectTest, AFailedUsbCommandLeavesNoModeSetSoTheNetworkCanStillConn
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Connection failure!");
     EXPECT_EQ(g_connectionMode, 0);
-    EXPECT_TRUE(view->ConnectNetwork());
+    EXPECT_TRUE(view->m_link.ConnectNetwork(view->m_hWnd));
     ExpectConnected(2);
     // With a link up the network connect refuses.
-    EXPECT_FALSE(view->ConnectNetwork());
+    EXPECT_FALSE(view->m_link.ConnectNetwork(view->m_hWnd));
 }
 
 TEST_F(ViewConnectTest, TheReachabilityNoticeConnectsAndStopsTheChecks)
@@ -309,7 +309,7 @@ TEST_F(ViewConnectTest, ALostLinkNoticeOfAStoppedWorkerLeavesTheNextLinkRunning)
     view->OnConnectButton();
     ExpectConnected(1);
     view->PostMessage(WM_LINK_LOST, 0, 0);
-    view->StopLink();
+    view->m_link.StopLink();
     EXPECT_FALSE(view->IsLinkRunning());
     view->OnConnectButton();
     ExpectConnected(1);
@@ -351,7 +351,7 @@ TEST_F(ViewConnectTest, UpgradeConnectionsPerMode)
     EXPECT_TRUE(view->ConnectForUpgrade(TRUE));
     EXPECT_EQ(g_upgradeInProgress, 1);
     EXPECT_TRUE(view->IsLinkRunning());
-    view->StopLink();
+    view->m_link.StopLink();
     ExpectDisconnected();
     g_upgradeInProgress = 0;
 
@@ -368,7 +368,7 @@ TEST_F(ViewConnectTest, UpgradeConnectionsPerMode)
     EXPECT_TRUE(view->ConnectForUpgrade(TRUE));
     EXPECT_EQ(g_netConnected, 1);
     EXPECT_EQ(g_upgradeInProgress, 1);
-    view->StopLink();
+    view->m_link.StopLink();
     g_upgradeInProgress = 0;
     boxes.clear();
 
@@ -390,7 +390,7 @@ TEST_F(ViewConnectTest, UpgradeConnectionsPerMode)
     EXPECT_TRUE(view->ConnectForUpgrade(FALSE));
     EXPECT_EQ(g_upgradeInProgress, 1);
     EXPECT_TRUE(view->IsLinkRunning());
-    view->StopLink();
+    view->m_link.StopLink();
     EXPECT_FALSE(view->IsLinkRunning());
     EXPECT_FALSE(view->m_link.m_serialPort.IsOpen());
     g_upgradeInProgress = 0;

@@ -165,7 +165,7 @@ TEST_F(ViewFormTest, ADeviceThereAtStartIsConnectedOnceTheWindowIsUp)
     view->m_linkStatus.GetWindowText(status);
     EXPECT_EQ(status, "Connected device");
     EXPECT_FALSE(view->m_linkStatus.IsBlinking());
-    EXPECT_FALSE(view->ConnectNetwork());  // USB is up
+    EXPECT_FALSE(view->m_link.ConnectNetwork(view->m_hWnd));  // USB is up
     EXPECT_EQ(g_connectionMode, 1);
 
     // Closing the link empties the live name's fields.

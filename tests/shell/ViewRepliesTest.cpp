@@ -611,7 +611,7 @@ TEST_F(ViewRepliesTest, TheSerialLinkOpensOnThePortAndClosesWithEveryLinkFlag)
     view->m_editName.GetWindowText(edit);
     EXPECT_EQ(name, "");
     EXPECT_EQ(edit, "");
-    EXPECT_TRUE(view->CloseSerialLink()) << "closing a closed port changes nothing";
+    EXPECT_TRUE(view->m_link.CloseSerialLink()) << "closing a closed port changes nothing";
     g_comPortName = savedPort;
     g_connectionMode = 0;
     pty.Stop();
