@@ -7,6 +7,7 @@
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/SendDataQueue.h"
+#include "link/StatusText.h"
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
@@ -63,6 +64,78 @@ void CEditorLink::ShowPrompt(const CString& chinese, const CString& english, int
     const bool warning = code == kPromptUpgrade;
     ShowPromptBox(PickText(chinese, english), code,
                   warning ? PickText(g_titleWarningCn, g_titleWarningEn) : PickText(g_titlePromptCn, g_titlePromptEn));
+}
+
+void CEditorLink::ShowConnectFailed()
+{
+    if (g_connectionMode == 1)
+        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+    else if (g_connectionMode == 2)
+        ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
+}
+
+void CEditorLink::ShowUsbConnectFailed()
+{
+    if (!g_upgradeInProgress)
+        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+}
+
+void CEditorLink::OnLinkLost()
+{
+    if (!m_worker.m_bLinkRunning)
+        return;
+    m_worker.StopCommThread(TRUE);
+    if (g_upgradeInProgress) {
+        g_upgradeInProgress = 0;
+        ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
+    }
+    g_upgradeInProgress = 0;
+    ShowConnectFailed();
+    CloseByMode();
+    EmptyQueue();
+}
+
+void CEditorLink::OnFirmwareOutdated()
+{
+    if (m_worker.m_bLinkRunning) {
+        m_worker.StopCommThread(TRUE);
+        const int mode = g_connectionMode;
+        CloseByMode();
+        // A network link's serial port goes too (when none is open, this
+        // only clears what the close cleared already).
+        if (mode == 2)
+            CloseSerialLink();
+    }
+    ShowPrompt(g_msgFirmwareOutdatedCn, g_msgFirmwareOutdatedEn, kPromptUpgrade);
+}
+
+void CEditorLink::StopLinkAfterUpgradeError()
+{
+    if (!m_worker.m_bLinkRunning)
+        return;
+    m_worker.StopCommThread(TRUE);
+    CloseByMode();
+    if (g_upgradeInProgress) {
+        ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
+    }
+}
+
+void CEditorLink::AbortUpgrade()
+{
+    if (m_worker.m_bLinkRunning) {
+        m_worker.StopCommThread(TRUE);
+        CloseByMode();
+    }
+    g_upgradeInProgress = 0;
+    ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
+}
+
+void CEditorLink::SetUpgradeStatus(const CString& chinese, const CString& english)
+{
+    if (IStatusText* status = g_pUpgradeStatus.load())
+        status->SetWindowText(PickText(chinese, english).GetString());
 }
 
 void CEditorLink::StartUsbLink()

@@ -69,6 +69,19 @@ public:
     void CloseByMode();
     // Stops a running worker and closes its link.
     void StopLink();
+    // The link failed or went away (the worker's notice): the worker stops,
+    // a running upgrade is reported failed, the failure is shown and the
+    // link closed.
+    void OnLinkLost();
+    // The processor's firmware is too old: the link closes (a network
+    // link's serial port too) and the warning is shown.
+    void OnFirmwareOutdated();
+    // The user ended an upgrade: the link closes and the notice is shown.
+    void AbortUpgrade();
+    // The failure prompt of the current mode.
+    void ShowConnectFailed();
+    // The update dialog's status line, in the user's language.
+    static void SetUpgradeStatus(const CString& chinese, const CString& english);
     // The prompt box through the form, its caption by code (a warning for
     // kPromptUpgrade), the text in the user's language.
     void ShowPrompt(const CString& chinese, const CString& english, int code);
@@ -109,13 +122,15 @@ public:
 
     // ---- what the worker asks (ILinkOwner) ----
     BOOL ReopenUsb() override;
+    // Closes the link; reports a failed upgrade when one was running.
+    void StopLinkAfterUpgradeError() override;
+    // The USB failure prompt, unless an upgrade runs.
+    void ShowUsbConnectFailed() override;
     // The upload's next frames, one producer call's frames together (link
     // worker, send queue empty).
     void QueueNextFirmwareFrames() override;
     // The rest is the form's.
     BOOL ConnectUsbPath(const char* path) override { return m_pForm->ConnectUsbPath(path); }
-    void StopLinkAfterUpgradeError() override { m_pForm->StopLinkAfterUpgradeError(); }
-    void ShowUsbConnectFailed() override { m_pForm->ShowUsbConnectFailed(); }
     void OnConnectButton() override { m_pForm->OnConnectButton(); }
     void ShowPromptBox(const CString& text, int code, const CString& caption) override
     {

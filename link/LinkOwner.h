@@ -1,13 +1,14 @@
 #pragma once
 // What the link asks of its form and owner beyond posting it notices.
 //
-// ILinkForm is the form's part: connecting over USB through a chosen path,
-// closing after a failed upgrade, the USB failure text, the connect button,
-// the prompt box and the network settings window. A main view or form
-// implements it.
+// ILinkForm is the form's part: connecting over USB through a chosen path
+// (the form's device choice), the connect button, the prompt box, the
+// network settings window, and what a link opening and closing shows. A
+// main view or form implements it.
 //
-// ILinkOwner adds what the worker asks of whoever owns it: reconnecting
-// after the processor restarted and the next frames of a firmware upgrade.
+// ILinkOwner adds what the worker asks of whoever owns it: closing after a
+// failed upgrade, the USB failure text, reconnecting after the processor
+// restarted and the next frames of a firmware upgrade.
 // CEditorLink implements it and hands the rest to its form; tests fake it.
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
@@ -17,10 +18,6 @@ public:
     virtual ~ILinkForm() = default;
     // Connects over USB through the given interface path (user-interface thread).
     virtual BOOL ConnectUsbPath(const char* path) = 0;
-    // Closes the link; reports a failed upgrade when one was running.
-    virtual void StopLinkAfterUpgradeError() = 0;
-    // Shows the USB failure text.
-    virtual void ShowUsbConnectFailed() = 0;
     // The connect button's command: connects, or closes a running link.
     virtual void OnConnectButton() = 0;
     // The program's prompt box (code 2000: prompt caption, closes itself),
@@ -45,6 +42,10 @@ public:
 
 class ILinkOwner : public ILinkForm {
 public:
+    // Closes the link; reports a failed upgrade when one was running.
+    virtual void StopLinkAfterUpgradeError() = 0;
+    // Shows the USB failure text.
+    virtual void ShowUsbConnectFailed() = 0;
     // Connects over USB again after the processor restarted (link worker).
     virtual BOOL ReopenUsb() = 0;
     // Appends the upgrade's next frames to the send queue (link worker).

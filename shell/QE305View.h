@@ -344,12 +344,8 @@ public:
     void OnLinkOpening() override;
     void OnLinkClosed(int mode) override;
     BOOL ShowsConnected() const { return m_bShowsConnected; }
-    void ShowConnectFailed();
-    void ShowUsbConnectFailed() override;
     LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
     LRESULT OnFirmwareOutdated(WPARAM wParam, LPARAM lParam);
-    void StopLinkAfterUpgradeError() override;
-    void AbortUpgrade();
     // One attempt of the update dialog's retries: the transport step, then
     // the rest.
     BOOL ConnectForUpgrade(BOOL moreAttempts);
@@ -400,7 +396,6 @@ private:
     void ClampLoadedRoles();
     void ShowNameOnButton(BOOL anyPreset);
     CString m_szFolders[4];
-    void SetUpgradeStatus(const CString& chinese, const CString& english);
 
     CInPutDlg* m_pMusicInputPage = nullptr;
     // The form's pages and windows, made once at the initial update.

@@ -99,12 +99,6 @@ void CQE305View::BindLinkControls(CXPButton* connectButton, CShow_Link* indicato
     ShowLinkState(m_bShowsConnected);
 }
 
-void CQE305View::SetUpgradeStatus(const CString& chinese, const CString& english)
-{
-    if (IStatusText* status = g_pUpgradeStatus.load())
-        status->SetWindowText(PickText(chinese, english).GetString());
-}
-
 // ---- link state ----
 
 void CQE305View::OnLinkOpening()
@@ -165,20 +159,6 @@ void CQE305View::ShowLinkState(BOOL connected)
     }
 }
 
-void CQE305View::ShowConnectFailed()
-{
-    if (g_connectionMode == 1)
-        m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
-    else if (g_connectionMode == 2)
-        m_link.ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
-}
-
-void CQE305View::ShowUsbConnectFailed()
-{
-    if (!g_upgradeInProgress)
-        m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
-}
-
 // ---- connecting ----
 
 BOOL CQE305View::ConnectUsbPath(const char* path)
@@ -193,7 +173,7 @@ void CQE305View::ConnectDevice()
 {
     if (g_connectionMode == 1) {
         if (!m_link.ConnectUsbDevice()) {
-            ShowConnectFailed();
+            m_link.ShowConnectFailed();
             return;
         }
         m_link.m_nTransferCount = 0;
@@ -322,56 +302,14 @@ void CQE305View::OnConnectButton()
 
 LRESULT CQE305View::OnLinkLost(WPARAM, LPARAM)
 {
-    if (!m_link.m_worker.m_bLinkRunning)
-        return 0;
-    m_link.m_worker.StopCommThread(TRUE);
-    if (g_upgradeInProgress) {
-        g_upgradeInProgress = 0;
-        m_link.ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
-        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
-    }
-    g_upgradeInProgress = 0;
-    ShowConnectFailed();
-    m_link.CloseByMode();
-    m_link.EmptyQueue();
+    m_link.OnLinkLost();
     return 0;
 }
 
 LRESULT CQE305View::OnFirmwareOutdated(WPARAM, LPARAM)
 {
-    if (m_link.m_worker.m_bLinkRunning) {
-        m_link.m_worker.StopCommThread(TRUE);
-        const int mode = g_connectionMode;
-        m_link.CloseByMode();
-        // A network link's serial port goes too (when none is open, this
-        // only clears what the close cleared already).
-        if (mode == 2)
-            m_link.CloseSerialLink();
-    }
-    m_link.ShowPrompt(g_msgFirmwareOutdatedCn, g_msgFirmwareOutdatedEn, kPromptUpgrade);
+    m_link.OnFirmwareOutdated();
     return 0;
-}
-
-void CQE305View::StopLinkAfterUpgradeError()
-{
-    if (!m_link.m_worker.m_bLinkRunning)
-        return;
-    m_link.m_worker.StopCommThread(TRUE);
-    m_link.CloseByMode();
-    if (g_upgradeInProgress) {
-        m_link.ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
-        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
-    }
-}
-
-void CQE305View::AbortUpgrade()
-{
-    if (m_link.m_worker.m_bLinkRunning) {
-        m_link.m_worker.StopCommThread(TRUE);
-        m_link.CloseByMode();
-    }
-    g_upgradeInProgress = 0;
-    m_link.ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
 }
 
 // ---- the connections of an upgrade ----
@@ -390,12 +328,12 @@ BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
             return TRUE;
         }
         if (moreAttempts) {
-            SetUpgradeStatus("连接Usb", "Connected Usb");
+            m_link.SetUpgradeStatus("连接Usb", "Connected Usb");
             m_link.m_worker.ReleaseUsbPath();
             return FALSE;
         }
         g_upgradeInProgress = 0;
-        ShowConnectFailed();
+        m_link.ShowConnectFailed();
         m_link.EmptyQueue();
         if (g_pUpgradeStatus.load())
             m_link.ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
@@ -408,12 +346,12 @@ BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
             return TRUE;
         }
         if (moreAttempts) {
-            SetUpgradeStatus("连接网络", "Connected NetWork");
+            m_link.SetUpgradeStatus("连接网络", "Connected NetWork");
             return FALSE;
         }
         g_upgradeInProgress = 0;
         m_link.EmptyQueue();
-        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
+        m_link.SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
         // The mode goes once the notice has named it.
         PostMessage(WM_UPGRADE_CONNECT_FAILED, 0, 0);
         return FALSE;
@@ -422,7 +360,7 @@ BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
             return FALSE;
         if (!m_link.OpenSerialLink(m_hWnd)) {
             g_upgradeInProgress = 0;
-            ShowConnectFailed();
+            m_link.ShowConnectFailed();
             m_link.EmptyQueue();
             return FALSE;
         }
@@ -436,7 +374,7 @@ BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
 
 LRESULT CQE305View::OnUpgradeConnectFailed(WPARAM, LPARAM)
 {
-    ShowConnectFailed();
+    m_link.ShowConnectFailed();
     // The network attempts gave up without a link: no mode remains, so the
     // reachability notice connects again.
     if (!m_link.m_worker.m_bLinkRunning && g_connectionMode == 2)

@@ -137,7 +137,7 @@ void CQE305View::SendPreset(int preset, BOOL fromModel)
     if (!IsLinkRunning()) {
         // A stored preset was asked for: say why nothing goes out.
         if (preset != 0)
-            ShowConnectFailed();
+            m_link.ShowConnectFailed();
         return;
     }
     QueueLock lock(g_sendQueueLock);
@@ -263,7 +263,7 @@ void CQE305View::MuteOutputOnDevice(int channel)
 BOOL CQE305View::ReadAllPresetsFromDevice()
 {
     if (!IsLinkRunning()) {
-        ShowConnectFailed();
+        m_link.ShowConnectFailed();
         return FALSE;
     }
     // The file the read ends in was chosen by the command before.
@@ -292,7 +292,7 @@ void CQE305View::ReadPresetFromDevice(int preset)
         return;
     g_deviceConnected = 0;
     if (!IsLinkRunning()) {
-        ShowConnectFailed();
+        m_link.ShowConnectFailed();
         return;
     }
     g_checkPresetName = 0;

@@ -334,7 +334,7 @@ void CUpgradeDlg::OnQuit()
         // left to stop and did not fail.
         if (g_upgradeInProgress) {
             g_upgradeCancelling = 1;
-            m_pView->AbortUpgrade();
+            m_pView->m_link.AbortUpgrade();
             g_upgradeCancelling = 0;
         }
     }

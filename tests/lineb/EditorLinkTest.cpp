@@ -42,8 +42,6 @@ constexpr const char* kPath = "/dev/hidraw-lineb0";
 class CNoForm : public ILinkForm {
 public:
     BOOL ConnectUsbPath(const char*) override { return FALSE; }
-    void StopLinkAfterUpgradeError() override {}
-    void ShowUsbConnectFailed() override {}
     void OnConnectButton() override {}
     void ShowPromptBox(const CString&, int, const CString&) override {}
 };
