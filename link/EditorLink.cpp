@@ -6,6 +6,7 @@
 
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkMessages.h"
 #include "link/SendDataQueue.h"
 #include "link/StatusText.h"
 #include "model/LinkState.h"
@@ -321,6 +322,69 @@ BOOL CEditorLink::ConnectNetForUpgrade()
         return FALSE;
     StartUpgradeLink(TRUE);
     return TRUE;
+}
+
+BOOL CEditorLink::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts, HWND formWnd)
+{
+    switch (g_connectionMode) {
+    case 1:
+        if (opened) {
+            StartUpgradeLink(FALSE);
+            return TRUE;
+        }
+        if (moreAttempts) {
+            SetUpgradeStatus("连接Usb", "Connected Usb");
+            m_worker.ReleaseUsbPath();
+            return FALSE;
+        }
+        g_upgradeInProgress = 0;
+        ShowConnectFailed();
+        EmptyQueue();
+        if (g_pUpgradeStatus.load())
+            ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
+        // No link: a device arriving later must find no mode set.
+        g_connectionMode = 0;
+        return FALSE;
+    case 2:
+        if (opened) {
+            StartUpgradeLink(TRUE);
+            return TRUE;
+        }
+        if (moreAttempts) {
+            SetUpgradeStatus("连接网络", "Connected NetWork");
+            return FALSE;
+        }
+        g_upgradeInProgress = 0;
+        EmptyQueue();
+        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
+        // The mode goes once the notice has named it.
+        ::PostMessage(formWnd, WM_UPGRADE_CONNECT_FAILED, 0, 0);
+        return FALSE;
+    case 3:
+        if (moreAttempts)
+            return FALSE;
+        if (!OpenSerialLink(formWnd)) {
+            g_upgradeInProgress = 0;
+            ShowConnectFailed();
+            EmptyQueue();
+            return FALSE;
+        }
+        g_upgradeInProgress = 1;
+        m_worker.RunCommThread();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CEditorLink::OnUpgradeConnectFailed()
+{
+    ShowConnectFailed();
+    // The network attempts gave up without a link: no mode remains, so the
+    // reachability notice connects again.
+    if (!m_worker.m_bLinkRunning && g_connectionMode == 2)
+        g_connectionMode = 0;
+    ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
 }
 
 void CEditorLink::AbandonUpgradeConnect()

@@ -105,6 +105,14 @@ public:
     // which then starts. TRUE when it runs.
     BOOL ConnectUsbForUpgrade(const char* path);
     BOOL ConnectNetForUpgrade();
+    // The rest of an update dialog's connection attempt on the
+    // user-interface thread, given the transport step's outcome (formWnd:
+    // the serial port's notices, and the notice that the network attempts
+    // failed): TRUE when the upload runs.
+    BOOL FinishUpgradeConnect(BOOL opened, BOOL moreAttempts, HWND formWnd);
+    // The network attempts gave up (WM_UPGRADE_CONNECT_FAILED): the failure
+    // is shown and, with no link running, no mode remains.
+    void OnUpgradeConnectFailed();
     // An upgrade connection given up with no link running: what an attempt
     // opened is closed (its claim released) and no mode remains, so arrivals
     // and the reachability notice connect again.

@@ -27,8 +27,6 @@ namespace {
 
 // The reachability checks are stopped once a network link is up.
 constexpr UINT WM_STOP_PING = WM_USER + 157;            // 1181
-// The last network attempt of an upgrade failed.
-constexpr UINT WM_UPGRADE_CONNECT_FAILED = WM_USER + 158;  // 1182
 
 // Link-state bitmaps of the connect button (normal, hover, pressed).
 struct SButtonLook {
@@ -316,69 +314,17 @@ LRESULT CQE305View::OnFirmwareOutdated(WPARAM, LPARAM)
 
 BOOL CQE305View::ConnectForUpgrade(BOOL moreAttempts)
 {
-    return FinishUpgradeConnect(OpenUpgradeTransport(), moreAttempts);
+    return m_link.FinishUpgradeConnect(m_link.OpenUpgradeTransport(), moreAttempts, m_hWnd);
 }
 
 BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
 {
-    switch (g_connectionMode) {
-    case 1:
-        if (opened) {
-            m_link.StartUpgradeLink(FALSE);
-            return TRUE;
-        }
-        if (moreAttempts) {
-            m_link.SetUpgradeStatus("连接Usb", "Connected Usb");
-            m_link.m_worker.ReleaseUsbPath();
-            return FALSE;
-        }
-        g_upgradeInProgress = 0;
-        m_link.ShowConnectFailed();
-        m_link.EmptyQueue();
-        if (g_pUpgradeStatus.load())
-            m_link.ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
-        // No link: a device arriving later must find no mode set.
-        g_connectionMode = 0;
-        return FALSE;
-    case 2:
-        if (opened) {
-            m_link.StartUpgradeLink(TRUE);
-            return TRUE;
-        }
-        if (moreAttempts) {
-            m_link.SetUpgradeStatus("连接网络", "Connected NetWork");
-            return FALSE;
-        }
-        g_upgradeInProgress = 0;
-        m_link.EmptyQueue();
-        m_link.SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
-        // The mode goes once the notice has named it.
-        PostMessage(WM_UPGRADE_CONNECT_FAILED, 0, 0);
-        return FALSE;
-    case 3:
-        if (moreAttempts)
-            return FALSE;
-        if (!m_link.OpenSerialLink(m_hWnd)) {
-            g_upgradeInProgress = 0;
-            m_link.ShowConnectFailed();
-            m_link.EmptyQueue();
-            return FALSE;
-        }
-        g_upgradeInProgress = 1;
-        m_link.m_worker.RunCommThread();
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    return m_link.FinishUpgradeConnect(opened, moreAttempts, m_hWnd);
 }
 
 LRESULT CQE305View::OnUpgradeConnectFailed(WPARAM, LPARAM)
 {
-    m_link.ShowConnectFailed();
-    // The network attempts gave up without a link: no mode remains, so the
-    // reachability notice connects again.
-    if (!m_link.m_worker.m_bLinkRunning && g_connectionMode == 2)
-        g_connectionMode = 0;
-    m_link.ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+    m_link.OnUpgradeConnectFailed();
     return 0;
 }
+
