@@ -274,6 +274,14 @@ BOOL CEditorLink::OpenFreeUsbPath(const char* path)
     return m_worker.OpenHidPath();
 }
 
+BOOL CEditorLink::ConnectUsbPath(const char* path)
+{
+    if (!OpenFreeUsbPath(path))
+        return FALSE;
+    StartUsbLink();
+    return TRUE;
+}
+
 BOOL CEditorLink::ReopenUsb()
 {
     // The processor restarted into its loader and came back as a device of

@@ -92,6 +92,8 @@ public:
     BOOL ConnectUsbDevice();
     // Takes a free path as the device's and opens it.
     BOOL OpenFreeUsbPath(const char* path);
+    // The USB link through a free path, started. TRUE when it runs.
+    BOOL ConnectUsbPath(const char* path) override;
     // The transport step of an upgrade's connection attempt, on the retry
     // thread: opens a device of ours (USB mode, under the USB path lock) or
     // the connection (network mode) and touches no window, box, queue or
@@ -138,7 +140,6 @@ public:
     // worker, send queue empty).
     void QueueNextFirmwareFrames() override;
     // The rest is the form's.
-    BOOL ConnectUsbPath(const char* path) override { return m_pForm->ConnectUsbPath(path); }
     void OnConnectButton() override { m_pForm->OnConnectButton(); }
     void ShowPromptBox(const CString& text, int code, const CString& caption) override
     {

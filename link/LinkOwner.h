@@ -1,14 +1,14 @@
 #pragma once
 // What the link asks of its form and owner beyond posting it notices.
 //
-// ILinkForm is the form's part: connecting over USB through a chosen path
-// (the form's device choice), the connect button, the prompt box, the
+// ILinkForm is the form's part: the connect button, the prompt box, the
 // network settings window, and what a link opening and closing shows. A
 // main view or form implements it.
 //
-// ILinkOwner adds what the worker asks of whoever owns it: closing after a
-// failed upgrade, the USB failure text, reconnecting after the processor
-// restarted and the next frames of a firmware upgrade.
+// ILinkOwner adds what the worker asks of whoever owns it: connecting
+// through a path that arrived, closing after a failed upgrade, the USB
+// failure text, reconnecting after the processor restarted and the next
+// frames of a firmware upgrade.
 // CEditorLink implements it and hands the rest to its form; tests fake it.
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
@@ -16,8 +16,6 @@
 class ILinkForm {
 public:
     virtual ~ILinkForm() = default;
-    // Connects over USB through the given interface path (user-interface thread).
-    virtual BOOL ConnectUsbPath(const char* path) = 0;
     // The connect button's command: connects, or closes a running link.
     virtual void OnConnectButton() = 0;
     // The program's prompt box (code 2000: prompt caption, closes itself),
@@ -42,6 +40,8 @@ public:
 
 class ILinkOwner : public ILinkForm {
 public:
+    // Connects over USB through the given interface path (user-interface thread).
+    virtual BOOL ConnectUsbPath(const char* path) = 0;
     // Closes the link; reports a failed upgrade when one was running.
     virtual void StopLinkAfterUpgradeError() = 0;
     // Shows the USB failure text.

@@ -337,7 +337,6 @@ public:
     void OnChooseUsbDevice(UINT id);
     LRESULT OnDeviceReachable(WPARAM wParam, LPARAM lParam);
     LRESULT OnStopPing(WPARAM wParam, LPARAM lParam);
-    BOOL ConnectUsbPath(const char* path) override;
     void ConnectDevice();
     void ShowLinkState(BOOL connected) override;
     // What a link opening and closing asks of the form (the link's calls).

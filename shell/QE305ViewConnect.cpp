@@ -159,14 +159,6 @@ void CQE305View::ShowLinkState(BOOL connected)
 
 // ---- connecting ----
 
-BOOL CQE305View::ConnectUsbPath(const char* path)
-{
-    if (!m_link.OpenFreeUsbPath(path))
-        return FALSE;
-    m_link.StartUsbLink();
-    return TRUE;
-}
-
 void CQE305View::ConnectDevice()
 {
     if (g_connectionMode == 1) {
@@ -210,7 +202,7 @@ void CQE305View::OnConnectNetworkCommand()
 void CQE305View::OnChooseUsbDevice(UINT id)
 {
     const std::size_t index = id - kCmdChooseUsbFirst;
-    if (index >= g_deviceChoicePaths.size() || !ConnectUsbPath(g_deviceChoicePaths[index].GetString()))
+    if (index >= g_deviceChoicePaths.size() || !m_link.ConnectUsbPath(g_deviceChoicePaths[index].GetString()))
         m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
 }
 
@@ -283,7 +275,7 @@ void CQE305View::OnConnectButton()
             trackNumbered(TRUE);
         }
     } else if (free == 1) {
-        if (!ConnectUsbPath(g_deviceChoicePaths[0].GetString()))
+        if (!m_link.ConnectUsbPath(g_deviceChoicePaths[0].GetString()))
             m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
     } else if (free > 1) {
         trackNumbered(FALSE);

@@ -41,7 +41,6 @@ constexpr const char* kPath = "/dev/hidraw-lineb0";
 // A form that shows nothing: the steps under test ask nothing of it.
 class CNoForm : public ILinkForm {
 public:
-    BOOL ConnectUsbPath(const char*) override { return FALSE; }
     void OnConnectButton() override {}
     void ShowPromptBox(const CString&, int, const CString&) override {}
 };
