@@ -320,7 +320,8 @@ public:
     // gone and no upgrade counts as running.
     void RunUpgradeDialog();
 
-    // ---- connection management (QE305ViewConnect.cpp) ----
+    // ---- the form's side of connecting (QE305ViewConnect.cpp); connecting,
+    // closing and what the link reports are m_link's ----
     static constexpr UINT kConnectMenu = 114;
     static constexpr UINT kCmdConnectUsb = 732;
     static constexpr UINT kCmdConnectNetwork = 733;
@@ -367,7 +368,8 @@ public:
     // ---- what the link asks of the view ----
     void ShowPromptBox(const CString& text, int code, const CString& caption) override;
 
-    // The link: engine, worker, transports, firmware upload.
+    // The link: engine, worker, transports, firmware upload, connecting and
+    // closing. Its form is this view.
     CEditorLink m_link;
     int m_nSavedMasterSwitch = 0;
     int m_nSavedChannelSwitch = 0;

@@ -73,6 +73,14 @@ protected:
         return r;
     }
     CDropListBox* List() { return box.GetDropWnd()->GetListBox(); }
+    // A plain drop-down button beside the selector with three filter types.
+    void MakeDropButton(CDropBtn& drop)
+    {
+        ASSERT_TRUE(drop.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(200, 40, 320, 62), &host, 77));
+        ASSERT_TRUE(drop.CreateDropList(1015));
+        for (const char* s : {"Butterworth", "Bessel", "Linkwitz-Riley"})
+            drop.AddString(s);
+    }
     std::vector<SNote> Choices()
     {
         std::vector<SNote> out;
@@ -334,10 +342,7 @@ TEST_F(ComBoxBtnTest, GroupsWithHeaders)
 TEST_F(ComBoxBtnTest, DropButtonPastTheWorkAreaOpensAboveItAsWideAsItself)
 {
     CDropBtn drop;
-    ASSERT_TRUE(drop.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(200, 40, 320, 62), &host, 77));
-    ASSERT_TRUE(drop.CreateDropList(1015));
-    for (const char* s : {"Butterworth", "Bessel", "Linkwitz-Riley"})
-        drop.AddString(s);
+    MakeDropButton(drop);
     ui.RunUntilIdle();
     CRect b;
     drop.GetWindowRect(&b);
@@ -356,10 +361,7 @@ TEST_F(ComBoxBtnTest, DropButtonPastTheWorkAreaOpensAboveItAsWideAsItself)
 TEST_F(ComBoxBtnTest, DropButtonOpensWithTheFocusInItsListAndReportsAChoice)
 {
     CDropBtn drop;
-    ASSERT_TRUE(drop.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(200, 40, 320, 62), &host, 77));
-    ASSERT_TRUE(drop.CreateDropList(1015));
-    for (const char* s : {"Butterworth", "Bessel", "Linkwitz-Riley"})
-        drop.AddString(s);
+    MakeDropButton(drop);
     drop.SetCurSel(2);
     ui.RunUntilIdle();
     // Frame and fill in the default colours, the arrow in the text colour.
