@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "lineb/FrameBuilders.h"
 #include "lineb/ImageDefaults.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
@@ -124,9 +123,11 @@ TEST_F(LineBEditorLinkTest, AChangedOutputGainLeavesAsLineBsLevelGroupFrame)
     const std::size_t logged = m_device.Processor().Log().size();
     EXPECT_TRUE(m_link->m_worker.UsbWriteStep());
 
-    const std::unique_ptr<CSendData> expected(BuildGroupFrame(kBlockOutput, 2, kOutputLevelGroup));
-    ASSERT_NE(expected, nullptr);
-    const Bytes want(expected->GetData(), expected->GetData() + expected->GetLength());
+    // Line B's write frame: sync, write, address 1, program 0, output block,
+    // output 2, level group 31, no link, 8 bytes (the gain 33 third), XOR,
+    // end.
+    const Bytes want = {0x6E, 0x6E, 0x6E, 0xEE, 0xA1, 0x01, 0x00, 0x04, 0x02, 0x1F, 0x00, 0x00,
+                        0x08, 0x00, 0x00, 0x00, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00, 0x90, 0xAA};
     EXPECT_EQ(WrittenFrame(want.size()), want);
 
     // The line-B processor took it as output 2's level group.
