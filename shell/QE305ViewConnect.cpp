@@ -1,9 +1,11 @@
-// How the main view reaches the processor: the connect button and its
-// popup of ways, connecting and closing over USB and the network, the
-// connections of a firmware upgrade, and what the view does when the link
-// reports a loss or a device too old. All on the user-interface thread; the
-// worker only posts. Messages are shown once the worker has stopped, so no
-// worker step runs under an open prompt box.
+// The main view's side of reaching the processor: the connect button and
+// its popup of ways, the connect commands, the link's look, and what the
+// form shows when a link opens or closes. Connecting and closing, the
+// connections of a firmware upgrade and what a loss or a device too old
+// does are the link's (CEditorLink); the view's handlers pass the worker's
+// notices on. All on the user-interface thread; the worker only posts.
+// Messages are shown once the worker has stopped, so no worker step runs
+// under an open prompt box.
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -26,7 +28,7 @@
 namespace {
 
 // The reachability checks are stopped once a network link is up.
-constexpr UINT WM_STOP_PING = WM_USER + 157;            // 1181
+constexpr UINT WM_STOP_PING = WM_USER + 157;  // 1181
 
 // Link-state bitmaps of the connect button (normal, hover, pressed).
 struct SButtonLook {
@@ -319,4 +321,3 @@ LRESULT CQE305View::OnUpgradeConnectFailed(WPARAM, LPARAM)
     m_link.OnUpgradeConnectFailed();
     return 0;
 }
-

@@ -1,8 +1,7 @@
 // The main view's handling of what the processor answers: its identity,
 // the end of a read-back, the output roles and slot table, status reports,
 // the end of a transfer or of a firmware upload; the mode menu and its
-// machine preset list, the slot and source keys, and the serial link's
-// opening and closing.
+// machine preset list, and the slot and source keys.
 #include <cstring>
 #include <mutex>
 
@@ -425,6 +424,3 @@ void CQE305View::OnSourceButton3()
 {
     OnSourceButton(3);
 }
-
-// ---- the serial link ----
-
