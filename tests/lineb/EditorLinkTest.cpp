@@ -1,4 +1,4 @@
-// An editor's link object fed by line B's model: over the fake USB device
+// An editor's link object fed by line B's document: over the fake USB device
 // with the simulated line-B processor, the worker's step with an empty queue
 // takes the model's change scan, and the next step writes that change as
 // line B's frame, which the processor takes into its live program.
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "lineb/DSP827Doc.h"
 #include "lineb/ImageDefaults.h"
-#include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
 #include "link/CommLinkState.h"
 #include "link/EditorLink.h"
@@ -61,8 +61,10 @@ protected:
         services.adapters = &m_adapters;
         services.runner = &m_ping;
         m_link = std::make_unique<CEditorLink>(&m_form, std::move(services));
-        m_model.LoadFromImage(reinterpret_cast<BYTE*>(&g_liveProgram), 0);
-        m_link->SetChangeSource(&m_model);
+        // The document's model is the link's change source, as line B's
+        // form will make it.
+        m_doc.GetModel()->LoadFromImage(reinterpret_cast<BYTE*>(&g_liveProgram), 0);
+        m_link->SetChangeSource(m_doc.GetModel());
     }
     void TearDown() override
     {
@@ -104,7 +106,7 @@ protected:
     testsupport::CAnsweringPing m_ping;
     CNoForm m_form;
     ds::CSimHidDevice m_device{kPath, 0x0483, 0x5750, 0x0200, ds::LineBProfile()};
-    CKTV_Data m_model;
+    CDSP827Doc m_doc;
     std::unique_ptr<CEditorLink> m_link;
 };
 
@@ -113,7 +115,7 @@ TEST_F(LineBEditorLinkTest, AChangedOutputGainLeavesAsLineBsLevelGroupFrame)
     ASSERT_TRUE(m_link->OpenFreeUsbPath(kPath));
     m_link->m_worker.m_bLinkRunning = 1;
     g_deviceConnected = 1;
-    m_model.GetOutputChannel(2)->SetGain(33);
+    m_doc.GetModel()->GetOutputChannel(2)->SetGain(33);
 
     // The step with an empty queue only queues the change.
     EXPECT_FALSE(m_link->m_worker.UsbWriteStep());
