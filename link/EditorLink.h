@@ -41,7 +41,6 @@ public:
     // null). The network and serial cycles are made anew here while the
     // worker is stopped; with the worker running only the USB step follows.
     void SetChangeSource(IChangeSource* source);
-    IChangeSource* GetChangeSource() const { return m_pChangeSource; }
 
     BOOL IsLinkRunning() const { return m_worker.m_bLinkRunning.load() != 0; }
     // Stops the worker for good and shuts the serial port (its monitor).
