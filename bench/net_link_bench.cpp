@@ -119,7 +119,7 @@ void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
         CNet_Socket socket(std::move(services));
         CViewLink link(&engine, &owner);
         CNetCycle cycle(engine, socket, doc.GetModel(), link.m_bLinkRunning);
-        link.SetModel(doc.GetModel());
+        link.SetChangeSource(doc.GetModel());
         link.SetNetworkCycle(&cycle);
         socket.m_bReachable = 1;
         if (!socket.Connect()) {

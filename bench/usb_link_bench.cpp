@@ -99,7 +99,7 @@ void BM_UsbLinkWritesAListOfFrames(benchmark::State& state)
         CCountingDevice device(done);
         backend.Backend().AddDevice(device.Info(), &device);
         CViewLink link(&engine, &owner);
-        link.SetModel(doc.GetModel());
+        link.SetChangeSource(doc.GetModel());
         {
             std::lock_guard lock(g_usbDeviceLock);
             g_usbDevicePath = device.Info().path;

@@ -65,8 +65,8 @@ void BM_ViewTransfer(benchmark::State& state, bool write)
             std::lock_guard lock(g_usbDeviceLock);
             g_usbDevicePath = kPath;
         }
-        view->m_link.OpenHidPath();
-        view->m_link.RunCommThread();
+        view->m_link.m_worker.OpenHidPath();
+        view->m_link.m_worker.RunCommThread();
 
         LONGLONG endNs = 0;
         std::size_t framesAtEnd = 0;
@@ -91,13 +91,13 @@ void BM_ViewTransfer(benchmark::State& state, bool write)
         MSG msg;
         while (endNs == 0 && GetMessage(&msg, nullptr, 0, 0))
             DispatchMessage(&msg);
-        view->m_link.StopCommThread(TRUE);
+        view->m_link.m_worker.StopCommThread(TRUE);
         view->RemoveMessageFilter(&endNs);
         {
             std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
+            view->m_link.m_command.ClearQueue();
         }
-        view->m_link.CloseUsbHandles();
+        view->m_link.m_worker.CloseUsbHandles();
         view->DestroyWindow();
         parent.DestroyWindow();
         app.m_pMainWnd = nullptr;

@@ -1,6 +1,7 @@
 #include "controls/BitButton.h"
 
 #include "controls/ButtonKind.h"
+#include "controls/ButtonPointer.h"
 #include "controls/HandCursor.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/DC.h"
@@ -183,10 +184,12 @@ int CBitButton::GetBitmapHeight(HBITMAP hBitmap)
     return hBitmap && ::GetObject(hBitmap, sizeof bm, &bm) ? bm.bmHeight : 0;
 }
 
-HBITMAP CBitButton::CreateStretchedBitmap(HBITMAP hSource, int width, int height)
+HBITMAP CBitButton::CreateStretchedBitmap(HBITMAP hSource, int width, int height, int stretchMode)
 {
     CBitmap* source = hSource ? CBitmap::FromHandle(hSource) : nullptr;
-    if (!source || width <= 0 || height <= 0)
+    const int fromWidth = GetBitmapWidth(hSource);
+    const int fromHeight = GetBitmapHeight(hSource);
+    if (!source || width <= 0 || height <= 0 || fromWidth <= 0 || fromHeight <= 0)
         return nullptr;
     // Screen-compatible is every colour surface here: two memory contexts do.
     CDC srcDC, dstDC;
@@ -197,8 +200,8 @@ HBITMAP CBitButton::CreateStretchedBitmap(HBITMAP hSource, int width, int height
         return nullptr;
     CBitmap* oldSrc = srcDC.SelectObject(source);
     CBitmap* oldDst = dstDC.SelectObject(&stretched);
-    dstDC.SetStretchBltMode(COLORONCOLOR);
-    dstDC.StretchBlt(0, 0, width, height, &srcDC, 0, 0, GetBitmapWidth(hSource), GetBitmapHeight(hSource), SRCCOPY);
+    dstDC.SetStretchBltMode(stretchMode);
+    dstDC.StretchBlt(0, 0, width, height, &srcDC, 0, 0, fromWidth, fromHeight, SRCCOPY);
     srcDC.SelectObject(oldSrc);
     dstDC.SelectObject(oldDst);
     return static_cast<HBITMAP>(stretched.Detach());
@@ -334,8 +337,7 @@ void CBitButton::OnMouseMove(UINT nFlags, CPoint point)
         SyncPartnerHover(TRUE);
         InvalidateRect(nullptr, FALSE);
     }
-    TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m_hWnd, kHoverTimeMs};
-    _TrackMouseEvent(&tme);
+    TrackButtonHover(*this, kHoverTimeMs);
     m_moveNotify.Report(this, nFlags, point);
     CButton::OnMouseMove(nFlags, point);
 }
@@ -355,8 +357,7 @@ LRESULT CBitButton::OnMouseLeaveMsg(WPARAM, LPARAM)
 
 void CBitButton::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    m_bPressed = TRUE;
-    InvalidateRect(nullptr, TRUE);
+    ShowButtonPressed(*this, m_bPressed);
     CButton::OnLButtonDown(nFlags, point);
 }
 
@@ -368,18 +369,11 @@ void CBitButton::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CBitButton::OnCaptureChanged(CWnd* pWnd)
 {
-    // The press ended elsewhere (a box opened, the button was hidden or
-    // disabled): end it as a release would, without a click.
-    if (m_bPressed && pWnd != this) {
-        m_bPressed = FALSE;
-        if (m_hWnd)
-            InvalidateRect(nullptr, FALSE);
-    }
+    EndPressOnCaptureLoss(*this, m_bPressed, pWnd);
     CButton::OnCaptureChanged(pWnd);
 }
 
 BOOL CBitButton::OnSetCursor(CWnd*, UINT, UINT)
 {
-    ::SetCursor(m_bUseHand && m_hHandCursor ? m_hHandCursor : LoadCursor(nullptr, IDC_ARROW));
-    return TRUE;
+    return SetButtonCursor(m_bUseHand, m_hHandCursor);
 }

@@ -47,8 +47,10 @@ public:
     static int GetBitmapWidth(HBITMAP hBitmap);
     static int GetBitmapHeight(HBITMAP hBitmap);
     // A new bitmap of the given size holding the source stretched over it
-    // (colour on colour); the caller frees it. Null for an empty size.
-    static HBITMAP CreateStretchedBitmap(HBITMAP hSource, int width, int height);
+    // in the given mode (colour on colour unless asked otherwise); the
+    // caller frees it. Null for an empty size or source. Every skinned
+    // control that fits its bitmap to its window uses this one.
+    static HBITMAP CreateStretchedBitmap(HBITMAP hSource, int width, int height, int stretchMode = COLORONCOLOR);
     void LoadHandCursor();
 
     // Paints the whole push button from the stored draw record.

@@ -1,6 +1,7 @@
 #include "controls/BtnPng.h"
 
 #include "controls/ButtonKind.h"
+#include "controls/ButtonPointer.h"
 #include "controls/HandCursor.h"
 #include "model/SharedTexts.h"
 #include "model/UiLanguage.h"
@@ -247,8 +248,7 @@ BOOL CBtnPng::OnEraseBkgnd(CDC*)
 void CBtnPng::OnMouseMove(UINT nFlags, CPoint point)
 {
     // The hover look comes with the hover notice, not here.
-    TRACKMOUSEEVENT tme{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE, m_hWnd, kHoverTimeMs};
-    _TrackMouseEvent(&tme);
+    TrackButtonHover(*this, kHoverTimeMs);
     m_moveNotify.Report(this, nFlags, point);
     CButton::OnMouseMove(nFlags, point);
 }
@@ -273,8 +273,7 @@ LRESULT CBtnPng::OnMouseLeaveMsg(WPARAM, LPARAM)
 
 void CBtnPng::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    m_bPressed = TRUE;
-    InvalidateRect(nullptr, TRUE);
+    ShowButtonPressed(*this, m_bPressed);
     CButton::OnLButtonDown(nFlags, point);
 }
 
@@ -286,18 +285,11 @@ void CBtnPng::OnLButtonUp(UINT nFlags, CPoint point)
 
 void CBtnPng::OnCaptureChanged(CWnd* pWnd)
 {
-    // The press ended elsewhere (a box took the pointer, the button was
-    // hidden or disabled): end it as a release would, without a click.
-    if (m_bPressed && pWnd != this) {
-        m_bPressed = FALSE;
-        if (m_hWnd)
-            InvalidateRect(nullptr, FALSE);
-    }
+    EndPressOnCaptureLoss(*this, m_bPressed, pWnd);
     CButton::OnCaptureChanged(pWnd);
 }
 
 BOOL CBtnPng::OnSetCursor(CWnd*, UINT, UINT)
 {
-    ::SetCursor(m_bUseHand && m_hHandCursor ? m_hHandCursor : LoadCursor(nullptr, IDC_ARROW));
-    return TRUE;
+    return SetButtonCursor(m_bUseHand, m_hHandCursor);
 }

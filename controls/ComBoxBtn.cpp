@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "controls/BitButton.h"
 #include "controls/ButtonKind.h"
 #include "controls/HandCursor.h"
 #include "platform/gdi/Bitmap.h"
@@ -213,27 +214,6 @@ void CComBoxBtn::RedrawNow()
 
 // ---- drawing ----
 
-HBITMAP CComBoxBtn::CreateStretchedBitmap(HBITMAP hSource, int width, int height)
-{
-    CBitmap* source = hSource ? CBitmap::FromHandle(hSource) : nullptr;
-    const SIZE from = BitmapSize(hSource);
-    if (!source || width <= 0 || height <= 0 || from.cx <= 0 || from.cy <= 0)
-        return nullptr;
-    CDC srcDC, dstDC;
-    srcDC.CreateCompatibleDC(nullptr);
-    dstDC.CreateCompatibleDC(nullptr);
-    CBitmap stretched;
-    if (!stretched.CreateCompatibleBitmap(&dstDC, width, height))
-        return nullptr;
-    CBitmap* oldSrc = srcDC.SelectObject(source);
-    CBitmap* oldDst = dstDC.SelectObject(&stretched);
-    dstDC.SetStretchBltMode(HALFTONE);
-    dstDC.StretchBlt(0, 0, width, height, &srcDC, 0, 0, from.cx, from.cy, SRCCOPY);
-    srcDC.SelectObject(oldSrc);
-    dstDC.SelectObject(oldDst);
-    return static_cast<HBITMAP>(stretched.Detach());
-}
-
 void CComBoxBtn::PaintBitmap(CDC* pDC, UINT id)
 {
     CRect client;
@@ -250,7 +230,7 @@ void CComBoxBtn::PaintBitmap(CDC* pDC, UINT id)
     GetWindowRect(&window);
     GetClientRect(&client);
     CBitmap stretched;
-    stretched.Attach(CreateStretchedBitmap(hLoaded, window.Width(), window.Height()));
+    stretched.Attach(CBitButton::CreateStretchedBitmap(hLoaded, window.Width(), window.Height(), HALFTONE));
     if (!stretched.GetSafeHandle())
         return;
     CDC mem;
@@ -314,17 +294,7 @@ void CComBoxBtn::ShowDropList()
         return;
     CRect b = m_rcClient;
     ClientToScreen(&b);
-    RECT work{0, 0, 0, 0};
-    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    int h = m_nMaxListHeight;
-    const int rows = list->GetCount() * list->GetItemHeight(0);
-    if (list->GetCount() > 0 && rows < h)
-        h = rows;
-    m_rcDrop = CRect(b.left, b.bottom - 1, b.left + m_nListWidth, b.bottom + h);
-    if (m_rcDrop.bottom > work.bottom) {
-        m_rcDrop.bottom = b.top;
-        m_rcDrop.top = b.top - h;
-    }
+    m_rcDrop = PlaceDropList(b, m_nListWidth, list, m_nMaxListHeight);
     m_pDrop->SetWindowPos(nullptr, m_rcDrop.left, m_rcDrop.top, m_rcDrop.Width(), m_rcDrop.Height(),
                           SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
     CRect listRect;

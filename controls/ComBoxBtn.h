@@ -58,7 +58,6 @@ public:
     int GetCurSel() const;
     int GetCount() const;
     virtual BOOL EnableWindow(BOOL bEnable = TRUE);
-    static HBITMAP CreateStretchedBitmap(HBITMAP hSource, int width, int height);
 
     CDropWnd* GetDropWnd() const { return m_pDrop.get(); }
     BOOL IsHover() const { return m_bHover; }

@@ -133,15 +133,7 @@ void CDropBtn::ShowDropList()
     CRect b;
     GetClientRect(&b);
     ClientToScreen(&b);
-    RECT work{0, 0, 0, 0};
-    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    int h = m_nMaxListHeight;
-    const int rows = list->GetCount() * list->GetItemHeight(0);
-    if (list->GetCount() > 0 && rows < h)
-        h = rows;
-    CRect drop(b.left, b.bottom - 1, b.right, b.bottom + h);
-    if (drop.bottom > work.bottom)
-        drop = CRect(b.left, b.top - h, b.right, b.top);
+    const CRect drop = PlaceDropList(b, b.Width(), list, m_nMaxListHeight);
     m_pDrop->SetWindowPos(nullptr, drop.left, drop.top, drop.Width(), drop.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     m_pDrop->ShowWindow(SW_SHOWNA);
     list->SetFocus();

@@ -59,3 +59,18 @@ void CDropWnd::OnShowWindow(BOOL bShow, UINT nStatus)
     CWnd::OnShowWindow(bShow, nStatus);
     m_bShown = bShow;
 }
+
+CRect PlaceDropList(const CRect& buttonScreen, int width, CDropListBox* list, int maxHeight)
+{
+    RECT work{0, 0, 0, 0};
+    ::SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+    int h = maxHeight;
+    const int rows = list->GetCount() * list->GetItemHeight(0);
+    if (list->GetCount() > 0 && rows < h)
+        h = rows;
+    const CRect& b = buttonScreen;
+    CRect drop(b.left, b.bottom - 1, b.left + width, b.bottom + h);
+    if (drop.bottom > work.bottom)
+        drop = CRect(b.left, b.top - h, b.left + width, b.top);
+    return drop;
+}

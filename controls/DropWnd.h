@@ -9,6 +9,12 @@
 constexpr UINT WM_DROP_CHOICE = 1826;
 constexpr UINT kDropListId = 1825;
 
+// Where a drop list of the given width opens for a button at buttonScreen:
+// as high as its rows (at most maxHeight; an empty list takes maxHeight),
+// below the button over its last pixel row, or above it when it would pass
+// the bottom of the work area.
+CRect PlaceDropList(const CRect& buttonScreen, int width, CDropListBox* list, int maxHeight);
+
 class CDropWnd : public CWnd {
 public:
     CDropWnd() = default;

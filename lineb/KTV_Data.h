@@ -11,6 +11,7 @@
 
 #include "lineb/KTV_MusicRoute.h"
 #include "lineb/KTV_OutRoute.h"
+#include "model/ChangeSource.h"
 #include "model/Effect_Data.h"
 #include "model/KTV_MicRoute.h"
 #include "platform/base/Types.h"
@@ -24,7 +25,7 @@ namespace lineb {
 // exchange) by the change scan, cleared on disconnect.
 extern std::atomic<int> g_positionPending;
 
-class CKTV_Data {
+class CKTV_Data : public IChangeSource {
 public:
     static constexpr const char* kClassName = "CKTV_Data";
     static constexpr UINT kSchema = 1;
@@ -33,7 +34,7 @@ public:
     // InitOutputLinks.
     CKTV_Data();
     // Takes the outputs out of g_outputChannels first.
-    virtual ~CKTV_Data();
+    ~CKTV_Data() override;
     CKTV_Data(const CKTV_Data&) = delete;
     CKTV_Data& operator=(const CKTV_Data&) = delete;
 
@@ -69,7 +70,7 @@ public:
     BOOL StoreToImage();
     // The change scan: exactly one frame for the first pending change, or
     // the status request when nothing is pending; never null.
-    CSendData* BuildNextDirtyFrame();
+    CSendData* BuildNextDirtyFrame() override;
 
 private:
     CEffect_Data m_effect;

@@ -25,6 +25,8 @@ constexpr UINT WM_DEVICE_VERSION = WM_USER + 161;         // 1185
 constexpr UINT WM_WIFI_DEFAULT_DONE = WM_USER + 300;      // 1324
 // The device has become reachable on the network (reachability thread).
 constexpr UINT WM_DEVICE_REACHABLE = WM_USER + 500;       // 1524
+// The last network attempt of an upgrade failed (posted to the form).
+constexpr UINT WM_UPGRADE_CONNECT_FAILED = WM_USER + 158;  // 1182
 
 // lParam of WM_FIRMWARE_UPDATE_DONE.
 constexpr LPARAM kFirmwareDoneCode = 57;

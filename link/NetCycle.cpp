@@ -10,15 +10,15 @@
 #include "link/LinkOwner.h"
 #include "link/Net_Socket.h"
 #include "link/SendDataQueue.h"
-#include "model/KTV_Data.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Runtime.h"
 #include "platform/io/TcpSocket.h"
 
-CNetCycle::CNetCycle(CKTVCommand& engine, CNet_Socket& socket, CKTV_Data* model, const std::atomic<int>& linkRunning)
-    : m_engine(engine), m_socket(socket), m_pModel(model), m_bLinkRunning(linkRunning)
+CNetCycle::CNetCycle(CKTVCommand& engine, CNet_Socket& socket, IChangeSource* changes,
+                     const std::atomic<int>& linkRunning)
+    : m_engine(engine), m_socket(socket), m_pChangeSource(changes), m_bLinkRunning(linkRunning)
 {
 }
 
@@ -41,6 +41,8 @@ void CNetCycle::Reconnect()
 
 BOOL CNetCycle::NetWriteStep()
 {
+    if (m_engine.QueueNextChange(m_pChangeSource))
+        return FALSE;
     std::vector<BYTE> bytes;
     BOOL longCommand = FALSE;
     {
@@ -48,14 +50,8 @@ BOOL CNetCycle::NetWriteStep()
         // wait, and the user-interface thread must not wait with it.
         CSingleLock lock(&g_sendQueueLock, TRUE);
         CSendData* head = m_engine.GetHead();
-        if (!head) {
-            lock.Unlock();
-            if (m_pModel) {
-                if (CSendData* frame = m_pModel->BuildNextDirtyFrame())
-                    m_engine.Enqueue(frame);
-            }
-            return FALSE;
-        }
+        if (!head)
+            return FALSE;  // the queue was cleared meanwhile
         // Firmware frames have their own cycle.
         if (head->GetIapStep() != 0)
             return FALSE;

@@ -10,7 +10,7 @@
 #include "platform/base/Types.h"
 
 class CKTVCommand;
-class CKTV_Data;
+class IChangeSource;
 class CNet_Socket;
 class ILinkOwner;
 
@@ -22,8 +22,9 @@ public:
     static constexpr DWORD kLongCommandTailMs = 4000;
     static constexpr int kReadLimitSeconds = 3;       // whole seconds; 4 ends the read
 
-    // linkRunning: the main view's m_bLinkRunning.
-    CNetCycle(CKTVCommand& engine, CNet_Socket& socket, CKTV_Data* model, const std::atomic<int>& linkRunning);
+    // changes: what is sent when the queue runs empty (may be null);
+    // linkRunning: the worker's m_bLinkRunning.
+    CNetCycle(CKTVCommand& engine, CNet_Socket& socket, IChangeSource* changes, const std::atomic<int>& linkRunning);
 
     // One exchange (worker thread, while g_netConnected is set).
     void NetCycle();
@@ -74,7 +75,7 @@ private:
 
     CKTVCommand& m_engine;
     CNet_Socket& m_socket;
-    CKTV_Data* m_pModel;
+    IChangeSource* m_pChangeSource;
     const std::atomic<int>& m_bLinkRunning;
     ILinkOwner* m_pOwner = nullptr;
     std::atomic<DWORD> m_nKeepAliveMs{kKeepAliveMs};

@@ -42,6 +42,18 @@ int CReplyEngine::GetQueueCount() const
     return m_queue.GetCount();
 }
 
+BOOL CReplyEngine::QueueNextChange(IChangeSource* source)
+{
+    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    if (m_queue.GetCount() != 0)
+        return FALSE;
+    if (source) {
+        if (CSendData* frame = source->BuildNextDirtyFrame())
+            Enqueue(frame);
+    }
+    return TRUE;
+}
+
 CSendData* CReplyEngine::GetHead() const
 {
     return m_queue.GetHead();

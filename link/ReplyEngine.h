@@ -21,6 +21,7 @@
 
 #include "link/ProgressBar.h"
 #include "link/SendDataQueue.h"
+#include "model/ChangeSource.h"
 #include "model/ModelLock.h"
 #include "model/SendData.h"
 #include "platform/base/Messages.h"
@@ -59,6 +60,11 @@ public:
     // Appends a frame at the tail; the queue owns it from here on.
     virtual void Enqueue(CSendData* frame);
     int GetQueueCount() const;
+    // The worker's turn with an empty queue: the change source's next frame
+    // (if any) is queued, to be written in the next cycle. TRUE when the
+    // queue was empty, FALSE when a frame waits at its head. A null source
+    // queues nothing.
+    BOOL QueueNextChange(IChangeSource* source);
     // The head frame or null. Hold g_sendQueueLock while using it.
     CSendData* GetHead() const;
     // Deletes the head frame; nothing with an empty queue.

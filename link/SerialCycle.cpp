@@ -5,14 +5,13 @@
 #include "link/LinkGlobals.h"
 #include "link/SendDataQueue.h"
 #include "link/SerialPort.h"
-#include "model/KTV_Data.h"
 #include "model/SharedTexts.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Runtime.h"
 
-CSerialCycle::CSerialCycle(CKTVCommand& engine, CSerialPort& port, CKTV_Data* model,
+CSerialCycle::CSerialCycle(CKTVCommand& engine, CSerialPort& port, IChangeSource* changes,
                            const std::atomic<int>& linkRunning)
-    : m_engine(engine), m_port(port), m_pModel(model), m_bLinkRunning(linkRunning)
+    : m_engine(engine), m_port(port), m_pChangeSource(changes), m_bLinkRunning(linkRunning)
 {
 }
 
@@ -33,19 +32,14 @@ void CSerialCycle::SerialCycle()
         IdleWait();
         return;
     }
+    // No change is sent while an upgrade runs.
+    if (!g_upgradeInProgress && m_engine.QueueNextChange(m_pChangeSource))
+        return;
     {
         CSingleLock lock(&g_sendQueueLock, TRUE);
         CSendData* head = m_engine.GetHead();
-        if (!head) {
-            lock.Unlock();
-            if (g_upgradeInProgress)
-                return;
-            if (m_pModel) {
-                if (CSendData* frame = m_pModel->BuildNextDirtyFrame())
-                    m_engine.Enqueue(frame);
-            }
+        if (!head)
             return;
-        }
         ResetSerialRxFlags();
         g_serialCurrentFrame = head;
     }

@@ -10,15 +10,16 @@
 #include "platform/base/Types.h"
 
 class CKTVCommand;
-class CKTV_Data;
+class IChangeSource;
 class CSerialPort;
 
 class CSerialCycle : public ILinkCycle {
 public:
     static constexpr DWORD kIdleWaitMs = 50;
 
-    // linkRunning: the main view's m_bLinkRunning.
-    CSerialCycle(CKTVCommand& engine, CSerialPort& port, CKTV_Data* model, const std::atomic<int>& linkRunning);
+    // changes: what is sent when the queue runs empty (may be null);
+    // linkRunning: the worker's m_bLinkRunning.
+    CSerialCycle(CKTVCommand& engine, CSerialPort& port, IChangeSource* changes, const std::atomic<int>& linkRunning);
 
     // One exchange (worker thread).
     void SerialCycle();
@@ -32,6 +33,6 @@ private:
 
     CKTVCommand& m_engine;
     CSerialPort& m_port;
-    CKTV_Data* m_pModel;
+    IChangeSource* m_pChangeSource;
     const std::atomic<int>& m_bLinkRunning;
 };

@@ -8,8 +8,8 @@
 // The worker sleeps on g_linkEvents (exit, suspend, firmware mode, normal
 // mode) and, once a mode event is set, runs that mode's cycle for the
 // current link mode over and over: USB here, the network and the serial port
-// through the ILinkCycle set for each. The USB write step asks the model's change scan for
-// the next changed group whenever the send queue is empty.
+// through the ILinkCycle set for each. Whenever the send queue is empty,
+// the USB write step asks the change source for the next changed group.
 #include <atomic>
 #include <memory>
 
@@ -22,7 +22,7 @@
 #include "platform/io/DeviceNotify.h"
 #include "platform/io/HidDevice.h"
 
-class CKTV_Data;
+class IChangeSource;
 class CNet_Socket;
 
 class CViewLink {
@@ -46,8 +46,8 @@ public:
     CViewLink(const CViewLink&) = delete;
     CViewLink& operator=(const CViewLink&) = delete;
 
-    // The model whose change scan feeds the USB write step (may be null).
-    void SetModel(CKTV_Data* model) { m_pModel.store(model); }
+    // What the USB write step sends when the queue runs empty (may be null).
+    void SetChangeSource(IChangeSource* source) { m_pChangeSource.store(source); }
     // The cycles of the network mode; set before the worker starts.
     void SetNetworkCycle(ILinkCycle* cycle) { m_pNetworkCycle.store(cycle); }
     // The serial mode's cycle (normal mode only: no upgrade runs over a
@@ -129,7 +129,7 @@ private:
     CKTVCommand* m_pCommand;
     ILinkOwner* m_pOwner;
     SLinkProfile m_profile;
-    std::atomic<CKTV_Data*> m_pModel{nullptr};
+    std::atomic<IChangeSource*> m_pChangeSource{nullptr};
     std::atomic<ILinkCycle*> m_pNetworkCycle{nullptr};
     std::atomic<ILinkCycle*> m_pSerialCycle{nullptr};
     CNet_Socket* m_pNetSocket = nullptr;

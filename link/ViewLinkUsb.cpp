@@ -11,7 +11,6 @@
 #include "link/LinkGlobals.h"
 #include "link/SendDataQueue.h"
 #include "link/ViewLink.h"
-#include "model/KTV_Data.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
 #include "platform/base/Runtime.h"
@@ -103,16 +102,8 @@ BOOL CViewLink::UsbWriteStep()
     // A device that failed stays quiet until the link is set up again.
     if (!g_usbOpen || m_bUsbFailureReported)
         return FALSE;
-    {
-        std::lock_guard lock(g_sendQueueLock);
-        if (m_pCommand->GetQueueCount() == 0) {
-            if (CKTV_Data* model = m_pModel.load()) {
-                if (CSendData* frame = model->BuildNextDirtyFrame())
-                    m_pCommand->Enqueue(frame);
-            }
-            return FALSE;  // written in the next cycle
-        }
-    }
+    if (m_pCommand->QueueNextChange(m_pChangeSource.load()))
+        return FALSE;  // written in the next cycle
     for (;;) {
         {
             std::lock_guard lock(g_sendQueueLock);

@@ -7,6 +7,7 @@
 //
 // Every operation below holds g_modelLock (ModelLock.h) while it runs, as do
 // the data objects' setters; see there for the lock order.
+#include "model/ChangeSource.h"
 #include "model/Effect_Data.h"
 #include "model/GraphSource.h"
 #include "model/KTV_MicRoute.h"
@@ -20,7 +21,7 @@
 
 class CSendData;
 
-class CKTV_Data {
+class CKTV_Data : public IChangeSource {
 public:
     static constexpr const char* kClassName = "CKTV_Data";
     static constexpr UINT kSchema = 1;
@@ -29,7 +30,7 @@ public:
     // InitOutputLinks. Build it after the parameter defaults: the outputs
     // take their speaker roles from the role table.
     CKTV_Data();
-    virtual ~CKTV_Data();
+    ~CKTV_Data() override;
     CKTV_Data(const CKTV_Data&) = delete;
     CKTV_Data& operator=(const CKTV_Data&) = delete;
 
@@ -64,7 +65,7 @@ public:
     // Called by the link worker whenever its send queue is empty. An output
     // name too long for its field goes out as the field holds it, and
     // WM_NAME_TOO_LONG is posted.
-    CSendData* BuildNextDirtyFrame();
+    CSendData* BuildNextDirtyFrame() override;
 
     // The effect block and routes a response graph draws, with line A's
     // output count and shown bands.

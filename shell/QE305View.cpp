@@ -46,17 +46,16 @@ CQE305View::CQE305View() : CQE305View(DefaultNetServices())
 {
 }
 
-CQE305View::CQE305View(CNet_Socket::SServices netServices) : CFormView(IDD), m_netSocket(std::move(netServices))
+CQE305View::CQE305View(CNet_Socket::SServices netServices)
+    : CFormView(IDD), m_link(this, std::move(netServices), EditorLinkProfile())
 {
-    m_link.SetNetSocket(&m_netSocket);
 }
 
 CQE305View::~CQE305View()
 {
-    // The worker and the serial monitor must be gone before the engine
-    // they feed.
-    m_link.StopCommThread(FALSE);
-    m_serialPort.ShutdownPort();
+    // The worker and the serial monitor must be gone before the windows
+    // they report to.
+    m_link.StopWorker();
     if (g_pMainView.load() == this)
         g_pMainView = nullptr;
 }
@@ -72,21 +71,12 @@ BOOL CQE305View::SetUpEngine(CKTV_Data* model)
     if (!m_hWnd)
         return FALSE;
     m_pModel = model;
-    m_link.SetModel(model);
-    if (!m_link.m_pCommThread) {
-        m_link.SetSerialCycle(nullptr);
-        m_pSerialCycle = std::make_unique<CSerialCycle>(m_command, m_serialPort, model, m_link.m_bLinkRunning);
-        m_link.SetSerialCycle(m_pSerialCycle.get());
-        m_link.SetNetworkCycle(nullptr);
-        m_pNetCycle = std::make_unique<CNetCycle>(m_command, m_netSocket, model, m_link.m_bLinkRunning);
-        m_pNetCycle->SetFirmwareSource(this);
-        m_link.SetNetworkCycle(m_pNetCycle.get());
-    }
+    m_link.SetChangeSource(model);
     g_pMainView = this;
     g_pMainViewWnd = m_hWnd;
     g_modelNoticeWnd = m_hWnd;
-    g_pLinkCommand = &m_command;
-    m_command.SetNotifyWnd(m_hWnd);
+    g_pLinkCommand = &m_link.m_command;
+    m_link.m_command.SetNotifyWnd(m_hWnd);
     if (!m_progress.m_hWnd) {
         // The form's bar when the template made it, else one of our own.
         const BOOL bound = GetDlgItem(kProgressBarId) ? m_progress.SubclassDlgItem(kProgressBarId, this)
@@ -140,7 +130,7 @@ void CQE305View::OnDestroy()
         g_modelNoticeWnd = nullptr;
         g_pLinkCommand = nullptr;
     }
-    m_command.SetNotifyWnd(nullptr);
+    m_link.m_command.SetNotifyWnd(nullptr);
     CFormView::OnDestroy();
 }
 

@@ -2,12 +2,11 @@
 // The main view: the form over template 101 that paints the skin (bitmap
 // 285) at its top-left corner and erases nothing, holds the three pages over
 // its tab area and the keys of its title band (QE305ViewForm.cpp, the
-// language in QE305ViewLanguage.cpp), and owns the link engine: the command
-// engine and its send queue, the worker thread with its USB, network and
-// serial cycles, the network client, the bar 1414 and the transfer window.
-// Whole presets, whole channels and runs of system items are queued only
-// here (QE305ViewTransfers.cpp); single changes travel through the change
-// scan.
+// language in QE305ViewLanguage.cpp), and owns the link (CEditorLink: the
+// engine, the worker, the transports and the firmware upload), the bar 1414
+// and the transfer window. Whole presets, whole channels and runs of system
+// items are queued only here (QE305ViewTransfers.cpp); single changes travel
+// through the model's change scan, the link's change source.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -19,14 +18,7 @@
 #include "controls/XPButton.h"
 #include "editor/EditorProfile.h"
 #include "link/DeviceIdentity.h"
-#include "link/FirmwareUpload.h"
-#include "link/KTVCommand.h"
-#include "link/LinkOwner.h"
-#include "link/NetCycle.h"
-#include "link/Net_Socket.h"
-#include "link/SerialCycle.h"
-#include "link/SerialPort.h"
-#include "link/ViewLink.h"
+#include "link/EditorLink.h"
 #include "model/QE305Doc.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/PageHost.h"
@@ -54,7 +46,7 @@ class COutputDlg;
 extern CString g_helpFileCn;
 extern CString g_helpFileEn;
 
-class CQE305View : public CFormView, public ILinkOwner, public IPageHost, public IOutputMapLoader {
+class CQE305View : public CFormView, public ILinkForm, public IPageHost, public IOutputMapLoader {
     DECLARE_DYNCREATE(CQE305View)
 
 public:
@@ -77,7 +69,6 @@ public:
     CQE305Doc* GetQE305Doc() const;
     BOOL IsInitialised() const { return m_bInitialised; }
 
-    void OnInitialUpdate() override;
     void OnDraw(CDC* pDC) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnDestroy() override;
@@ -98,47 +89,22 @@ public:
     // Page 0 music input, 1 output, 2 level; hideCurrent FALSE shows the
     // current page again and ignores page.
     void ShowPage(int page, BOOL hideCurrent);
-    void OnPageOutput();
-    void OnPageInput();
-    void OnPageLevel();
-    LRESULT OnShowLevelPage(WPARAM wParam, LPARAM lParam);
     void ShowLevelPage() override;
-    void OnMinimize();
     // Asks whether to save first, then ends the program (or stays).
     void OnExitButton();
-    void OnSpareButton();
-    // The System dialog over the document's model; the form's button 8803
-    // is never shown, so only a command reaches it.
-    void OnSystemButton();
     // The advanced settings dialog over the document's model (QE305ViewAdvanced.cpp);
     // menu 113's entry, which this editor never shows.
     static constexpr UINT kCmdAdvanced = 728;
-    void OnAdvancedCommand();
     // The end of a factory default (the link's long command).
     LRESULT OnWifiDefaultDone(WPARAM wParam, LPARAM lParam);
-    void OnCommThreadState(BOOL running) override;
-    BOOL IsShowingNetworkSettings() override;
     void ShowNetworkSettings() override;
     // The parameter report over the current preset: modal, without a
     // parent. Nothing in this editor calls it.
     void ShowReport();
-    void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
-    // The automatic connection once the window is up.
-    LRESULT OnPostInit(WPARAM wParam, LPARAM lParam);
-    // Stops the worker, releases the USB claim and ends the reachability
-    // checks: before the program ends, however it is closed.
-    void Teardown();
     // The address and port the network link starts with: the settings'
     // "Address" and "Port" under NetworkKey() when valid, else the built-in.
     static void LoadNetworkSetting();
     void ResetOutputLinks() override;
-    // After a file load: the output page's strip lock goes when no output
-    // has a role.
-    void UnlockOutputStrips();
-    // The processor's roles are known: the strip lock ends and the output
-    // page enables its strips.
-    void EndStripLock();
-    void RefreshSpeakerGroups();
     // Copies each used left/right role pair one way (0 left to right, 1
     // right to left) under one master mute; TRUE when the selected output
     // was a target.
@@ -150,7 +116,6 @@ public:
     BOOL IsDragging() const { return m_bDragging; }
 
     // ---- the language (QE305ViewLanguage.cpp) ----
-    void ToggleLanguage(BOOL toggle);
     void OnLanguageButton();
     void ApplyLanguage();
     // The text of tools entry 729 in English for a system locale.
@@ -202,18 +167,6 @@ public:
     static constexpr int kLinkedModeEntries[5] = {0, 1, 2, 7, 8};
     // The identity this editor expects of its processor.
     SDeviceIdentity m_identity = EditorProfile().identity;
-    // The device's identity text has arrived: reads the device back when it
-    // matches, else closes the link (with a message for another version).
-    LRESULT OnDeviceVersion(WPARAM wParam, LPARAM lParam);
-    void ShowVersionMismatch();
-    LRESULT OnPresetReadDone(WPARAM wParam, LPARAM lParam);
-    LRESULT OnAllPresetsReadDone(WPARAM wParam, LPARAM lParam);
-    LRESULT OnOutputMapReceived(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStatusReport(WPARAM wParam, LPARAM lParam);
-    LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
-    LRESULT OnFirmwareUpdateDone(WPARAM wParam, LPARAM lParam);
-    LRESULT OnNameTooLong(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSerialPortError(WPARAM wParam, LPARAM lParam);
     void OnSettingChange(UINT uFlags, LPCTSTR lpszSection) override;
     void OnModeMenuButton();
     // The mode menu's machine preset entries: the list of the processor's
@@ -221,27 +174,8 @@ public:
     static constexpr UINT kCmdLoadMachinePreset = 720;
     static constexpr UINT kCmdSaveMachinePreset = 721;
     static constexpr UINT kCmdDeleteMachinePreset = 722;
-    void OnMachinePresetCommand(UINT id);
-    void OnMachinePresetDialog(int mode);
     void OnSlotButton(UINT id);
-    // select FALSE only releases the current slot's button.
-    void SelectSlot(int slot, BOOL select);
-    void OnSourceButton1();
-    void OnSourceButton2();
-    void OnSourceButton3();
     void OnSourceButton(int mode);
-    // Selects the key of music input mode 1..3; with send, stores and sends
-    // it (system item 5 first when its pending byte is set).
-    void SetInputSourceMode(int mode, BOOL send);
-    // Each output takes its role from the role table.
-    void ApplyOutputRoleCodes();
-    // The role table again from system item 6 (corrected there, not sent).
-    void RebuildOutputRoles(BOOL noRefresh);
-    // The serial link on g_comPortName (57600 8N1) with its monitor thread.
-    BOOL OpenSerialLink();
-    // FALSE, and nothing changed, when the port does not shut down.
-    BOOL CloseSerialLink();
-    CSerialPort m_serialPort;
 
     // ---- preset files and remembered folders (QE305ViewFiles.cpp) ----
     // Each TRUE when done; a cancelled dialog changes nothing but the
@@ -249,16 +183,12 @@ public:
     BOOL SavePresetFile();
     BOOL LoadPresetFile();
     BOOL LoadAllPresetsFile() override;
-    BOOL ChooseAllPresetsFile();
     BOOL WriteAllPresetsFile();
     BOOL LoadOutputMapFile() override;
     // Folder kinds: 1 one preset, 2 all presets, 3 output map, 4 update
     // files; 0 only makes the key with its defaults.
     BOOL LoadFolderSetting(int kind);
     BOOL SaveFolderSetting(int kind);
-    static BOOL IsMissingFolder(const CString& path);
-    BOOL LoadFirmwareFolderSetting();
-    BOOL SaveFirmwareFolderSetting();
     BOOL LoadCurveLineSetting();
     BOOL SaveCurveLineSetting() override;
     CString& Folder(int kind);
@@ -267,21 +197,17 @@ public:
     void ShowPresetName(int pending) override;
     void ShowReadBackPresetName();
     void ShowLoadedPresetName();
-    LRESULT OnPresetNameReset(WPARAM wParam, LPARAM lParam);
-    void OnLoadPresetCommand();
-    void OnSavePresetCommand();
-    void OnLoadAllPresetsCommand();
     void OnSaveAllPresetsCommand();
 
     // ---- the engine ----
     // Once the window exists: makes this view the target of the link's and
     // the model's notices, creates the hidden bar 1414 and the hidden
-    // transfer window, and gives the worker its network cycle. The model is
-    // the one the change scan and the transfers work on (may be null until a
-    // document is bound); it is set while the worker is stopped.
+    // transfer window, and makes the model the link's change source. The
+    // model is the one the change scan and the transfers work on (may be
+    // null until a document is bound); it is set while the worker is stopped.
     BOOL SetUpEngine(CKTV_Data* model);
     CKTV_Data* GetModel() const { return m_pModel; }
-    BOOL IsLinkRunning() const override { return m_link.m_bLinkRunning.load() != 0; }
+    BOOL IsLinkRunning() const override { return m_link.IsLinkRunning(); }
 
     // ---- bulk transfers (user-interface thread) ----
     void SendMasterMute(BOOL restore) override;
@@ -297,7 +223,6 @@ public:
     void ReadPresetFromDevice(int preset) override;
     // The caller holds g_sendQueueLock.
     void QueueDeviceInfoRequests(BOOL full);
-    void ResetTransferBar();
     void SendOutputRouting(int output, int all) override;
     void SendPresetNameAndIndex(int preset);
     void CopyOutput(int from, int to) override;
@@ -305,7 +230,6 @@ public:
     // Resets the selected output's band frequencies (and its link
     // partners'), then the output page shows the bands again.
     void ResetOutputEqFreqs() override;
-    void ResetOutputBandFreqs(int output);
     // Ends with the music input page showing the channel again.
     void ResetInputEqFreqs(int channel) override;
     void MarkSystemItem5Changed(BOOL changed) override;
@@ -322,99 +246,52 @@ public:
     // file that cannot be read or holds no image gets the update-file
     // error box.
     BOOL LoadFirmwareFile();
-    static BOOL ReadDspMagic(CFile& file) { return CFirmwareUpload::ReadDspMagic(file); }
-    static BOOL ReadMcuMagic(CFile& file) { return CFirmwareUpload::ReadMcuMagic(file); }
-    // The producers (link worker, send queue empty).
-    void QueueKeepAlive();
-    void QueueDspFrames();
-    void QueueMcuFrames();
     // The help dialog (help key 8802); when it ends by its firmware key the
     // update dialog follows (QE305ViewHelp.cpp).
     void OnHelpButton();
     // Menu entry 727: the update dialog.
     void OnFirmwareUpdateCommand();
-    // The update dialog, run modally; afterwards its bar and status line are
-    // gone and no upgrade counts as running.
-    void RunUpgradeDialog();
 
-    // ---- connection management (QE305ViewConnect.cpp) ----
+    // ---- the form's side of connecting (QE305ViewConnect.cpp); connecting,
+    // closing and what the link reports are m_link's ----
     static constexpr UINT kConnectMenu = 114;
     static constexpr UINT kCmdConnectUsb = 732;
     static constexpr UINT kCmdConnectNetwork = 733;
     static constexpr UINT kCmdChooseUsbFirst = 6600;
     static constexpr UINT kCmdChooseUsbLast = 6700;
-    static constexpr int kPromptConnect = 2000;  // closes itself after 2 s
-    static constexpr int kPromptUpgrade = 2001;
+    static constexpr int kPromptConnect = CEditorLink::kPromptConnect;  // closes itself after 2 s
+    static constexpr int kPromptUpgrade = CEditorLink::kPromptUpgrade;
     static constexpr DWORD kDisconnectPauseMs = 500;
     // The connect button: disconnects a running link, else connects the one
     // way there is or offers the ways in a popup below the button.
     void OnConnectButton() override;
     void OnConnectUsbCommand();
-    void OnConnectNetworkCommand();
-    void OnChooseUsbDevice(UINT id);
-    LRESULT OnDeviceReachable(WPARAM wParam, LPARAM lParam);
-    LRESULT OnStopPing(WPARAM wParam, LPARAM lParam);
-    // Opens a free device of ours; TRUE sets USB mode.
-    BOOL ConnectUsbDevice();
-    BOOL ConnectUsbPath(const char* path) override;
-    BOOL ConnectNetwork();
-    void ConnectDevice();
-    void DisconnectUsb();
-    void DisconnectNetwork();
-    BOOL ReopenUsb() override;
-    void StopLink();
-    void ShowLinkState(BOOL connected);
     BOOL ShowsConnected() const { return m_bShowsConnected; }
-    void ShowConnectFailed();
-    void ShowUsbConnectFailed() override;
-    LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
-    LRESULT OnFirmwareOutdated(WPARAM wParam, LPARAM lParam);
-    void StopLinkAfterUpgradeError() override;
-    void AbortUpgrade();
-    BOOL ConnectUsbForUpgrade(const char* path);
-    BOOL ConnectNetForUpgrade();
     // One attempt of the update dialog's retries: the transport step, then
     // the rest.
     BOOL ConnectForUpgrade(BOOL moreAttempts);
-    // The transport step of an attempt, on the retry thread: opens a device
-    // of ours (USB mode, under the USB path lock) or the connection (network
-    // mode) and touches no window, box, queue or worker. TRUE when open.
-    BOOL OpenUpgradeTransport();
+    // The transport step of an attempt, on the retry thread (the link's).
+    BOOL OpenUpgradeTransport() { return m_link.OpenUpgradeTransport(); }
     // The rest of the attempt on the user-interface thread, given the
     // transport step's outcome: TRUE when the upload runs.
     BOOL FinishUpgradeConnect(BOOL opened, BOOL moreAttempts);
-    // An upgrade connection given up with no link running: what an attempt
-    // opened is closed (its claim released) and no mode remains, so arrivals
-    // and the reachability notice connect again.
-    void AbandonUpgradeConnect();
-    LRESULT OnUpgradeConnectFailed(WPARAM wParam, LPARAM lParam);
     // The music input page the view's reloads reach (none: nothing shown).
     void SetMusicInputPage(CInPutDlg* page) { m_pMusicInputPage = page; }
-    CInPutDlg* GetMusicInputPage() const { return m_pMusicInputPage; }
 
     // The output page the view shows (null until it is made).
     void SetOutputPage(COutputDlg* page) { m_pOutputPage = page; }
     COutputDlg* GetOutputPage() const { return m_pOutputPage; }
-    // The form's connect button and link indicator, once it binds them.
-    void BindLinkControls(CXPButton* connectButton, CShow_Link* indicator);
 
     // ---- what the link asks of the view ----
-    void QueueNextFirmwareFrames() override;
     void ShowPromptBox(const CString& text, int code, const CString& caption) override;
 
-    // The engine and the link's worker state.
-    CKTVCommand m_command;
-    CKTVCommand* m_pCommand = &m_command;
-    CViewLink m_link{&m_command, this, EditorLinkProfile()};
-    CNet_Socket m_netSocket;
-    std::unique_ptr<CNetCycle> m_pNetCycle;
-    std::unique_ptr<CSerialCycle> m_pSerialCycle;
-    int m_nTransferCount = 0;
+    // The link: engine, worker, transports, firmware upload, connecting and
+    // closing. Its form is this view.
+    CEditorLink m_link;
     int m_nSavedMasterSwitch = 0;
     int m_nSavedChannelSwitch = 0;
     CKTV_Data* m_pModel = nullptr;
     CGradientProgressCtrl m_progress;
-    CFirmwareUpload m_firmware;
     // Folder of the last chosen update file: the file dialog's first folder.
     CString m_szFirmwareDir;
 
@@ -422,12 +299,91 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The USB connect sequence once a device is open.
-    void StartUsbLink();
-    // Takes a free path as the device's and opens it.
-    BOOL OpenFreeUsbPath(const char* path);
-    // Closes the link of the current mode.
-    void CloseByMode();
+    // What the form's own messages, commands and parts reach.
+    void OnInitialUpdate() override;
+    void OnPageOutput();
+    void OnPageInput();
+    void OnPageLevel();
+    LRESULT OnShowLevelPage(WPARAM wParam, LPARAM lParam);
+    void OnMinimize();
+    void OnSpareButton();
+    // The System dialog over the document's model; the form's button 8803
+    // is never shown, so only a command reaches it.
+    void OnSystemButton();
+    void OnAdvancedCommand();
+    void OnCommThreadState(BOOL running) override;
+    BOOL IsShowingNetworkSettings() override;
+    void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
+    // The automatic connection once the window is up.
+    LRESULT OnPostInit(WPARAM wParam, LPARAM lParam);
+    // Stops the worker, releases the USB claim and ends the reachability
+    // checks: before the program ends, however it is closed.
+    void Teardown();
+    // After a file load: the output page's strip lock goes when no output
+    // has a role.
+    void UnlockOutputStrips();
+    // The processor's roles are known: the strip lock ends and the output
+    // page enables its strips.
+    void EndStripLock();
+    void RefreshSpeakerGroups();
+    void ToggleLanguage(BOOL toggle);
+    // The device's identity text has arrived: reads the device back when it
+    // matches, else closes the link (with a message for another version).
+    LRESULT OnDeviceVersion(WPARAM wParam, LPARAM lParam);
+    void ShowVersionMismatch();
+    LRESULT OnPresetReadDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnAllPresetsReadDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOutputMapReceived(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStatusReport(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFirmwareUpdateDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNameTooLong(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSerialPortError(WPARAM wParam, LPARAM lParam);
+    void OnMachinePresetCommand(UINT id);
+    void OnMachinePresetDialog(int mode);
+    // select FALSE only releases the current slot's button.
+    void SelectSlot(int slot, BOOL select);
+    void OnSourceButton1();
+    void OnSourceButton2();
+    void OnSourceButton3();
+    // Selects the key of music input mode 1..3; with send, stores and sends
+    // it (system item 5 first when its pending byte is set).
+    void SetInputSourceMode(int mode, BOOL send);
+    // Each output takes its role from the role table.
+    void ApplyOutputRoleCodes();
+    // The role table again from system item 6 (corrected there, not sent).
+    void RebuildOutputRoles(BOOL noRefresh);
+    BOOL ChooseAllPresetsFile();
+    static BOOL IsMissingFolder(const CString& path);
+    BOOL LoadFirmwareFolderSetting();
+    BOOL SaveFirmwareFolderSetting();
+    LRESULT OnPresetNameReset(WPARAM wParam, LPARAM lParam);
+    void OnLoadPresetCommand();
+    void OnSavePresetCommand();
+    void OnLoadAllPresetsCommand();
+    void ResetTransferBar();
+    void ResetOutputBandFreqs(int output);
+    static BOOL ReadDspMagic(CFile& file) { return CFirmwareUpload::ReadDspMagic(file); }
+    static BOOL ReadMcuMagic(CFile& file) { return CFirmwareUpload::ReadMcuMagic(file); }
+    // The update dialog, run modally; afterwards its bar and status line are
+    // gone and no upgrade counts as running.
+    void RunUpgradeDialog();
+    void OnConnectNetworkCommand();
+    void OnChooseUsbDevice(UINT id);
+    LRESULT OnDeviceReachable(WPARAM wParam, LPARAM lParam);
+    LRESULT OnStopPing(WPARAM wParam, LPARAM lParam);
+    void ConnectDevice();
+    void ShowLinkState(BOOL connected) override;
+    // What a link opening and closing asks of the form (the link's calls).
+    void OnLinkOpening() override;
+    void OnLinkClosed(int mode) override;
+    LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
+    LRESULT OnFirmwareOutdated(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUpgradeConnectFailed(WPARAM wParam, LPARAM lParam);
+    CInPutDlg* GetMusicInputPage() const { return m_pMusicInputPage; }
+    // The form's connect button and link indicator, once it binds them.
+    void BindLinkControls(CXPButton* connectButton, CShow_Link* indicator);
+
     // The role codes of system item 6 into the role table, duplicates and
     // unknown codes made 0; TRUE when something was corrected (and copied
     // back into the item).
@@ -443,9 +399,6 @@ private:
     void ClampLoadedRoles();
     void ShowNameOnButton(BOOL anyPreset);
     CString m_szFolders[4];
-    void EmptyQueue();
-    void ShowPrompt(const CString& chinese, const CString& english, int code);
-    void SetUpgradeStatus(const CString& chinese, const CString& english);
 
     CInPutDlg* m_pMusicInputPage = nullptr;
     // The form's pages and windows, made once at the initial update.
@@ -460,13 +413,8 @@ private:
     CShow_Link* m_pLinkIndicator = nullptr;
     BOOL m_bShowsConnected = FALSE;
 
-    // Queues a frame with the next progress position and the bulk mark; a
-    // refused (null) frame is neither queued nor counted.
-    void QueueCounted(CSendData* frame);
-    void Queue(CSendData* frame);
     void ShowTransferWindow(BOOL modalOwner);
     void SetViewBarRange();
-    void StartCount();
     void SendMusicInputLocked(int channel);
     void SendOutputSteps(int channel);
     // A channel written into the live image and its whole block queued.

@@ -15,7 +15,7 @@ void CQE305View::OnAdvancedCommand()
 
 LRESULT CQE305View::OnWifiDefaultDone(WPARAM wParam, LPARAM lParam)
 {
-    m_link.OnWifiDefaultDone(wParam, lParam);
+    m_link.m_worker.OnWifiDefaultDone(wParam, lParam);
     return 0;
 }
 

@@ -1,9 +1,11 @@
-// How the main view reaches the processor: the connect button and its
-// popup of ways, connecting and closing over USB and the network, the
-// connections of a firmware upgrade, and what the view does when the link
-// reports a loss or a device too old. All on the user-interface thread; the
-// worker only posts. Messages are shown once the worker has stopped, so no
-// worker step runs under an open prompt box.
+// The main view's side of reaching the processor: the connect button and
+// its popup of ways, the connect commands, the link's look, and what the
+// form shows when a link opens or closes. Connecting and closing, the
+// connections of a firmware upgrade and what a loss or a device too old
+// does are the link's (CEditorLink); the view's handlers pass the worker's
+// notices on. All on the user-interface thread; the worker only posts.
+// Messages are shown once the worker has stopped, so no worker step runs
+// under an open prompt box.
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -26,9 +28,7 @@
 namespace {
 
 // The reachability checks are stopped once a network link is up.
-constexpr UINT WM_STOP_PING = WM_USER + 157;            // 1181
-// The last network attempt of an upgrade failed.
-constexpr UINT WM_UPGRADE_CONNECT_FAILED = WM_USER + 158;  // 1182
+constexpr UINT WM_STOP_PING = WM_USER + 157;  // 1181
 
 // Link-state bitmaps of the connect button (normal, hover, pressed).
 struct SButtonLook {
@@ -99,26 +99,42 @@ void CQE305View::BindLinkControls(CXPButton* connectButton, CShow_Link* indicato
     ShowLinkState(m_bShowsConnected);
 }
 
-void CQE305View::ShowPrompt(const CString& chinese, const CString& english, int code)
-{
-    const bool warning = code == kPromptUpgrade;
-    ShowPromptBox(PickText(chinese, english), code,
-                  warning ? PickText(g_titleWarningCn, g_titleWarningEn) : PickText(g_titlePromptCn, g_titlePromptEn));
-}
-
-void CQE305View::SetUpgradeStatus(const CString& chinese, const CString& english)
-{
-    if (IStatusText* status = g_pUpgradeStatus.load())
-        status->SetWindowText(PickText(chinese, english).GetString());
-}
-
-void CQE305View::EmptyQueue()
-{
-    std::lock_guard lock(g_sendQueueLock);
-    m_command.ClearQueue();
-}
-
 // ---- link state ----
+
+void CQE305View::OnLinkOpening()
+{
+    if (m_pModel)
+        m_pModel->ClearDirtyFlags(0);
+    QueueDeviceInfoRequests(FALSE);
+}
+
+void CQE305View::OnLinkClosed(int mode)
+{
+    if (m_progress.m_hWnd)
+        m_progress.SetPos(0);
+    if (mode == 3) {
+        // The serial link shows only the preset name.
+        if (m_editName.m_hWnd)
+            m_editName.SetWindowText("");
+        if (m_btnPresetName.m_hWnd) {
+            m_btnPresetName.SetWindowText("");
+            m_btnPresetName.Invalidate();
+        }
+    } else {
+        ClearLinkFields();
+    }
+    if (mode == 1) {
+        g_systemItem5Pending = 0;
+        g_systemItem2Pending = 0;
+    }
+    if (m_pModel)
+        m_pModel->ClearDirtyFlags(0);
+    if (mode == 3)
+        return;
+    if (m_pTransferDlg && m_pTransferDlg->m_hWnd)
+        m_pTransferDlg->ShowWindow(SW_HIDE);
+    ShowLinkState(FALSE);
+}
 
 void CQE305View::ShowLinkState(BOOL connected)
 {
@@ -143,145 +159,38 @@ void CQE305View::ShowLinkState(BOOL connected)
     }
 }
 
-void CQE305View::ShowConnectFailed()
-{
-    if (g_connectionMode == 1)
-        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
-    else if (g_connectionMode == 2)
-        ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
-}
-
-void CQE305View::ShowUsbConnectFailed()
-{
-    if (!g_upgradeInProgress)
-        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
-}
-
 // ---- connecting ----
-
-void CQE305View::StartUsbLink()
-{
-    EmptyQueue();
-    if (m_pModel)
-        m_pModel->ClearDirtyFlags(0);
-    m_nTransferCount = 0;
-    m_link.m_bLinkRunning = 1;
-    g_connectionMode = 1;
-    {
-        std::lock_guard lock(g_sendQueueLock);
-        QueueDeviceInfoRequests(FALSE);
-    }
-    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-    ShowLinkState(TRUE);
-    m_link.RunCommThread();
-}
-
-BOOL CQE305View::ConnectUsbDevice()
-{
-    if (m_link.PickFreeUsbPath() && m_link.OpenHidPath()) {
-        g_connectionMode = 1;
-        return TRUE;
-    }
-    // The device may have come back under another path (a processor
-    // restarting after its firmware's apply step): look again.
-    m_link.EnumerateHidDevices();
-    std::vector<CString> paths;
-    {
-        std::lock_guard lock(g_usbDeviceLock);
-        paths = g_usbDevicePaths;
-    }
-    for (const CString& path : paths) {
-        if (!m_link.IsUsbPathFree(path.GetString()))
-            continue;
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath = path;
-        }
-        if (m_link.OpenHidPath()) {
-            g_connectionMode = 1;
-            return TRUE;
-        }
-    }
-    std::lock_guard lock(g_usbDeviceLock);
-    g_usbDevicePath.Empty();
-    return FALSE;
-}
-
-BOOL CQE305View::OpenFreeUsbPath(const char* path)
-{
-    if (!path || !*path || !m_link.IsUsbPathFree(path))
-        return FALSE;
-    {
-        std::lock_guard lock(g_usbDeviceLock);
-        g_usbDevicePath = path;
-    }
-    return m_link.OpenHidPath();
-}
-
-BOOL CQE305View::ConnectUsbPath(const char* path)
-{
-    if (!OpenFreeUsbPath(path))
-        return FALSE;
-    StartUsbLink();
-    return TRUE;
-}
-
-BOOL CQE305View::ConnectNetwork()
-{
-    if (g_connectionMode != 0)
-        return FALSE;
-    g_connectionMode = 2;
-    if (m_netSocket.m_bReachable && m_netSocket.Connect()) {
-        m_command.SetNotifyWnd(m_hWnd);
-        EmptyQueue();
-        if (m_pModel)
-            m_pModel->ClearDirtyFlags(0);
-        m_nTransferCount = 0;
-        m_link.m_bLinkRunning = 1;
-        {
-            std::lock_guard lock(g_sendQueueLock);
-            g_netConnected = 1;
-            QueueDeviceInfoRequests(FALSE);
-        }
-        m_link.RunCommThread();
-        ShowLinkState(TRUE);
-        return TRUE;
-    }
-    ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
-    g_connectionMode = 0;
-    return FALSE;
-}
 
 void CQE305View::ConnectDevice()
 {
     if (g_connectionMode == 1) {
-        if (!ConnectUsbDevice()) {
-            ShowConnectFailed();
+        if (!m_link.ConnectUsbDevice()) {
+            m_link.ShowConnectFailed();
             return;
         }
-        m_nTransferCount = 0;
-        m_link.m_bLinkRunning = 1;
-        m_command.SetNotifyWnd(m_hWnd);
+        m_link.m_nTransferCount = 0;
+        m_link.m_worker.m_bLinkRunning = 1;
+        m_link.m_command.SetNotifyWnd(m_hWnd);
         {
             std::lock_guard lock(g_sendQueueLock);
             QueueDeviceInfoRequests(FALSE);
         }
         std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-        m_link.RunCommThread();
+        m_link.m_worker.RunCommThread();
     } else if (g_connectionMode == 2) {
-        ConnectNetwork();
-        m_link.RunCommThread();
+        m_link.ConnectNetwork(m_hWnd);
+        m_link.m_worker.RunCommThread();
     }
 }
 
 void CQE305View::OnConnectUsbCommand()
 {
     g_connectionMode = 1;
-    if (ConnectUsbDevice()) {
-        StartUsbLink();
+    if (m_link.ConnectUsbDevice()) {
+        m_link.StartUsbLink();
         return;
     }
-    ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+    m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
     // No link: a later network connect or device arrival must not find a
     // mode set.
     g_connectionMode = 0;
@@ -289,36 +198,36 @@ void CQE305View::OnConnectUsbCommand()
 
 void CQE305View::OnConnectNetworkCommand()
 {
-    ConnectNetwork();
+    m_link.ConnectNetwork(m_hWnd);
 }
 
 void CQE305View::OnChooseUsbDevice(UINT id)
 {
     const std::size_t index = id - kCmdChooseUsbFirst;
-    if (index >= g_deviceChoicePaths.size() || !ConnectUsbPath(g_deviceChoicePaths[index].GetString()))
-        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+    if (index >= g_deviceChoicePaths.size() || !m_link.ConnectUsbPath(g_deviceChoicePaths[index].GetString()))
+        m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
 }
 
 LRESULT CQE305View::OnDeviceReachable(WPARAM, LPARAM)
 {
-    if (ConnectNetwork())
+    if (m_link.ConnectNetwork(m_hWnd))
         PostMessage(WM_STOP_PING, 0, 0);
     return 0;
 }
 
 LRESULT CQE305View::OnStopPing(WPARAM, LPARAM)
 {
-    m_netSocket.StopPing(TRUE);
+    m_link.m_netSocket.StopPing(TRUE);
     return 0;
 }
 
 void CQE305View::OnConnectButton()
 {
     g_waitSystemAck = 0;
-    if (m_link.m_bLinkRunning) {
-        m_link.StopCommThread(TRUE);
+    if (m_link.m_worker.m_bLinkRunning) {
+        m_link.m_worker.StopCommThread(TRUE);
         ::Sleep(kDisconnectPauseMs);
-        CloseByMode();
+        m_link.CloseByMode();
         return;
     }
     CRect button;
@@ -327,7 +236,7 @@ void CQE305View::OnConnectButton()
     else
         GetWindowRect(&button);
     g_deviceChoicePaths.clear();
-    m_link.EnumerateHidDevices();
+    m_link.m_worker.EnumerateHidDevices();
     {
         std::vector<CString> paths;
         {
@@ -335,12 +244,12 @@ void CQE305View::OnConnectButton()
             paths = g_usbDevicePaths;
         }
         for (const CString& path : paths) {
-            if (m_link.IsUsbPathFree(path.GetString()))
+            if (m_link.m_worker.IsUsbPathFree(path.GetString()))
                 g_deviceChoicePaths.push_back(path);
         }
     }
     const std::size_t free = g_deviceChoicePaths.size();
-    const BOOL reachable = m_netSocket.m_bReachable.load() != 0;
+    const BOOL reachable = m_link.m_netSocket.m_bReachable.load() != 0;
     const UINT flags = TPM_LEFTALIGN | TPM_RIGHTBUTTON;
     const auto trackNumbered = [&](BOOL withNetwork) {
         CMenu popup;
@@ -368,271 +277,47 @@ void CQE305View::OnConnectButton()
             trackNumbered(TRUE);
         }
     } else if (free == 1) {
-        if (!ConnectUsbPath(g_deviceChoicePaths[0].GetString()))
-            ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+        if (!m_link.ConnectUsbPath(g_deviceChoicePaths[0].GetString()))
+            m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
     } else if (free > 1) {
         trackNumbered(FALSE);
     } else if (reachable) {
-        ConnectNetwork();
+        m_link.ConnectNetwork(m_hWnd);
     } else {
-        ShowPrompt(g_msgNothingToConnectCn, g_msgNothingToConnectEn, kPromptConnect);
+        m_link.ShowPrompt(g_msgNothingToConnectCn, g_msgNothingToConnectEn, kPromptConnect);
     }
 }
 
 // ---- closing ----
 
-void CQE305View::DisconnectUsb()
-{
-    KillTimer(1);
-    m_link.CloseUsbHandles();
-    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
-    m_link.m_bLinkRunning = 0;
-    g_bulkTransferActive = 0;
-    g_deviceConnected = 0;
-    if (m_progress.m_hWnd)
-        m_progress.SetPos(0);
-    ClearLinkFields();
-    g_systemItem5Pending = 0;
-    g_systemItem2Pending = 0;
-    if (m_pModel)
-        m_pModel->ClearDirtyFlags(0);
-    if (m_pTransferDlg && m_pTransferDlg->m_hWnd)
-        m_pTransferDlg->ShowWindow(SW_HIDE);
-    ShowLinkState(FALSE);
-    m_link.ReleaseUsbPath();
-    g_connectionMode = 0;
-    ClearUsbLinkFlags();
-}
-
-void CQE305View::DisconnectNetwork()
-{
-    m_netSocket.Close();
-    m_link.m_bLinkRunning = 0;
-    g_bulkTransferActive = 0;
-    g_deviceConnected = 0;
-    if (m_progress.m_hWnd)
-        m_progress.SetPos(0);
-    ClearLinkFields();
-    if (m_pModel)
-        m_pModel->ClearDirtyFlags(0);
-    ShowLinkState(FALSE);
-    if (m_pTransferDlg && m_pTransferDlg->m_hWnd)
-        m_pTransferDlg->ShowWindow(SW_HIDE);
-    g_connectionMode = 0;
-    ClearNetLinkFlags();
-}
-
-void CQE305View::CloseByMode()
-{
-    if (g_connectionMode == 1)
-        DisconnectUsb();
-    else if (g_connectionMode == 2)
-        DisconnectNetwork();
-    else if (g_connectionMode == 3)
-        CloseSerialLink();
-}
-
-BOOL CQE305View::ReopenUsb()
-{
-    // The processor restarted into its loader and came back as a device of
-    // its own: any free one of ours is taken.
-    m_link.CloseUsbHandles();
-    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
-    return ConnectUsbDevice();
-}
-
-void CQE305View::StopLink()
-{
-    if (!m_link.m_bLinkRunning)
-        return;
-    m_link.StopCommThread(TRUE);
-    CloseByMode();
-}
-
 // ---- what the link reports ----
 
 LRESULT CQE305View::OnLinkLost(WPARAM, LPARAM)
 {
-    if (!m_link.m_bLinkRunning)
-        return 0;
-    m_link.StopCommThread(TRUE);
-    if (g_upgradeInProgress) {
-        g_upgradeInProgress = 0;
-        ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
-        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
-    }
-    g_upgradeInProgress = 0;
-    ShowConnectFailed();
-    CloseByMode();
-    EmptyQueue();
+    m_link.OnLinkLost();
     return 0;
 }
 
 LRESULT CQE305View::OnFirmwareOutdated(WPARAM, LPARAM)
 {
-    if (m_link.m_bLinkRunning) {
-        m_link.StopCommThread(TRUE);
-        const int mode = g_connectionMode;
-        CloseByMode();
-        // A network link's serial port goes too (when none is open, this
-        // only clears what the close cleared already).
-        if (mode == 2)
-            CloseSerialLink();
-    }
-    ShowPrompt(g_msgFirmwareOutdatedCn, g_msgFirmwareOutdatedEn, kPromptUpgrade);
+    m_link.OnFirmwareOutdated();
     return 0;
-}
-
-void CQE305View::StopLinkAfterUpgradeError()
-{
-    if (!m_link.m_bLinkRunning)
-        return;
-    m_link.StopCommThread(TRUE);
-    CloseByMode();
-    if (g_upgradeInProgress) {
-        ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
-        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
-    }
-}
-
-void CQE305View::AbortUpgrade()
-{
-    if (m_link.m_bLinkRunning) {
-        m_link.StopCommThread(TRUE);
-        CloseByMode();
-    }
-    g_upgradeInProgress = 0;
-    ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
 }
 
 // ---- the connections of an upgrade ----
 
-BOOL CQE305View::ConnectUsbForUpgrade(const char* path)
-{
-    if (!OpenFreeUsbPath(path))
-        return FALSE;
-    EmptyQueue();
-    g_upgradeInProgress = 1;
-    m_link.RunCommThread();
-    return TRUE;
-}
-
-BOOL CQE305View::ConnectNetForUpgrade()
-{
-    if (!m_netSocket.m_bReachable || !m_netSocket.Connect())
-        return FALSE;
-    EmptyQueue();
-    g_upgradeInProgress = 1;
-    g_netConnected = 1;
-    m_link.RunCommThread();
-    return TRUE;
-}
-
 BOOL CQE305View::ConnectForUpgrade(BOOL moreAttempts)
 {
-    return FinishUpgradeConnect(OpenUpgradeTransport(), moreAttempts);
-}
-
-BOOL CQE305View::OpenUpgradeTransport()
-{
-    switch (g_connectionMode) {
-    case 1: {
-        std::lock_guard pathLock(m_link.m_usbPathLock);
-        return ConnectUsbDevice();
-    }
-    case 2:
-        return m_netSocket.m_bReachable && m_netSocket.Connect();
-    default:
-        // The serial port is opened by the last attempt itself.
-        return FALSE;
-    }
+    return m_link.FinishUpgradeConnect(m_link.OpenUpgradeTransport(), moreAttempts, m_hWnd);
 }
 
 BOOL CQE305View::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts)
 {
-    switch (g_connectionMode) {
-    case 1:
-        if (opened) {
-            EmptyQueue();
-            g_upgradeInProgress = 1;
-            m_link.RunCommThread();
-            return TRUE;
-        }
-        if (moreAttempts) {
-            SetUpgradeStatus("连接Usb", "Connected Usb");
-            m_link.ReleaseUsbPath();
-            return FALSE;
-        }
-        g_upgradeInProgress = 0;
-        ShowConnectFailed();
-        EmptyQueue();
-        if (g_pUpgradeStatus.load())
-            ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
-        // No link: a device arriving later must find no mode set.
-        g_connectionMode = 0;
-        return FALSE;
-    case 2:
-        if (opened) {
-            EmptyQueue();
-            g_upgradeInProgress = 1;
-            g_netConnected = 1;
-            m_link.RunCommThread();
-            return TRUE;
-        }
-        if (moreAttempts) {
-            SetUpgradeStatus("连接网络", "Connected NetWork");
-            return FALSE;
-        }
-        g_upgradeInProgress = 0;
-        EmptyQueue();
-        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
-        // The mode goes once the notice has named it.
-        PostMessage(WM_UPGRADE_CONNECT_FAILED, 0, 0);
-        return FALSE;
-    case 3:
-        if (moreAttempts)
-            return FALSE;
-        if (!OpenSerialLink()) {
-            g_upgradeInProgress = 0;
-            ShowConnectFailed();
-            EmptyQueue();
-            return FALSE;
-        }
-        g_upgradeInProgress = 1;
-        m_link.RunCommThread();
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-void CQE305View::AbandonUpgradeConnect()
-{
-    if (m_link.m_bLinkRunning)
-        return;
-    const int mode = g_connectionMode;
-    if (mode == 1 && g_usbOpen) {
-        std::lock_guard pathLock(m_link.m_usbPathLock);
-        m_link.CloseUsbHandles();
-        m_link.ReleaseUsbPath();
-        g_usbOpen = 0;
-    } else if (mode == 2) {
-        m_netSocket.Close();
-        g_netConnected = 0;
-    }
-    if (mode == 1 || mode == 2)
-        g_connectionMode = 0;
+    return m_link.FinishUpgradeConnect(opened, moreAttempts, m_hWnd);
 }
 
 LRESULT CQE305View::OnUpgradeConnectFailed(WPARAM, LPARAM)
 {
-    ShowConnectFailed();
-    // The network attempts gave up without a link: no mode remains, so the
-    // reachability notice connects again.
-    if (!m_link.m_bLinkRunning && g_connectionMode == 2)
-        g_connectionMode = 0;
-    ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+    m_link.OnUpgradeConnectFailed();
     return 0;
 }

@@ -506,7 +506,7 @@ void CQE305View::OnSaveAllPresetsCommand()
     // No file is asked for while the link is down; the file comes before the
     // read, so a cancelled dialog reads nothing.
     if (!IsLinkRunning())
-        ShowConnectFailed();
+        m_link.ShowConnectFailed();
     else if (ChooseAllPresetsFile())
         ReadAllPresetsFromDevice();
 }

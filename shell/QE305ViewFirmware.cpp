@@ -1,10 +1,7 @@
 // The main view's part of a firmware update: choosing and loading the
-// update file, and handing the worker the upload's next frames. The file's
-// layout and the frames are CFirmwareUpload's; the view adds the dialog,
-// the error box and its hidden bar.
-#include <mutex>
-
-#include "link/SendDataQueue.h"
+// update file into the link's upload. The file's layout and the frames are
+// CFirmwareUpload's (the link hands the worker the next ones); the view adds
+// the dialog, the error box and its hidden bar.
 #include "model/SharedTexts.h"
 #include "platform/base/File.h"
 #include "platform/host/FileDialog.h"
@@ -53,37 +50,12 @@ BOOL CQE305View::LoadFirmwareFile()
         g_firmwareFilePath.Empty();
         return FALSE;
     }
-    const CFirmwareUpload::ELoadResult result = m_firmware.Load(file);
+    const CFirmwareUpload::ELoadResult result = m_link.m_firmware.Load(file);
     file.Close();
     if (result != CFirmwareUpload::kLoaded) {
         ShowUpdateFileError();
         return FALSE;
     }
-    m_progress.SetRange(0, m_firmware.GetFrameCount());
+    m_progress.SetRange(0, m_link.m_firmware.GetFrameCount());
     return TRUE;
-}
-
-void CQE305View::QueueNextFirmwareFrames()
-{
-    // One producer call's frames go in together.
-    std::lock_guard lock(g_sendQueueLock);
-    m_firmware.QueueNextFrames(m_command);
-}
-
-void CQE305View::QueueKeepAlive()
-{
-    std::lock_guard lock(g_sendQueueLock);
-    m_firmware.QueueKeepAlive(m_command);
-}
-
-void CQE305View::QueueDspFrames()
-{
-    std::lock_guard lock(g_sendQueueLock);
-    m_firmware.QueueDspFrames(m_command);
-}
-
-void CQE305View::QueueMcuFrames()
-{
-    std::lock_guard lock(g_sendQueueLock);
-    m_firmware.QueueMcuFrames(m_command);
 }

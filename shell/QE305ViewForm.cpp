@@ -107,14 +107,14 @@ void CQE305View::OnInitialUpdate()
     g_helpFileCn = m_szCurrentDir + "/CH_Help.chm";
     g_helpFileEn = m_szCurrentDir + "/EN_Help.chm";
     m_szMyDocuments = GetDocumentsFolder();
-    m_link.m_bLinkRunning = 0;
+    m_link.m_worker.m_bLinkRunning = 0;
 
     CreatePagesAndWindows();
     ToggleLanguage(FALSE);
     SelectSlot(0, FALSE);
     ShowPage(g_currentPage, FALSE);
     SetInputSourceMode(g_systemSettings[kSysInputBlock], FALSE);
-    m_link.RegisterHidNotification();
+    m_link.m_worker.RegisterHidNotification();
     if (g_viewMode == 1 || g_viewMode == 2) {
         if (CWnd* main = AfxGetMainWnd())
             main->SetWindowText(g_modelName);
@@ -129,7 +129,7 @@ void CQE305View::OnInitialUpdate()
 
     Folder(4) = m_szMyDocuments;
     LoadFirmwareFolderSetting();
-    m_link.EnsureUsbRegistryKey();
+    m_link.m_worker.EnsureUsbRegistryKey();
     SaveFolderSetting(0);
     LoadCurveLineSetting();
     LoadNetworkSetting();
@@ -404,7 +404,7 @@ void CQE305View::OnLButtonUp(UINT nFlags, CPoint point)
 
 BOOL CQE305View::OnDeviceChange(UINT nEventType, DWORD_PTR dwData)
 {
-    return m_link.OnDeviceChange(nEventType, static_cast<LPARAM>(dwData));
+    return m_link.m_worker.OnDeviceChange(nEventType, static_cast<LPARAM>(dwData));
 }
 
 // ---- the title band's keys ----
@@ -451,10 +451,7 @@ void CQE305View::Teardown()
     if (m_bTornDown)
         return;
     m_bTornDown = TRUE;
-    m_link.StopCommThread(FALSE);
-    m_serialPort.ShutdownPort();
-    m_link.ReleaseUsbPath();
-    m_netSocket.StopPing(FALSE);
+    m_link.Teardown();
 }
 
 // ---- start-up ----
@@ -476,9 +473,9 @@ void CQE305View::LoadNetworkSetting()
 
 LRESULT CQE305View::OnPostInit(WPARAM, LPARAM)
 {
-    if (ConnectUsbDevice())
-        StartUsbLink();
-    m_netSocket.StartPingTimer();
+    if (m_link.ConnectUsbDevice())
+        m_link.StartUsbLink();
+    m_link.m_netSocket.StartPingTimer();
     return 0;
 }
 

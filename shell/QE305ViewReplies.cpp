@@ -1,8 +1,7 @@
 // The main view's handling of what the processor answers: its identity,
 // the end of a read-back, the output roles and slot table, status reports,
 // the end of a transfer or of a firmware upload; the mode menu and its
-// machine preset list, the slot and source keys, and the serial link's
-// opening and closing.
+// machine preset list, and the slot and source keys.
 #include <cstring>
 #include <mutex>
 
@@ -79,12 +78,12 @@ LRESULT CQE305View::OnDeviceVersion(WPARAM, LPARAM)
     switch (CheckDeviceVersion(text, m_identity)) {
     case EVersionVerdict::kForeign:
         OnConnectButton();
-        EmptyQueue();
+        m_link.EmptyQueue();
         BlankVersionText();
         return 0;
     case EVersionVerdict::kMismatch:
         OnConnectButton();
-        EmptyQueue();
+        m_link.EmptyQueue();
         ShowVersionMismatch();
         BlankVersionText();
         return 0;
@@ -167,10 +166,10 @@ LRESULT CQE305View::OnFirmwareUpdateDone(WPARAM, LPARAM lParam)
     // a lost link) has already been reported as failed.
     if (!g_upgradeInProgress)
         return 0;
-    m_link.StopCommThread(TRUE);
+    m_link.m_worker.StopCommThread(TRUE);
     g_upgradeInProgress = 0;
-    CloseByMode();
-    ShowPrompt("更新完成", "Update successfully", kPromptConnect);
+    m_link.CloseByMode();
+    m_link.ShowPrompt("更新完成", "Update successfully", kPromptConnect);
     g_firmwareFinished = 1;
     return 0;
 }
@@ -259,7 +258,7 @@ LRESULT CQE305View::OnOutputMapReceived(WPARAM, LPARAM)
         // the worker may be taking frames meanwhile.
         QueueLock lock(g_sendQueueLock);
         if (CSendData* frame = BuildSystemFrame(kSysItemPresetName, 0))
-            m_command.Enqueue(frame);
+            m_link.m_command.Enqueue(frame);
     }
     if (m_pageOutput && m_pageOutput->m_hWnd)
         m_pageOutput->RefreshAll();
@@ -273,7 +272,7 @@ LRESULT CQE305View::OnOutputMapReceived(WPARAM, LPARAM)
 LRESULT CQE305View::OnStatusReport(WPARAM, LPARAM)
 {
     // From here the next report posts a notice of its own.
-    const int count = m_command.AcknowledgeStatusReport();
+    const int count = m_link.m_command.AcknowledgeStatusReport();
     if (!IsLinkRunning())
         return 0;
     if (m_pageLevel && m_pageLevel->m_hWnd && m_pageLevel->IsWindowVisible())
@@ -424,37 +423,4 @@ void CQE305View::OnSourceButton2()
 void CQE305View::OnSourceButton3()
 {
     OnSourceButton(3);
-}
-
-// ---- the serial link ----
-
-BOOL CQE305View::OpenSerialLink()
-{
-    if (!m_serialPort.OpenPort(m_hWnd, g_comPortName.GetString(), 57600, 'N', 8, 1, 9, 512))
-        return FALSE;
-    if (!m_serialPort.StartMonitorThread())
-        return FALSE;
-    m_link.m_bLinkRunning = 1;
-    return TRUE;
-}
-
-BOOL CQE305View::CloseSerialLink()
-{
-    if (!m_serialPort.ShutdownPort())
-        return FALSE;
-    m_link.m_bLinkRunning = 0;
-    g_deviceConnected = 0;
-    if (m_progress.m_hWnd)
-        m_progress.SetPos(0);
-    if (m_editName.m_hWnd)
-        m_editName.SetWindowText("");
-    if (m_btnPresetName.m_hWnd) {
-        m_btnPresetName.SetWindowText("");
-        m_btnPresetName.Invalidate();
-    }
-    KillTimer(1);
-    if (m_pModel)
-        m_pModel->ClearDirtyFlags(0);
-    g_bulkTransferActive = 0;
-    return TRUE;
 }

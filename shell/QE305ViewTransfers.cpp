@@ -38,37 +38,16 @@ BOOL IsStoredOrLive(int preset)
 
 }  // namespace
 
-void CQE305View::Queue(CSendData* frame)
-{
-    if (frame)
-        m_command.Enqueue(frame);
-}
-
-void CQE305View::QueueCounted(CSendData* frame)
-{
-    if (!frame)
-        return;
-    frame->SetProgressPos(m_nTransferCount);
-    frame->SetCountsProgress(1);
-    m_command.Enqueue(frame);
-    ++m_nTransferCount;
-}
-
-void CQE305View::StartCount()
-{
-    m_nTransferCount = 0;
-}
-
 void CQE305View::SetViewBarRange()
 {
-    m_progress.SetRange(0, m_nTransferCount);
+    m_progress.SetRange(0, m_link.m_nTransferCount);
     m_progress.SetPos(0);
 }
 
 void CQE305View::ResetTransferBar()
 {
     if (CDisplayDlg* dlg = g_pTransferDlg) {
-        dlg->m_progress.SetRange(0, m_nTransferCount);
+        dlg->m_progress.SetRange(0, m_link.m_nTransferCount);
         dlg->m_progress.SetPos(0);
     }
 }
@@ -94,7 +73,7 @@ void CQE305View::SendMasterMute(BOOL restore)
         }
         frame = BuildSystemFrame(kSysItemMasterBlock, 0);
     }
-    Queue(frame);
+    m_link.Queue(frame);
 }
 
 void CQE305View::SendSystemItem(int item, int preset)
@@ -107,7 +86,7 @@ void CQE305View::SendSystemItem(int item, int preset)
         return;
     if (item == kSysItemFactoryDefault)
         frame->SetLongCommand(1);
-    m_command.Enqueue(frame);
+    m_link.m_command.Enqueue(frame);
     if (item != kSysItemFactoryDefault)
         return;
     g_bulkTransferActive = 1;
@@ -122,28 +101,28 @@ void CQE305View::SendAllPresets()
     if (!IsLinkRunning())
         return;
     QueueLock lock(g_sendQueueLock);
-    StartCount();
+    m_link.StartCount();
     const BYTE masterSwitch = g_systemSettings[kMasterSwitchByte];
     SendMasterMute(FALSE);
-    Queue(BuildSystemFrame(kSysItemOutputRoles, 0));
+    m_link.Queue(BuildSystemFrame(kSysItemOutputRoles, 0));
     for (int c = 0; c < kMusicChannelCount; ++c)
-        QueueCounted(BuildBlockFrame(0, kBlockMusic, c, TRUE, FALSE));
+        m_link.QueueCounted(BuildBlockFrame(0, kBlockMusic, c, TRUE, FALSE));
     for (int c = 0; c < kOutputChannelCount; ++c)
-        QueueCounted(BuildBlockFrame(0, kBlockOutput, c, TRUE, FALSE));
+        m_link.QueueCounted(BuildBlockFrame(0, kBlockOutput, c, TRUE, FALSE));
     for (int p = 1; p <= kStoredPresetCount; ++p) {
-        QueueCounted(BuildSystemFrame(kSysItemPresetName, p));
+        m_link.QueueCounted(BuildSystemFrame(kSysItemPresetName, p));
         for (int c = 0; c < kMusicChannelCount; ++c)
-            QueueCounted(BuildBlockFrame(p, kBlockMusic, c, FALSE, TRUE));
+            m_link.QueueCounted(BuildBlockFrame(p, kBlockMusic, c, FALSE, TRUE));
         for (int c = 0; c < kOutputChannelCount; ++c) {
             CSendData* frame = BuildBlockFrame(p, kBlockOutput, c, FALSE, TRUE);
             if (frame && p == kStoredPresetCount && c == kOutputChannelCount - 1)
                 frame->SetLastOfWrite(1);
-            QueueCounted(frame);
+            m_link.QueueCounted(frame);
         }
     }
     g_systemSettings[kMasterSwitchByte] = masterSwitch;
-    Queue(BuildSystemFrame(kSysItemInputBlock, 0));
-    Queue(BuildSystemFrame(kSysItemMasterBlock, 0));
+    m_link.Queue(BuildSystemFrame(kSysItemInputBlock, 0));
+    m_link.Queue(BuildSystemFrame(kSysItemMasterBlock, 0));
     g_checkPresetName = 0;
     SetViewBarRange();
     ResetTransferBar();
@@ -158,11 +137,11 @@ void CQE305View::SendPreset(int preset, BOOL fromModel)
     if (!IsLinkRunning()) {
         // A stored preset was asked for: say why nothing goes out.
         if (preset != 0)
-            ShowConnectFailed();
+            m_link.ShowConnectFailed();
         return;
     }
     QueueLock lock(g_sendQueueLock);
-    StartCount();
+    m_link.StartCount();
     if (fromModel) {
         if (m_pModel)
             m_pModel->StoreToImage();
@@ -170,23 +149,23 @@ void CQE305View::SendPreset(int preset, BOOL fromModel)
         SendMasterMute(FALSE);
     }
     g_systemSettings[kSysCurrentPreset] = static_cast<BYTE>(preset);
-    QueueCounted(BuildSystemFrame(kSysItemPresetName, preset));
+    m_link.QueueCounted(BuildSystemFrame(kSysItemPresetName, preset));
     if (fromModel) {
-        QueueCounted(BuildSystemFrame(kSysItemPresetName, 0));
-        QueueCounted(BuildSystemFrame(kSysItemCurrentPreset, 0));
+        m_link.QueueCounted(BuildSystemFrame(kSysItemPresetName, 0));
+        m_link.QueueCounted(BuildSystemFrame(kSysItemCurrentPreset, 0));
     }
     for (int c = 0; c < kMusicChannelCount; ++c)
-        QueueCounted(BuildBlockFrame(preset, kBlockMusic, c, TRUE, FALSE));
+        m_link.QueueCounted(BuildBlockFrame(preset, kBlockMusic, c, TRUE, FALSE));
     for (int c = 0; c < kOutputChannelCount; ++c) {
         CSendData* frame = BuildBlockFrame(preset, kBlockOutput, c, TRUE, FALSE);
         if (frame && c == kOutputChannelCount - 1) {
             // The bar's upper bound is the last frame's own position.
             frame->SetLastOfWrite(1);
-            frame->SetProgressPos(m_nTransferCount);
+            frame->SetProgressPos(m_link.m_nTransferCount);
             frame->SetCountsProgress(1);
-            m_command.Enqueue(frame);
+            m_link.m_command.Enqueue(frame);
         } else {
-            QueueCounted(frame);
+            m_link.QueueCounted(frame);
         }
     }
     if (!fromModel)
@@ -215,7 +194,7 @@ void CQE305View::QueueLiveBlock(Channel* ch, int blockType, int channel)
     // into the same live image.
     CModelLock modelLock;
     ch->PackAllToImage();
-    Queue(BuildBlockFrame(0, blockType, channel, TRUE, FALSE));
+    m_link.Queue(BuildBlockFrame(0, blockType, channel, TRUE, FALSE));
 }
 
 template <class Channel>
@@ -227,11 +206,11 @@ void CQE305View::SendChannelBlock(Channel* ch, int blockType, int channel)
     m_nSavedChannelSwitch = ch->IsChannelOn();
     ch->SetChannelOn(0);
     ch->SetLevelDirty(0);
-    Queue(ch->PackLevelGroup(1));
+    m_link.Queue(ch->PackLevelGroup(1));
     QueueLiveBlock(ch, blockType, channel);
     ch->SetChannelOn(m_nSavedChannelSwitch);
     ch->SetLevelDirty(0);
-    Queue(ch->PackLevelGroup(1));
+    m_link.Queue(ch->PackLevelGroup(1));
 }
 
 void CQE305View::SendMusicInputLocked(int channel)
@@ -268,7 +247,7 @@ void CQE305View::QueueOutputLevelOff(int channel)
     const int on = out->IsChannelOn();
     out->SetChannelOn(0);
     out->SetLevelDirty(0);
-    Queue(out->PackLevelGroup(1));
+    m_link.Queue(out->PackLevelGroup(1));
     out->SetChannelOn(on);
     out->SetLevelDirty(0);
 }
@@ -284,20 +263,20 @@ void CQE305View::MuteOutputOnDevice(int channel)
 BOOL CQE305View::ReadAllPresetsFromDevice()
 {
     if (!IsLinkRunning()) {
-        ShowConnectFailed();
+        m_link.ShowConnectFailed();
         return FALSE;
     }
     // The file the read ends in was chosen by the command before.
     QueueLock lock(g_sendQueueLock);
-    StartCount();
+    m_link.StartCount();
     for (int p = 1; p <= kStoredPresetCount; ++p) {
         for (int c = 0; c < kMusicChannelCount; ++c)
-            QueueCounted(BuildBlockRequestFrame(p, kBlockMusic, c, FALSE));
+            m_link.QueueCounted(BuildBlockRequestFrame(p, kBlockMusic, c, FALSE));
         for (int c = 0; c < kOutputChannelCount; ++c) {
             CSendData* frame = BuildBlockRequestFrame(p, kBlockOutput, c, FALSE);
             if (frame && p == kStoredPresetCount && c == kOutputChannelCount - 1)
                 frame->SetLastOfRead(1);
-            QueueCounted(frame);
+            m_link.QueueCounted(frame);
         }
     }
     SetViewBarRange();
@@ -313,33 +292,33 @@ void CQE305View::ReadPresetFromDevice(int preset)
         return;
     g_deviceConnected = 0;
     if (!IsLinkRunning()) {
-        ShowConnectFailed();
+        m_link.ShowConnectFailed();
         return;
     }
     g_checkPresetName = 0;
     g_systemSettings[kSysCurrentPreset] = static_cast<BYTE>(preset);
     QueueLock lock(g_sendQueueLock);
     if (preset != 0) {
-        StartCount();
+        m_link.StartCount();
         SendMasterMute(FALSE);
     }
     for (int c = 0; c < kMusicChannelCount; ++c)
-        QueueCounted(BuildBlockRequestFrame(preset, kBlockMusic, c, TRUE));
+        m_link.QueueCounted(BuildBlockRequestFrame(preset, kBlockMusic, c, TRUE));
     for (int c = 0; c < kOutputChannelCount; ++c) {
         CSendData* frame = BuildBlockRequestFrame(preset, kBlockOutput, c, TRUE);
         if (frame && c == kOutputChannelCount - 1) {
             frame->SetLastOfRead(1);
-            frame->SetProgressPos(m_nTransferCount);
+            frame->SetProgressPos(m_link.m_nTransferCount);
             frame->SetCountsProgress(1);
-            m_command.Enqueue(frame);
+            m_link.m_command.Enqueue(frame);
         } else {
-            QueueCounted(frame);
+            m_link.QueueCounted(frame);
         }
     }
     ResetTransferBar();
     g_bulkTransferActive = 1;
     if (preset != 0) {
-        QueueCounted(BuildSystemFrame(kSysItemPresetName, 0));
+        m_link.QueueCounted(BuildSystemFrame(kSysItemPresetName, 0));
         SendMasterMute(TRUE);
     }
     ShowTransferWindow(preset != 0);
@@ -350,14 +329,14 @@ void CQE305View::QueueDeviceInfoRequests(BOOL full)
 {
     if (!full) {
         g_waitSystemAck = 1;
-        Queue(BuildSystemRequestFrame(204, 0));
-        Queue(BuildSystemRequestFrame(kSysItemVersion, 0));
+        m_link.Queue(BuildSystemRequestFrame(204, 0));
+        m_link.Queue(BuildSystemRequestFrame(kSysItemVersion, 0));
         return;
     }
     for (int p = 1; p <= kStoredPresetCount; ++p)
-        QueueCounted(BuildSystemRequestFrame(kSysItemPresetName, p));
+        m_link.QueueCounted(BuildSystemRequestFrame(kSysItemPresetName, p));
     for (int i = 0; i < 5; ++i)
-        QueueCounted(BuildSystemRequestFrame(g_deviceInfoReadOrder[i], 0));
+        m_link.QueueCounted(BuildSystemRequestFrame(g_deviceInfoReadOrder[i], 0));
 }
 
 void CQE305View::SendOutputRouting(int output, int all)
@@ -378,10 +357,10 @@ void CQE305View::SendOutputRouting(int output, int all)
         if (!IsLinkRunning())
             return;
         SendMasterMute(FALSE);
-        Queue(BuildSystemFrame(kSysItemOutputRoles, 0));
+        m_link.Queue(BuildSystemFrame(kSysItemOutputRoles, 0));
         {
             CModelLock modelLock;
-            Queue(out->PackCrossoverGroupAtTarget());
+            m_link.Queue(out->PackCrossoverGroupAtTarget());
         }
         SendMasterMute(TRUE);
         return;
@@ -389,11 +368,11 @@ void CQE305View::SendOutputRouting(int output, int all)
     if (!IsLinkRunning())
         return;
     SendMasterMute(FALSE);
-    Queue(BuildSystemFrame(kSysItemOutputRoles, 0));
+    m_link.Queue(BuildSystemFrame(kSysItemOutputRoles, 0));
     for (int o = 0; o < kOutputChannelCount; ++o) {
         CModelLock modelLock;
         if (CKTV_OutData* out = m_pModel->GetOutputChannel(o))
-            Queue(out->PackCrossoverGroupAtTarget());
+            m_link.Queue(out->PackCrossoverGroupAtTarget());
     }
     SendMasterMute(TRUE);
 }
@@ -403,9 +382,9 @@ void CQE305View::SendPresetNameAndIndex(int preset)
     if (!IsLinkRunning() || !IsStoredOrLive(preset))
         return;
     QueueLock lock(g_sendQueueLock);
-    Queue(BuildSystemFrame(kSysItemPresetName, preset));
+    m_link.Queue(BuildSystemFrame(kSysItemPresetName, preset));
     g_systemSettings[kSysCurrentPreset] = 0;
-    Queue(BuildSystemFrame(kSysItemCurrentPreset, 0));
+    m_link.Queue(BuildSystemFrame(kSysItemCurrentPreset, 0));
 }
 
 void CQE305View::CopyOutput(int from, int to)
@@ -545,5 +524,5 @@ void CQE305View::RunAsOneTransfer(const std::function<void()>& work)
 
 void CQE305View::AcknowledgeStatusReport()
 {
-    m_pCommand->AcknowledgeStatusReport();
+    m_link.m_command.AcknowledgeStatusReport();
 }

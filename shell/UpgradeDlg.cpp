@@ -173,7 +173,7 @@ void CUpgradeDlg::EndRetries()
     // An attempt that opened the device or the connection after the dialog
     // stopped listening, or retries given up: no link, no mode.
     if (m_pView && (openLeft || g_upgradeStarted))
-        m_pView->AbandonUpgradeConnect();
+        m_pView->m_link.AbandonUpgradeConnect();
     g_upgradeStarted = 0;
 }
 
@@ -192,14 +192,14 @@ void CUpgradeDlg::OnUpdate()
     g_waitSystemAck = 0;
     if (g_upgradeInProgress || g_upgradeStarted)
         return;
-    m_pView->StopLink();
-    m_pView->m_link.EnumerateHidDevices();
+    m_pView->m_link.StopLink();
+    m_pView->m_link.m_worker.EnumerateHidDevices();
     {
         std::lock_guard lock(g_usbDeviceLock);
         g_deviceChoicePaths = g_usbDevicePaths;
     }
     const std::size_t count = g_deviceChoicePaths.size();
-    const BOOL reachable = m_pView->m_netSocket.m_bReachable.load() != 0;
+    const BOOL reachable = m_pView->m_link.m_netSocket.m_bReachable.load() != 0;
     const auto numbered = [&](BOOL withNetwork) {
         CMenu popup;
         popup.CreatePopupMenu();
@@ -281,9 +281,10 @@ void CUpgradeDlg::StartUpgrade(int mode, const CString& path)
     m_editPath.GetWindowText(g_firmwareFilePath);
     if (!m_pView->LoadFirmwareFile())
         return;
-    m_pView->StopLink();
+    m_pView->m_link.StopLink();
     g_connectionMode = mode;
-    m_nConnectResult = mode == 1 ? m_pView->ConnectUsbForUpgrade(path.GetString()) : m_pView->ConnectNetForUpgrade();
+    m_nConnectResult =
+        mode == 1 ? m_pView->m_link.ConnectUsbForUpgrade(path.GetString()) : m_pView->m_link.ConnectNetForUpgrade();
     if (m_nConnectResult) {
         m_progress.SetRange(0, g_upgradeTotal);
         m_progress.SetPos(0);
@@ -333,7 +334,7 @@ void CUpgradeDlg::OnQuit()
         // left to stop and did not fail.
         if (g_upgradeInProgress) {
             g_upgradeCancelling = 1;
-            m_pView->AbortUpgrade();
+            m_pView->m_link.AbortUpgrade();
             g_upgradeCancelling = 0;
         }
     }

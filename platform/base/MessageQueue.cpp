@@ -9,7 +9,8 @@
 
 namespace {
 
-// Timers shorter than this fire at this pace, as on the original platform.
+// Timers shorter than this fire at this pace: the window layer's timers
+// never run faster.
 constexpr LONGLONG kMinTimerNs = 10LL * 1000000LL;
 
 struct CurrentQueue {

@@ -1,5 +1,5 @@
 #pragma once
-// Device arrival and removal as the original platform reports them: a
+// Device arrival and removal as the window layer reports them: a
 // window registered for HID interfaces receives WM_DEVICECHANGE with
 // DBT_DEVICEARRIVAL or DBT_DEVICEREMOVECOMPLETE in wParam and, in lParam, a
 // DEV_BROADCAST_DEVICEINTERFACE naming the interface's path. The message is

@@ -17,8 +17,8 @@ struct SHidDeviceInfo {
     WORD release = 0;   // the device's release number (bcdDevice)
 };
 
-// One open device. Reports carry the report id in byte 0 (0 for devices
-// without numbered reports), as on the original platform.
+// One open device. Every report carries the report id in byte 0 (0 for
+// devices without numbered reports), the layout the link's reports use.
 class IHidDevice {
 public:
     virtual ~IHidDevice() = default;

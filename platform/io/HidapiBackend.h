@@ -1,8 +1,8 @@
 #pragma once
 // The real HID backend: hidapi over hidraw. hidraw hands out input reports of
 // devices without numbered reports without their id byte; the backend puts
-// the 0 back so that every report starts with its id. The exclusive open of
-// the original platform is an advisory lock on the device node: two editors
+// the 0 back so that every report starts with its id. An exclusive open is
+// an advisory lock on the device node: two editors
 // (or two links of one editor) never share a processor, while tools that do
 // not take the lock are not kept out.
 #include <atomic>

@@ -73,6 +73,14 @@ protected:
         return r;
     }
     CDropListBox* List() { return box.GetDropWnd()->GetListBox(); }
+    // A plain drop-down button beside the selector with three filter types.
+    void MakeDropButton(CDropBtn& drop)
+    {
+        ASSERT_TRUE(drop.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(200, 40, 320, 62), &host, 77));
+        ASSERT_TRUE(drop.CreateDropList(1015));
+        for (const char* s : {"Butterworth", "Bessel", "Linkwitz-Riley"})
+            drop.AddString(s);
+    }
     std::vector<SNote> Choices()
     {
         std::vector<SNote> out;
@@ -328,13 +336,32 @@ TEST_F(ComBoxBtnTest, GroupsWithHeaders)
 
 // ---- the plain drop-down button ----
 
+// The selector and the plain button place their popups by one rule: the
+// plain one is as wide as itself and opens above when below would pass the
+// work area, as high as its rows.
+TEST_F(ComBoxBtnTest, DropButtonPastTheWorkAreaOpensAboveItAsWideAsItself)
+{
+    CDropBtn drop;
+    MakeDropButton(drop);
+    ui.RunUntilIdle();
+    CRect b;
+    drop.GetWindowRect(&b);
+    SetDesktopWorkArea(RECT{0, 0, 1024, b.bottom + 20});
+    drop.ShowDropList();
+    ui.RunUntilIdle();
+    CRect p;
+    drop.GetDropWnd()->GetWindowRect(&p);
+    EXPECT_EQ(p.bottom, b.top);
+    EXPECT_EQ(p.left, b.left);
+    EXPECT_EQ(p.Width(), b.Width());
+    EXPECT_EQ(p.Height(), 3 * drop.GetDropWnd()->GetListBox()->GetItemHeight(0));
+    drop.DestroyWindow();
+}
+
 TEST_F(ComBoxBtnTest, DropButtonOpensWithTheFocusInItsListAndReportsAChoice)
 {
     CDropBtn drop;
-    ASSERT_TRUE(drop.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(200, 40, 320, 62), &host, 77));
-    ASSERT_TRUE(drop.CreateDropList(1015));
-    for (const char* s : {"Butterworth", "Bessel", "Linkwitz-Riley"})
-        drop.AddString(s);
+    MakeDropButton(drop);
     drop.SetCurSel(2);
     ui.RunUntilIdle();
     // Frame and fill in the default colours, the arrow in the text colour.

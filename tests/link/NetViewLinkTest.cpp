@@ -33,7 +33,7 @@ protected:
         s.runner = &m_runner;
         m_socket = std::make_unique<CNet_Socket>(std::move(s));
         m_cycle = std::make_unique<CNetCycle>(m_engine, *m_socket, m_model.get(), m_link->m_bLinkRunning);
-        m_link->SetModel(m_model.get());
+        m_link->SetChangeSource(m_model.get());
         m_link->SetNetworkCycle(m_cycle.get());
         m_link->SetNetSocket(m_socket.get());
     }
@@ -42,7 +42,7 @@ protected:
         m_link->StopCommThread(TRUE);
         m_link->SetNetSocket(nullptr);
         m_link->SetNetworkCycle(nullptr);
-        m_link->SetModel(nullptr);
+        m_link->SetChangeSource(nullptr);
         m_cycle.reset();
         m_socket.reset();
         m_server.Stop();

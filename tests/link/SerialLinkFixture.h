@@ -89,7 +89,7 @@ protected:
         m_link->StopCommThread(TRUE);
         m_port->ShutdownPort();
         m_link->SetSerialCycle(nullptr);
-        m_link->SetModel(nullptr);
+        m_link->SetChangeSource(nullptr);
         m_cycle.reset();
         m_port.reset();
         m_server.Stop();
@@ -108,7 +108,7 @@ protected:
     void UseModel()
     {
         m_cycle = std::make_unique<CSerialCycle>(m_engine, *m_port, m_model.get(), m_link->m_bLinkRunning);
-        m_link->SetModel(m_model.get());
+        m_link->SetChangeSource(m_model.get());
         m_link->SetSerialCycle(m_cycle.get());
     }
     // Opens the port on the terminal and starts its monitor.

@@ -23,7 +23,7 @@ CSendData* OutputGroupFrame()
 TEST_F(UsbLinkTest, ACycleWithAnEmptyQueueOnlyQueuesAndTheNextOneSends)
 {
     CQE305Doc doc;
-    m_link->SetModel(doc.GetModel());
+    m_link->SetChangeSource(doc.GetModel());
     Open();
     m_link->UsbCycle();
     EXPECT_TRUE(m_device->Written().empty());
@@ -50,7 +50,7 @@ TEST_F(UsbLinkTest, ACycleWithAnEmptyQueueOnlyQueuesAndTheNextOneSends)
     EXPECT_EQ(LinkLost(), 0);
 
     // Without a model the empty queue stays empty: nothing at all is written.
-    m_link->SetModel(nullptr);
+    m_link->SetChangeSource(nullptr);
     m_device->ClearWritten();
     m_link->UsbCycle();
     m_link->UsbCycle();

@@ -204,7 +204,7 @@ protected:
     CQE305Doc& UseModel()
     {
         m_doc = std::make_unique<CQE305Doc>();
-        m_link->SetModel(m_doc->GetModel());
+        m_link->SetChangeSource(m_doc->GetModel());
         return *m_doc;
     }
     void Connect(const char* path = kPath0)

@@ -50,7 +50,7 @@ protected:
             // status reports whenever one comes; that is the view's own
             // tests' (here it would change the source under a script).
             if (message == WM_STATUS_REPORT) {
-                view->m_command.AcknowledgeStatusReport();
+                view->m_link.m_command.AcknowledgeStatusReport();
                 return TRUE;
             }
             if (message != kScript)
@@ -307,7 +307,7 @@ TEST_F(AdvSetingTest, EachSettingWritesItsByteAndReachesTheProcessor)
         EXPECT_EQ(Byte(kItem5, 7), Byte(kItem5, 3));
         EXPECT_TRUE(PumpUntil([&] { return SimByte(5, 7) == Byte(kItem5, 3); }, 10000));
         // Whatever was on its way has arrived before the log starts again.
-        PumpUntil([&] { return view->m_command.GetQueueCount() == 0 && !g_systemItem5Pending; }, 10000);
+        PumpUntil([&] { return view->m_link.m_command.GetQueueCount() == 0 && !g_systemItem5Pending; }, 10000);
         PumpUntil([] { return false; }, 300);
         m_sim.ClearLog();
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(2765, 0), 0);
@@ -665,10 +665,10 @@ TEST_F(AdvSetingTest, FactoryDefaultReachesTheProcessorAndTheKeyFollowsTheLink)
         EXPECT_EQ(Text(dlg.Field(2741)), "8899");
         EXPECT_FALSE(dlg.ApplyButton().IsWindowEnabled());
         // A link started again enables it.
-        view->m_link.m_bLinkRunning = 1;
-        view->m_link.RunCommThread();
+        view->m_link.m_worker.m_bLinkRunning = 1;
+        view->m_link.m_worker.RunCommThread();
         EXPECT_TRUE(dlg.FactoryButton().IsWindowEnabled());
-        view->m_link.StopCommThread(TRUE);
+        view->m_link.m_worker.StopCommThread(TRUE);
         EXPECT_FALSE(dlg.FactoryButton().IsWindowEnabled());
         Close(dlg);
     });
@@ -687,7 +687,7 @@ TEST_F(AdvSetingTest, AFactoryDefaultOverUsbShowsTheDefaultsOnlyWhenAccepted)
         g_devicePort = 1234;
         Open([&](CAdv_Seting& dlg) {
             g_connectionMode = 1;
-            view->m_link.OnWifiDefaultDone(0, accepted);
+            view->m_link.m_worker.OnWifiDefaultDone(0, accepted);
             g_connectionMode = 0;
             ui.RunUntilIdle();
             EXPECT_EQ(Text(dlg.Address()), accepted ? g_defaultDeviceIpAddress.GetString() : "10.9.9.9");

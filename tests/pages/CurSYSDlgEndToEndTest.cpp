@@ -139,7 +139,7 @@ TEST_F(CurSYSDlgEndToEndTest, WithoutALinkOnlyTheModelChanges)
     EXPECT_EQ(Model()->GetOutputChannel(0)->GetLimiterDirty(), 0);
     EXPECT_EQ(Model()->GetMusicChannel(0)->GetNoiseGate(), 70);
     EXPECT_EQ(Model()->GetMusicChannel(0)->GetGateDirty(), 0);
-    EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+    EXPECT_EQ(view->m_link.m_command.GetQueueCount(), 0);
 }
 
 }  // namespace

@@ -96,9 +96,9 @@ protected:
     {
         std::vector<int> out;
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        while (CSendData* f = view->m_command.GetHead()) {
+        while (CSendData* f = view->m_link.m_command.GetHead()) {
             out.push_back(f->GetData()[7]);
-            view->m_command.PopHead();
+            view->m_link.m_command.PopHead();
         }
         return out;
     }

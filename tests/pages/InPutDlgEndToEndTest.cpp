@@ -38,7 +38,7 @@ protected:
                 return TRUE;
             if (message != WM_STATUS_REPORT)
                 return FALSE;
-            view->m_command.AcknowledgeStatusReport();
+            view->m_link.m_command.AcknowledgeStatusReport();
             return TRUE;
         });
         page = std::make_unique<CInPutDlg>();

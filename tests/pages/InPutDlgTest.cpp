@@ -521,20 +521,20 @@ TEST_F(InPutDlgTest, AChoiceFlushesTheViewsQueueDroppingAndAcknowledgingAStatusR
     auto report = [&](const Bytes& values) {
         {
             std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.Enqueue(BuildSystemFrame(kSysItemMasterBlock, 0));
+            view->m_link.m_command.Enqueue(BuildSystemFrame(kSysItemMasterBlock, 0));
         }
         Bytes reply = SystemData(kSysItemStatus, values);
-        view->m_command.OnNetworkData(reply.data(), static_cast<int>(reply.size()));
+        view->m_link.m_command.OnNetworkData(reply.data(), static_cast<int>(reply.size()));
     };
     ::PostMessage(view->m_hWnd, kFirst, 0, 0);
     report({1, 2, 3});
-    ASSERT_TRUE(view->m_command.IsStatusNoticePending());
+    ASSERT_TRUE(view->m_link.m_command.IsStatusNoticePending());
     ::PostMessage(view->m_hWnd, kSecond, 0, 0);
 
     // Handled without a turn of the loop: the flush ran in the handler.
     page->SendMessage(WM_COMMAND, MAKEWPARAM(CInPutDlg::kChannelFirstId + 3, BN_CLICKED), 0);
     EXPECT_THAT(seen, ElementsAre(kFirst, kSecond));
-    EXPECT_FALSE(view->m_command.IsStatusNoticePending());
+    EXPECT_FALSE(view->m_link.m_command.IsStatusNoticePending());
     EXPECT_EQ(g_selectedMusicInput, 3);
 
     // The engine tells the next report.
@@ -545,12 +545,12 @@ TEST_F(InPutDlgTest, AChoiceFlushesTheViewsQueueDroppingAndAcknowledgingAStatusR
     // A page not given the view still acknowledges through the link's engine.
     page->SetView(nullptr);
     seen.clear();
-    view->m_command.AcknowledgeStatusReport();  // as the view's status handler does
+    view->m_link.m_command.AcknowledgeStatusReport();  // as the view's status handler does
     report({5});
-    ASSERT_TRUE(view->m_command.IsStatusNoticePending());
+    ASSERT_TRUE(view->m_link.m_command.IsStatusNoticePending());
     page->SendMessage(WM_COMMAND, MAKEWPARAM(CInPutDlg::kChannelFirstId + 1, BN_CLICKED), 0);
     EXPECT_THAT(seen, IsEmpty());
-    EXPECT_FALSE(view->m_command.IsStatusNoticePending());
+    EXPECT_FALSE(view->m_link.m_command.IsStatusNoticePending());
     view->RemoveMessageFilter(this);
 }
 

@@ -74,7 +74,7 @@ protected:
         Link(false);
         {
             std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
+            view->m_link.m_command.ClearQueue();
         }
         ClosePage();
         view->DestroyWindow();
@@ -111,20 +111,20 @@ protected:
         page.reset();
     }
 
-    void Link(bool on) { view->m_link.m_bLinkRunning = on ? 1 : 0; }
+    void Link(bool on) { view->m_link.m_worker.m_bLinkRunning = on ? 1 : 0; }
 
     // Takes every queued system frame out of the queue, head first.
     std::vector<SSysFrame> Drain()
     {
         std::vector<SSysFrame> out;
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        while (CSendData* f = view->m_command.GetHead()) {
+        while (CSendData* f = view->m_link.m_command.GetHead()) {
             const BYTE* d = f->GetData();
             const int n = f->GetLength();
             EXPECT_GE(n, kFrameOverhead);
             EXPECT_EQ(d[7], kBlockSystem);
             out.push_back({d[8], Bytes(d + kFrameHeaderSize, d + n - 2)});
-            view->m_command.PopHead();
+            view->m_link.m_command.PopHead();
         }
         return out;
     }

@@ -78,7 +78,7 @@ protected:
         view = new CQE305View;  // deletes itself with its window
         ASSERT_TRUE(view->Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1260, 660), &parent, 1));
         ASSERT_TRUE(view->SetUpEngine(doc->GetModel()));
-        view->m_link.m_bLinkRunning = 1;
+        view->m_link.m_worker.m_bLinkRunning = 1;
         for (int o = 0; o < kOutputChannelCount; ++o) {
             Out(o)->SetChannelOn(1);
             Out(o)->SetPolarity(0);
@@ -95,7 +95,7 @@ protected:
     {
         {
             std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
+            view->m_link.m_command.ClearQueue();
         }
         page->DestroyWindow();
         page.reset();
@@ -145,11 +145,11 @@ protected:
     {
         std::vector<SItem> out;
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        while (CSendData* f = view->m_command.GetHead()) {
+        while (CSendData* f = view->m_link.m_command.GetHead()) {
             const BYTE* d = f->GetData();
             if (f->GetLength() > kFrameHeaderSize && d[7] == kBlockSystem)
                 out.push_back({d[8], std::vector<BYTE>(d + kFrameHeaderSize, d + kFrameHeaderSize + 8)});
-            view->m_command.PopHead();
+            view->m_link.m_command.PopHead();
         }
         return out;
     }

@@ -38,7 +38,7 @@ protected:
                 return TRUE;
             if (message != WM_STATUS_REPORT)
                 return FALSE;
-            view->m_command.AcknowledgeStatusReport();
+            view->m_link.m_command.AcknowledgeStatusReport();
             if (page)
                 page->UpdateLevelLamps();
             ++m_reports;

@@ -338,7 +338,7 @@ TEST_F(OutputBandsTest, BypassAllYesSendsTheGroupAndRestoreAsks)
     Band(1, 3)->SetGainPos(260);
     Link({0, 1});
     P().ShowChannel();
-    view->m_link.m_bLinkRunning = 1;
+    view->m_link.m_worker.m_bLinkRunning = 1;
     Frames();
     answers = {IDYES};
     Commit(COutputDlg::kBypassAll);

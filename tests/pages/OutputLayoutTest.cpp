@@ -68,7 +68,7 @@ protected:
         beside.Attach(P());
         P().SetMapLoader(&loader);
         // Linked, with no worker: the transfers stay in the queue to be read.
-        view->m_link.m_bLinkRunning = 1;
+        view->m_link.m_worker.m_bLinkRunning = 1;
         h.RunUntilIdle();
     }
     void TearDown() override

@@ -237,7 +237,7 @@ protected:
         });
         ASSERT_TRUE(host.Build(doc->GetModel()));
         beside.Attach(P());
-        view->m_link.m_bLinkRunning = 1;
+        view->m_link.m_worker.m_bLinkRunning = 1;
         h.RunUntilIdle();
         QDir().mkpath(SCREENSHOT_DIR);
     }
@@ -442,7 +442,7 @@ TEST_F(OutputLinksTest, UnlinkingRestoresOwnGroupsClearsPartnerLooksAndSendsNoth
 TEST_F(OutputLinksTest, LinkingWhileDisconnectedCopiesButQueuesNothingAndOwnGroupDoesNothing)
 {
     DistinctOutputs();
-    view->m_link.m_bLinkRunning = 0;
+    view->m_link.m_worker.m_bLinkRunning = 0;
     AnswerPairQuestion(0);
     P().OnPairLinkButton(4);
     h.RunUntilIdle();
@@ -450,7 +450,7 @@ TEST_F(OutputLinksTest, LinkingWhileDisconnectedCopiesButQueuesNothingAndOwnGrou
     EXPECT_TRUE(SameLinkedSettings(4, 5));
     EXPECT_THAT(Frames(), IsEmpty());
 
-    view->m_link.m_bLinkRunning = 1;
+    view->m_link.m_worker.m_bLinkRunning = 1;
     {
         CModelLock lock;
         Out(5)->SetGain(123);

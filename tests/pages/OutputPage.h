@@ -107,10 +107,10 @@ public:
     // Before the page goes: no link, an empty queue, no page.
     void Detach()
     {
-        view->m_link.m_bLinkRunning = 0;
+        view->m_link.m_worker.m_bLinkRunning = 0;
         {
             std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
+            view->m_link.m_command.ClearQueue();
         }
         view->SetOutputPage(nullptr);
     }
@@ -120,10 +120,10 @@ public:
     {
         std::vector<std::array<int, 4>> out;
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        while (CSendData* f = view->m_command.GetHead()) {
+        while (CSendData* f = view->m_link.m_command.GetHead()) {
             const BYTE* d = f->GetData();
             out.push_back({d[7], d[8], d[9], d[10]});
-            view->m_command.PopHead();
+            view->m_link.m_command.PopHead();
         }
         return out;
     }

@@ -460,7 +460,7 @@ TEST_F(OutputPageEndToEndTest, LinkingTheRearPairOnTheReferenceOutputReachesTheP
             int queued;
             {
                 std::lock_guard<CCriticalSection> queue(g_sendQueueLock);
-                queued = view->m_command.GetQueueCount();
+                queued = view->m_link.m_command.GetQueueCount();
             }
             auto lock = Sim().Lock();
             return Sim().Image().SystemBlock(5)[6] == 1 && queued == 0;

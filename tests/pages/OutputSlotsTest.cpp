@@ -54,7 +54,7 @@ protected:
         view = beside.view;
         ASSERT_TRUE(host.Build(doc->GetModel()));
         beside.Attach(P());
-        view->m_link.m_bLinkRunning = 1;
+        view->m_link.m_worker.m_bLinkRunning = 1;
         g_deviceConnected = 1;
         h.RunUntilIdle();
         {

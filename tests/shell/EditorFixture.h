@@ -137,7 +137,7 @@ protected:
     }
     bool PingTimerOn() const
     {
-        CPing_Net_Thread* t = view->m_netSocket.GetPingThread();
+        CPing_Net_Thread* t = view->m_link.m_netSocket.GetPingThread();
         return t && t->m_bTimerOn.load() != 0;
     }
     CSimClockScope m_clock;

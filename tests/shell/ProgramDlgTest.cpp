@@ -129,7 +129,7 @@ protected:
     int QueueCount()
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        return view->m_command.GetQueueCount();
+        return view->m_link.m_command.GetQueueCount();
     }
     // The editor's stored names (the list shows them as it opens).
     void SetStoredNames(const std::vector<const char*>& names)
@@ -535,7 +535,7 @@ TEST_F(ProgramDlgTest, TheModeMenusEntriesOpenTheListOnceInTheirMode)
 TEST_F(ProgramDlgTest, UnlinkedNothingGoesOutAndASaveAsOnlyRenamesHere)
 {
     StartLinked(ETransport::kUsb);
-    view->StopLink();
+    view->m_link.StopLink();
     ASSERT_FALSE(view->IsLinkRunning());
     ASSERT_EQ(g_deviceConnected, 0);
     SetStoredNames({"Club", "Hall", "Home", "Room", "Bar", "Stage"});

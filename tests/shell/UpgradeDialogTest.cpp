@@ -155,8 +155,8 @@ protected:
     void Start()
     {
         EditorTest::Start();
-        if (view && view->m_pNetCycle)
-            view->m_pNetCycle->SetKeepAliveMs(100);
+        if (view && view->m_link.m_pNetCycle)
+            view->m_link.m_pNetCycle->SetKeepAliveMs(100);
     }
     // An update file: an MCU program of mcuBytes, with a DSP image before
     // it when withDsp.
@@ -216,7 +216,7 @@ protected:
         }
         SetDeviceIpAddress("127.0.0.1");
         g_devicePort = m_server.Port();
-        view->m_netSocket.m_bReachable = 1;
+        view->m_link.m_netSocket.m_bReachable = 1;
     }
     // Runs the dialog (from menu entry 727, or as run) with its steps, each
     // given the dialog and run when the dialog's loop waits, one after the
@@ -612,7 +612,7 @@ TEST_F(UpgradeDialogTest, UpdateOffersTheWaysThereAre)
         for (ds::CSimHidDevice* d : devices)
             m_backend.Backend().RemoveDevice(d->Path().GetString());
         ui.RunUntilIdle();
-        view->m_netSocket.m_bReachable = 0;
+        view->m_link.m_netSocket.m_bReachable = 0;
         boxes.clear();
     }
 }
@@ -826,7 +826,7 @@ TEST_F(UpgradeDialogTest, AnUpdateFromTheHelpKeyRunsToTheEndOnBothTransports)
         EXPECT_EQ(g_pUpgradeStatus.load(), nullptr);
         EXPECT_EQ(g_upgradeInProgress, 0);
         EXPECT_EQ(g_connectionMode, 0);
-        EXPECT_EQ(view->m_link.m_pCommThread, nullptr);
+        EXPECT_EQ(view->m_link.m_worker.m_pCommThread, nullptr);
         boxes.clear();
         if (usb) {
             m_backend.Backend().RemoveDevice(device->Path().GetString());
@@ -836,7 +836,7 @@ TEST_F(UpgradeDialogTest, AnUpdateFromTheHelpKeyRunsToTheEndOnBothTransports)
             // for a moment; once it is back the editor connects again as it
             // always does.
             m_switchable.down = true;
-            ASSERT_TRUE(PumpUntil([&] { return view->m_netSocket.m_bReachable == 0; }, 20000));
+            ASSERT_TRUE(PumpUntil([&] { return view->m_link.m_netSocket.m_bReachable == 0; }, 20000));
             m_switchable.down = false;
             ASSERT_TRUE(PumpUntil([&] { return view->IsLinkRunning(); }, 20000));
             EXPECT_EQ(g_connectionMode, 2);
@@ -989,7 +989,7 @@ TEST_F(UpgradeDialogTest, AFaultEndsTheUploadOnceAndASecondUpdateCompletes)
             m_backend.Backend().RemoveDevice(device->Path().GetString());
             ui.RunUntilIdle();
         } else {
-            view->m_netSocket.m_bReachable = 0;
+            view->m_link.m_netSocket.m_bReachable = 0;
         }
         boxes.clear();
     }

@@ -85,10 +85,10 @@ protected:
     }
     void TearDown() override
     {
-        view->m_link.StopCommThread(TRUE);
+        view->m_link.m_worker.StopCommThread(TRUE);
         {
             std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
+            view->m_link.m_command.ClearQueue();
         }
         view->DestroyWindow();
         parent.DestroyWindow();
@@ -129,7 +129,7 @@ protected:
         ASSERT_TRUE(m_server.Start(0));
         SetDeviceIpAddress("127.0.0.1");
         g_devicePort = m_server.Port();
-        view->m_netSocket.m_bReachable = 1;
+        view->m_link.m_netSocket.m_bReachable = 1;
     }
     CString UsbPath() const
     {
@@ -155,7 +155,7 @@ protected:
         EXPECT_EQ(g_connectionMode, 0);
         EXPECT_FALSE(view->IsLinkRunning());
         EXPECT_FALSE(view->ShowsConnected());
-        EXPECT_EQ(view->m_link.m_pCommThread, nullptr);
+        EXPECT_EQ(view->m_link.m_worker.m_pCommThread, nullptr);
     }
 
     CSimClockScope m_clock;
@@ -190,14 +190,14 @@ TEST_F(ViewConnectTest, OneFreeDeviceConnectsDirectlyAndThePressAfterDisconnects
     view->OnConnectButton();
     ExpectConnected(1);
     EXPECT_EQ(UsbPath(), device.Info().path);
-    EXPECT_FALSE(view->m_link.IsUsbPathFree(device.Info().path.GetString()));  // claimed
+    EXPECT_FALSE(view->m_link.m_worker.IsUsbPathFree(device.Info().path.GetString()));  // claimed
     ASSERT_TRUE(PumpUntil([&] { return GotHandshake(device.Processor()); }, 10000));
 
     const LONGLONG start = RuntimeNowNs();
     view->OnConnectButton();
     EXPECT_GE((RuntimeNowNs() - start) / 1000000, 500);
     ExpectDisconnected();
-    EXPECT_TRUE(view->m_link.IsUsbPathFree(device.Info().path.GetString()));
+    EXPECT_TRUE(view->m_link.m_worker.IsUsbPathFree(device.Info().path.GetString()));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -240,7 +240,7 @@ TEST_F(ViewConnectTest, ReopeningFindsTheDeviceUnderANewPath)
         g_usbDevicePaths = {CString("/dev/hidraw-gone")};
     }
     ds::CSimHidDevice& device = AddUsbDevice();
-    EXPECT_TRUE(view->ReopenUsb());
+    EXPECT_TRUE(view->m_link.ReopenUsb());
     EXPECT_EQ(UsbPath(), device.Info().path);
     EXPECT_EQ(g_connectionMode, 1);
 }
@@ -252,21 +252,21 @@ TEST_F(ViewConnectTest, AFailedUsbCommandLeavesNoModeSetSoTheNetworkCanStillConn
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Connection failure!");
     EXPECT_EQ(g_connectionMode, 0);
-    EXPECT_TRUE(view->ConnectNetwork());
+    EXPECT_TRUE(view->m_link.ConnectNetwork(view->m_hWnd));
     ExpectConnected(2);
     // With a link up the network connect refuses.
-    EXPECT_FALSE(view->ConnectNetwork());
+    EXPECT_FALSE(view->m_link.ConnectNetwork(view->m_hWnd));
 }
 
 TEST_F(ViewConnectTest, TheReachabilityNoticeConnectsAndStopsTheChecks)
 {
     MakeNetworkReachable();
-    view->m_netSocket.StartPingTimer();
+    view->m_link.m_netSocket.StartPingTimer();
     view->PostMessage(WM_DEVICE_REACHABLE, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return view->IsLinkRunning(); }, 5000));
     ui.RunUntilIdle();
     ExpectConnected(2);
-    EXPECT_EQ(view->m_netSocket.GetPingThread()->m_bTimerOn.load(), 0);
+    EXPECT_EQ(view->m_link.m_netSocket.GetPingThread()->m_bTimerOn.load(), 0);
 }
 
 TEST_F(ViewConnectTest, ASilentProcessorEndsInOneMessageAndTheDisconnectedLook)
@@ -281,7 +281,7 @@ TEST_F(ViewConnectTest, ASilentProcessorEndsInOneMessageAndTheDisconnectedLook)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Connection failure!");
     EXPECT_EQ(boxes[0].code, 2000u);
-    EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+    EXPECT_EQ(view->m_link.m_command.GetQueueCount(), 0);
 }
 
 TEST_F(ViewConnectTest, ALostLinkDuringAnUpgradeReportsTheUpgradeFirst)
@@ -309,7 +309,7 @@ TEST_F(ViewConnectTest, ALostLinkNoticeOfAStoppedWorkerLeavesTheNextLinkRunning)
     view->OnConnectButton();
     ExpectConnected(1);
     view->PostMessage(WM_LINK_LOST, 0, 0);
-    view->StopLink();
+    view->m_link.StopLink();
     EXPECT_FALSE(view->IsLinkRunning());
     view->OnConnectButton();
     ExpectConnected(1);
@@ -351,7 +351,7 @@ TEST_F(ViewConnectTest, UpgradeConnectionsPerMode)
     EXPECT_TRUE(view->ConnectForUpgrade(TRUE));
     EXPECT_EQ(g_upgradeInProgress, 1);
     EXPECT_TRUE(view->IsLinkRunning());
-    view->StopLink();
+    view->m_link.StopLink();
     ExpectDisconnected();
     g_upgradeInProgress = 0;
 
@@ -368,7 +368,7 @@ TEST_F(ViewConnectTest, UpgradeConnectionsPerMode)
     EXPECT_TRUE(view->ConnectForUpgrade(TRUE));
     EXPECT_EQ(g_netConnected, 1);
     EXPECT_EQ(g_upgradeInProgress, 1);
-    view->StopLink();
+    view->m_link.StopLink();
     g_upgradeInProgress = 0;
     boxes.clear();
 
@@ -390,9 +390,9 @@ TEST_F(ViewConnectTest, UpgradeConnectionsPerMode)
     EXPECT_TRUE(view->ConnectForUpgrade(FALSE));
     EXPECT_EQ(g_upgradeInProgress, 1);
     EXPECT_TRUE(view->IsLinkRunning());
-    view->StopLink();
+    view->m_link.StopLink();
     EXPECT_FALSE(view->IsLinkRunning());
-    EXPECT_FALSE(view->m_serialPort.IsOpen());
+    EXPECT_FALSE(view->m_link.m_serialPort.IsOpen());
     g_upgradeInProgress = 0;
     g_connectionMode = 0;
     g_comPortName = savedPort;

@@ -44,7 +44,7 @@ protected:
     int QueueCount()
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        return view->m_command.GetQueueCount();
+        return view->m_link.m_command.GetQueueCount();
     }
     CString LiveName()
     {

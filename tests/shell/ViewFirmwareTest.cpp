@@ -74,7 +74,7 @@ protected:
         SetFileChooser(nullptr);
         {
             std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
+            view->m_link.m_command.ClearQueue();
         }
         view->DestroyWindow();
         parent.DestroyWindow();
@@ -154,11 +154,11 @@ TEST_F(ViewFirmwareTest, LoadingSetsTheHiddenBarAndHandsTheWorkerTheUploadsFrame
 
     std::vector<int> steps;
     for (int call = 0; call < 3; ++call) {
-        view->QueueNextFirmwareFrames();
+        view->m_link.QueueNextFirmwareFrames();
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        while (CSendData* f = view->m_command.GetHead()) {
+        while (CSendData* f = view->m_link.m_command.GetHead()) {
             steps.push_back(f->GetIapStep());
-            view->m_command.PopHead();
+            view->m_link.m_command.PopHead();
         }
     }
     EXPECT_EQ(steps, (std::vector<int>{kStepKeepAlive, kStepApply, kStepStart, kStepMcuData, kStepMcuData}));
@@ -192,8 +192,8 @@ TEST_F(ViewFirmwareTest, AnUnreadableOrImagelessFileGetsTheUpdateFileErrorBox)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, lang.text);
         EXPECT_EQ(g_firmwareFilePath, bad.c_str());
-        view->QueueNextFirmwareFrames();
-        EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+        view->m_link.QueueNextFirmwareFrames();
+        EXPECT_EQ(view->m_link.m_command.GetQueueCount(), 0);
     }
     g_chineseUi = 0;
 }

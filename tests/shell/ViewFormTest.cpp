@@ -157,7 +157,7 @@ TEST_F(ViewFormTest, ADeviceThereAtStartIsConnectedOnceTheWindowIsUp)
     EXPECT_EQ(g_connectionMode, 1);
     EXPECT_TRUE(view->IsLinkRunning());
     EXPECT_TRUE(view->ShowsConnected());
-    EXPECT_NE(view->m_link.m_pCommThread, nullptr);
+    EXPECT_NE(view->m_link.m_worker.m_pCommThread, nullptr);
     EXPECT_TRUE(Claimed(device));
     EXPECT_TRUE(PingTimerOn());
     ASSERT_TRUE(PumpUntil([&] { return GotHandshake(device.Processor()); }, 10000));
@@ -165,7 +165,7 @@ TEST_F(ViewFormTest, ADeviceThereAtStartIsConnectedOnceTheWindowIsUp)
     view->m_linkStatus.GetWindowText(status);
     EXPECT_EQ(status, "Connected device");
     EXPECT_FALSE(view->m_linkStatus.IsBlinking());
-    EXPECT_FALSE(view->ConnectNetwork());  // USB is up
+    EXPECT_FALSE(view->m_link.ConnectNetwork(view->m_hWnd));  // USB is up
     EXPECT_EQ(g_connectionMode, 1);
 
     // Closing the link empties the live name's fields.
@@ -339,11 +339,11 @@ TEST_F(ViewFormTest, ExitAskedCancelStaysNoEndsWithTheLinkReleased)
     EXPECT_TRUE(Main()->IsWindowVisible());
     EXPECT_TRUE(view->IsLinkRunning());
 
-    CPing_Net_Thread* ping = view->m_netSocket.GetPingThread();
+    CPing_Net_Thread* ping = view->m_link.m_netSocket.GetPingThread();
     ASSERT_NE(ping, nullptr);
     AnswerExit(CSaveData_Dlg::kNoButton);
     view->OnExitButton();
-    EXPECT_EQ(view->m_link.m_pCommThread, nullptr);
+    EXPECT_EQ(view->m_link.m_worker.m_pCommThread, nullptr);
     EXPECT_FALSE(Claimed(device));
     EXPECT_FALSE(PingTimerOn());
     ui.RunUntilIdle();

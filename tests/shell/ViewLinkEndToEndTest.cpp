@@ -137,10 +137,10 @@ protected:
     }
     void TearDown() override
     {
-        view->m_link.StopCommThread(TRUE);
+        view->m_link.m_worker.StopCommThread(TRUE);
         {
             std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
+            view->m_link.m_command.ClearQueue();
         }
         view->RemoveMessageFilter(this);
         view->DestroyWindow();
@@ -184,23 +184,23 @@ protected:
                 std::lock_guard lock(g_usbDeviceLock);
                 g_usbDevicePath = kUsbPath;
             }
-            ASSERT_TRUE(view->m_link.OpenHidPath());
+            ASSERT_TRUE(view->m_link.m_worker.OpenHidPath());
         } else {
             g_connectionMode = 2;
             ASSERT_TRUE(m_server.Start(0));
             SetDeviceIpAddress("127.0.0.1");
             g_devicePort = m_server.Port();
-            view->m_netSocket.m_bReachable = 1;
-            ASSERT_TRUE(view->m_netSocket.Connect());
+            view->m_link.m_netSocket.m_bReachable = 1;
+            ASSERT_TRUE(view->m_link.m_netSocket.Connect());
             g_netConnected = 1;
         }
         if (m_beforeRun)
             m_beforeRun();
-        view->m_link.m_bLinkRunning = 1;
-        ASSERT_TRUE(view->m_link.RunCommThread());
+        view->m_link.m_worker.m_bLinkRunning = 1;
+        ASSERT_TRUE(view->m_link.m_worker.RunCommThread());
     }
     // Stops the worker as the view's link-lost handler will, and waits for it.
-    void StopLink() { view->m_link.StopCommThread(TRUE); }
+    void StopLink() { view->m_link.m_worker.StopCommThread(TRUE); }
     // Between the cases of one test: the link down, the queue empty, a
     // device or server in its power-on state for the next Connect.
     void TearDownLinkForNextCase()
@@ -208,14 +208,14 @@ protected:
         StopLink();
         {
             std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
+            view->m_link.m_command.ClearQueue();
         }
         if (Usb()) {
-            view->m_link.CloseUsbHandles();
+            view->m_link.m_worker.CloseUsbHandles();
             m_backend.Backend().RemoveDevice(m_device->Path().GetString());
             m_device.reset();
         } else {
-            view->m_netSocket.Close();
+            view->m_link.m_netSocket.Close();
             m_server.Stop();
             m_sim.Reset();
         }
@@ -312,7 +312,7 @@ TEST_P(ViewLinkTest, AllPresetsWrittenLandInTheProcessor)
     }
     ASSERT_TRUE(WaitFor(WM_TRANSFER_END, 0, 1));
     // The items queued after the last-of-write frame follow it out.
-    ASSERT_TRUE(PumpUntil([&] { return view->m_command.GetQueueCount() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return view->m_link.m_command.GetQueueCount() == 0; }, 10000));
     StopLink();
     auto lock = Sim().Lock();
     CModelLock modelLock;
@@ -339,7 +339,7 @@ TEST_P(ViewLinkTest, ReadBacksMirrorTheProcessorAndEndWithTheirNotices)
     // One stored preset into the live one: the processor makes it live too.
     view->ReadPresetFromDevice(2);
     ASSERT_TRUE(WaitFor(WM_PRESET_READ_DONE, 2));
-    ASSERT_TRUE(PumpUntil([&] { return view->m_command.GetQueueCount() == 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return view->m_link.m_command.GetQueueCount() == 0; }, 10000));
     {
         auto lock = Sim().Lock();
         CModelLock modelLock;
@@ -355,7 +355,7 @@ TEST_P(ViewLinkTest, ReadBacksMirrorTheProcessorAndEndWithTheirNotices)
     }
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        view->m_nTransferCount = 0;
+        view->m_link.m_nTransferCount = 0;
         view->QueueDeviceInfoRequests(TRUE);
         view->ReadPresetFromDevice(0);
     }
@@ -426,7 +426,7 @@ TEST_P(ViewLinkTest, ARefusalOrALostAnswerIsResentOverTcpAndLosesTheLinkOverUsb)
             }
             if (!Usb()) {
                 ASSERT_TRUE(WaitFor(WM_TRANSFER_END, 0, 1));
-                ASSERT_TRUE(PumpUntil([&] { return view->m_command.GetQueueCount() == 0; }, 20000));
+                ASSERT_TRUE(PumpUntil([&] { return view->m_link.m_command.GetQueueCount() == 0; }, 20000));
                 StopLink();
                 auto lock = Sim().Lock();
                 CModelLock modelLock;
@@ -497,7 +497,7 @@ TEST_P(ViewLinkTest, ATransfersFramesStayTogetherWhileTheScanRunsAndTheUserEdits
             model->GetOutputChannel(o)->SetDelay(10 + t * 8 + o);
         ASSERT_TRUE(PumpUntil([&] { return Count(WM_TRANSFER_END) > t; }, 60000)) << "transfer " << t;
     }
-    ASSERT_TRUE(PumpUntil([&] { return view->m_command.GetQueueCount() == 0; }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return view->m_link.m_command.GetQueueCount() == 0; }, 60000));
     // The scan's own frames: group writes to the live preset's outputs.
     const auto isScanned = [](const ds::SSimFrame& f) {
         return f.preset == 0 && f.block == kBlockOutput && f.payload.size() == 8;
@@ -885,7 +885,7 @@ TEST_P(ViewUpgradeFaultTest, OneFaultGivesTheTransportsOutcomeAndOneNotice)
     const SUpdateFile file = MakeUpdateFile(false, 150, 43);  // 54, 55, four times 56, 57
     // The network keep-alive goes back to back in real time; what a fault on
     // a later step does is the same after a short one.
-    view->m_pNetCycle->SetKeepAliveMs(kShortKeepAliveMs);
+    view->m_link.m_pNetCycle->SetKeepAliveMs(kShortKeepAliveMs);
     for (const SKind& k : kinds) {
         SCOPED_TRACE(k.what);
         ds::SSimFault fault = ds::SSimFault::OnMatch(k.kind, ds::SFaultMatch::SystemWrite(step));

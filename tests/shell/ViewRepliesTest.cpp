@@ -90,7 +90,7 @@ protected:
     int QueueCount()
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        return view->m_command.GetQueueCount();
+        return view->m_link.m_command.GetQueueCount();
     }
     // The processor's live music band 1 gain and output 1 gain, moved off
     // their defaults.
@@ -306,18 +306,18 @@ TEST_F(ViewRepliesTest, RolesTheProcessorRepeatsOrDoesNotKnowAreCorrectedThere)
     ASSERT_FALSE(view->IsLinkRunning());
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        view->m_command.ClearQueue();
+        view->m_link.m_command.ClearQueue();
     }
     view->SendMessage(WM_OUTPUT_MAP_RECEIVED, 0, 0);
     ASSERT_EQ(QueueCount(), 1);
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
         std::unique_ptr<CSendData> expected(BuildSystemFrame(kSysItemPresetName, 0));
-        const CSendData* head = view->m_command.GetHead();
+        const CSendData* head = view->m_link.m_command.GetHead();
         ASSERT_NE(head, nullptr);
         EXPECT_EQ(std::vector<BYTE>(head->GetData(), head->GetData() + head->GetLength()),
                   std::vector<BYTE>(expected->GetData(), expected->GetData() + expected->GetLength()));
-        view->m_command.ClearQueue();
+        view->m_link.m_command.ClearQueue();
     }
 }
 
@@ -434,7 +434,7 @@ TEST_F(ViewRepliesTest, TheEndOfAnUploadClosesTheLinkAndSaysSoOnlyForItsCode)
     g_upgradeInProgress = 1;
     view->SendMessage(WM_FIRMWARE_UPDATE_DONE, 0, kFirmwareDoneCode);
     EXPECT_FALSE(view->IsLinkRunning());
-    EXPECT_EQ(view->m_link.m_pCommThread, nullptr);
+    EXPECT_EQ(view->m_link.m_worker.m_pCommThread, nullptr);
     EXPECT_EQ(g_connectionMode, 0);
     EXPECT_EQ(g_upgradeInProgress, 0);
     EXPECT_EQ(g_firmwareFinished, 1);
@@ -531,11 +531,11 @@ TEST_F(ViewRepliesTest, TheModeMenuGraysTheDeviceEntriesWhileUnlinked)
         EXPECT_FALSE(grayed(position)) << position;
 
     // Linked: every entry.
-    view->m_link.m_bLinkRunning = 1;
+    view->m_link.m_worker.m_bLinkRunning = 1;
     ui.WhenIdle([&] { ui.Key(CWnd::GetFocus() ? CWnd::GetFocus() : view, VK_ESCAPE); });
     view->OnModeMenuButton();
     ui.RunUntilIdle();
-    view->m_link.m_bLinkRunning = 0;
+    view->m_link.m_worker.m_bLinkRunning = 0;
     for (int position : {0, 1, 2, 4, 5, 7, 8})
         EXPECT_FALSE(grayed(position)) << position;
 }
@@ -571,10 +571,10 @@ TEST_F(ViewRepliesTest, TheSerialLinkOpensOnThePortAndClosesWithEveryLinkFlag)
     const CString savedPort = g_comPortName;
     g_comPortName = pty.SlavePath().c_str();
     g_connectionMode = 3;
-    ASSERT_TRUE(view->OpenSerialLink());
+    ASSERT_TRUE(view->m_link.OpenSerialLink(view->m_hWnd));
     EXPECT_TRUE(view->IsLinkRunning());
-    EXPECT_TRUE(view->m_serialPort.IsOpen());
-    EXPECT_TRUE(view->m_serialPort.IsMonitorAlive());
+    EXPECT_TRUE(view->m_link.m_serialPort.IsOpen());
+    EXPECT_TRUE(view->m_link.m_serialPort.IsMonitorAlive());
     termios line{};
     ASSERT_TRUE(pty.LineSettings(line));
     EXPECT_EQ(cfgetospeed(&line), static_cast<speed_t>(B57600));
@@ -584,7 +584,7 @@ TEST_F(ViewRepliesTest, TheSerialLinkOpensOnThePortAndClosesWithEveryLinkFlag)
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
         view->QueueDeviceInfoRequests(FALSE);
     }
-    view->m_link.RunCommThread();
+    view->m_link.m_worker.RunCommThread();
     ASSERT_TRUE(PumpUntil(
         [&] {
             for (const auto& r : sim.Log())
@@ -602,7 +602,7 @@ TEST_F(ViewRepliesTest, TheSerialLinkOpensOnThePortAndClosesWithEveryLinkFlag)
     view->PostMessage(WM_LINK_LOST, 0, 3);
     ASSERT_TRUE(PumpUntil([&] { return !view->IsLinkRunning(); }, 10000));
     ui.RunUntilIdle();
-    EXPECT_FALSE(view->m_serialPort.IsOpen());
+    EXPECT_FALSE(view->m_link.m_serialPort.IsOpen());
     EXPECT_EQ(g_deviceConnected, 0);
     EXPECT_EQ(g_bulkTransferActive, 0);
     EXPECT_EQ(view->m_progress.GetPos(), 0);
@@ -611,7 +611,7 @@ TEST_F(ViewRepliesTest, TheSerialLinkOpensOnThePortAndClosesWithEveryLinkFlag)
     view->m_editName.GetWindowText(edit);
     EXPECT_EQ(name, "");
     EXPECT_EQ(edit, "");
-    EXPECT_TRUE(view->CloseSerialLink()) << "closing a closed port changes nothing";
+    EXPECT_TRUE(view->m_link.CloseSerialLink()) << "closing a closed port changes nothing";
     g_comPortName = savedPort;
     g_connectionMode = 0;
     pty.Stop();

@@ -78,7 +78,7 @@ protected:
     {
         {
             std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            view->m_command.ClearQueue();
+            view->m_link.m_command.ClearQueue();
         }
         view->DestroyWindow();
         parent.DestroyWindow();
@@ -99,14 +99,14 @@ protected:
         g_systemItem2Pending = 0;
     }
 
-    void Link(bool on) { view->m_link.m_bLinkRunning = on ? 1 : 0; }
+    void Link(bool on) { view->m_link.m_worker.m_bLinkRunning = on ? 1 : 0; }
 
     // Takes every queued frame out of the queue, head first.
     std::vector<SFrame> Drain()
     {
         std::vector<SFrame> out;
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        while (CSendData* f = view->m_command.GetHead()) {
+        while (CSendData* f = view->m_link.m_command.GetHead()) {
             SFrame s;
             s.bytes.assign(f->GetData(), f->GetData() + f->GetLength());
             s.pos = f->GetProgressPos();
@@ -115,7 +115,7 @@ protected:
             s.lastRead = f->GetLastOfRead();
             s.longCommand = f->IsLongCommand();
             out.push_back(std::move(s));
-            view->m_command.PopHead();
+            view->m_link.m_command.PopHead();
         }
         return out;
     }
@@ -186,9 +186,8 @@ TEST_F(ViewTransfersTest, EngineSetUpMakesTheViewTheLinksTargetWithAHiddenBarAnd
     EXPECT_EQ(g_pMainView.load(), view);
     EXPECT_EQ(g_pMainViewWnd.load(), view->m_hWnd);
     EXPECT_EQ(g_modelNoticeWnd.load(), view->m_hWnd);
-    EXPECT_EQ(g_pLinkCommand.load(), &view->m_command);
-    EXPECT_EQ(view->m_pCommand, &view->m_command);
-    EXPECT_EQ(view->m_command.GetNotifyWnd(), view->m_hWnd);
+    EXPECT_EQ(g_pLinkCommand.load(), &view->m_link.m_command);
+    EXPECT_EQ(view->m_link.m_command.GetNotifyWnd(), view->m_hWnd);
     EXPECT_EQ(view->GetModel(), doc->GetModel());
 
     CWnd* bar = view->GetDlgItem(CQE305View::kProgressBarId);
@@ -226,7 +225,7 @@ TEST_F(ViewTransfersTest, AllPresetsAre108FramesInOrderCountedTo104)
         view->SendAllPresets();
     }
     ui.RunUntilIdle();
-    EXPECT_EQ(view->m_nTransferCount, 104);
+    EXPECT_EQ(view->m_link.m_nTransferCount, 104);
     ExpectBars(104);
     EXPECT_TRUE(g_pTransferDlg->IsWindowVisible());
     EXPECT_EQ(g_bulkTransferActive.load(), 1);
@@ -301,7 +300,7 @@ TEST_F(ViewTransfersTest, UnlinkedOrOutOfRangeSendersDoNothing)
     view->SendSystemItem(200, 0);
     ui.RunUntilIdle();
     EXPECT_TRUE(Drain().empty());
-    EXPECT_EQ(view->m_nTransferCount, 0);
+    EXPECT_EQ(view->m_link.m_nTransferCount, 0);
     EXPECT_EQ(g_bulkTransferActive.load(), 0);
     EXPECT_FALSE(g_pTransferDlg->IsWindowVisible());
 }
@@ -364,7 +363,7 @@ TEST_F(ViewTransfersTest, ReadsOfOnePresetAllStoredPresetsAndTheDeviceInformatio
     EXPECT_TRUE(g_pTransferDlg->IsWindowVisible());
 
     // After a version check: the information, then the live preset, in one count.
-    view->m_nTransferCount = 0;
+    view->m_link.m_nTransferCount = 0;
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
         view->QueueDeviceInfoRequests(TRUE);
@@ -411,7 +410,7 @@ TEST_F(ViewTransfersTest, FactoryDefaultIsOneLongUncountedCommandWithTheFactoryB
     EXPECT_EQ(g_pTransferDlg->m_progress.GetPos(), 0);
     EXPECT_TRUE(g_pTransferDlg->IsWindowVisible());
     EXPECT_EQ(g_bulkTransferActive.load(), 1);
-    EXPECT_EQ(view->m_nTransferCount, 0);
+    EXPECT_EQ(view->m_link.m_nTransferCount, 0);
 
     view->SendSystemItem(kSysItemOutputRoles, 0);
     const std::vector<SFrame> one = Drain();

@@ -96,7 +96,7 @@ protected:
             std::lock_guard lock(g_usbDeviceLock);
             g_usbDevicePath = path;
         }
-        ASSERT_TRUE(view->m_link.OpenHidPath());
+        ASSERT_TRUE(view->m_link.m_worker.OpenHidPath());
         StartWorker();
     }
     // The simulated processor behind a loopback TCP server, linked and its
@@ -107,8 +107,8 @@ protected:
         ASSERT_TRUE(m_server.Start(0));
         SetDeviceIpAddress("127.0.0.1");
         g_devicePort = m_server.Port();
-        view->m_netSocket.m_bReachable = 1;
-        ASSERT_TRUE(view->m_netSocket.Connect());
+        view->m_link.m_netSocket.m_bReachable = 1;
+        ASSERT_TRUE(view->m_link.m_netSocket.Connect());
         g_netConnected = 1;
         StartWorker();
     }
@@ -118,14 +118,14 @@ protected:
     // The worker stopped and waited for; nothing left to send.
     void StopLink()
     {
-        view->m_link.StopCommThread(TRUE);
+        view->m_link.m_worker.StopCommThread(TRUE);
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        view->m_command.ClearQueue();
+        view->m_link.m_command.ClearQueue();
     }
     // The view, its frame and the document gone.
     void DestroyView()
     {
-        view->m_netSocket.Close();
+        view->m_link.m_netSocket.Close();
         view->RemoveMessageFilter(this);
         view->DestroyWindow();
         parent.DestroyWindow();
@@ -176,8 +176,8 @@ protected:
 private:
     void StartWorker()
     {
-        view->m_link.m_bLinkRunning = 1;
-        ASSERT_TRUE(view->m_link.RunCommThread());
+        view->m_link.m_worker.m_bLinkRunning = 1;
+        ASSERT_TRUE(view->m_link.m_worker.RunCommThread());
         g_deviceConnected = 1;
     }
 
