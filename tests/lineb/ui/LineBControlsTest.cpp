@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/HandCursor.h"
 #include "controls/RefreshScope.h"
 #include "lineb/ui/BitmapSlider.h"
 #include "lineb/ui/LineBResources.h"
@@ -190,6 +191,14 @@ TEST_F(LineBControlsTest, EditFocusLossAppliesClearsTheHighlightAndRepaintsTheBu
     EXPECT_EQ(Text(), "5.5");
     EXPECT_FALSE(edit.IsHighlighted());
     EXPECT_FALSE(fader.GetFocusState());
+
+    // The fader's focus lights its buddy edit; losing it clears the light.
+    fader.SetBuddyEdit(&edit);
+    fader.SetFocus();
+    h.RunUntilIdle();
+    EXPECT_TRUE(edit.IsHighlighted());
+    Leave();
+    EXPECT_FALSE(edit.IsHighlighted());
 
     // Bad typing ends in range, with no box.
     int boxes = 0;
@@ -484,6 +493,10 @@ TEST_F(LineBFaderTest, PageKeysAndDragsTellTheParent)
     h.MouseUp(&fader, CPoint(34, centre - 30));
     h.RunUntilIdle();
     EXPECT_EQ(page.Count(WM_BITMAPSLIDER_MOVED, kFaderId), moved + 1);
+
+    // The hand is the program's cursor 213.
+    fader.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(fader.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), LoadSharedHandCursor());
 
     // Moves without a drag tell nothing.
     const size_t notes = page.notes.size();
