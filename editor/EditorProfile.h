@@ -34,8 +34,11 @@ struct SFrameProfile {
     // Called first when the main frame is asked to close (the main view's
     // worker is stopped there); null: nothing.
     void (*beforeClose)() = nullptr;
-    // The main frame's title, set on each resize; null: the model's name.
+    // The main frame's title, set on each resize while the view mode is 1
+    // or 2; null: the model's name.
     const CString* title = nullptr;
+    // The editor's view mode; null: line A's.
+    const int* viewMode = nullptr;
 };
 
 struct SEditorProfile {

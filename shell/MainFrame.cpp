@@ -74,8 +74,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 void CMainFrame::OnSize(UINT nType, int cx, int cy)
 {
     CMDIFrameWnd::OnSize(nType, cx, cy);
-    if ((nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) && (g_viewMode == 1 || g_viewMode == 2)) {
-        const CString* title = EditorProfile().frames.title;
+    const SFrameProfile& frames = EditorProfile().frames;
+    const int viewMode = frames.viewMode ? *frames.viewMode : g_viewMode;
+    if ((nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) && (viewMode == 1 || viewMode == 2)) {
+        const CString* title = frames.title;
         SetWindowText(title ? *title : g_modelName);
     }
     // Only the skin shows: the window less 2 pixels on every side.

@@ -39,6 +39,7 @@ const SEditorProfile& DSP827EditorProfile()
         p.frames.childFrameRect = CRect(0, 0, 1204, 70);
         p.frames.beforeClose = &StopMainViewWorker;
         p.frames.title = &g_versionText;
+        p.frames.viewMode = &g_viewMode;
         p.resources = &LineBResourceOverlay();
         return p;
     }();

@@ -111,6 +111,22 @@ TEST_F(DSP827StartUpTest, FramesAtTheOriginWithTheEmptyForm)
     QDir().mkpath(SCREENSHOT_DIR);
     EXPECT_TRUE(frame->GetSurface()->Image().save(SCREENSHOT_DIR "/dsp827_empty_form.png", "PNG"));
 
+    // A resize sets the title while line B's view mode is 1 or 2 (line A's
+    // mode does not count).
+    struct {
+        int mode;
+        const char* title;
+    } modes[] = {{2, "DSP827-1.00(F)"}, {0, "other"}};
+    for (const auto& m : modes) {
+        lineb::g_viewMode = m.mode;
+        frame->SetWindowText("other");
+        frame->ShowWindow(SW_MINIMIZE);
+        frame->ShowWindow(SW_RESTORE);
+        frame->GetWindowText(title);
+        EXPECT_EQ(title, m.title) << m.mode;
+    }
+    lineb::g_viewMode = 1;
+
     // A display change puts the frame back where it started, shown.
     frame->SetWindowPos(nullptr, 40, 30, 800, 500, SWP_NOZORDER);
     frame->ShowWindow(SW_HIDE);

@@ -421,6 +421,13 @@ protected:
         InstallResourceOverlay(nullptr);
     }
 
+    // The fader takes its hand when it is made: the resources come first.
+    static int InstallFirst()
+    {
+        InstallResources();
+        return 0;
+    }
+    int m_installed = InstallFirst();
     CUiHarness h;
     CLineBPage page;
     lineb::CBitmapSlider fader;
