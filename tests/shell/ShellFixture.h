@@ -20,6 +20,7 @@
 #include "shell/QE305View.h"
 #include "support/LoopbackNet.h"
 #include "support/LoopbackViews.h"
+#include "support/InProcessApp.h"
 #include "support/LocaleEnv.h"
 #include "support/UiHarness.h"
 
@@ -48,30 +49,10 @@ protected:
     }
 
     // The arguments after the program's name.
-    BOOL Start(std::vector<std::string> args = {})
-    {
-        std::vector<char*> argv{const_cast<char*>("DSP QE305")};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        m_app = std::make_unique<CQE305App>();
-        m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-        const BOOL ok = m_app->InitInstance();
-        ui.RunUntilIdle();
-        return ok;
-    }
+    BOOL Start(std::vector<std::string> args = {}) { return m_run.Start(std::move(args)); }
+    void Stop() { m_run.Stop(); }
 
-    void Stop()
-    {
-        if (!m_app)
-            return;
-        if (CWnd* main = m_app->m_pMainWnd)
-            main->DestroyWindow();
-        ui.RunUntilIdle();
-        m_app->ExitInstance();
-        m_app.reset();
-    }
-
-    CQE305App& App() { return *m_app; }
+    CQE305App& App() { return m_run.App(); }
 
     testsupport::CLocaleEnv m_locale;
     CFakeHidBackendScope m_hid;
@@ -81,5 +62,5 @@ private:
     testsupport::CLoopbackAdapters m_adapters;
     testsupport::CAnsweringPing m_ping;
     std::filesystem::path m_settingsFile;
-    std::unique_ptr<CQE305App> m_app;
+    testsupport::CInProcessApp<CQE305App> m_run{ui, "DSP QE305"};
 };

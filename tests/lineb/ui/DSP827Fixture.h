@@ -17,6 +17,7 @@
 #include "lineb/ui/LineBEditorProfile.h"
 #include "platform/base/SettingsStore.h"
 #include "resources/Resources.h"
+#include "support/InProcessApp.h"
 #include "support/LocaleEnv.h"
 #include "support/UiHarness.h"
 
@@ -39,35 +40,15 @@ protected:
     }
 
     // The arguments after the program's name.
-    BOOL Start(std::vector<std::string> args = {})
-    {
-        std::vector<char*> argv{const_cast<char*>("DSP827")};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        m_app = std::make_unique<lineb::CDSP827App>();
-        m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-        const BOOL ok = m_app->InitInstance();
-        ui.RunUntilIdle();
-        return ok;
-    }
+    BOOL Start(std::vector<std::string> args = {}) { return m_run.Start(std::move(args)); }
+    void Stop() { m_run.Stop(); }
 
-    void Stop()
-    {
-        if (!m_app)
-            return;
-        if (CWnd* main = m_app->m_pMainWnd)
-            main->DestroyWindow();
-        ui.RunUntilIdle();
-        m_app->ExitInstance();
-        m_app.reset();
-    }
-
-    lineb::CDSP827App& App() { return *m_app; }
+    lineb::CDSP827App& App() { return m_run.App(); }
 
     testsupport::CLocaleEnv m_locale;
     CUiHarness ui;
 
 private:
     std::filesystem::path m_settingsFile;
-    std::unique_ptr<lineb::CDSP827App> m_app;
+    testsupport::CInProcessApp<lineb::CDSP827App> m_run{ui, "DSP827"};
 };
