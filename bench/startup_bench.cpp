@@ -1,7 +1,7 @@
-// Start-up of "DSP QE305", headless: from starting the process to its main
-// frame's first blit (the line the editor prints with
-// DSP_EXIT_AFTER_FIRST_BLIT set), the form with its pages and no device,
-// goal at most 150 ms median; the process's peak resident size as a
+// Start-up of "DSP QE305" and "DSP827", headless: from starting the process
+// to its main frame's first blit (the line the editor prints with
+// DSP_EXIT_AFTER_FIRST_BLIT set), the form with its pages and no device
+// (line B's form is still empty), goal at most 150 ms median; the process's peak resident size as a
 // counter, goal at most 80 MB. The editor gets settings of its own that
 // point its network checks at loopback.
 #include <chrono>
@@ -39,7 +39,7 @@ std::string MakeConfigFolder()
     return dir;
 }
 
-void BM_StartToFirstBlit(benchmark::State& state)
+void BM_StartToFirstBlit(benchmark::State& state, const char* exe)
 {
     const std::string config = MakeConfigFolder();
     std::vector<std::string> env;
@@ -56,7 +56,7 @@ void BM_StartToFirstBlit(benchmark::State& state)
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(QE305_EXE), nullptr};
+    char* argv[] = {const_cast<char*>(exe), nullptr};
 
     double peakMb = 0;
     for (auto _ : state) {
@@ -71,7 +71,7 @@ void BM_StartToFirstBlit(benchmark::State& state)
         posix_spawn_file_actions_addclose(&fa, fds[0]);
         const auto start = std::chrono::steady_clock::now();
         pid_t pid = -1;
-        const int rc = posix_spawn(&pid, QE305_EXE, &fa, nullptr, argv, envp.data());
+        const int rc = posix_spawn(&pid, exe, &fa, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&fa);
         close(fds[1]);
         if (rc != 0) {
@@ -102,7 +102,17 @@ void BM_StartToFirstBlit(benchmark::State& state)
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
 }
-BENCHMARK(BM_StartToFirstBlit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)
+BENCHMARK_CAPTURE(BM_StartToFirstBlit, QE305, QE305_EXE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StartToFirstBlit, DSP827, DSP827_EXE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -34,7 +34,7 @@ BEGIN_MESSAGE_MAP(CBitmapSlider, CStatic)
     ON_MESSAGE(WM_BITMAPSLIDER_TAKEFOCUS, &CBitmapSlider::OnTakeFocus)
 END_MESSAGE_MAP()
 
-CBitmapSlider::CBitmapSlider()
+CBitmapSlider::CBitmapSlider(const SSliderRules& rules) : m_rules(rules), m_nPage(rules.pageStep)
 {
     LoadHandCursor();
 }
@@ -129,14 +129,15 @@ BOOL CBitmapSlider::SetBitmapChannel(UINT nChannelID, UINT nActiveID, BOOL bTran
     }
     m_bTransparentChannel = bTransparent;
     m_bChannel = TRUE;
-    InvalidateParentArea();
+    if (m_rules.bitmapsRepaintParent)
+        InvalidateParentArea();
     return TRUE;
 }
 
 BOOL CBitmapSlider::SetBitmapThumb(UINT nThumbID, UINT nActiveID, BOOL bTransparent, COLORREF clrTransColor,
                                    int iTransPixelX, int iTransPixelY)
 {
-    if (nThumbID == m_nLastThumbID)
+    if (m_rules.skipRepeatedThumb && nThumbID == m_nLastThumbID)
         return TRUE;
     if (nThumbID == 0) {
         FreeThumb();
@@ -176,7 +177,8 @@ BOOL CBitmapSlider::SetBitmapThumb(UINT nThumbID, UINT nActiveID, BOOL bTranspar
     m_bTransparentThumb = bTransparent;
     m_bThumb = TRUE;
     m_nLastThumbID = nThumbID;
-    InvalidateParentArea();
+    if (m_rules.bitmapsRepaintParent)
+        InvalidateParentArea();
     return TRUE;
 }
 
@@ -211,11 +213,11 @@ void CBitmapSlider::SetRange(int nMin, int nMax, BOOL bRedraw)
     SetRangeMax(nMax, bRedraw);
 }
 
-void CBitmapSlider::SetRangeMin(int, BOOL bRedraw)
+void CBitmapSlider::SetRangeMin(int nMin, BOOL bRedraw)
 {
-    // Positions count from 0 throughout: the inverted value and the
+    // Line A's positions count from 0 throughout: its inverted value and
     // frequency index both assume it.
-    m_nMin = 0;
+    m_nMin = m_rules.keepRangeMin ? nMin : 0;
     if (bRedraw)
         Redraw();
 }
@@ -474,7 +476,7 @@ void CBitmapSlider::OnPaint()
         }
         DrawBitmap(&memDC, thumb.left, thumb.top, m_nThumbWidth, m_nThumbHeight, image, 0, 0, &m_bmThumbMask,
                    m_bTransparentThumb);
-    } else {
+    } else if (m_rules.disabledThumb) {
         DrawBitmap(&memDC, thumb.left, thumb.top, m_nThumbWidth, m_nThumbHeight, &m_bmThumbDisabled, 0, 0,
                    &m_bmThumbMask, m_bTransparentThumb);
     }

@@ -20,9 +20,22 @@ constexpr UINT WM_BITMAPSLIDER_MOVED = 10450;
 // Sent by an owner: the slider takes the focus.
 constexpr UINT WM_BITMAPSLIDER_TAKEFOCUS = 1225;
 
+// What an editor's faders do differently; the defaults are line A's.
+struct SSliderRules {
+    int pageStep = 13;
+    // Line A counts positions from 0 whatever minimum it is given.
+    bool keepRangeMin = false;
+    // New bitmaps repaint the parent's area under the fader.
+    bool bitmapsRepaintParent = true;
+    // A thumb id given again is not loaded again.
+    bool skipRepeatedThumb = true;
+    // A disabled fader shows its disabled thumb (else no thumb at all).
+    bool disabledThumb = true;
+};
+
 class CBitmapSlider : public CStatic, public CFilterSlider {
 public:
-    CBitmapSlider();
+    explicit CBitmapSlider(const SSliderRules& rules = SSliderRules{});
     ~CBitmapSlider() override;
 
     static constexpr UINT_PTR kMoveTimer = 5;
@@ -118,6 +131,7 @@ private:
     void FreeChannel();
     void FreeThumb();
 
+    SSliderRules m_rules;
     CNumEdit* m_pBuddyEdit = nullptr;
     int m_nValueMode = 0;
     HCURSOR m_hCursorHand = nullptr;
@@ -127,7 +141,7 @@ private:
     int m_nMax = 100;
     int m_nMin = 0;
     int m_nPos = 0;
-    int m_nPage = 13;
+    int m_nPage;
     CRect m_rect;
     int m_nWidth = 0, m_nHeight = 0;
     int m_nThumbWidth = 0, m_nThumbHeight = 0;

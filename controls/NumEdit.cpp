@@ -61,6 +61,12 @@ void CNumEdit::SetKind(int kind, const CString& unit)
     UpdateText();
 }
 
+void CNumEdit::SetRuleTable(int table)
+{
+    m_field.table = table;
+    UpdateText();
+}
+
 int CNumEdit::GetValue()
 {
     if (m_bTextEdited) {
@@ -252,6 +258,8 @@ void CNumEdit::OnKillFocus(CWnd* pNewWnd)
 
 HBRUSH CNumEdit::CtlColor(CDC* pDC, UINT)
 {
+    if (!m_bOwnColours)
+        return nullptr;
     if (m_bHighlighted) {
         pDC->SetTextColor(kHighlightTextColour);
         pDC->SetBkColor(m_clrHighlight);

@@ -31,12 +31,17 @@ public:
     void SetKind(int kind, const CString& unit);
     int GetKind() const { return m_field.kind; }
     BOOL IsTextEdited() const { return m_bTextEdited; }
+    void SetTextEdited(BOOL bEdited) { m_bTextEdited = bEdited ? TRUE : FALSE; }
     // The code; a text typed since it was last read is read first, silently.
     int GetValue();
     void SetHighlight(BOOL bHighlight);
     // After a language switch: the unit words and "OFF" texts follow it.
     void RefreshOffText();
     void SetBuddySlider(CBitmapSlider* pSlider) { m_pBuddySlider = pSlider; }
+    // FALSE: the field takes the default colours.
+    void EnableColors(BOOL bEnable) { m_bOwnColours = bEnable ? TRUE : FALSE; }
+    // Which rule table reads the field (kNumTable...); re-shows the value.
+    void SetRuleTable(int table);
     CBitmapSlider* GetBuddySlider() const { return m_pBuddySlider; }
 
     // Delay fields: the bitmap spin button over the field, hidden until the
@@ -93,4 +98,5 @@ private:
     BOOL m_bHighlighted = FALSE;
     BOOL m_bShown = TRUE;
     BOOL m_bEditable = TRUE;
+    BOOL m_bOwnColours = TRUE;
 };

@@ -20,7 +20,15 @@ struct SNumField {
     double offset = 0.0;
     int temperatureCode = 75;  // degrees Celsius + 50
     CString unit;
+    // The rule table the field is read by (kNumTable...).
+    int table = 0;
 };
+
+// Line A's rows with those the editor chose, or line B's own table (its dB
+// texts and off codes, kind 5 up to 106 ms, its integer, frequency, time,
+// temperature and balance kinds; no kinds 6, 32 or 40).
+constexpr int kNumTableLineA = 0;
+constexpr int kNumTableLineB = 1;
 
 // Rows of the rule table an editor may choose in place of line A's rows of
 // the same kinds: the delay texts printed as computed (line A first rounds
@@ -63,7 +71,7 @@ ENumCommit NumKindCommit(SNumField& f, const CString& text, bool edited, bool ch
 // The silent reading: may change the code, never the text.
 void NumKindRead(SNumField& f, const CString& text, bool chinese);
 // TRUE for a kind of the table.
-bool NumKindKnown(int kind);
+bool NumKindKnown(int kind, int table = kNumTableLineA);
 
 // x rounded half up at the n-th decimal after cutting off everything beyond
 // the (n + 1)-th, the rounding of the delay texts.

@@ -88,8 +88,14 @@ int CNumSpin::SetPos(int code)
             TRACE("spin %d: code %d outside %d..%d, held to the range\n", GetDlgCtrlID(), code, m_nMin, m_nMax);
         } else {
             const HWND self = m_hWnd;
-            AfxMessageBox(IsChineseUi() ? "设定Pos错误!" : "Set Pos Error!", MB_OK);
-            if (!IsWindow(self))
+            CString text(IsChineseUi() ? "设定Pos错误!" : "Set Pos Error!");
+            if (m_rules.outOfRangeKeeps) {
+                CString id;
+                id.Format("%dID:", buddy->GetDlgCtrlID());
+                text = id + text;
+            }
+            AfxMessageBox(text, MB_OK);
+            if (!IsWindow(self) || m_rules.outOfRangeKeeps)
                 return old;
         }
         code = Clamp(code, m_nMin, m_nMax);
@@ -133,7 +139,7 @@ void CNumSpin::ShowStep(int start, int delta)
 {
     CNumEdit* buddy = Buddy();
     const HWND self = m_hWnd;
-    if (m_nStepMode == 2) {
+    if (m_nStepMode == 2 && m_rules.delayUnitSteps) {
         m_nPos = DelayStep(start, delta);
         buddy->SetValue(m_nPos);
         Notify();

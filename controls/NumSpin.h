@@ -13,9 +13,20 @@ class CNumEdit;
 
 constexpr UINT WM_NUMSPIN_DELAY = 2124;
 
+// What an editor's spins do differently; the defaults are line A's.
+struct SSpinRules {
+    // Delay fields in step mode 2 step by whole centimetres or inches and
+    // post WM_NUMSPIN_DELAY.
+    bool delayUnitSteps = true;
+    // A code outside the range outside a refresh: line A brings it into the
+    // range after its box; with this set the box names the field ("%dID:")
+    // and nothing changes.
+    bool outOfRangeKeeps = false;
+};
+
 class CNumSpin : public CSpinButtonCtrl {
 public:
-    CNumSpin() = default;
+    explicit CNumSpin(const SSpinRules& rules = SSpinRules{}) : m_rules(rules) {}
 
     virtual CWnd* SetBuddy(CWnd* pWndBuddy);
     virtual CWnd* GetBuddy() const;
@@ -59,6 +70,7 @@ private:
     void EndPress();
     void ShowStep(int start, int delta);
 
+    SSpinRules m_rules;
     int m_nPos = 0;
     int m_nMin = 0;
     int m_nMax = 0;

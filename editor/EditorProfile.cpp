@@ -3,6 +3,7 @@
 #include "model/ChannelProfile.h"
 #include "model/FilterProfile.h"
 #include "platform/base/SettingsStore.h"
+#include "resources/Resources.h"
 
 namespace {
 
@@ -53,13 +54,19 @@ void InstallEditorProfile(const SEditorProfile& profile)
     InstallModelProfiles(profile);
     PresetFileProfile() = profile.presetFiles;
     CSettingsStore::SetEditorName(profile.title);
-    if (profile.registerResources)
-        profile.registerResources();
+    // Another editor's overlay never outlives its profile.
+    InstallResourceOverlay(profile.resources);
 }
 
 const SEditorProfile& EditorProfile()
 {
     return Installed().profile;
+}
+
+bool EditorStartsChinese(DWORD systemLcid)
+{
+    const auto& chineseFor = Installed().profile.chineseForLocale;
+    return chineseFor ? chineseFor(systemLcid) : systemLcid == 0x0804;
 }
 
 CString EditorSettingsKey(const char* leaf)

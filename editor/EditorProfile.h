@@ -7,6 +7,8 @@
 // everything else reads it from here. The defaults are "DSP QE305".
 #include <functional>
 
+#include "platform/base/Rect.h"
+
 #include "controls/NumKinds.h"
 #include "controls/ResponseGraphLook.h"
 #include "link/DeviceIdentity.h"
@@ -18,6 +20,26 @@
 
 struct SChannelProfile;
 struct SFilterProfile;
+struct SResourceOverlay;
+
+// Where an editor's main and child frames go and what its main frame does
+// on its way out; the defaults are line A's.
+struct SFrameProfile {
+    // The main frame centres itself once made (else it stays at 0, 0).
+    bool centreMainFrame = true;
+    // Where a change of display mode puts the main frame back, shown.
+    CRect displayChangeRect{0, 0, 1254, 706};
+    // The child frame holding the main view.
+    CRect childFrameRect{0, 0, 1254, 775};
+    // Called first when the main frame is asked to close (the main view's
+    // worker is stopped there); null: nothing.
+    void (*beforeClose)() = nullptr;
+    // The main frame's title, set on each resize while the view mode is 1
+    // or 2; null: the model's name.
+    const CString* title = nullptr;
+    // The editor's view mode; null: line A's.
+    const int* viewMode = nullptr;
+};
 
 struct SEditorProfile {
     // The program title: message-box captions and the settings file's name.
@@ -39,9 +61,12 @@ struct SEditorProfile {
     // The language the editor starts in, from the system locale (the flag
     // itself is the process's one, IsChineseUi/SetChineseUi).
     std::function<bool(DWORD systemLcid)> chineseForLocale = [](DWORD lcid) { return lcid == 0x0804; };
-    // Registers the editor's own templates, pictures and strings over the
-    // shared ones of the same ids; null: none.
-    std::function<void()> registerResources;
+    // The version line of the About box.
+    const char* versionText = "DSP QE305 Version 1.0";
+    SFrameProfile frames;
+    // The editor's own templates, pictures and strings over the shared ones
+    // of the same ids; null: none.
+    const SResourceOverlay* resources = nullptr;
 };
 
 // Installs profile for the rest of the process: the model, file, channel,
@@ -53,6 +78,8 @@ void InstallEditorProfile(const SEditorProfile& profile);
 void InstallModelProfiles(const SEditorProfile& profile);
 // The profile installed (the default one before any).
 const SEditorProfile& EditorProfile();
+// The language the installed editor starts in for the system's locale.
+bool EditorStartsChinese(DWORD systemLcid);
 // A key under the settings root ("Network" -> root\Network).
 CString EditorSettingsKey(const char* leaf);
 // The link profile with its claims key under the settings root.

@@ -37,7 +37,8 @@ std::string TypeKey(LPCTSTR type)
 struct SStore {
     std::mutex mutex;
     std::map<Key, SEntry> builtIn;
-    std::map<Key, SEntry> added;  // tests' entries, looked at first
+    std::map<Key, SEntry> added;    // tests' entries, looked at first
+    std::map<Key, SEntry> overlay;  // the running editor's own, before the shared ones
     std::map<std::pair<std::string, std::string>, SEntry> named;
 
     SStore()
@@ -59,14 +60,14 @@ struct SStore {
             return false;
         const Key key{TypeKey(type), id};
         std::lock_guard lock(mutex);
-        auto it = added.find(key);
-        if (it == added.end()) {
-            it = builtIn.find(key);
-            if (it == builtIn.end())
-                return false;
+        for (const auto* map : {&added, &overlay, &builtIn}) {
+            auto it = map->find(key);
+            if (it != map->end()) {
+                out = it->second;
+                return true;
+            }
         }
-        out = it->second;
-        return true;
+        return false;
     }
 };
 
@@ -123,6 +124,31 @@ const void* FindResourceTable(LPCTSTR type, UINT id)
 {
     SEntry e;
     return Store().Find(type, id, e) ? e.table : nullptr;
+}
+
+void InstallResourceOverlay(const SResourceOverlay* overlay)
+{
+    SStore& s = Store();
+    std::lock_guard lock(s.mutex);
+    s.overlay.clear();
+    if (!overlay)
+        return;
+    if (overlay->artworkSet && *overlay->artworkSet) {
+        // The set's rows carry their set as a prefix of the type, which no
+        // lookup asks for; the overlay files them under the type itself.
+        const std::string prefix = TypeKey(overlay->artworkSet) + "/";
+        for (const auto& [key, entry] : s.builtIn) {
+            if (key.first.compare(0, prefix.size(), prefix) == 0)
+                s.overlay[{key.first.substr(prefix.size()), key.second}] = entry;
+        }
+    }
+    for (const SResourceTableEntry& t : overlay->tables) {
+        if (!t.type)
+            continue;
+        SEntry e;
+        e.table = t.table;
+        s.overlay[{TypeKey(t.type), t.id}] = e;
+    }
 }
 
 void AddResourceBytes(LPCTSTR type, UINT id, std::vector<unsigned char> bytes, POINT hotSpot)

@@ -38,6 +38,23 @@ POINT CursorHotSpot(UINT id);
 void RegisterResourceTable(LPCTSTR type, UINT id, const void* table);
 const void* FindResourceTable(LPCTSTR type, UINT id);
 
+// An editor's own resources over the shared ones of the same type and id:
+// its dialog templates, strings and menus as tables, and the pictures
+// resource_gen drew for its artwork set (rows typed "<set>/#2" and so on,
+// found under their own type only while the overlay is installed).
+// Installing an overlay replaces the one before; null removes it. Tests'
+// in-memory entries still hide both.
+struct SResourceTableEntry {
+    LPCTSTR type;
+    UINT id;
+    const void* table;
+};
+struct SResourceOverlay {
+    const char* artworkSet = nullptr;
+    std::vector<SResourceTableEntry> tables;
+};
+void InstallResourceOverlay(const SResourceOverlay* overlay);
+
 // In-memory entries (tests): picture bytes, hot spot for cursors.
 void AddResourceBytes(LPCTSTR type, UINT id, std::vector<unsigned char> bytes, POINT hotSpot = POINT{0, 0});
 void RemoveResource(LPCTSTR type, UINT id);

@@ -1,5 +1,6 @@
 #include "shell/AboutDlg.h"
 
+#include "editor/EditorProfile.h"
 #include "model/SharedTexts.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Icon.h"
@@ -15,7 +16,7 @@ BOOL CAboutDlg::OnInitDialog()
     CDialog::OnInitDialog();
     // The template's caption and version line are replaced here.
     SetWindowText(PickText("帮助", "About"));
-    SetDlgItemText(1867, "DSP QE305 Version 1.0");
+    SetDlgItemText(1867, EditorProfile().versionText);
     for (CWnd* c = GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
         auto* s = dynamic_cast<CStatic*>(c);
         if (s && (s->GetStyle() & SS_TYPEMASK) == SS_ICON)

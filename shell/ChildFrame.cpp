@@ -1,5 +1,7 @@
 #include "shell/ChildFrame.h"
 
+#include "editor/EditorProfile.h"
+
 IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 
 BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
@@ -8,10 +10,11 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
         return FALSE;
     cs.style &= ~(WS_SYSMENU | FWS_PREFIXTITLE | WS_BORDER | WS_THICKFRAME);
     cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
-    cs.x = 0;
-    cs.y = 0;
-    cs.cx = 1254;
-    cs.cy = 775;
+    const CRect& r = EditorProfile().frames.childFrameRect;
+    cs.x = r.left;
+    cs.y = r.top;
+    cs.cx = r.Width();
+    cs.cy = r.Height();
     return TRUE;
 }
 

@@ -1,13 +1,40 @@
 #include "shell/MainFrame.h"
 
+#include "editor/EditorProfile.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/ui/Icon.h"
 #include "shell/CaptionView.h"
 #include "shell/ChildFrame.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
 #include "shell/ShellObjects.h"
+
+namespace {
+constexpr UINT kMainFrameResource = 128;
+constexpr UINT kMainFrameSmallIcon = 273;
+constexpr DWORD kMainFrameLoadStyle = 0x00CF8000;
+}  // namespace
+
+CMainFrame* CMainFrame::OpenMain(CWinApp& app, CDocTemplate* pTemplate)
+{
+    auto* frame = new CMainFrame;
+    if (!frame->LoadFrame(kMainFrameResource, kMainFrameLoadStyle)) {
+        if (!frame->GetSafeHwnd())
+            delete frame;
+        return nullptr;
+    }
+    app.m_pMainWnd = frame;
+    if (HICON small = LoadIconSized(kMainFrameSmallIcon, 16, 16))
+        frame->SetIcon(small, FALSE);
+    if (!pTemplate || !pTemplate->OpenDocumentFile(nullptr, TRUE))
+        return nullptr;
+    frame->SetMenu(nullptr);
+    frame->ShowWindow(app.m_nCmdShow);
+    frame->UpdateWindow();
+    return frame;
+}
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(ID_VIEW_MODE1, &CMainFrame::OnViewMode1)
@@ -36,15 +63,23 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     ModifyStyle(WS_CAPTION, 0);
     ModifyStyle(WS_BORDER, 0);
     ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
-    CenterWindow();
+    if (EditorProfile().frames.centreMainFrame)
+        CenterWindow();
+    // The documents' titles keep to the editor's own.
+    if (const CString* title = EditorProfile().frames.title)
+        SetTitle(*title);
     return 0;
 }
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy)
 {
     CMDIFrameWnd::OnSize(nType, cx, cy);
-    if ((nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) && (g_viewMode == 1 || g_viewMode == 2))
-        SetWindowText(g_modelName);
+    const SFrameProfile& frames = EditorProfile().frames;
+    const int viewMode = frames.viewMode ? *frames.viewMode : g_viewMode;
+    if ((nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) && (viewMode == 1 || viewMode == 2)) {
+        const CString* title = frames.title;
+        SetWindowText(title ? *title : g_modelName);
+    }
     // Only the skin shows: the window less 2 pixels on every side.
     CRect r;
     GetWindowRect(&r);
@@ -57,8 +92,17 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy)
 
 LRESULT CMainFrame::OnDisplayChange(WPARAM, LPARAM)
 {
-    SetWindowPos(&wndTop, 0, 0, 1254, 706, SWP_SHOWWINDOW);
+    const CRect& r = EditorProfile().frames.displayChangeRect;
+    SetWindowPos(&wndTop, r.left, r.top, r.Width(), r.Height(), SWP_SHOWWINDOW);
     return 1;
+}
+
+void CMainFrame::OnClose()
+{
+    // The link's worker ends before the windows it reports to.
+    if (void (*beforeClose)() = EditorProfile().frames.beforeClose)
+        beforeClose();
+    CMDIFrameWnd::OnClose();
 }
 
 void CMainFrame::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)

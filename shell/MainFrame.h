@@ -10,9 +10,17 @@ constexpr UINT ID_VIEW_MODE2 = 8001;
 // Opens the caption view; nothing in the program issues it.
 constexpr UINT ID_CAPTION_VIEW = 32774;
 
+class CDocTemplate;
+class CWinApp;
+
 class CMainFrame : public CMDIFrameWnd {
 public:
     CMainFrame() = default;
+
+    // An editor's start: the main frame (resource 128) with its small icon
+    // becomes app's main window, the one document of pTemplate opens in it,
+    // the menu goes and the frame is shown. Null when a step fails.
+    static CMainFrame* OpenMain(CWinApp& app, CDocTemplate* pTemplate);
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -22,6 +30,7 @@ public:
     void OnViewMode2();
     void OnCaptionView();
     LRESULT OnDisplayChange(WPARAM wParam, LPARAM lParam);
+    void OnClose() override;
     // Passed on to every window inside.
     void OnSettingChange(UINT uFlags, LPCTSTR lpszSection) override;
 

@@ -7,19 +7,16 @@
 #include "model/SharedTexts.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
-#include "platform/ui/Icon.h"
 #include "shell/AboutDlg.h"
 #include "shell/AppMessageBox.h"
 #include "shell/ChildFrame.h"
 #include "shell/MainFrame.h"
 #include "shell/QE305View.h"
+#include "shell/RegistrationRun.h"
 #include "shell/ShellObjects.h"
 
 namespace {
 constexpr UINT kDocTemplateId = 129;
-constexpr UINT kMainFrameId = 128;
-constexpr UINT kSmallIconId = 273;
-constexpr DWORD kMainFrameStyle = 0x00CF8000;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CQE305App, CWinApp)
@@ -37,19 +34,6 @@ void CQE305App::OnAppAbout()
 {
     CAboutDlg about;
     about.DoModal();
-}
-
-BOOL CQE305App::IsRegistrationRun(const CString& commandLine)
-{
-    // Each "-" or "/" may start the word; it counts only when the rest of the
-    // line is the word itself.
-    const std::string& s = commandLine.Str();
-    for (size_t at = s.find_first_of("-/"); at != std::string::npos; at = s.find_first_of("-/", at + 1)) {
-        const CString rest(s.substr(at + 1));
-        if (rest.CompareNoCase("UnregServer") == 0 || rest.CompareNoCase("RegServer") == 0)
-            return TRUE;
-    }
-    return FALSE;
 }
 
 BOOL CQE305App::InitATL()
@@ -83,8 +67,7 @@ BOOL CQE305App::InitInstance()
     ResetParameterImage();
 
     g_systemLcid = GetSystemDefaultLCID();
-    const auto& chineseFor = EditorProfile().chineseForLocale;
-    SetChineseUi(chineseFor ? chineseFor(g_systemLcid) : g_systemLcid == 0x0804);
+    SetChineseUi(EditorStartsChinese(g_systemLcid));
     CreateShellObjects();
 
     m_pDocTemplate = new CMultiDocTemplate(kDocTemplateId, CQE305Document::Class(), RUNTIME_CLASS(CChildFrame),
@@ -92,21 +75,8 @@ BOOL CQE305App::InitInstance()
     AddDocTemplate(m_pDocTemplate);
     m_pSecondTemplate = m_pDocTemplate;
 
-    auto* frame = new CMainFrame;
-    if (!frame->LoadFrame(kMainFrameId, kMainFrameStyle)) {
-        if (!frame->GetSafeHwnd())
-            delete frame;
+    if (!CMainFrame::OpenMain(*this, m_pDocTemplate))
         return FALSE;
-    }
-    m_pMainWnd = frame;
-    if (HICON small = LoadIconSized(kSmallIconId, 16, 16))
-        frame->SetIcon(small, FALSE);
-
-    if (!m_pDocTemplate->OpenDocumentFile(nullptr, TRUE))
-        return FALSE;
-    frame->SetMenu(nullptr);
-    frame->ShowWindow(m_nCmdShow);
-    frame->UpdateWindow();
     return TRUE;
 }
 

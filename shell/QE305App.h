@@ -16,11 +16,6 @@ public:
     // A splash being shown takes the first key or button press.
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    // TRUE when the command line ends with a registration word ("RegServer"
-    // or "UnregServer", any case) after "/" or "-": the program then ends at
-    // once, registering nothing.
-    static BOOL IsRegistrationRun(const CString& commandLine);
-
     CMultiDocTemplate* m_pDocTemplate = nullptr;
     // The view-mode commands take their documents from here: the same template.
     CMultiDocTemplate* m_pSecondTemplate = nullptr;

@@ -97,6 +97,14 @@ const SArtRow kArt[] = {
     {"PNG", 654, 860, 175, ELook::channelBar, "", ""},
     {"#3", 128, 32, 32, ELook::appIcon, "", ""},
     {"#3", 273, 16, 16, ELook::appIcon, "", ""},
+    // Line B's own pictures, taken over the shared ones of the same ids by
+    // its resource overlay: the small icon, the output and master faders'
+    // track (and its lit form) and thumb (and its lit form).
+    {"DSP827/#3", 273, 16, 16, ELook::appIcon, "", ""},
+    {"DSP827/#2", 281, 50, 130, ELook::faderChannel, "", ""},
+    {"DSP827/#2", 283, 50, 130, ELook::faderChannel, "", ""},
+    {"DSP827/#2", 218, 22, 11, ELook::faderThumb, "", ""},
+    {"DSP827/#2", 219, 22, 11, ELook::faderThumbHot, "", ""},
     {"#1", 213, 32, 32, ELook::handCursor, "", "", 9, 1},
     {"#2", 772, 57, 23, ELook::sliderChannel, "", ""},
     {"#2", 773, 18, 23, ELook::plusButton, "", ""},
@@ -1371,7 +1379,8 @@ QByteArray Draw(const SArtRow& row)
     case ELook::slotPanelBack: DrawSlotPanelBack(img, row); break;
     }
     // Bitmaps have no alpha.
-    if (std::string(row.type) == "#2")
+    const std::string type(row.type);
+    if (type.size() >= 2 && type.compare(type.size() - 2, 2, "#2") == 0)
         img = img.convertToFormat(QImage::Format_RGB32);
     return Encode(img);
 }

@@ -107,7 +107,7 @@ CEditorHome& Home()
     return home;
 }
 
-SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = {})
+SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = {}, const char* exe = QE305_EXE)
 {
     CEditorHome& home = Home();
     std::vector<std::string> env;
@@ -121,7 +121,7 @@ SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = 
     env.push_back(home.Env());
     for (std::string& e : extraEnv)
         env.push_back(e);
-    args.insert(args.begin(), QE305_EXE);
+    args.insert(args.begin(), exe);
     std::vector<char*> argv, envp;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -138,7 +138,7 @@ SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = 
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
-    if (posix_spawn(&c.pid, QE305_EXE, &fa, nullptr, argv.data(), envp.data()) != 0)
+    if (posix_spawn(&c.pid, exe, &fa, nullptr, argv.data(), envp.data()) != 0)
         c.pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     close(fds[1]);
@@ -232,6 +232,31 @@ TEST(EditorProcessTest, RegistrationRunEndsAtOnce)
     SChild c = Spawn({"/RegServer"}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"});
     ASSERT_GT(c.pid, 0);
     EXPECT_EQ(WaitExit(c, 60000), 0);
+}
+
+// "DSP827" has no link yet: it stays up with its window until a signal
+// ends it with 0, reports its first blit, and a registration run ends at
+// once without a window (nothing reaches the screen).
+TEST(EditorProcessTest, LineBStaysUpReportsItsBlitAndEndsOnSignals)
+{
+    SChild blit = Spawn({}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, DSP827_EXE);
+    ASSERT_GT(blit.pid, 0);
+    EXPECT_THAT(ReadLine(blit, 60000), ::testing::StartsWith("first blit "));
+    EXPECT_EQ(WaitExit(blit, 60000), 0);
+
+    SChild c = Spawn({}, {}, DSP827_EXE);
+    ASSERT_GT(c.pid, 0);
+    ASSERT_TRUE(CatchesCloseSignals(c, 60000));
+    ASSERT_TRUE(StillRunning(c));
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(WaitExit(c, 60000), 0);
+
+    for (const char* word : {"/RegServer", "-unregserver"}) {
+        SChild r = Spawn({word}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, DSP827_EXE);
+        ASSERT_GT(r.pid, 0);
+        EXPECT_EQ(ReadLine(r, 60000), "") << word;
+        EXPECT_EQ(WaitExit(r, 60000), 0) << word;
+    }
 }
 
 }  // namespace

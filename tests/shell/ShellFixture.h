@@ -20,19 +20,14 @@
 #include "shell/QE305View.h"
 #include "support/LoopbackNet.h"
 #include "support/LoopbackViews.h"
+#include "support/InProcessApp.h"
+#include "support/LocaleEnv.h"
 #include "support/UiHarness.h"
 
 class ShellFixture : public ::testing::Test {
 protected:
     ShellFixture()
     {
-        for (int i = 0; i < 3; ++i) {
-            const char* v = std::getenv(kVars[i]);
-            m_saved[i] = v ? std::optional<std::string>(v) : std::nullopt;
-        }
-        unsetenv("LC_ALL");
-        unsetenv("LC_MESSAGES");
-        setenv("LANG", "en_US.UTF-8", 1);
         InstallResources();
         // Nothing of this machine's: no devices, settings or network.
         m_settingsFile = std::filesystem::temp_directory_path() / ("shell-" + std::to_string(::getpid()) + ".conf");
@@ -51,40 +46,15 @@ protected:
         CSettingsStore::Default().SetFilePath(nullptr);
         std::filesystem::remove(m_settingsFile);
         std::filesystem::remove(m_settingsFile.string() + ".lock");
-        for (int i = 0; i < 3; ++i) {
-            if (m_saved[i])
-                setenv(kVars[i], m_saved[i]->c_str(), 1);
-            else
-                unsetenv(kVars[i]);
-        }
     }
 
     // The arguments after the program's name.
-    BOOL Start(std::vector<std::string> args = {})
-    {
-        std::vector<char*> argv{const_cast<char*>("DSP QE305")};
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        m_app = std::make_unique<CQE305App>();
-        m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-        const BOOL ok = m_app->InitInstance();
-        ui.RunUntilIdle();
-        return ok;
-    }
+    BOOL Start(std::vector<std::string> args = {}) { return m_run.Start(std::move(args)); }
+    void Stop() { m_run.Stop(); }
 
-    void Stop()
-    {
-        if (!m_app)
-            return;
-        if (CWnd* main = m_app->m_pMainWnd)
-            main->DestroyWindow();
-        ui.RunUntilIdle();
-        m_app->ExitInstance();
-        m_app.reset();
-    }
+    CQE305App& App() { return m_run.App(); }
 
-    CQE305App& App() { return *m_app; }
-
+    testsupport::CLocaleEnv m_locale;
     CFakeHidBackendScope m_hid;
     CUiHarness ui;
 
@@ -92,7 +62,5 @@ private:
     testsupport::CLoopbackAdapters m_adapters;
     testsupport::CAnsweringPing m_ping;
     std::filesystem::path m_settingsFile;
-    static constexpr const char* kVars[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    std::optional<std::string> m_saved[3];
-    std::unique_ptr<CQE305App> m_app;
+    testsupport::CInProcessApp<CQE305App> m_run{ui, "DSP QE305"};
 };

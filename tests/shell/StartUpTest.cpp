@@ -11,6 +11,7 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "shell/MainFrame.h"
 #include "shell/QE305View.h"
+#include "shell/RegistrationRun.h"
 #include "shell/ShellObjects.h"
 #include "ShellFixture.h"
 
@@ -29,7 +30,7 @@ TEST_F(StartUpTest, RegistrationWordEndsOnlyAsTheLastWord)
         {"/Reg Server", FALSE},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(CQE305App::IsRegistrationRun(r.line), r.registration) << r.line;
+        EXPECT_EQ(IsRegistrationRun(r.line), r.registration) << r.line;
 }
 
 TEST_F(StartUpTest, RegistrationRunEndsWithoutAWindow)

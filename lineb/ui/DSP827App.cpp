@@ -1,0 +1,88 @@
+#include "lineb/ui/DSP827App.h"
+
+#include "controls/DialogBrush.h"
+#include "controls/SplashWnd.h"
+#include "editor/EditorProfile.h"
+#include "lineb/ImageDefaults.h"
+#include "lineb/ui/AppGlobals.h"
+#include "lineb/ui/DSP827View.h"
+#include "platform/base/Clock.h"
+#include "platform/base/Locale.h"
+#include "shell/AboutDlg.h"
+#include "shell/ChildFrame.h"
+#include "platform/ui/MDIChildWnd.h"
+#include "shell/MainFrame.h"
+#include "shell/RegistrationRun.h"
+
+namespace lineb {
+
+namespace {
+constexpr UINT kLineBDocTemplateId = 129;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDSP827App, CWinApp)
+    ON_COMMAND(ID_APP_ABOUT, &CDSP827App::OnAppAbout)
+END_MESSAGE_MAP()
+
+CDSP827App::CDSP827App() : CWinApp(nullptr) {}
+
+void CDSP827App::OnAppAbout()
+{
+    CAboutDlg about;
+    about.DoModal();
+}
+
+BOOL CDSP827App::StartComServer()
+{
+    m_bComStarted = TRUE;
+    if (IsRegistrationRun(m_lpCmdLine)) {
+        m_bComStarted = FALSE;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDSP827App::InitInstance()
+{
+    CSplashWnd::EnableSplashScreen(TRUE);
+    InitApplication();
+    // No sockets, no server and no drawing library to start: the layer
+    // draws at 96 dpi throughout.
+    if (!StartComServer())
+        return FALSE;
+    SetRegistryKey("Local AppWizard-Generated Applications");
+    LoadStdProfileSettings(4);
+
+    g_systemLcid = GetSystemDefaultLCID();
+    SetChineseUi(EditorStartsChinese(g_systemLcid));
+    LARGE_INTEGER freq{};
+    QueryPerformanceFrequency(&freq);
+    g_perfFrequency = freq.QuadPart;
+    ResetParameterImage();
+    CreateLineBFonts();
+    g_dialogBrush.DeleteObject();
+    g_dialogBrush.CreateSolidBrush(0x00EEE4E3);
+    g_currentPage = 3;
+    g_selectedOutput = 0;
+
+    m_pDocTemplate = new CMultiDocTemplate(kLineBDocTemplateId, CDSP827Document::Class(), RUNTIME_CLASS(CChildFrame),
+                                           RUNTIME_CLASS(CDSP827View));
+    AddDocTemplate(m_pDocTemplate);
+
+    CMainFrame* frame = CMainFrame::OpenMain(*this, m_pDocTemplate);
+    if (!frame)
+        return FALSE;
+    if (CMDIChildWnd* child = frame->MDIGetActive())
+        child->ShowWindow(SW_SHOWMAXIMIZED);
+    return TRUE;
+}
+
+int CDSP827App::ExitInstance()
+{
+    m_bComStarted = FALSE;
+    DeleteLineBFonts();
+    g_dialogBrush.DeleteObject();
+    return CWinApp::ExitInstance();
+}
+
+}  // namespace lineb

@@ -1,0 +1,49 @@
+#include "lineb/ui/LineBEditorProfile.h"
+
+#include "lineb/ChannelProfile.h"
+#include "lineb/FilterProfile.h"
+#include "lineb/ui/AppGlobals.h"
+#include "lineb/ui/DSP827View.h"
+#include "lineb/ui/LineBResources.h"
+#include "w740/EditorProfile.h"
+
+namespace lineb {
+
+const SNumKindConstants& LineBNumKinds()
+{
+    // W740's delays to 20 ms and its delay rows; "OFF" of a kind-30 field
+    // is 0 dB.
+    static const SNumKindConstants kinds = [] {
+        SNumKindConstants k = w740::W740NumKinds();
+        k.offLevel30 = 0.0;
+        return k;
+    }();
+    return kinds;
+}
+
+const SEditorProfile& DSP827EditorProfile()
+{
+    static const SEditorProfile profile = [] {
+        SEditorProfile p;
+        p.title = "DSP827";
+        p.settingsRoot = "Software\\DSP827.exe";
+        p.identity.expected = "LBB61-V1.00";
+        p.channel = &LineBChannelProfile();
+        p.filter = &LineBFilterProfile();
+        p.numKinds = LineBNumKinds();
+        p.versionText = g_versionText.GetString();
+        // Left where it is made; a display change puts it back at the
+        // origin, and the main form's worker stops before the frame closes.
+        p.frames.centreMainFrame = false;
+        p.frames.displayChangeRect = CRect(0, 0, 1204, 679);
+        p.frames.childFrameRect = CRect(0, 0, 1204, 70);
+        p.frames.beforeClose = &StopMainViewWorker;
+        p.frames.title = &g_versionText;
+        p.frames.viewMode = &g_viewMode;
+        p.resources = &LineBResourceOverlay();
+        return p;
+    }();
+    return profile;
+}
+
+}  // namespace lineb

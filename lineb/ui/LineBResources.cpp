@@ -1,0 +1,55 @@
+#include "lineb/ui/LineBResources.h"
+
+#include "platform/ui/ControlDefs.h"
+#include "platform/ui/RuntimeClass.h"
+#include "resources/TemplateFrame.h"
+
+namespace lineb {
+
+namespace {
+
+constexpr DWORD kLineBChild = WS_VISIBLE;
+
+// The About box; the program sets its caption and version line.
+const SDialogTemplate& LineBAboutTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 235, 56, "About DSP827", "MS Sans Serif", 8);
+        d.Add(WC_STATIC, "", IDC_STATIC, 11, 17, 20, 20, kLineBChild | SS_ICON)
+            .Add(WC_STATIC, "DSP827-1.00(F)", 1867, 40, 10, 119, 8, kLineBChild | SS_NOPREFIX)
+            .Add(WC_STATIC, "Editor for the DSP827 in-car processor", IDC_STATIC, 40, 25, 130, 16, kLineBChild)
+            .Add(WC_BUTTON, "OK", IDOK, 178, 7, 50, 14, kLineBChild | WS_TABSTOP | BS_DEFPUSHBUTTON | WS_GROUP);
+        return d;
+    }();
+    return t;
+}
+
+// The main form; its controls join with the form's own work.
+const SDialogTemplate& LineBFormTemplate()
+{
+    static const SDialogTemplate t = MakeTemplate(WS_CHILD | DS_SETFONT, 786, 378, "", "Arial", 8);
+    return t;
+}
+
+const char kLineBTitle[] = "DSP827";
+const char kLineBDocumentStrings[] = "\nDSP827\nDSP827\n\n\nDSP827.Document\nDSP827 Document";
+
+}  // namespace
+
+const SResourceOverlay& LineBResourceOverlay()
+{
+    static const SResourceOverlay overlay = [] {
+        SResourceOverlay o;
+        o.artworkSet = "DSP827";
+        o.tables = {
+            {RT_DIALOG, 100, &LineBAboutTemplate()},
+            {RT_DIALOG, 101, &LineBFormTemplate()},
+            {RT_STRING, AFX_IDS_APP_TITLE, kLineBTitle},
+            {RT_STRING, 129, kLineBDocumentStrings},
+        };
+        return o;
+    }();
+    return overlay;
+}
+
+}  // namespace lineb

@@ -1,0 +1,54 @@
+#pragma once
+// Starts "DSP827"'s application object in-process, headless, on the
+// harness's fake clock, with line B's profile installed for the test's time;
+// the locale comes from LANG.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "editor/EditorProfile.h"
+#include "lineb/ui/DSP827App.h"
+#include "lineb/ui/LineBEditorProfile.h"
+#include "platform/base/SettingsStore.h"
+#include "resources/Resources.h"
+#include "support/InProcessApp.h"
+#include "support/LocaleEnv.h"
+#include "support/UiHarness.h"
+
+class DSP827Fixture : public ::testing::Test {
+protected:
+    DSP827Fixture()
+    {
+        InstallResources();
+        InstallEditorProfile(lineb::DSP827EditorProfile());
+        m_settingsFile = std::filesystem::temp_directory_path() / ("dsp827-" + std::to_string(::getpid()) + ".conf");
+        CSettingsStore::Default().SetFilePath(m_settingsFile.c_str());
+    }
+    ~DSP827Fixture() override
+    {
+        Stop();
+        InstallEditorProfile(SEditorProfile{});
+        CSettingsStore::Default().SetFilePath(nullptr);
+        std::filesystem::remove(m_settingsFile);
+        std::filesystem::remove(m_settingsFile.string() + ".lock");
+    }
+
+    // The arguments after the program's name.
+    BOOL Start(std::vector<std::string> args = {}) { return m_run.Start(std::move(args)); }
+    void Stop() { m_run.Stop(); }
+
+    lineb::CDSP827App& App() { return m_run.App(); }
+
+    testsupport::CLocaleEnv m_locale;
+    CUiHarness ui;
+
+private:
+    std::filesystem::path m_settingsFile;
+    testsupport::CInProcessApp<lineb::CDSP827App> m_run{ui, "DSP827"};
+};
