@@ -159,12 +159,10 @@ TEST_F(HelpDialogTest, ASwitchReachesTheExitQuestionAndTheKeysEndTheDialog)
                   Press(dlg.m_btnQuit);
               }});
     std::string question, yes;
-    ui.WhenIdle([&] {
-        auto* dlg = dynamic_cast<CSaveData_Dlg*>(CWnd::GetActiveWindow());
-        ASSERT_NE(dlg, nullptr);
-        question = Text(dlg->m_staticQuestion);
-        yes = Text(dlg->m_btnYes);
-        Press(dlg->m_btnCancel);
+    ui.WhenActive<CSaveData_Dlg>([&](CSaveData_Dlg& dlg) {
+        question = Text(dlg.m_staticQuestion);
+        yes = Text(dlg.m_btnYes);
+        Press(dlg.m_btnCancel);
     });
     view->OnExitButton();
     ui.RunUntilIdle();

@@ -439,11 +439,7 @@ TEST_F(ViewFilesTest, ExitSavesFirstAndStaysWhenNothingWasSaved)
     Start();
     // YES, then the file dialog cancelled: the editor stays.
     m_chooser.Answer("");
-    ui.WhenIdle([this] {
-        auto* dlg = dynamic_cast<CSaveData_Dlg*>(CWnd::GetActiveWindow());
-        ASSERT_NE(dlg, nullptr);
-        ui.Click(&dlg->m_btnYes, CPoint(3, 3));
-    });
+    ui.WhenActive<CSaveData_Dlg>([this](CSaveData_Dlg& dlg) { ui.Click(&dlg.m_btnYes, CPoint(3, 3)); });
     view->OnExitButton();
     ui.RunUntilIdle();
     ASSERT_NE(m_app->m_pMainWnd, nullptr);
@@ -451,11 +447,7 @@ TEST_F(ViewFilesTest, ExitSavesFirstAndStaysWhenNothingWasSaved)
 
     // YES with a file: written, then the program ends.
     m_chooser.Answer(Path("AtExit").c_str());
-    ui.WhenIdle([this] {
-        auto* dlg = dynamic_cast<CSaveData_Dlg*>(CWnd::GetActiveWindow());
-        ASSERT_NE(dlg, nullptr);
-        ui.Click(&dlg->m_btnYes, CPoint(3, 3));
-    });
+    ui.WhenActive<CSaveData_Dlg>([this](CSaveData_Dlg& dlg) { ui.Click(&dlg.m_btnYes, CPoint(3, 3)); });
     view->OnExitButton();
     ASSERT_TRUE(PumpUntil([&] { return m_app->m_pMainWnd == nullptr; }, 5000));
     EXPECT_FALSE(CTempFolder::ReadAll(Path("AtExit.pfds")).empty());

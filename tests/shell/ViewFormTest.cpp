@@ -77,15 +77,13 @@ protected:
     // loop first waits; seen tells whether YES could be chosen.
     void AnswerExit(UINT key, BOOL* yesEnabled = nullptr)
     {
-        ui.WhenIdle([this, key, yesEnabled] {
-            auto* dlg = dynamic_cast<CSaveData_Dlg*>(CWnd::GetActiveWindow());
-            ASSERT_NE(dlg, nullptr);
+        ui.WhenActive<CSaveData_Dlg>([this, key, yesEnabled](CSaveData_Dlg& dlg) {
             CString question;
-            dlg->m_staticQuestion.GetWindowText(question);
+            dlg.m_staticQuestion.GetWindowText(question);
             EXPECT_EQ(question, "Whether to save the current Presets file?");
             if (yesEnabled)
-                *yesEnabled = dlg->m_btnYes.IsWindowEnabled();
-            CWnd* button = dlg->GetDlgItem(key);
+                *yesEnabled = dlg.m_btnYes.IsWindowEnabled();
+            CWnd* button = dlg.GetDlgItem(key);
             ASSERT_NE(button, nullptr);
             ui.Click(button, CPoint(3, 3));
         });

@@ -3,9 +3,12 @@
 // posted the way the host posts it, the fake clock moves by hand, the queue
 // runs until nothing is due, and the pixels of a top-level surface can be
 // read or saved as a PNG for a look.
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <optional>
+
+#include <gtest/gtest.h>
 
 #include "platform/base/FakeClock.h"
 #include "platform/ui/UiApi.h"
@@ -37,6 +40,15 @@ public:
     // Until the first step is queued, waits block as usual (for another
     // thread's messages).
     void WhenIdle(std::function<void()> step);
+    // A step for a window of type TWnd: it runs at the first wait while such
+    // a window is active. Waits before it comes up (a loop that waits for
+    // the link's worker on the way to a dialog) pass it on to the next wait;
+    // if none comes up within 30 s of real time the test fails.
+    template <class TWnd>
+    void WhenActive(std::function<void(TWnd&)> step)
+    {
+        WhenActiveUntil<TWnd>(std::move(step), std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    }
     // A step that moves the clock by ms.
     void WhenIdleAdvance(DWORD ms);
     bool Stalled() const { return m_stalled; }
@@ -71,6 +83,19 @@ public:
     static bool SavePng(CWnd* w, const char* path);
 
 private:
+    template <class TWnd>
+    void WhenActiveUntil(std::function<void(TWnd&)> step, std::chrono::steady_clock::time_point end)
+    {
+        WhenIdle([this, step = std::move(step), end]() mutable {
+            if (auto* w = dynamic_cast<TWnd*>(CWnd::GetActiveWindow()))
+                step(*w);
+            else if (std::chrono::steady_clock::now() < end)
+                WhenActiveUntil<TWnd>(std::move(step), end);
+            else
+                ADD_FAILURE() << "the window a step waited for never became active";
+        });
+    }
+
     static HWND TopOf(CWnd* w);
     static POINT ScreenPoint(CWnd* w, CPoint client);
 
