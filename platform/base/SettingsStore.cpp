@@ -104,12 +104,19 @@ bool NextToken(const std::string& line, size_t& p, std::string& out, bool& quote
     out.clear();
     quoted = line[p] == '"';
     if (!quoted) {
-        while (p < line.size() && line[p] != ' ')
-            out += line[p++];
+        const size_t end = std::min(line.find(' ', p), line.size());
+        out.assign(line, p, end - p);
+        p = end;
         return true;
     }
     ++p;
     while (p < line.size()) {
+        // Plain text up to the next quote or escape goes in at once.
+        const size_t special = std::min(line.find_first_of("\"\\", p), line.size());
+        out.append(line, p, special - p);
+        p = special;
+        if (p >= line.size())
+            break;
         const char c = line[p++];
         if (c == '"')
             return true;
