@@ -112,7 +112,9 @@ bool NextToken(const std::string& line, size_t& p, std::string& out, bool& quote
     ++p;
     while (p < line.size()) {
         // Plain text up to the next quote or escape goes in at once.
-        const size_t special = std::min(line.find_first_of("\"\\", p), line.size());
+        size_t special = p;
+        while (special < line.size() && line[special] != '"' && line[special] != '\\')
+            ++special;
         out.append(line, p, special - p);
         p = special;
         if (p >= line.size())
@@ -391,6 +393,10 @@ void CSettingsStore::SKey::EraseValue(const std::string& name)
 bool CSettingsStore::Parse(const std::string& text, SData& data, std::vector<size_t>& dropped) const
 {
     data = SData{};
+    // At most one key a line: no key moves while the file is read.
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    data.keys.reserve(lines);
+    data.keyIndex.reserve(lines);
     bool sawHeader = false, sawEnd = false;
     SKey* current = nullptr;
     size_t pos = 0, lineNo = 0;
