@@ -4,6 +4,7 @@
 
 void CChannelCurve::SetGraphRect(CKTVEQ& eq, const CRect& rect)
 {
+    TakePending();  // heights summed on the old rect are replaced as they always were
     m_height = rect.Height();
     m_width = rect.Width();
     const int ox = eq.GetProfile().plotOffsetX;
@@ -16,19 +17,33 @@ void CChannelCurve::SetGraphRect(CKTVEQ& eq, const CRect& rect)
 
 void CChannelCurve::TakeSumCurves(CKTVEQ& eq)
 {
-    eq.UpdateSumCurves();
-    const CPoint* curve = eq.GetCurve();
-    const SCurvePointF* fine = eq.GetFineCurve();
-    for (int i = 0; i < kPoints; ++i) {
-        m_points[i].y = curve[i].y;
-        m_finePoints[i].Y = fine[i].Y;
-    }
+    if (m_pEq != &eq)
+        TakePending();
+    m_pEq = &eq;
+    m_pending |= kPendingPixel | kPendingFine;
 }
 
 void CChannelCurve::TakeSumFineCurve(CKTVEQ& eq)
 {
-    eq.UpdateSumFineCurve();
-    const SCurvePointF* fine = eq.GetFineCurve();
+    if (m_pEq != &eq)
+        TakePending();
+    m_pEq = &eq;
+    m_pending |= kPendingFine;
+}
+
+void CChannelCurve::SumPending() const
+{
+    const unsigned pending = m_pending;
+    m_pending = 0;
+    if (pending & kPendingPixel) {
+        m_pEq->UpdateSumCurves();
+        const CPoint* curve = m_pEq->GetCurve();
+        for (int i = 0; i < kPoints; ++i)
+            m_points[i].y = curve[i].y;
+    } else {
+        m_pEq->UpdateSumFineCurve();
+    }
+    const SCurvePointF* fine = m_pEq->GetFineCurve();
     for (int i = 0; i < kPoints; ++i)
         m_finePoints[i].Y = fine[i].Y;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The response curve a channel shows beside its equaliser: one point per
 // grid frequency, laid across the plot by SetGraphRect and given the heights
-// of the equaliser's summed response. It takes no lock of its own: the
-// channel that owns it calls it under the model lock (ModelLock.h).
+// of the equaliser's summed response. The heights are summed when the curve
+// is first read after a Take call, so that a file load, which takes the sums
+// many times over, costs no curve until one is drawn. It takes no lock of its
+// own: the channel that owns it calls it, and its readers read it, under the
+// model lock (ModelLock.h).
 #include "model/KTVEQ.h"
 #include "platform/base/Point.h"
 #include "platform/base/Rect.h"
@@ -21,14 +24,32 @@ public:
     // The sub-pixel heights alone; the pixel curve keeps its middle row.
     void TakeSumFineCurve(CKTVEQ& eq);
 
-    const CPoint* GetPoints() const { return m_points; }
-    const SCurvePointF* GetFinePoints() const { return m_finePoints; }
+    const CPoint* GetPoints() const
+    {
+        TakePending();
+        return m_points;
+    }
+    const SCurvePointF* GetFinePoints() const
+    {
+        TakePending();
+        return m_finePoints;
+    }
     int GetHeight() const { return m_height; }
     int GetWidth() const { return m_width; }
 
 private:
-    CPoint m_points[kPoints];
-    SCurvePointF m_finePoints[kPoints];
+    enum : unsigned { kPendingPixel = 1, kPendingFine = 2 };
+    void TakePending() const
+    {
+        if (m_pending)
+            SumPending();
+    }
+    void SumPending() const;
+
+    mutable CPoint m_points[kPoints];
+    mutable SCurvePointF m_finePoints[kPoints];
     int m_height = 0;
     int m_width = 0;
+    CKTVEQ* m_pEq = nullptr;  // the equaliser of the pending sum
+    mutable unsigned m_pending = 0;
 };

@@ -111,13 +111,20 @@ public:
     void CopyFrom(const CFilter& other);
 
     // --- Response ---------------------------------------------------------
-    void RecalcResponse();
-    void CalcPeakResponse();
-    void CalcShelfResponse();
-    void CalcHighPassResponse();
-    void CalcLowPassResponse();
+    // Marks the response (and the polygon's heights) for recalculation: it
+    // is computed when next read, so a file load that sets every band value
+    // by value costs no curve until one is drawn.
+    void RecalcResponse() { m_responseStale = true; }
+    void CalcPeakResponse() const;
+    void CalcShelfResponse() const;
+    void CalcHighPassResponse() const;
+    void CalcLowPassResponse() const;
     static double CalcLog10(double v);
-    const double* GetResponse() const { return m_response; }
+    const double* GetResponse() const
+    {
+        EnsureResponse();
+        return m_response;
+    }
 
     // --- Graph geometry ---------------------------------------------------
     void SetGraphRect(const CRect& rect);
@@ -130,7 +137,11 @@ public:
     const CRect& GetLeftEdgeRect() const { return m_rcLeftEdge; }
     const CRect& GetRightEdgeRect() const { return m_rcRightEdge; }
     const CRect& GetLabelRect() const { return m_rcLabel; }
-    const CPoint* GetPolygon() const { return m_polygon; }
+    const CPoint* GetPolygon() const
+    {
+        EnsureResponse();
+        return m_polygon;
+    }
     const CString& GetLabel() const { return m_label; }
     CPoint GetDragOffset() const { return m_dragOffset; }
 
@@ -166,15 +177,21 @@ private:
     // in its own response.
     bool HasDefinedResponse() const;
     // Points 1..241 of the polygon from the response.
-    void SetPolygonHeights();
+    void SetPolygonHeights() const;
+    void EnsureResponse() const
+    {
+        if (m_responseStale)
+            ComputeResponse();
+    }
+    void ComputeResponse() const;
     void MarkDirty();
     // The profile's line flags.
     int DeviceConnected() const;
     bool ChineseUi() const;
     void LayoutHandle();
     void ClampShelfFreq();
-    void FillFlat();
-    void CalcCrossoverResponse(bool highPass);
+    void FillFlat() const;
+    void CalcCrossoverResponse(bool highPass) const;
     // Graph mapping on this profile's level scale and plot offsets.
     int PlotGainToY(double dB) const;
     double PlotYToGain(int y) const;
@@ -185,7 +202,9 @@ private:
 
     const SFilterProfile* m_pProfile;
 
-    double m_response[kResponsePoints] = {};
+    // Computed on demand (callers hold the model lock).
+    mutable double m_response[kResponsePoints] = {};
+    mutable bool m_responseStale = true;
     CPoint m_dragOffset;
     CRect m_rcHandle;
     CRect m_rcLeftEdge;
@@ -210,7 +229,7 @@ private:
     int m_dirty = 0;
     int m_slopeSet = 0;
     int m_geqMode;
-    CPoint m_polygon[kPolygonPoints];
+    mutable CPoint m_polygon[kPolygonPoints];
     CRect m_rcLabel;
     CString m_label;
 };

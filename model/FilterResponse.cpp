@@ -78,7 +78,7 @@ double CFilter::CalcLog10(double v)
     return std::log10(v);
 }
 
-void CFilter::FillFlat()
+void CFilter::FillFlat() const
 {
     for (double& r : m_response)
         r = 0.0;
@@ -96,8 +96,9 @@ bool CFilter::HasDefinedResponse() const
     return m_freq > 0 && index >= 0 && index < kQTableSize;
 }
 
-void CFilter::RecalcResponse()
+void CFilter::ComputeResponse() const
 {
+    m_responseStale = false;
     const int off = m_pProfile->slopeOffCode;
     if (!HasDefinedResponse()) {
         FillFlat();
@@ -136,7 +137,7 @@ void CFilter::RecalcResponse()
     SetPolygonHeights();
 }
 
-void CFilter::SetPolygonHeights()
+void CFilter::SetPolygonHeights() const
 {
     const int oy = m_pProfile->plotOffsetY;
     for (int i = 0; i < kResponsePoints; ++i)
@@ -145,7 +146,7 @@ void CFilter::SetPolygonHeights()
 
 // The centre snaps to the nearest grid frequency so the peak always falls
 // on a curve point.
-void CFilter::CalcPeakResponse()
+void CFilter::CalcPeakResponse() const
 {
     const double f0 = g_freqTable[FindFreqIndex(m_freq)];
     const double A = std::pow(10.0, m_gain / 40.0);
@@ -158,7 +159,7 @@ void CFilter::CalcPeakResponse()
                      m_response);
 }
 
-void CFilter::CalcShelfResponse()
+void CFilter::CalcShelfResponse() const
 {
     FillFlat();
     if (m_gain == 0.0)
@@ -201,19 +202,19 @@ void CFilter::CalcShelfResponse()
     AddSectionLevels(s, m_response);
 }
 
-void CFilter::CalcHighPassResponse()
+void CFilter::CalcHighPassResponse() const
 {
     CalcCrossoverResponse(true);
 }
 
-void CFilter::CalcLowPassResponse()
+void CFilter::CalcLowPassResponse() const
 {
     CalcCrossoverResponse(false);
 }
 
 // A cascade of up to four sections chosen by the slope code and design.
 // Codes or designs without defined values give a flat response.
-void CFilter::CalcCrossoverResponse(bool highPass)
+void CFilter::CalcCrossoverResponse(bool highPass) const
 {
     FillFlat();
     const SFilterProfile& p = *m_pProfile;

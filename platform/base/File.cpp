@@ -9,8 +9,72 @@
 #include <cerrno>
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
+#include <ctime>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+// mkostemp's six trailing X replaced until a new file can be made; unlike
+// mkostemp the file gets 0666 less the umask, and is close-on-exec.
+int CreateTempBeside(char* tmpl)
+{
+    static std::atomic<unsigned> s_fileTempCounter{0};
+    const size_t len = std::strlen(tmpl);
+    if (len < 6)
+        return -1;
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        unsigned long long seed = static_cast<unsigned long long>(now.tv_nsec) * 2654435761ull ^
+                                  (static_cast<unsigned long long>(::getpid()) << 20) ^
+                                  (s_fileTempCounter.fetch_add(1) * 40503ull);
+        for (size_t i = len - 6; i < len; ++i) {
+            tmpl[i] = kDigits[seed % 36];
+            seed /= 36;
+        }
+        const int fd = ::open(tmpl, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+BOOL SyncFolderOf(const char* path)
+{
+    if (!path || !*path)
+        return FALSE;
+    const char* slash = std::strrchr(path, '/');
+    const std::string dir = !slash ? std::string(".") : slash == path ? std::string("/") : std::string(path, slash);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return FALSE;
+    int rc;
+    while ((rc = ::fsync(fd)) != 0 && errno == EINTR) {
+    }
+    ::close(fd);
+    return rc == 0 ? TRUE : FALSE;
+}
+
+BOOL ReadFileStart(const char* path, std::string& bytes, size_t limit)
+{
+    bytes.clear();
+    CFile file;
+    if (!file.Open(path, CFile::modeRead))
+        return FALSE;
+    char chunk[4096];
+    while (bytes.size() < limit) {
+        const UINT n = file.Read(chunk, static_cast<UINT>(std::min(sizeof chunk, limit - bytes.size())));
+        if (n == 0)
+            break;
+        bytes.append(chunk, n);
+    }
+    return TRUE;
+}
 
 CFile::~CFile()
 {
@@ -40,10 +104,14 @@ BOOL CFile::Open(const char* path, UINT flags)
         const std::string suffix = ".tmpXXXXXX";
         tmpl.insert(tmpl.end(), suffix.begin(), suffix.end());
         tmpl.push_back('\0');
-        const int fd = mkstemp(tmpl.data());
+        const int fd = CreateTempBeside(tmpl.data());
         if (fd < 0)
             return FALSE;
-        fchmod(fd, 0644);
+        // A file replaced keeps its mode; a new one gets the default less the
+        // umask, which the create above applied.
+        struct stat st {};
+        if (::stat(path, &st) == 0 && S_ISREG(st.st_mode))
+            ::fchmod(fd, st.st_mode & 07777);
         m_fd = fd;
         m_tempPath = tmpl.data();
         return TRUE;
@@ -54,7 +122,7 @@ BOOL CFile::Open(const char* path, UINT flags)
         if (!(flags & modeNoTruncate))
             oflags |= O_TRUNC;
     }
-    m_fd = ::open(path, oflags, 0644);
+    m_fd = ::open(path, oflags, 0666);
     return m_fd >= 0 ? TRUE : FALSE;
 }
 
@@ -149,6 +217,9 @@ BOOL CFile::Close()
     if (!m_tempPath.empty()) {
         if (ok && std::rename(m_tempPath.c_str(), m_path.GetString()) != 0)
             ok = false;
+        // The rename lives in the folder: without this it may not outlive a power cut.
+        if (ok)
+            SyncFolderOf(m_path.GetString());
         if (!ok)
             ::unlink(m_tempPath.c_str());
         m_tempPath.clear();
@@ -192,10 +263,15 @@ BOOL CMemFile::Write(const void* buf, UINT count)
 {
     if (!buf && count)
         return FALSE;
-    if (m_pos + count > m_data.size())
-        m_data.resize(m_pos + count);
-    if (count)
+    if (!count)
+        return TRUE;
+    if (m_pos == m_data.size()) {
+        m_data.append(static_cast<const char*>(buf), count);  // the usual case: writing a file front to back
+    } else {
+        if (m_pos + count > m_data.size())
+            m_data.resize(m_pos + count);
         std::memcpy(m_data.data() + m_pos, buf, count);
+    }
     m_pos += count;
     return TRUE;
 }

@@ -2,12 +2,20 @@
 // Binary files. Unlike the class library this reports failures by result,
 // never by exception. The atomic mode writes a temporary file beside the
 // target and renames it over the target on Close, so an interrupted or
-// failed write never destroys the old file.
+// failed write never destroys the old file; the folder is synced after the
+// rename. Every descriptor is close-on-exec.
 #include <string>
 
 #include "platform/base/String.h"
 
 class CFileException;
+
+// Flushes the folder holding path to the disk, so that a file just renamed or
+// created there outlives a power cut. FALSE when it could not.
+BOOL SyncFolderOf(const char* path);
+// The file's first bytes, at most limit of them (a /proc or sysfs file too,
+// whose length reads as zero). FALSE when it cannot be opened.
+BOOL ReadFileStart(const char* path, std::string& bytes, size_t limit);
 
 class CFile {
 public:

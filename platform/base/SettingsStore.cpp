@@ -10,6 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
+
+#include "platform/base/File.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -27,11 +31,6 @@ std::string Lower(const std::string& s)
             c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
-}
-
-bool SameName(const CString& a, const char* b)
-{
-    return Lower(a.Str()) == Lower(b ? b : "");
 }
 
 // "\a\\b\" -> "a\b": no empty components, no leading or trailing separator.
@@ -105,12 +104,21 @@ bool NextToken(const std::string& line, size_t& p, std::string& out, bool& quote
     out.clear();
     quoted = line[p] == '"';
     if (!quoted) {
-        while (p < line.size() && line[p] != ' ')
-            out += line[p++];
+        const size_t end = std::min(line.find(' ', p), line.size());
+        out.assign(line, p, end - p);
+        p = end;
         return true;
     }
     ++p;
     while (p < line.size()) {
+        // Plain text up to the next quote or escape goes in at once.
+        size_t special = p;
+        while (special < line.size() && line[special] != '"' && line[special] != '\\')
+            ++special;
+        out.append(line, p, special - p);
+        p = special;
+        if (p >= line.size())
+            break;
         const char c = line[p++];
         if (c == '"')
             return true;
@@ -283,22 +291,244 @@ CString CSettingsStore::LastDamagedFile() const
     return m_lastDamaged;
 }
 
+ULONGLONG CSettingsStore::GetParseCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_parseCount;
+}
+
 // ---- file ----
 
+bool CSettingsStore::SFileId::operator==(const SFileId& o) const
+{
+    if (exists != o.exists)
+        return false;
+    return !exists || (dev == o.dev && ino == o.ino && size == o.size && mtime.tv_sec == o.mtime.tv_sec &&
+                       mtime.tv_nsec == o.mtime.tv_nsec && ctime.tv_sec == o.ctime.tv_sec &&
+                       ctime.tv_nsec == o.ctime.tv_nsec);
+}
+
+CSettingsStore::SFileId CSettingsStore::IdOf(const struct stat& st)
+{
+    SFileId id;
+    id.exists = true;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    id.size = st.st_size;
+    id.mtime = st.st_mtim;
+    id.ctime = st.st_ctim;
+    return id;
+}
+
+// A file changed within the clock's last tick or so may change again with
+// the same size and times; such a version is read again next time.
+bool CSettingsStore::IsRecent(const SFileId& id)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return id.mtime.tv_sec >= now.tv_sec - 1;
+}
+
+namespace {
+
+std::string SettingsLineList(const std::vector<size_t>& lines)
+{
+    std::string out;
+    const size_t shown = std::min<size_t>(lines.size(), 20);
+    for (size_t i = 0; i < shown; ++i)
+        out += (i ? ", " : "") + std::to_string(lines[i]);
+    if (lines.size() > shown)
+        out += " and " + std::to_string(lines.size() - shown) + " more";
+    return out;
+}
+
+}  // namespace
+
+CSettingsStore::SKey* CSettingsStore::SData::FindKey(const std::string& path)
+{
+    const auto it = keyIndex.find(Lower(path));
+    return it == keyIndex.end() ? nullptr : &keys[it->second];
+}
+
+CSettingsStore::SKey& CSettingsStore::SData::AddKey(const std::string& path)
+{
+    keyIndex.emplace(Lower(path), keys.size());
+    keys.push_back(SKey{CString(path), {}, {}});
+    return keys.back();
+}
+
+void CSettingsStore::SData::Reindex()
+{
+    keyIndex.clear();
+    for (size_t i = 0; i < keys.size(); ++i)
+        keyIndex.emplace(Lower(keys[i].path.Str()), i);
+}
+
+CSettingsStore::SValue* CSettingsStore::SKey::FindValue(const std::string& name)
+{
+    const auto it = valueIndex.find(Lower(name));
+    return it == valueIndex.end() ? nullptr : &values[it->second];
+}
+
+void CSettingsStore::SKey::AddValue(SValue value)
+{
+    valueIndex.emplace(Lower(value.name.Str()), values.size());
+    values.push_back(std::move(value));
+}
+
+void CSettingsStore::SKey::EraseValue(const std::string& name)
+{
+    const auto it = valueIndex.find(Lower(name));
+    if (it == valueIndex.end())
+        return;
+    values.erase(values.begin() + static_cast<std::ptrdiff_t>(it->second));
+    valueIndex.clear();
+    for (size_t i = 0; i < values.size(); ++i)
+        valueIndex.emplace(Lower(values[i].name.Str()), i);
+}
+
+// Reads the text into data, one line at a time. Lines that cannot be read go
+// into dropped (numbered from 1); a missing end marker counts as the line
+// after the last. FALSE when the text is not a settings file at all.
+bool CSettingsStore::Parse(const std::string& text, SData& data, std::vector<size_t>& dropped) const
+{
+    data = SData{};
+    // At most one key a line: no key moves while the file is read.
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    data.keys.reserve(lines);
+    data.keyIndex.reserve(lines);
+    bool sawHeader = false, sawEnd = false;
+    SKey* current = nullptr;
+    size_t pos = 0, lineNo = 0;
+    std::string line, word, a, b, c;
+    while (pos < text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string::npos)
+            eol = text.size();
+        line.assign(text, pos, eol - pos);
+        pos = eol + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (!sawHeader) {
+            if (line != kHeader)
+                return false;
+            sawHeader = true;
+            continue;
+        }
+        bool ok = !sawEnd;
+        size_t p = 0;
+        bool q0 = false, q1 = false, q2 = false, q3 = false;
+        if (ok && (!NextToken(line, p, word, q0) || q0))
+            ok = false;
+        if (!ok) {
+        } else if (word == "end") {
+            ok = !NextToken(line, p, a, q1);
+            sawEnd = ok;
+        } else if (word == "key") {
+            ok = NextToken(line, p, a, q1) && q1 && !NextToken(line, p, b, q2) && NormalizeKey(a.c_str()) == a;
+            if (!ok) {
+                current = nullptr;  // its values have nowhere to go
+            } else if (SKey* existing = data.FindKey(a)) {
+                current = existing;  // named twice: the line goes, its values join the first
+                ok = false;
+            } else {
+                current = &data.AddKey(a);
+            }
+        } else if (word == "val" && current) {
+            SValue v;
+            ok = NextToken(line, p, a, q1) && q1 && NextToken(line, p, b, q2) && !q2 && !current->FindValue(a);
+            v.name = CString(a);
+            if (ok && b == "sz") {
+                v.type = typeString;
+                ok = NextToken(line, p, c, q3) && q3;
+                v.data = c;
+            } else if (ok && b == "num") {
+                unsigned long long n = 0;
+                ok = NextToken(line, p, c, q3) && !q3 && ParseNumber(c, 0xFFFFFFFFull, n);
+                v.type = typeNumber;
+                v.data = NumberBytes(static_cast<DWORD>(n));
+            } else if (ok && b == "bin") {
+                unsigned long long t = 0;
+                std::string hex;
+                bool qh = false;
+                ok = NextToken(line, p, c, q3) && !q3 && ParseNumber(c, 0xFFFFFFFFull, t) &&
+                     NextToken(line, p, hex, qh) && qh && FromHex(hex, v.data);
+                v.type = static_cast<DWORD>(t);
+            } else {
+                ok = false;
+            }
+            std::string extra;
+            bool qe = false;
+            ok = ok && !NextToken(line, p, extra, qe);
+            if (ok)
+                current->AddValue(std::move(v));
+        } else {
+            ok = false;
+        }
+        if (!ok)
+            dropped.push_back(lineNo);
+    }
+    if (!sawHeader)
+        return text.find_first_not_of(" \t\r\n") == std::string::npos;  // empty: just no settings yet
+    // A file cut short loses its end marker: that is damage too.
+    if (!sawEnd)
+        dropped.push_back(lineNo + 1);
+    return true;
+}
+
+bool CSettingsStore::SetAside(const std::string& path)
+{
+    // A name no earlier damaged file has: none of them is ever overwritten.
+    std::string aside;
+    for (int n = 0; n < 1000; ++n) {
+        char suffix[80];
+        std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d", static_cast<long long>(std::time(nullptr)),
+                      static_cast<int>(::getpid()));
+        aside = path + suffix + (n ? "-" + std::to_string(n) : std::string());
+        if (::access(aside.c_str(), F_OK) != 0)
+            break;
+    }
+    if (::rename(path.c_str(), aside.c_str()) != 0)
+        return false;
+    SyncFolderOf(path.c_str());
+    m_lastDamaged = aside;
+    return true;
+}
+
+// Brings m_cache up to date with the file: parsed only when the file is not
+// the version last read or written.
 bool CSettingsStore::Load(SData& data, LONG& error)
 {
-    data.keys.clear();
     error = resultOk;
     const std::string path = ResolvedPath().Str();
+    struct stat st {};
+    SFileId id;
+    const bool statted = ::stat(path.c_str(), &st) == 0;
+    if (statted)
+        id = IdOf(st);
+    if (m_cacheValid && m_cachePath == path && (statted || errno == ENOENT) && id == m_cacheId)
+        return true;
+    m_cacheValid = false;
+    m_cachePath = path;
+    data = SData{};
+
     std::string text;
     bool readable = true;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT)
+        if (errno == ENOENT) {
+            m_cacheId = SFileId{};
+            m_cacheValid = true;
             return true;
+        }
         readable = false;
     } else {
-        char buf[8192];
+        if (::fstat(fd, &st) == 0)
+            id = IdOf(st);
+        char buf[65536];
         for (;;) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR)
@@ -318,108 +548,39 @@ bool CSettingsStore::Load(SData& data, LONG& error)
         ::close(fd);
     }
 
-    bool ok = readable;
-    if (ok) {
-        bool sawHeader = false, sawEnd = false;
-        SKey* current = nullptr;
-        size_t pos = 0;
-        while (ok && pos < text.size()) {
-            size_t eol = text.find('\n', pos);
-            if (eol == std::string::npos)
-                eol = text.size();
-            const std::string line = text.substr(pos, eol - pos);
-            pos = eol + 1;
-            if (line.empty() || line[0] == '#')
-                continue;
-            if (sawEnd) {
-                ok = false;
-                break;
-            }
-            if (!sawHeader) {
-                ok = line == kHeader;
-                sawHeader = true;
-                continue;
-            }
-            size_t p = 0;
-            std::string word, a, b, c;
-            bool q0, q1, q2, q3;
-            if (!NextToken(line, p, word, q0) || q0) {
-                ok = false;
-                break;
-            }
-            if (word == "end") {
-                sawEnd = !NextToken(line, p, a, q1);
-                ok = sawEnd;
-            } else if (word == "key") {
-                ok = NextToken(line, p, a, q1) && q1 && !NextToken(line, p, b, q2) && NormalizeKey(a.c_str()) == a;
-                for (const SKey& k : data.keys)
-                    ok = ok && !SameName(k.path, a.c_str());
-                if (ok) {
-                    data.keys.push_back(SKey{CString(a), {}});
-                    current = &data.keys.back();
-                }
-            } else if (word == "val" && current) {
-                SValue v;
-                ok = NextToken(line, p, a, q1) && q1 && NextToken(line, p, b, q2) && !q2;
-                for (const SValue& other : current->values)
-                    ok = ok && !SameName(other.name, a.c_str());
-                v.name = CString(a);
-                if (ok && b == "sz") {
-                    v.type = typeString;
-                    ok = NextToken(line, p, c, q3) && q3;
-                    v.data = c;
-                } else if (ok && b == "num") {
-                    unsigned long long n = 0;
-                    ok = NextToken(line, p, c, q3) && !q3 && ParseNumber(c, 0xFFFFFFFFull, n);
-                    v.type = typeNumber;
-                    v.data = NumberBytes(static_cast<DWORD>(n));
-                } else if (ok && b == "bin") {
-                    unsigned long long t = 0;
-                    std::string hex;
-                    bool qh;
-                    ok = NextToken(line, p, c, q3) && !q3 && ParseNumber(c, 0xFFFFFFFFull, t) &&
-                         NextToken(line, p, hex, qh) && qh && FromHex(hex, v.data);
-                    v.type = static_cast<DWORD>(t);
-                } else {
-                    ok = false;
-                }
-                std::string extra;
-                bool qe;
-                ok = ok && !NextToken(line, p, extra, qe);
-                if (ok)
-                    current->values.push_back(std::move(v));
-            } else {
-                ok = false;
-            }
-        }
-        // A file cut short loses its end marker: that is damage too.
-        ok = ok && sawHeader && sawEnd;
-        if (!ok && !sawHeader && text.find_first_not_of(" \t\r\n") == std::string::npos)
-            ok = true;  // an empty file is just no settings yet
-    }
-    if (ok)
+    std::vector<size_t> dropped;
+    ++m_parseCount;
+    const bool isSettings = readable && Parse(text, data, dropped);
+    if (!isSettings)
+        data = SData{};
+    if (isSettings && dropped.empty()) {
+        m_cacheId = id;
+        m_cacheValid = !IsRecent(id);
         return true;
+    }
 
-    data.keys.clear();
-    // A name no earlier damaged file has: none of them is ever overwritten.
-    std::string aside;
-    for (int n = 0; n < 1000; ++n) {
-        char suffix[80];
-        std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d", static_cast<long long>(std::time(nullptr)),
-                      static_cast<int>(::getpid()));
-        aside = path + suffix + (n ? "-" + std::to_string(n) : std::string());
-        if (::access(aside.c_str(), F_OK) != 0)
-            break;
+    const std::string what = !readable     ? std::string("could not be read")
+                             : !isSettings ? std::string("is not a settings file")
+                                           : "has damaged lines (" + SettingsLineList(dropped) + "), dropped";
+    if (!SetAside(path)) {
+        // It could not be moved: keep it untouched and refuse to write over it.
+        std::fprintf(stderr, "settings: %s %s; it cannot be moved aside, so nothing is written\n", path.c_str(),
+                     what.c_str());
+        TRACE("settings: %s %s; not moved aside\n", path.c_str(), what.c_str());
+        error = readable ? resultCannotWrite : resultCannotRead;
+        return false;
     }
-    if (::rename(path.c_str(), aside.c_str()) == 0) {
-        m_lastDamaged = aside;
-        std::fprintf(stderr, "settings: %s could not be read; kept as %s, using defaults\n", path.c_str(),
-                     aside.c_str());
-        return true;
+    std::fprintf(stderr, "settings: %s %s; kept as %s, %s\n", path.c_str(), what.c_str(), m_lastDamaged.GetString(),
+                 data.keys.empty() ? "using defaults" : "the rest is kept");
+    TRACE("settings: %s %s; kept as %s\n", path.c_str(), what.c_str(), m_lastDamaged.GetString());
+    // What was kept becomes the file at once, so other editors see it too.
+    if (data.keys.empty()) {
+        m_cacheId = SFileId{};
+        m_cacheValid = true;
+    } else {
+        Save(data);
     }
-    // It could not be moved: keep it untouched and refuse to write over it.
-    error = readable ? resultCannotWrite : resultCannotRead;
-    return false;
+    return true;
 }
 
 bool CSettingsStore::Save(const SData& data)
@@ -440,9 +601,10 @@ bool CSettingsStore::Save(const SData& data)
     }
     text += "end\n";
 
+    m_cacheValid = false;
     const std::string path = ResolvedPath().Str();
     std::string tmpl = path + ".tmpXXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     ::fchmod(fd, 0600);
@@ -461,9 +623,20 @@ bool CSettingsStore::Save(const SData& data)
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
         ::unlink(tmpl.c_str());
-    return ok;
+        return false;
+    }
+    // Without this the rename may not outlive a power cut.
+    SyncFolderOf(path.c_str());
+    // We hold the lock: what is on disk now is what we wrote.
+    struct stat st {};
+    if (&data == &m_cache && ::stat(path.c_str(), &st) == 0) {
+        m_cacheId = IdOf(st);
+        m_cachePath = path;
+        m_cacheValid = true;
+    }
+    return true;
 }
 
 template <class Op>
@@ -478,16 +651,17 @@ LONG CSettingsStore::Transact(bool write, Op op)
         while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
         }
     }
-    SData data;
     LONG loadError = resultOk;
-    const bool loaded = Load(data, loadError);
+    const bool loaded = Load(m_cache, loadError);
     bool changed = false;
-    LONG result = op(data, changed);
+    LONG result = op(m_cache, changed);
     if (changed) {
-        if (!write || !loaded || lockFd < 0)
+        if (!write || !loaded || lockFd < 0) {
             result = loaded ? resultCannotWrite : loadError;
-        else if (!Save(data))
+            m_cacheValid = false;  // the change never reached the file
+        } else if (!Save(m_cache)) {
             result = resultCannotWrite;
+        }
     }
     if (lockFd >= 0)
         ::close(lockFd);  // releases the lock
@@ -496,26 +670,12 @@ LONG CSettingsStore::Transact(bool write, Op op)
 
 // ---- keys and values ----
 
-namespace {
-
-template <class Keys>
-auto FindKey(Keys& keys, const std::string& path) -> decltype(&keys[0])
-{
-    for (auto& k : keys) {
-        if (SameName(k.path, path.c_str()))
-            return &k;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 BOOL CSettingsStore::KeyExists(const char* key)
 {
     const std::string path = NormalizeKey(key);
     if (path.empty())
         return TRUE;
-    return Transact(false, [&](SData& d, bool&) { return FindKey(d.keys, path) ? resultOk : resultNotFound; }) ==
+    return Transact(false, [&](SData& d, bool&) { return d.FindKey(path) ? resultOk : resultNotFound; }) ==
                    resultOk
                ? TRUE
                : FALSE;
@@ -534,8 +694,8 @@ LONG CSettingsStore::CreateKey(const char* key, BOOL* created)
         for (std::string p = path; !p.empty(); p = ParentOf(p))
             chain.insert(chain.begin(), p);
         for (const std::string& p : chain) {
-            if (!FindKey(d.keys, p)) {
-                d.keys.push_back(SKey{CString(p), {}});
+            if (!d.FindKey(p)) {
+                d.AddKey(p);
                 changed = true;
                 if (p == path && created)
                     *created = TRUE;
@@ -552,7 +712,7 @@ LONG CSettingsStore::DeleteKey(const char* key, BOOL withSubkeys)
         return resultAccessDenied;
     const std::string prefix = Lower(path) + "\\";
     return Transact(true, [&](SData& d, bool& changed) {
-        if (!FindKey(d.keys, path))
+        if (!d.FindKey(path))
             return resultNotFound;
         std::vector<SKey> kept;
         bool hasSubkeys = false;
@@ -570,6 +730,7 @@ LONG CSettingsStore::DeleteKey(const char* key, BOOL withSubkeys)
             kept.push_back(std::move(k));
         }
         d.keys.swap(kept);
+        d.Reindex();
         changed = true;
         return resultOk;
     });
@@ -582,20 +743,18 @@ LONG CSettingsStore::SetValue(const char* key, const char* name, DWORD type, con
     if (path.empty())
         return resultAccessDenied;  // nothing lives at the top
     return Transact(true, [&](SData& d, bool& changed) {
-        SKey* k = FindKey(d.keys, path);
+        SKey* k = d.FindKey(path);
         if (!k)
             return resultKeyDeleted;
-        for (SValue& v : k->values) {
-            if (SameName(v.name, valueName.c_str())) {
-                if (v.type != type || v.data != data) {
-                    v.type = type;
-                    v.data = data;
-                    changed = true;
-                }
-                return resultOk;
+        if (SValue* v = k->FindValue(valueName)) {
+            if (v->type != type || v->data != data) {
+                v->type = type;
+                v->data = data;
+                changed = true;
             }
+            return resultOk;
         }
-        k->values.push_back(SValue{CString(valueName), type, data});
+        k->AddValue(SValue{CString(valueName), type, data});
         changed = true;
         return resultOk;
     });
@@ -605,14 +764,12 @@ LONG CSettingsStore::QueryValue(const char* key, const char* name, SValue& value
 {
     const std::string path = NormalizeKey(key);
     return Transact(false, [&](SData& d, bool&) {
-        const SKey* k = FindKey(d.keys, path);
+        SKey* k = d.FindKey(path);
         if (!k)
             return path.empty() ? resultNotFound : resultKeyDeleted;
-        for (const SValue& v : k->values) {
-            if (SameName(v.name, name)) {
-                value = v;
-                return resultOk;
-            }
+        if (const SValue* v = k->FindValue(name ? name : "")) {
+            value = *v;
+            return resultOk;
         }
         return resultNotFound;
     });
@@ -622,17 +779,14 @@ LONG CSettingsStore::DeleteValue(const char* key, const char* name)
 {
     const std::string path = NormalizeKey(key);
     return Transact(true, [&](SData& d, bool& changed) {
-        SKey* k = FindKey(d.keys, path);
+        SKey* k = d.FindKey(path);
         if (!k)
             return path.empty() ? resultNotFound : resultKeyDeleted;
-        for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-            if (SameName(it->name, name)) {
-                k->values.erase(it);
-                changed = true;
-                return resultOk;
-            }
-        }
-        return resultNotFound;
+        if (!k->FindValue(name ? name : ""))
+            return resultNotFound;
+        k->EraseValue(name ? name : "");
+        changed = true;
+        return resultOk;
     });
 }
 
@@ -641,7 +795,7 @@ LONG CSettingsStore::EnumValues(const char* key, std::vector<SValue>& values)
     const std::string path = NormalizeKey(key);
     values.clear();
     return Transact(false, [&](SData& d, bool&) {
-        const SKey* k = FindKey(d.keys, path);
+        SKey* k = d.FindKey(path);
         if (!k)
             return path.empty() ? resultOk : resultKeyDeleted;
         values = k->values;
@@ -654,7 +808,7 @@ LONG CSettingsStore::EnumSubkeys(const char* key, std::vector<CString>& names)
     const std::string path = NormalizeKey(key);
     names.clear();
     return Transact(false, [&](SData& d, bool&) {
-        if (!path.empty() && !FindKey(d.keys, path))
+        if (!path.empty() && !d.FindKey(path))
             return resultKeyDeleted;
         for (const SKey& k : d.keys) {
             const std::string parent = ParentOf(k.path.Str());

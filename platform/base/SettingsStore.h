@@ -8,14 +8,28 @@
 // (~/.config when the variable is unset). Several editors may run at once:
 // every operation holds an exclusive lock on "<file>.lock", reads the file,
 // and a change rewrites it whole through a temporary file and a rename, so a
-// reader never sees half a file and no writer loses another's value. A file
-// that cannot be parsed is renamed aside ("<file>.damaged-<time>-<pid>") and
-// the settings start from their defaults.
+// reader never sees half a file and no writer loses another's value.
+//
+// The file is parsed once and kept in memory; it is parsed again only when it
+// changed on disk (another editor wrote it, or it was edited by hand). Lines
+// that cannot be read (a bad value, a stray word, a key named twice) are
+// dropped and the rest kept; the damaged original is then renamed aside
+// ("<file>.damaged-<time>-<pid>") and a clean file holding what was kept
+// replaces it. A file that is not a settings file at all is set aside whole
+// and the settings start from their defaults. CRLF line ends are accepted.
+#include <sys/types.h>
+
+#include <cstddef>
+
+#include <ctime>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/base/String.h"
+
+struct stat;
 
 class CSettingsStore {
 public:
@@ -76,23 +90,57 @@ public:
 
     // Path of the last damaged file that was moved aside (empty when none).
     CString LastDamagedFile() const;
+    // How many times this store has parsed its file.
+    ULONGLONG GetParseCount() const;
 
 private:
+    // Lookups by lower-cased name, so that loading and finding stay linear.
     struct SKey {
         CString path;  // full path as created
         std::vector<SValue> values;
+        std::unordered_map<std::string, size_t> valueIndex;
+
+        SValue* FindValue(const std::string& name);
+        void AddValue(SValue value);
+        void EraseValue(const std::string& name);
     };
     struct SData {
         std::vector<SKey> keys;
+        std::unordered_map<std::string, size_t> keyIndex;
+
+        SKey* FindKey(const std::string& path);
+        SKey& AddKey(const std::string& path);
+        void Reindex();
     };
+    // What identifies one version of the file on disk.
+    struct SFileId {
+        bool exists = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        off_t size = 0;
+        timespec mtime{};
+        timespec ctime{};
+        bool operator==(const SFileId& o) const;
+    };
+
+    static SFileId IdOf(const struct stat& st);
+    static bool IsRecent(const SFileId& id);
 
     template <class Op>
     LONG Transact(bool write, Op op);
     bool Load(SData& data, LONG& error);
+    bool Parse(const std::string& text, SData& data, std::vector<size_t>& dropped) const;
+    bool SetAside(const std::string& path);
     bool Save(const SData& data);
     CString ResolvedPath() const;
 
     mutable std::mutex m_mutex;
     CString m_filePath;
     CString m_lastDamaged;
+    // The file as last read or written; valid while the file keeps its id.
+    SData m_cache;
+    SFileId m_cacheId;
+    std::string m_cachePath;
+    bool m_cacheValid = false;
+    ULONGLONG m_parseCount = 0;
 };

@@ -93,7 +93,7 @@ HBITMAP LoadBitmapFromFile(const char* path)
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return nullptr;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = std::fopen(path, "rbe");
     if (!file)
         return nullptr;
     std::vector<unsigned char> bytes;

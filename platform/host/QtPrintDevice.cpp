@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,7 +63,7 @@ int CQtPrintDevice::StartDoc(const DOCINFO& info)
     if (!m_target.empty()) {
         // Proves the folder takes a file before anything is drawn.
         std::string temp = m_target + ".XXXXXX";
-        const int fd = mkstemp(temp.data());
+        const int fd = mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0)
             return SP_ERROR;
         // The file gets the permissions any new file of the user gets.

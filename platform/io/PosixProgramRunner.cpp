@@ -63,6 +63,9 @@ EProgramResult CPosixProgramRunner::Run(const std::vector<std::string>& argv, DW
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    // Nothing else of ours reaches the program, whatever another thread has
+    // open at this moment and however it was opened.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));

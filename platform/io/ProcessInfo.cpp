@@ -5,9 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
+
+#include "platform/base/File.h"
 
 DWORD GetCurrentProcessId()
 {
@@ -18,9 +19,8 @@ ULONGLONG GetProcessStartTime(DWORD pid)
 {
     if (pid == 0)
         return 0;
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(in, line))
+    if (!ReadFileStart(("/proc/" + std::to_string(pid) + "/stat").c_str(), line, 4096) || line.empty())
         return 0;
     // The command name in parentheses may hold spaces: count from its end.
     const auto close = line.rfind(')');

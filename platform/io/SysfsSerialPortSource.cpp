@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 
+#include "platform/base/File.h"
 #include "platform/io/TermiosSerialDevice.h"
 
 namespace fs = std::filesystem;
@@ -18,10 +18,10 @@ namespace {
 // The first line of a sysfs attribute; empty when it cannot be read.
 std::string ReadAttribute(const fs::path& file)
 {
-    std::ifstream in(file);
     std::string line;
-    if (!in || !std::getline(in, line))
+    if (!ReadFileStart(file.c_str(), line, 4096))
         return {};
+    line = line.substr(0, line.find('\n'));
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
         line.pop_back();
     return line;

@@ -27,17 +27,23 @@ BOOL Load(Doc& doc, Serializer fn, const std::string& bytes)
 // saves, FALSE when the format has nothing to save in that state (it aborts
 // on a save that must not fail). changed persists between inputs, so that
 // every input starts from the same document and a finding replays alone.
+// One snapshot per reader and input, compared with the one taken at the
+// last reset.
 template <class Doc, class Serializer, size_t N, class Reset, class Snapshot, class Store>
 void CheckReaders(Doc& doc, const Serializer (&readers)[N], const std::string& bytes, bool& changed, Reset reset,
                   Snapshot snapshot, Store store)
 {
+    // The document as it starts, taken once per reset: most inputs are
+    // refused by every reader and leave it as it was.
+    static decltype(snapshot(doc)) start{};
     for (Serializer fn : readers) {
-        if (changed)
+        if (changed || !start) {
             reset(doc);
+            start = snapshot(doc);
+        }
         changed = false;
-        const auto before = snapshot(doc);
         if (!Load(doc, fn, bytes)) {
-            if (!(*snapshot(doc) == *before))
+            if (!(*snapshot(doc) == *start))
                 std::abort();  // a refused file changed the document
             continue;
         }

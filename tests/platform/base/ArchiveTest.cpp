@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -143,5 +147,81 @@ TEST(File, AtomicWriteReplacesWholeOrNotAtAll)
     in.Close();
     // No temporary left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// Mode bits of a file, or -1 when it does not exist.
+int FileTestModeOf(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+bool FileTestSave(const std::string& path, const char* text)
+{
+    CFile f;
+    return f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::modeAtomic) &&
+           f.Write(text, static_cast<UINT>(std::strlen(text))) && f.Close();
+}
+
+}  // namespace
+
+TEST(File, ASaveKeepsTheModeOfTheFileItReplacesAndANewFileFollowsTheUmask)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("dsp-file-mode-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "preset.bin").string();
+    const struct {
+        mode_t umask;
+        int existing;  // -1: no file yet
+        int expected;
+    } cases[] = {
+        {022, -1, 0644}, {077, -1, 0600}, {002, -1, 0664}, {022, 0600, 0600}, {077, 0664, 0664}, {022, 0640, 0640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask << " existing " << c.existing);
+        std::filesystem::remove(path);
+        if (c.existing >= 0) {
+            std::ofstream(path) << "old";
+            ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.existing)), 0);
+        }
+        const mode_t old = ::umask(c.umask);
+        const bool saved = FileTestSave(path, "new");
+        ::umask(old);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(FileTestModeOf(path), c.expected);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(File, EveryDescriptorOfAFileIsCloseOnExec)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("dsp-file-cloexec-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "preset.bin").string();
+    ASSERT_TRUE(FileTestSave(path, "old"));
+    CFile atomic, plain, reader;
+    ASSERT_TRUE(atomic.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::modeAtomic));
+    ASSERT_TRUE(plain.Open((dir / "other.bin").c_str(), CFile::modeCreate | CFile::modeWrite));
+    ASSERT_TRUE(reader.Open(path.c_str(), CFile::modeRead));
+    // What the kernel holds for each descriptor into the folder.
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+        if (ec || target.rfind(dir.string(), 0) != 0)
+            continue;
+        ++seen;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        std::string field, flags;
+        while (info >> field && field != "flags:") {
+        }
+        info >> flags;
+        EXPECT_NE(std::stoul(flags, nullptr, 8) & O_CLOEXEC, 0u) << target;
+    }
+    EXPECT_EQ(seen, 3);
+    atomic.Abort();
     std::filesystem::remove_all(dir);
 }

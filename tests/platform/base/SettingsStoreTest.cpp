@@ -2,12 +2,14 @@
 // disk, several processes at once, damaged files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "platform/base/Registry.h"
 #include "platform/base/SettingsStore.h"
+#include "platform/base/Trace.h"
 
 namespace {
 
@@ -264,21 +267,14 @@ TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNoValue)
         EXPECT_TRUE(f == "editor.conf" || f == "editor.conf.lock") << f;
 }
 
-TEST_F(SettingsStoreTest, ADamagedFileGivesDefaultsAndIsKeptAside)
+TEST_F(SettingsStoreTest, AFileThatIsNoSettingsFileGivesDefaultsAndIsKeptAside)
 {
     const struct {
         const char* what;
         std::string text;
     } cases[] = {
         {"garbage", "this is not a settings file\n"},
-        {"cut short", "dsp-settings 1\nkey \"Software\\\\A.exe\\\\PC_File\"\nval \"File_Path\" sz \"/x\"\n"},
-        {"unclosed quote", "dsp-settings 1\nkey \"Software\nend\n"},
-        {"bad escape", "dsp-settings 1\nkey \"Software\\q\"\nend\n"},
-        {"value before a key", "dsp-settings 1\nval \"a\" sz \"b\"\nend\n"},
-        {"number too big", "dsp-settings 1\nkey \"S\"\nval \"a\" num 4294967296\nend\n"},
-        {"odd hex", "dsp-settings 1\nkey \"S\"\nval \"a\" bin 3 \"abc\"\nend\n"},
-        {"key twice", "dsp-settings 1\nkey \"S\"\nkey \"s\"\nend\n"},
-        {"text after end", "dsp-settings 1\nend\nkey \"S\"\n"},
+        {"another version", "dsp-settings 2\nkey \"Software\\\\A.exe\\\\PC_File\"\nend\n"},
         {"binary junk", std::string("\x00\xff\xfe\x01garbage\x00", 12)},
     };
     for (const auto& c : cases) {
@@ -305,6 +301,143 @@ TEST_F(SettingsStoreTest, ADamagedFileGivesDefaultsAndIsKeptAside)
     CSettingsStore store(m_file.c_str());
     EXPECT_FALSE(store.KeyExists("Software"));
     EXPECT_TRUE(store.LastDamagedFile().IsEmpty());
+}
+
+namespace {
+
+// A folder, then the address and port: what a damaged line must not take along.
+const std::string kSettingsBefore =
+    "dsp-settings 1\nkey \"Software\\\\A.exe\\\\PC_File\"\nval \"File_Path\" sz \"/x\"\n";
+const std::string kSettingsAfter =
+    "key \"Software\\\\A.exe\\\\Network\"\nval \"Address\" sz \"10.0.0.7\"\nval \"Port\" num 8899\n";
+
+std::string WithLineEnds(const std::string& text, const char* eol)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string(eol) : std::string(1, c);
+    return out;
+}
+
+void ExpectSettingsKept(CSettingsStore& store)
+{
+    CString value;
+    DWORD port = 0;
+    EXPECT_TRUE(store.GetString("Software\\A.exe\\PC_File", "File_Path", value));
+    EXPECT_EQ(value, "/x");
+    EXPECT_TRUE(store.GetString("Software\\A.exe\\Network", "Address", value));
+    EXPECT_EQ(value, "10.0.0.7");
+    EXPECT_TRUE(store.GetNumber("Software\\A.exe\\Network", "Port", port));
+    EXPECT_EQ(port, 8899u);
+}
+
+}  // namespace
+
+TEST_F(SettingsStoreTest, DamagedLinesAreDroppedTheRestKeptAndTheOriginalSetAside)
+{
+    // Line 4 of each file, between the folder and the network key, is the damage.
+    const struct {
+        const char* what;
+        std::string line4;
+        std::string tail;
+        const char* dropped;  // as the trace lists them
+    } cases[] = {
+        {"number too big", "val \"Count\" num 4294967296\n", "end\n", "(4)"},
+        {"odd hex", "val \"Blob\" bin 3 \"abc\"\n", "end\n", "(4)"},
+        {"bad escape", "val \"Name\" sz \"a\\qb\"\n", "end\n", "(4)"},
+        {"unclosed quote", "val \"Name\" sz \"open\n", "end\n", "(4)"},
+        {"stray word", "colour red\n", "end\n", "(4)"},
+        {"a value named twice", "val \"file_path\" sz \"/second\"\n", "end\n", "(4)"},
+        {"a key named twice", "key \"software\\\\a.exe\\\\pc_file\"\n", "end\n", "(4)"},
+        {"a key that is no path", "key \"Software\\\\\\\\A.exe\"\nval \"Lost\" sz \"1\"\n", "end\n", "(4, 5)"},
+        {"text after the end", "# a note\n", "end\nkey \"Software\\\\Late\"\n", "(9)"},
+        {"cut short", "", "", "(7)"},
+    };
+    const std::string traceFile = m_dir + "/trace.txt";
+    for (const char* eol : {"\n", "\r\n"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (eol[0] == '\r' ? ", CRLF" : ""));
+            const std::string text = WithLineEnds(kSettingsBefore + c.line4 + kSettingsAfter + c.tail, eol);
+            WriteAll(m_file, text);
+            SetTraceFile(traceFile.c_str());
+            CSettingsStore store(m_file.c_str());
+            ExpectSettingsKept(store);
+            EXPECT_FALSE(store.KeyExists("Software\\Late"));
+            SetTraceFile(nullptr);
+
+            // The original is kept as it was, a trace line names the lines
+            // dropped, and a clean file of what was kept takes its place.
+            const std::string aside = store.LastDamagedFile().Str();
+            ASSERT_FALSE(aside.empty());
+            EXPECT_EQ(ReadAll(aside), text);
+            const std::string trace = ReadAll(traceFile);
+            EXPECT_NE(trace.find(c.dropped), std::string::npos) << trace;
+            CSettingsStore fresh(m_file.c_str());
+            ExpectSettingsKept(fresh);
+            EXPECT_TRUE(fresh.LastDamagedFile().IsEmpty()) << ReadAll(m_file);
+            unlink(aside.c_str());
+            unlink(traceFile.c_str());
+            unlink(m_file.c_str());
+        }
+    }
+}
+
+TEST_F(SettingsStoreTest, CrlfLineEndsAreNoDamage)
+{
+    WriteAll(m_file, WithLineEnds(kSettingsBefore + kSettingsAfter + "end\n", "\r\n"));
+    CSettingsStore store(m_file.c_str());
+    ExpectSettingsKept(store);
+    EXPECT_TRUE(store.LastDamagedFile().IsEmpty());
+    // The next save writes plain line ends.
+    EXPECT_TRUE(store.SetNumber("Software\\A.exe\\Network", "Other", 1));
+    EXPECT_EQ(ReadAll(m_file).find('\r'), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, TheFileIsParsedOnceAndAgainOnlyAfterAnotherWriter)
+{
+    // About the size of 5,000 remembered keys.
+    std::string text = "dsp-settings 1\n";
+    for (int i = 0; i < 5000; ++i) {
+        char line[160];
+        std::snprintf(line, sizeof line, "key \"Software\\\\DSP QE305.exe\\\\K%04d\"\nval \"Path\" sz \"/home/u/f%04d\"\n",
+                      i, i);
+        text += line;
+    }
+    text += "end\n";
+    WriteAll(m_file, text);
+    // Written a while ago, as at an editor's start.
+    const auto backdate = [this] {
+        timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, m_file.c_str(), times, 0), 0);
+    };
+    backdate();
+
+    CSettingsStore store(m_file.c_str());
+    for (int i = 0; i < 5000; i += 97) {
+        char key[64], want[32];
+        std::snprintf(key, sizeof key, "Software\\DSP QE305.exe\\K%04d", i);
+        std::snprintf(want, sizeof want, "/home/u/f%04d", i);
+        CString value;
+        EXPECT_TRUE(store.GetString(key, "path", value)) << key;
+        EXPECT_EQ(value, want);
+    }
+    EXPECT_EQ(store.GetParseCount(), 1u);
+
+    // Its own writes need no parse; another editor's write is seen.
+    EXPECT_TRUE(store.SetString("Software\\DSP QE305.exe\\K0001", "Path", "/mine"));
+    CString value;
+    EXPECT_TRUE(store.GetString("Software\\DSP QE305.exe\\K0001", "Path", value));
+    EXPECT_EQ(store.GetParseCount(), 1u);
+    {
+        CSettingsStore other(m_file.c_str());
+        EXPECT_TRUE(other.SetString("Software\\DSP QE305.exe\\K0002", "Path", "/theirs"));
+    }
+    backdate();
+    EXPECT_TRUE(store.GetString("Software\\DSP QE305.exe\\K0002", "Path", value));
+    EXPECT_EQ(value, "/theirs");
+    EXPECT_TRUE(store.GetString("Software\\DSP QE305.exe\\K0001", "Path", value));
+    EXPECT_EQ(value, "/mine");
+    EXPECT_EQ(store.GetParseCount(), 2u);
 }
 
 TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBackByAFreshStore)

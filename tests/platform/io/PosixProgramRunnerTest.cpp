@@ -2,7 +2,9 @@
 // clock, killing and reaping, programs that do not exist.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -45,4 +47,18 @@ TEST(PosixProgramRunnerTest, AChildPastItsLimitIsKilledAndReaped)
     // Reaped: no child of ours is left behind.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+TEST(PosixProgramRunnerTest, TheProgramGetsNoDescriptorOfOursButItsOutput)
+{
+    // Opened the way a library might, without close-on-exec.
+    const int leaky = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaky, 3);
+    CPosixProgramRunner runner;
+    std::string out;
+    const std::string probe = "[ -e /proc/$$/fd/" + std::to_string(leaky) + " ] && echo leaked; echo checked";
+    EXPECT_EQ(runner.Run({"/bin/sh", "-c", probe}, 10000, out, 4096), EProgramResult::kEnded);
+    ::close(leaky);
+    EXPECT_NE(out.find("checked"), std::string::npos) << out;
+    EXPECT_EQ(out.find("leaked"), std::string::npos) << out;
 }
