@@ -30,7 +30,7 @@
 
 namespace {
 
-using QueueLock = std::unique_lock<CCriticalSection>;
+using QueueUniqueLock = std::unique_lock<CCriticalSection>;
 
 constexpr UINT kFilesPromptChinese = static_cast<UINT>(-2);
 constexpr UINT kFilesPromptEnglish = static_cast<UINT>(-3);
@@ -274,7 +274,7 @@ BOOL CQE305View::LoadPresetFile()
         return FALSE;
     CQE305Doc::EFileResult result;
     {
-        QueueLock lock(g_sendQueueLock);
+        QueueUniqueLock lock(g_sendQueueLock);
         g_checkPresetName = 0;
         result = doc->ReadPresetFile(path.GetString());
         if (result == CQE305Doc::fileOk) {
@@ -309,7 +309,7 @@ BOOL CQE305View::LoadAllPresetsFile()
         return FALSE;
     CQE305Doc::EFileResult result;
     {
-        QueueLock lock(g_sendQueueLock);
+        QueueUniqueLock lock(g_sendQueueLock);
         g_checkPresetName = 0;
         result = doc->ReadAllPresetsFile(path.GetString());
         if (result == CQE305Doc::fileOk) {
