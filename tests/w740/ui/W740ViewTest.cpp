@@ -35,6 +35,7 @@ namespace w740test {
 namespace {
 
 using testsupport::Text;
+namespace ds = dspsim;
 
 class W740ViewTest : public W740Test {
 protected:
@@ -333,6 +334,44 @@ TEST_F(W740ViewTest, TheTransferWindowStandsAt500By400AndBoxesAreW740s)
     EXPECT_EQ(caption, "W740");
     EXPECT_EQ(shown, &MessageBoxTemplate());
     EXPECT_EQ(FindResourceTable(RT_DIALOG, 115), &MessageBoxTemplate());
+}
+
+// With the link up, Update lists the targets and leaves the link as it is
+// until one is chosen (choosing none leaves it up).
+TEST_F(W740ViewTest, UpdateLeavesTheLinkUpUntilATargetIsChosen)
+{
+    // A processor on USB answering as W740's.
+    ds::SSimProfile profile;
+    profile.versionText = "MPK2-WV2.04";
+    m_devices.push_back(std::make_unique<ds::CSimHidDevice>("/dev/hidraw-w740", 0x0483, 0x5750, 0x0200, profile));
+    m_backend.Backend().AddDevice(m_devices.back()->Info(), m_devices.back().get(), TRUE);
+    Start();
+    ASSERT_TRUE(testsupport::PumpUntil([] { return g_deviceConnected == 1 && g_bulkTransferActive == 0; }, 60000));
+    // A second target: the network device answers.
+    view->m_link.m_netSocket.m_bReachable = 1;
+    bool choosing = false, upWhileChoosing = false;
+    const auto active = [] { return dynamic_cast<CUpgradeDlg*>(CWnd::GetActiveWindow()); };
+    ui.WhenIdle([&] {
+        ASSERT_NE(active(), nullptr);
+        ui.Click(&active()->m_btnUpdate, CPoint(4, 4));
+    });
+    ui.WhenIdle([&] {
+        // The popup's loop waits for a choice.
+        choosing = true;
+        upWhileChoosing = view->IsLinkRunning() != 0;
+        ui.Key(active(), VK_ESCAPE);
+    });
+    ui.WhenIdle([&] {
+        ASSERT_NE(active(), nullptr);
+        ui.Click(&active()->m_btnQuit, CPoint(4, 4));
+    });
+    view->SendMessage(WM_COMMAND, 727, 0);
+    ui.RunUntilIdle();
+    EXPECT_FALSE(ui.Stalled());
+    EXPECT_TRUE(choosing);
+    EXPECT_TRUE(upWhileChoosing);
+    EXPECT_TRUE(view->IsLinkRunning());
+    view->m_link.m_netSocket.m_bReachable = 0;
 }
 
 struct SSourceCase {
