@@ -11,6 +11,7 @@
 
 #include "W740Fixture.h"
 #include "controls/NumEdit.h"
+#include "controls/SharedFonts.h"
 #include "link/LinkMessages.h"
 #include "model/Filter.h"
 #include "model/InputSourceTable.h"
@@ -96,6 +97,13 @@ TEST_F(W740ViewTest, TheFrameStandsAtTheOriginInOneSizeTitledW740)
     // None of line A's work-mode, language or spare keys.
     for (int id : {2826, 2818, 2827, 2856, 2857, 2828})
         EXPECT_EQ(view->GetDlgItem(id), nullptr) << id;
+    // Seven fonts: the 108-pixel Arial too, and the output page's second
+    // Arial 12 pixels high.
+    LOGFONT font{};
+    ASSERT_TRUE(g_fontArial108.GetLogFont(&font));
+    EXPECT_EQ(font.lfHeight, 108);
+    ASSERT_TRUE(g_fontArial14b.GetLogFont(&font));
+    EXPECT_EQ(font.lfHeight, 12);
 }
 
 TEST_F(W740ViewTest, ThePageKeysStandSideBySideAndEachShowsItsPageInBothLanguages)
