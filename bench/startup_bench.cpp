@@ -1,4 +1,4 @@
-// Start-up of "DSP QE305" and "DSP827", headless: from starting the process
+// Start-up of "DSP QE305", "W740" and "DSP827", headless: from starting the process
 // to its main frame's first blit (the line the editor prints with
 // DSP_EXIT_AFTER_FIRST_BLIT set), the form with its pages and no device
 // (line B's form is still empty), goal at most 150 ms median; the process's peak resident size as a
@@ -30,11 +30,13 @@ std::string MakeConfigFolder()
         return {};
     const std::string dir = tmpl;
     std::filesystem::create_directories(dir + "/dsp-editors");
-    if (FILE* f = std::fopen((dir + "/dsp-editors/DSP QE305.conf").c_str(), "w")) {
-        std::fputs("dsp-settings 1\nkey \"Software\\\\DSP QE305.exe\\\\Network\"\n"
-                   "val \"Address\" sz \"127.0.0.1\"\nend\n",
-                   f);
-        std::fclose(f);
+    const char* editors[][2] = {{"DSP QE305", "DSP QE305.exe"}, {"W740", "W740_2.exe"}};
+    for (const auto& [name, root] : editors) {
+        if (FILE* f = std::fopen((dir + "/dsp-editors/" + name + ".conf").c_str(), "w")) {
+            std::fprintf(f, "dsp-settings 1\nkey \"Software\\\\%s\\\\Network\"\n", root);
+            std::fputs("val \"Address\" sz \"127.0.0.1\"\nend\n", f);
+            std::fclose(f);
+        }
     }
     return dir;
 }
@@ -103,6 +105,12 @@ void BM_StartToFirstBlit(benchmark::State& state, const char* exe)
     std::filesystem::remove_all(config, ignored);
 }
 BENCHMARK_CAPTURE(BM_StartToFirstBlit, QE305, QE305_EXE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StartToFirstBlit, W740, W740_EXE)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)

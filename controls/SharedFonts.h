@@ -4,6 +4,8 @@
 #include "platform/gdi/Font.h"
 
 extern CFont g_fontArial16;
+// Made only by the editors that draw with it (height 108).
+extern CFont g_fontArial108;
 extern CFont g_fontArial14;
 extern CFont g_fontArial14b;
 extern CFont g_fontSimSun12;

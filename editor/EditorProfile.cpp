@@ -2,6 +2,7 @@
 
 #include "model/ChannelProfile.h"
 #include "model/FilterProfile.h"
+#include "model/PresetImage.h"
 #include "platform/base/SettingsStore.h"
 #include "resources/Resources.h"
 
@@ -18,7 +19,8 @@ struct SInstalled {
     {
         settingsRoot = profile.settingsRoot;
         profile.settingsRoot = settingsRoot.GetString();
-        usbClaimsKey = settingsRoot + "\\USB";
+        usbClaimsKey = profile.usbClaimsKey ? CString(profile.usbClaimsKey) : settingsRoot + "\\USB";
+        profile.usbClaimsKey = usbClaimsKey.GetString();
         link = profile.link;
         link.usbClaimsKey = usbClaimsKey.GetString();
     }
@@ -54,6 +56,9 @@ void InstallEditorProfile(const SEditorProfile& profile)
     InstallModelProfiles(profile);
     PresetFileProfile() = profile.presetFiles;
     CSettingsStore::SetEditorName(profile.title);
+    // Titles and message-box captions.
+    g_modelName = profile.title;
+    g_colorDynCurve = profile.curveColour;
     // Another editor's overlay never outlives its profile.
     InstallResourceOverlay(profile.resources);
 }

@@ -15,6 +15,7 @@
 #include "link/LinkProfile.h"
 #include "model/ModelProfile.h"
 #include "model/QE305Doc.h"
+#include "model/SharedTexts.h"
 #include "model/UiLanguage.h"
 #include "platform/base/String.h"
 
@@ -25,8 +26,14 @@ struct SResourceOverlay;
 // Where an editor's main and child frames go and what its main frame does
 // on its way out; the defaults are line A's.
 struct SFrameProfile {
+    // Where the main frame is made; the skin shows through a region 2
+    // pixels inside it.
+    CRect mainFrameRect{0, 0, 1204, 679};
     // The main frame centres itself once made (else it stays at 0, 0).
     bool centreMainFrame = true;
+    // The main frame's style steps once made: false line A's three (caption,
+    // border, caption and sizing frame off), true the six of the bare frame.
+    bool bareFrameSteps = false;
     // Where a change of display mode puts the main frame back, shown.
     CRect displayChangeRect{0, 0, 1254, 706};
     // The child frame holding the main view.
@@ -64,6 +71,23 @@ struct SEditorProfile {
     // The version line of the About box.
     const char* versionText = "DSP QE305 Version 1.0";
     SFrameProfile frames;
+    // Where the editor's running copies record the USB devices they took;
+    // null: "USB" under the settings root.
+    const char* usbClaimsKey = nullptr;
+    // The template of the program's own message box.
+    UINT messageBoxTemplate = 116;
+    // The transfer window centres itself over its owner once shown (else it
+    // stays at 500, 400 on the screen).
+    bool centreTransferWindow = true;
+    // The update dialog's Update key stops the link before it lists the
+    // targets (else the link stays up until a target is chosen).
+    bool upgradeStopsLinkFirst = true;
+    // The fonts made at start-up: g_fontArial14b's height, and whether the
+    // 108-pixel Arial is made at all.
+    int fontArial14bHeight = 14;
+    bool makesFontArial108 = false;
+    // The colour the response graphs draw their curves with.
+    SArgbColor curveColour = {255, 255, 127, 39};
     // The editor's own templates, pictures and strings over the shared ones
     // of the same ids; null: none.
     const SResourceOverlay* resources = nullptr;

@@ -111,19 +111,22 @@ void ResetParameterImage()
     g_copySource.Clear();
 }
 
-void ClampTweeterCrossovers()
+void RepairTweeterCrossover(BYTE* xover)
 {
     const SModelProfile& profile = ModelProfile();
+    if (ReadImageUWord(xover + kXoverHpFreq) < 1000) {
+        WriteImageWord(xover + kXoverHpFreq, 1000);
+        if (ReadImageUWord(xover + kXoverLpFreq) < 1000)
+            WriteImageWord(xover + kXoverLpFreq, 20000);
+    }
+    if (xover[kXoverHpSlope] == profile.tweeterOffSlopeCode)
+        xover[kXoverHpSlope] = profile.tweeterOffSlopeReplacement;
+}
+
+void ClampTweeterCrossovers()
+{
     for (int o = 0; o < kOutputChannelCount; ++o) {
-        if (!IsTweeterRole(GetOutputRole(o)))
-            continue;
-        BYTE* xover = Group(g_currentPreset.output[o], kOutputCrossoverGroup);
-        if (ReadImageUWord(xover + kXoverHpFreq) < 1000) {
-            WriteImageWord(xover + kXoverHpFreq, 1000);
-            if (ReadImageUWord(xover + kXoverLpFreq) < 1000)
-                WriteImageWord(xover + kXoverLpFreq, 20000);
-        }
-        if (xover[kXoverHpSlope] == profile.tweeterOffSlopeCode)
-            xover[kXoverHpSlope] = profile.tweeterOffSlopeReplacement;
+        if (IsTweeterRole(GetOutputRole(o)))
+            RepairTweeterCrossover(Group(g_currentPreset.output[o], kOutputCrossoverGroup));
     }
 }

@@ -13,3 +13,5 @@ void WriteDefaultBands(BYTE* block, int count);
 // low-pass then moved to 20000 Hz when it lay below) and no OFF high-pass
 // slope. Only the live image changes; the caller reloads the objects.
 void ClampTweeterCrossovers();
+// The same repair of one crossover record (the group's bytes).
+void RepairTweeterCrossover(BYTE* xover);

@@ -72,7 +72,7 @@ const SArgbColor g_colorOutput[8] = {
     {255, 255, 0, 0}, {255, 0, 192, 0}, {255, 128, 128, 192}, {255, 255, 64, 255},
     {255, 0, 192, 192}, {255, 192, 168, 0}, {255, 125, 128, 0}, {255, 0, 0, 255},
 };
-const SArgbColor g_colorDynCurve = {255, 255, 127, 39};
+SArgbColor g_colorDynCurve = {255, 255, 127, 39};
 const SArgbColor g_colorDynGrid = {255, 100, 100, 100};
 
 CString FormatElapsedSeconds(const LONGLONG* counterDifference)

@@ -80,7 +80,8 @@ extern const SArgbColor g_colorEffect;
 extern const SArgbColor g_colorMic1;
 extern const SArgbColor g_colorMusic[6];
 extern const SArgbColor g_colorOutput[8];
-extern const SArgbColor g_colorDynCurve;
+// The response curves' colour: the installed editor's.
+extern SArgbColor g_colorDynCurve;
 extern const SArgbColor g_colorDynGrid;
 
 // "延时(秒)=%f " of a performance-counter difference over g_perfFrequency.

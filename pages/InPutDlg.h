@@ -100,8 +100,13 @@ public:
     void RefreshBypassAllButton();
     void SelectBand(int n);
     void RefreshBandFromGraph(int band);
+    // id may also be the one before a row's first field: its first.
     void FocusNextField(UINT id);
     void FocusPrevField(UINT id);
+    // The view's Tab: unless a field has the focus, the first field of the
+    // row the mode shows (through the field-key message) and no band
+    // selected.
+    void OnTabKey();
     void OnBandFreqChanged(int n);
     void OnBandQChanged(int n);
     void OnBandGainChanged(int n);

@@ -483,8 +483,11 @@ void CInPutDlg::FocusField(int band, int row)
 void CInPutDlg::FocusNextField(UINT id)
 {
     int band = 0, row = 0;
-    if (!FieldOf(id, band, row))
-        return;
+    if (!FieldOf(id, band, row)) {
+        if (!FieldOf(id + 1, band, row) || band != 0)
+            return;
+        band = -1;
+    }
     if (IsGraphicMode()) {
         FocusField((band + 1) % kShownBands, 2);
         return;
@@ -541,6 +544,16 @@ LRESULT CInPutDlg::OnFieldEnter(WPARAM wParam, LPARAM)
     else
         FocusField((band + 1) % kShownBands, 0);
     return 0;
+}
+
+void CInPutDlg::OnTabKey()
+{
+    CWnd* focus = GetFocus();
+    if (focus && focus->GetClassName().CompareNoCase("Edit") == 0)
+        return;
+    const UINT beforeRow = (IsGraphicMode() ? kGainFieldFirstId : kFreqFieldFirstId) - 1;
+    PostMessage(WM_NUMEDIT_KEY, beforeRow, VK_RIGHT);
+    HighlightBandLabel(0, FALSE);
 }
 
 BOOL CInPutDlg::PreTranslateMessage(MSG* pMsg)

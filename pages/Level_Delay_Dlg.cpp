@@ -732,6 +732,15 @@ LRESULT CLevel_Delay_Dlg::OnMusicChannelSync(WPARAM wParam, LPARAM lParam)
 
 // ------------------------------------------------------------ keys
 
+void CLevel_Delay_Dlg::OnTabKey()
+{
+    CWnd* focus = GetFocus();
+    if (focus && focus->GetClassName().CompareNoCase("Edit") == 0)
+        return;
+    FocusControl(kMasterField);
+    SelectOutput(-1);
+}
+
 BOOL CLevel_Delay_Dlg::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN) {

@@ -64,6 +64,9 @@ public:
     void ClearLevelLamps();
     // Marks selector n selected exactly when n is the music channel being edited.
     void RefreshChannelSelectors();
+    // The view's Tab: unless a field has the focus, the master field takes
+    // it and no output is selected.
+    void OnTabKey();
 
     // The selected output's highlight: n >= 0 selects output n and lights
     // its speaker icon; n < 0 clears the highlight and selects none.

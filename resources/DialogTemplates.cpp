@@ -56,18 +56,6 @@ const SDialogTemplate& LockTemplate()
     return t;
 }
 
-// The message box.
-const SDialogTemplate& MessageBoxTemplate()
-{
-    static const SDialogTemplate t = [] {
-        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 183, 78, "AfxMessageBox", "Arial", 9);
-        d.Add(WC_BUTTON, "OK", IDOK, 37, 56, 50, 14, kButton | BS_DEFPUSHBUTTON)
-            .Add(WC_BUTTON, "Cancel", IDCANCEL, 101, 56, 50, 14, kButton)
-            .Add(WC_STATIC, "", 1001, -1, 25, 184, 27, kChild | SS_CENTER);
-        return d;
-    }();
-    return t;
-}
 
 // The caption view's form: two mode buttons over a background.
 const SDialogTemplate& CaptionViewTemplate()
@@ -387,6 +375,19 @@ const SDialogTemplate& AllLinkTemplate()
 }
 
 }  // namespace
+
+// The message box.
+const SDialogTemplate& MessageBoxTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 183, 78, "AfxMessageBox", "Arial", 9);
+        d.Add(WC_BUTTON, "OK", IDOK, 37, 56, 50, 14, kButton | BS_DEFPUSHBUTTON)
+            .Add(WC_BUTTON, "Cancel", IDCANCEL, 101, 56, 50, 14, kButton)
+            .Add(WC_STATIC, "", 1001, -1, 25, 184, 27, kChild | SS_CENTER);
+        return d;
+    }();
+    return t;
+}
 
 // Larger templates, each in its own file.
 const SDialogTemplate& OutputPageTemplate();

@@ -6,3 +6,7 @@
 void RegisterDialogTemplates();
 // The parameter report's template (102), kept in its own file.
 void RegisterReportDialogTemplate();
+
+struct SDialogTemplate;
+// Line A's message box, which other editors show under their own id.
+const SDialogTemplate& MessageBoxTemplate();

@@ -1,5 +1,6 @@
 #include "shell/DisplayDlg.h"
 
+#include "editor/EditorProfile.h"
 #include "link/LinkGlobals.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
@@ -83,7 +84,8 @@ void CDisplayDlg::ShowProgress(BOOL bModalOwner)
     }
     SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ShowWindow(SW_SHOW);
-    CenterWindow(m_pParent);
+    if (EditorProfile().centreTransferWindow)
+        CenterWindow(m_pParent);
     SetTimer(kTimerTick, 200);
 }
 

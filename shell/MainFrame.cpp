@@ -47,10 +47,11 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
 {
     if (!CMDIFrameWnd::PreCreateWindow(cs))
         return FALSE;
-    cs.x = 0;
-    cs.y = 0;
-    cs.cx = 1204;
-    cs.cy = 679;
+    const CRect& r = EditorProfile().frames.mainFrameRect;
+    cs.x = r.left;
+    cs.y = r.top;
+    cs.cx = r.Width();
+    cs.cy = r.Height();
     cs.style &= ~(FWS_PREFIXTITLE | WS_THICKFRAME);
     cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
     return TRUE;
@@ -60,9 +61,19 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CMDIFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
-    ModifyStyle(WS_CAPTION, 0);
-    ModifyStyle(WS_BORDER, 0);
-    ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
+    if (EditorProfile().frames.bareFrameSteps) {
+        // Each step alone, none asking for a frame change.
+        ModifyStyle(WS_CAPTION, 0);
+        ModifyStyle(WS_BORDER, 0);
+        ModifyStyle(0x200, 0);
+        ModifyStyle(WS_CHILD, 0);
+        ModifyStyle(0x80, 0);
+        ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0x20);
+    } else {
+        ModifyStyle(WS_CAPTION, 0);
+        ModifyStyle(WS_BORDER, 0);
+        ModifyStyle(WS_CAPTION | WS_THICKFRAME, 0);
+    }
     if (EditorProfile().frames.centreMainFrame)
         CenterWindow();
     // The documents' titles keep to the editor's own.
@@ -153,7 +164,8 @@ void CMainFrame::NewMainView(int mode)
     SetChineseUi(false);
     auto* app = static_cast<CQE305App*>(AfxGetApp());
     CDocument* doc = nullptr;
-    CFrameWnd* frame = OpenViewFrame(RUNTIME_CLASS(CQE305View), app ? app->m_pSecondTemplate : nullptr, doc);
+    CFrameWnd* frame = OpenViewFrame(app ? app->MainViewClass() : RUNTIME_CLASS(CQE305View),
+                                     app ? app->m_pSecondTemplate : nullptr, doc);
     if (!frame)
         return;
     frame->SetForegroundWindow();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/EditorProfile.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "platform/ui/ControlDefs.h"
@@ -16,11 +17,11 @@ std::vector<CMessageBox*>& OpenBoxes()
 }
 }  // namespace
 
-CMessageBox::CMessageBox(CWnd* pParent) : CDialog(IDD, pParent) {}
+CMessageBox::CMessageBox(CWnd* pParent) : CDialog(EditorProfile().messageBoxTemplate, pParent) {}
 
 CMessageBox::CMessageBox(LPCTSTR pszText, UINT nType, LPCTSTR pszCaption, int nCode)
-    : CDialog(IDD, nullptr), m_pszText(pszText ? pszText : ""), m_nType(nType), m_nCode(nCode),
-      m_pszCaption(pszCaption ? pszCaption : "")
+    : CDialog(EditorProfile().messageBoxTemplate, nullptr), m_pszText(pszText ? pszText : ""), m_nType(nType),
+      m_nCode(nCode), m_pszCaption(pszCaption ? pszCaption : "")
 {
 }
 

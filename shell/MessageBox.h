@@ -14,6 +14,7 @@
 
 class CMessageBox : public CDialog {
 public:
+    // Line A's template; each editor names its own in its profile.
     static constexpr UINT IDD = 116;
     static constexpr UINT_PTR kTimerClose = 300;
 

@@ -30,6 +30,11 @@ int CQE305App::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)
     return QE305DoMessageBox(lpszPrompt, nType, nIDPrompt);
 }
 
+const CRuntimeClass* CQE305App::MainViewClass() const
+{
+    return RUNTIME_CLASS(CQE305View);
+}
+
 void CQE305App::OnAppAbout()
 {
     CAboutDlg about;
@@ -71,7 +76,7 @@ BOOL CQE305App::InitInstance()
     CreateShellObjects();
 
     m_pDocTemplate = new CMultiDocTemplate(kDocTemplateId, CQE305Document::Class(), RUNTIME_CLASS(CChildFrame),
-                                           RUNTIME_CLASS(CQE305View));
+                                           MainViewClass());
     AddDocTemplate(m_pDocTemplate);
     m_pSecondTemplate = m_pDocTemplate;
 

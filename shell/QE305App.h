@@ -15,6 +15,8 @@ public:
     int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
     // A splash being shown takes the first key or button press.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The class of the main view its documents open with.
+    virtual const CRuntimeClass* MainViewClass() const;
 
     CMultiDocTemplate* m_pDocTemplate = nullptr;
     // The view-mode commands take their documents from here: the same template.

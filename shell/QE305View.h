@@ -88,7 +88,7 @@ public:
     BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData) override;
     // Page 0 music input, 1 output, 2 level; hideCurrent FALSE shows the
     // current page again and ignores page.
-    void ShowPage(int page, BOOL hideCurrent);
+    virtual void ShowPage(int page, BOOL hideCurrent);
     void ShowLevelPage() override;
     // Asks whether to save first, then ends the program (or stays).
     void OnExitButton();
@@ -298,9 +298,20 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
 
-private:
-    // What the form's own messages, commands and parts reach.
+    // What an editor's own view changes of this one.
     void OnInitialUpdate() override;
+    // Loads the preset, tools and connect menus (112, 113, 114); the tools
+    // menu here keeps firmware update, help and about only.
+    virtual void LoadMenus();
+    // The form shows the selected music input (a file or the device chose
+    // it): here by the work-mode key of that input.
+    virtual void ShowInputSelection(int input);
+    // A language switch ends by invalidating the whole view.
+    virtual BOOL InvalidatesAfterLanguage() const { return TRUE; }
+    LRESULT OnOutputMapReceived(WPARAM wParam, LPARAM lParam);
+    void ToggleLanguage(BOOL toggle);
+
+private:
     void OnPageOutput();
     void OnPageInput();
     void OnPageLevel();
@@ -326,14 +337,12 @@ private:
     // page enables its strips.
     void EndStripLock();
     void RefreshSpeakerGroups();
-    void ToggleLanguage(BOOL toggle);
     // The device's identity text has arrived: reads the device back when it
     // matches, else closes the link (with a message for another version).
     LRESULT OnDeviceVersion(WPARAM wParam, LPARAM lParam);
     void ShowVersionMismatch();
     LRESULT OnPresetReadDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnAllPresetsReadDone(WPARAM wParam, LPARAM lParam);
-    LRESULT OnOutputMapReceived(WPARAM wParam, LPARAM lParam);
     LRESULT OnStatusReport(WPARAM wParam, LPARAM lParam);
     LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
     LRESULT OnFirmwareUpdateDone(WPARAM wParam, LPARAM lParam);

@@ -315,15 +315,17 @@ BOOL CQE305View::LoadAllPresetsFile()
         if (result == CQE305Doc::fileOk) {
             if (m_pageInput && m_pageInput->m_hWnd)
                 m_pageInput->RefreshSelectors();
-            // A music input beyond the six channels leaves the selection.
+            // A music input beyond the six channels, or a mode beyond the
+            // three, leaves the selection.
             if (g_systemSettings[kFilesItem2Input] < kMusicChannelCount)
                 g_selectedMusicInput = g_systemSettings[kFilesItem2Input];
-            g_inputMode = g_systemSettings[kFilesItem2Mode];
+            if (g_systemSettings[kFilesItem2Mode] < CInputSourceTable::kModes)
+                g_inputMode = g_systemSettings[kFilesItem2Mode];
             g_inputSources.SelectRow(g_systemSettings[kFilesItem2Input], g_systemSettings[kFilesItem2Mode]);
             if (g_systemSettings[kFilesItem2Source] >= CInputSourceTable::kSources)
                 g_systemSettings[kFilesItem2Source] = CInputSourceTable::kSources - 1;
             g_inputSources.selected = g_systemSettings[kFilesItem2Source];
-            SetInputSourceMode(g_systemSettings[kFilesItem2Input], FALSE);
+            ShowInputSelection(g_systemSettings[kFilesItem2Input]);
             ResetOutputLinks();
             RebuildOutputRoles(FALSE);
             SendAllPresets();

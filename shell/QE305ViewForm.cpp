@@ -113,7 +113,7 @@ void CQE305View::OnInitialUpdate()
     ToggleLanguage(FALSE);
     SelectSlot(0, FALSE);
     ShowPage(g_currentPage, FALSE);
-    SetInputSourceMode(g_systemSettings[kSysInputBlock], FALSE);
+    ShowInputSelection(g_systemSettings[kSysInputBlock]);
     m_link.m_worker.RegisterHidNotification();
     if (g_viewMode == 1 || g_viewMode == 2) {
         if (CWnd* main = AfxGetMainWnd())
@@ -221,15 +221,7 @@ void CQE305View::CreatePagesAndWindows()
         m_pageOutput->RefreshAll();
     }
 
-    m_menuPresets.LoadMenu(kPresetMenu);
-    m_menuTools.LoadMenu(kToolsMenu);
-    m_menuLink.LoadMenu(kConnectMenu);
-    if (CMenu* tools = m_menuTools.GetSubMenu(0)) {
-        // Its language and Advanced entries; firmware update, help and
-        // about stay.
-        tools->DeleteMenu(0, MF_BYPOSITION);
-        tools->DeleteMenu(0, MF_BYPOSITION);
-    }
+    LoadMenus();
 
     m_btnLanguage.SetBitmaps(846, 845, 848, 0, 0, 0);
 
@@ -240,6 +232,19 @@ void CQE305View::CreatePagesAndWindows()
         key->ShowWindow(SW_SHOW);
     }
     BindLinkControls(&m_btnConnect, &m_linkStatus);
+}
+
+void CQE305View::LoadMenus()
+{
+    m_menuPresets.LoadMenu(kPresetMenu);
+    m_menuTools.LoadMenu(kToolsMenu);
+    m_menuLink.LoadMenu(kConnectMenu);
+    if (CMenu* tools = m_menuTools.GetSubMenu(0)) {
+        // Its language and Advanced entries; firmware update, help and
+        // about stay.
+        tools->DeleteMenu(0, MF_BYPOSITION);
+        tools->DeleteMenu(0, MF_BYPOSITION);
+    }
 }
 
 // ---- pages ----

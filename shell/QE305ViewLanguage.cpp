@@ -130,5 +130,6 @@ void CQE305View::ApplyLanguage()
     if (m_pageLevel && m_pageLevel->m_hWnd)
         m_pageLevel->RefreshLanguage();
 
-    Invalidate(TRUE);
+    if (InvalidatesAfterLanguage())
+        Invalidate(TRUE);
 }

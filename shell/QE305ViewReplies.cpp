@@ -250,9 +250,12 @@ LRESULT CQE305View::OnOutputMapReceived(WPARAM, LPARAM)
     ApplyOutputRoles();
     // The roles are known: the output strips are no longer held back.
     EndStripLock();
-    g_selectedMusicInput = input;
-    g_inputMode = mode;
-    SetInputSourceMode(input, FALSE);
+    // A byte that names no music input or no mode selects nothing.
+    if (input >= 0 && input < kMusicChannelCount)
+        g_selectedMusicInput = input;
+    if (mode >= 0 && mode < CInputSourceTable::kModes)
+        g_inputMode = mode;
+    ShowInputSelection(input);
     {
         // Queued whether or not the link runs; under the queue's lock, as
         // the worker may be taking frames meanwhile.
@@ -401,6 +404,11 @@ void CQE305View::SetInputSourceMode(int mode, BOOL send)
     if (item5Pending)
         SendSystemItem(kSysItemMasterBlock, 0);
     SendSystemItem(kSysItemInputBlock, 0);
+}
+
+void CQE305View::ShowInputSelection(int input)
+{
+    SetInputSourceMode(input, FALSE);
 }
 
 void CQE305View::OnSourceButton(int mode)

@@ -9,6 +9,7 @@
 #include "model/Conversions.h"
 #include "model/Filter.h"
 #include "model/FrameBuilders.h"
+#include "model/ImageDefaults.h"
 #include "model/KTV_Data.h"
 #include "model/LinkState.h"
 #include "model/ModelLock.h"
@@ -415,19 +416,10 @@ void CQE305View::CopyOutputWithRoleLimits(int from, int to)
         CModelLock modelLock;
         target->CopyLinkedSettingsFrom(*source);
         if (IsTweeterRole(GetOutputRole(to))) {
+            // The repair a loaded preset gets, with the editor's OFF code.
             BYTE record[8];
             target->GetCrossoverRecord(record);
-            const auto read16 = [&](int at) { return record[at] | (record[at + 1] << 8); };
-            const auto write16 = [&](int at, int v) {
-                record[at] = static_cast<BYTE>(v & 0xFF);
-                record[at + 1] = static_cast<BYTE>((v >> 8) & 0xFF);
-            };
-            if (read16(kXoverHpFreq) < 1000)
-                write16(kXoverHpFreq, 1000);
-            if (read16(kXoverLpFreq) < 1000)
-                write16(kXoverLpFreq, 20000);
-            if (record[kXoverHpSlope] == 8)
-                record[kXoverHpSlope] = 1;
+            RepairTweeterCrossover(record);
             target->UnpackCrossoverGroup(record);
         }
     }

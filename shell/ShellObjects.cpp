@@ -1,5 +1,6 @@
 #include "shell/ShellObjects.h"
 
+#include "editor/EditorProfile.h"
 #include "resources/Resources.h"
 
 // The fonts and g_dialogBrush are defined with the controls, which paint
@@ -20,10 +21,13 @@ BOOL MakeFont(CFont& font, int height, int weight, LPCTSTR face)
 
 BOOL CreateShellObjects()
 {
+    const SEditorProfile& profile = EditorProfile();
     BOOL ok = TRUE;
     ok &= MakeFont(g_fontArial16, 16, 400, "Arial");
+    if (profile.makesFontArial108)
+        ok &= MakeFont(g_fontArial108, 108, 400, "Arial");
     ok &= MakeFont(g_fontArial14, 14, 400, "Arial");
-    ok &= MakeFont(g_fontArial14b, 14, 400, "Arial");
+    ok &= MakeFont(g_fontArial14b, profile.fontArial14bHeight, 400, "Arial");
     ok &= MakeFont(g_fontSimSun12, 12, 400, "宋体");
     ok &= MakeFont(g_fontArial14c, 14, 400, "Arial");
     // Heavier than bold: the face's heaviest weight.
@@ -37,7 +41,7 @@ BOOL CreateShellObjects()
 
 void DeleteShellObjects()
 {
-    for (CFont* f : {&g_fontArial16, &g_fontArial14, &g_fontArial14b, &g_fontSimSun12, &g_fontArial14c,
+    for (CFont* f : {&g_fontArial16, &g_fontArial108, &g_fontArial14, &g_fontArial14b, &g_fontSimSun12, &g_fontArial14c,
                      &g_fontArial16Heavy})
         f->DeleteObject();
     g_dialogBrush.DeleteObject();

@@ -13,7 +13,8 @@
 // The system's locale identifier, read once at start-up.
 extern DWORD g_systemLcid;
 
-// Creates the six fonts, the brush and the role menu (menu 106); TRUE when
+// Creates the fonts (six, seven where the editor draws with the 108-pixel
+// one), the brush and the role menu (menu 106); TRUE when
 // all were made. Objects made before are made again.
 BOOL CreateShellObjects();
 // Releases them (at exit).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/DialogBrush.h"
+#include "editor/EditorProfile.h"
 #include "link/ComPortList.h"
 #include "link/CommLinkState.h"
 #include "link/FirmwareUpload.h"
@@ -192,7 +193,8 @@ void CUpgradeDlg::OnUpdate()
     g_waitSystemAck = 0;
     if (g_upgradeInProgress || g_upgradeStarted)
         return;
-    m_pView->m_link.StopLink();
+    if (EditorProfile().upgradeStopsLinkFirst)
+        m_pView->m_link.StopLink();
     m_pView->m_link.m_worker.EnumerateHidDevices();
     {
         std::lock_guard lock(g_usbDeviceLock);

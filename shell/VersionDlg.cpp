@@ -40,8 +40,7 @@ void CVersionDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CVersionDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (m_bmpPicture.LoadBitmap(kPicture))
-        m_picture.SetBitmap(static_cast<HBITMAP>(m_bmpPicture.GetSafeHandle()));
+    ShowPicture();
     g_upgradeInProgress = 0;
     // The device's text stops at its first NUL; a text of blanks (no
     // device) leaves nothing after the label.
@@ -52,6 +51,12 @@ BOOL CVersionDlg::OnInitDialog()
     m_strSoftwareEn = CString("Software version ") + kSoftwareVersion;
     ShowTexts("帮助");
     return TRUE;
+}
+
+void CVersionDlg::ShowPicture()
+{
+    if (m_bmpPicture.LoadBitmap(kPicture) && m_picture.m_hWnd)
+        m_picture.SetBitmap(static_cast<HBITMAP>(m_bmpPicture.GetSafeHandle()));
 }
 
 void CVersionDlg::ShowTexts(const char* chineseTitle)

@@ -43,6 +43,9 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
 
+    // Bitmap 275 into the picture static.
+    void ShowPicture();
+
 private:
     // Title, keys and lines in the current language; chineseTitle is the
     // Chinese title to use.

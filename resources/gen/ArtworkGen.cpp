@@ -105,6 +105,10 @@ const SArtRow kArt[] = {
     {"DSP827/#2", 283, 50, 130, ELook::faderChannel, "", ""},
     {"DSP827/#2", 218, 22, 11, ELook::faderThumb, "", ""},
     {"DSP827/#2", 219, 22, 11, ELook::faderThumbHot, "", ""},
+    // W740's own: its wider skin with its name in the band, and the About
+    // box's picture.
+    {"W740/#2", 285, 1250, 702, ELook::mainSkin, "W740", "W740"},
+    {"W740/#2", 275, 128, 107, ELook::inputPicture, "W740", ""},
     {"#1", 213, 32, 32, ELook::handCursor, "", "", 9, 1},
     {"#2", 772, 57, 23, ELook::sliderChannel, "", ""},
     {"#2", 773, 18, 23, ELook::plusButton, "", ""},

@@ -1,10 +1,11 @@
-// The "DSP QE305" executable as a process, headless: it stays up until
+// The editors' executables as processes, headless: each stays up until
 // SIGTERM or SIGINT, which end it with 0; a registration run ends at once.
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
@@ -33,9 +34,10 @@ struct SChild {
 // checks or connects to on the network is loopback.
 class CEditorHome {
 public:
-    CEditorHome()
+    CEditorHome(const char* exe, const char* networkKey, const char* tag)
     {
-        m_dir = std::filesystem::temp_directory_path() / ("editor-process-" + std::to_string(::getpid()));
+        m_dir = std::filesystem::temp_directory_path() /
+                ("editor-process-" + std::string(tag) + "-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_dir / "dsp-editors");
         m_listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -49,11 +51,11 @@ public:
             port = ntohs(address.sin_port);
         CSettingsStore& settings = CSettingsStore::Default();
         // Named as the editor names its own: after its program file.
-        const std::string program = std::filesystem::path(QE305_EXE).filename().string();
+        const std::string program = std::filesystem::path(exe).filename().string();
         const std::string file = (m_dir / "dsp-editors" / (program + ".conf")).string();
         settings.SetFilePath(file.c_str());
-        settings.SetString(kNetworkKey, "Address", "127.0.0.1");
-        settings.SetNumber(kNetworkKey, "Port", static_cast<DWORD>(port));
+        settings.SetString(networkKey, "Address", "127.0.0.1");
+        settings.SetNumber(networkKey, "Port", static_cast<DWORD>(port));
         settings.SetFilePath(nullptr);
     }
     ~CEditorHome()
@@ -65,6 +67,11 @@ public:
         std::filesystem::remove_all(m_dir, ignored);
     }
     std::string Env() const { return "XDG_CONFIG_HOME=" + m_dir.string(); }
+    // An editor's settings file in this home, by its name.
+    std::filesystem::path SettingsFile(const char* editor) const
+    {
+        return m_dir / "dsp-editors" / (std::string(editor) + ".conf");
+    }
 
     // An editor's connection to the device, waiting at most timeoutMs. It is
     // held open (and never answered) until the next DropQueued.
@@ -95,7 +102,6 @@ public:
     }
 
 private:
-    static constexpr const char* kNetworkKey = "Software\\DSP QE305.exe\\Network";
     std::filesystem::path m_dir;
     int m_listener = -1;
     std::vector<int> m_taken;
@@ -103,13 +109,20 @@ private:
 
 CEditorHome& Home()
 {
-    static CEditorHome home;
+    static CEditorHome home(QE305_EXE, "Software\\DSP QE305.exe\\Network", "qe305");
     return home;
 }
 
-SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = {}, const char* exe = QE305_EXE)
+CEditorHome& W740Home()
 {
-    CEditorHome& home = Home();
+    static CEditorHome home(W740_EXE, "Software\\W740_2.exe\\Network", "w740");
+    return home;
+}
+
+SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = {}, const char* exe = QE305_EXE,
+             CEditorHome* editorHome = nullptr)
+{
+    CEditorHome& home = editorHome ? *editorHome : Home();
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string v(*e);
@@ -232,6 +245,28 @@ TEST(EditorProcessTest, RegistrationRunEndsAtOnce)
     SChild c = Spawn({"/RegServer"}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"});
     ASSERT_GT(c.pid, 0);
     EXPECT_EQ(WaitExit(c, 60000), 0);
+}
+
+// "W740" reads its network settings under its own root (it connects to the
+// test's socket named there), stays up, ends with 0 on SIGTERM, and keeps
+// its settings in its own file under its own keys only.
+TEST(EditorProcessTest, W740StaysUpAndKeepsToItsOwnSettings)
+{
+    SChild c = Spawn({}, {}, W740_EXE, &W740Home());
+    ASSERT_GT(c.pid, 0);
+    ASSERT_TRUE(CatchesCloseSignals(c, 60000));
+    EXPECT_TRUE(W740Home().TakeConnection(60000));
+    ASSERT_TRUE(StillRunning(c));
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(WaitExit(c, 60000), 0);
+    W740Home().DropQueued();
+
+    std::ifstream file(W740Home().SettingsFile("W740"));
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(text, ::testing::HasSubstr("W740_2.exe\\\\PC_File"));
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("DSP QE305")));
+    EXPECT_FALSE(std::filesystem::exists(W740Home().SettingsFile("DSP QE305")));
 }
 
 // "DSP827" has no link yet: it stays up with its window until a signal

@@ -90,7 +90,7 @@ protected:
     {
         char name[] = "DSP QE305";
         char* argv[] = {name};
-        m_app = std::make_unique<CQE305App>();
+        m_app = MakeApp();
         m_app->SetCommandLine(1, argv);
         ASSERT_TRUE(m_app->InitInstance());
         ui.RunUntilIdle();
@@ -113,6 +113,8 @@ protected:
         view = nullptr;
     }
     CWnd* Main() { return m_app->m_pMainWnd; }
+    // The application object Start runs (another editor's in its tests).
+    virtual std::unique_ptr<CQE305App> MakeApp() { return std::make_unique<CQE305App>(); }
 
     ds::CSimHidDevice& AddUsbDevice()
     {
