@@ -1,5 +1,6 @@
 #include "editor/EditorProfile.h"
 
+#include "controls/ControlForms.h"
 #include "model/ChannelProfile.h"
 #include "model/FilterProfile.h"
 #include "platform/base/SettingsStore.h"
@@ -53,6 +54,7 @@ void InstallEditorProfile(const SEditorProfile& profile)
     s.Derive();
     InstallModelProfiles(profile);
     PresetFileProfile() = profile.presetFiles;
+    SetControlForms(profile.controlForms);
     CSettingsStore::SetEditorName(profile.title);
     // Another editor's overlay never outlives its profile.
     InstallResourceOverlay(profile.resources);
