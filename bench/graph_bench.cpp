@@ -2,8 +2,9 @@
 // button down on a band's handle, through the band's drag, the curve's
 // recompute and the plot's repaint, dispatched until idle. The music mode,
 // the output mode drawing two more outputs of the same speaker group, and
-// W740's look on an output with all 31 bands in use (every band labelled
-// and in the pointer's reach). Goal: median 1 ms each. Headless.
+// W740's look on an output (every band labelled and in the pointer's
+// reach) with its bands flat and with all 31 raised or cut, the curve then
+// bending at each. Goal: median 1 ms each. Headless.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -30,7 +31,7 @@ struct SGraphPage {
     CFilter* band = nullptr;
     CPoint grab;
 
-    explicit SGraphPage(int mode, const SResponseGraphLook& look = SResponseGraphLook(), bool everyBand = false)
+    explicit SGraphPage(int mode, const SResponseGraphLook& look = SResponseGraphLook(), bool bandsInUse = false)
         : graph(look)
     {
         InstallResources();
@@ -53,7 +54,7 @@ struct SGraphPage {
         } else {
             model->GetOutputChannel(1)->GetEq().GetAt(2)->SetGainPos(280);
             model->GetOutputChannel(2)->GetEq().GetAt(7)->SetGainPos(150);
-            if (everyBand) {
+            if (bandsInUse) {
                 // All 31 bands raised or cut across the scale.
                 CKTVEQ& eq = model->GetOutputChannel(0)->GetEq();
                 for (int i = 0; i < 31; ++i) {
@@ -62,7 +63,7 @@ struct SGraphPage {
                 }
             }
             graph.ShowOutputChannel(0);
-            band = model->GetOutputChannel(0)->GetEq().GetAt(everyBand ? 24 : 6);
+            band = model->GetOutputChannel(0)->GetEq().GetAt(bandsInUse ? 24 : 6);
         }
         graph.SetMode(mode);
         page.ShowWindow(SW_SHOW);
@@ -111,11 +112,21 @@ void BM_DragOutputBandWithGroupCurves(benchmark::State& state)
 }
 BENCHMARK(BM_DragOutputBandWithGroupCurves)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_W740GraphDragOutputBandOf31(benchmark::State& state)
+void BM_W740GraphDragOutputBand(benchmark::State& state)
+{
+    SGraphPage p(CFStatic::modeOutput, w740::W740GraphLook(), false);
+    RunDrag(state, p);
+}
+BENCHMARK(BM_W740GraphDragOutputBand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_W740GraphDragOutputBandAll31InUse(benchmark::State& state)
 {
     SGraphPage p(CFStatic::modeOutput, w740::W740GraphLook(), true);
     RunDrag(state, p);
 }
-BENCHMARK(BM_W740GraphDragOutputBandOf31)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_W740GraphDragOutputBandAll31InUse)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -577,7 +577,8 @@ std::vector<SArtRow> AllArt()
     // This editor's output bars: the on buttons (off 440-442, its highlight
     // 443, on 444-446, highlight 447; on the selected bar off 434-436, on
     // 437-439; disabled 642, 643) and the role buttons (selected bar
-    // 591-593; 594-596 and disabled 641 as the shared ones).
+    // 591-593, else 594-596, disabled 641), wide enough for the longest
+    // role name up to the on button.
     struct SBarButton {
         unsigned id;
         int width;
@@ -593,10 +594,10 @@ std::vector<SArtRow> AllArt()
         {436, 31, ELook::toggleOffHot, "OFF"}, {437, 31, ELook::toggleOn, "ON"},
         {438, 31, ELook::toggleOnHot, "ON"},  {439, 31, ELook::toggleOnHot, "ON"},
         {642, 31, ELook::toggleOffDisabled, "OFF"}, {643, 31, ELook::toggleOnDisabled, "ON"},
-        {591, 56, ELook::labelButtonHot, ""}, {592, 56, ELook::labelButtonHot, ""},
-        {593, 56, ELook::labelButtonHot, ""}, {594, 56, ELook::labelButton, ""},
-        {595, 56, ELook::labelButtonHot, ""}, {596, 56, ELook::labelButtonHot, ""},
-        {641, 56, ELook::labelButtonDisabled, ""},
+        {591, 96, ELook::labelButtonHot, ""}, {592, 96, ELook::labelButtonHot, ""},
+        {593, 96, ELook::labelButtonHot, ""}, {594, 96, ELook::labelButton, ""},
+        {595, 96, ELook::labelButtonHot, ""}, {596, 96, ELook::labelButtonHot, ""},
+        {641, 96, ELook::labelButtonDisabled, ""},
     };
     for (const SBarButton& b : kBarButtons)
         rows.push_back({"W740/#2", b.id, b.width, 14, b.look, b.caption, ""});
