@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         m_savedViewMode = g_viewMode;
+        m_savedLineSet = g_lineSet;
         g_viewMode = 1;
         g_lineSet = 0;
         g_outputLinkOn = 0;
@@ -49,6 +50,7 @@ protected:
             host.DestroyWindow();
         model.reset();
         g_viewMode = m_savedViewMode;
+        g_lineSet = m_savedLineSet;
         g_outputLinkOn = 0;
         for (int i = 0; i < 8; ++i)
             g_outputLinkGroup[i] = i;
@@ -125,6 +127,7 @@ protected:
     CFStatic w740{w740::W740GraphLook()};
     CFStatic lineA;
     int m_savedViewMode = 1;
+    int m_savedLineSet = 1;
 };
 
 TEST_F(W740GraphTest, GridFramesAndScalesInEveryMode)
