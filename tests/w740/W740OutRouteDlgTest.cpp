@@ -137,6 +137,9 @@ protected:
             boxes.push_back(text.GetString());
             return answer;
         });
+        // The pointer goes back where it was: other tests rely on where it
+        // is not.
+        GetCursorPos(&m_pointerBefore);
         SetCursorMover([](int, int) { return TRUE; });
         ASSERT_TRUE(page.Build(true));
         h.RunUntilIdle();
@@ -146,6 +149,7 @@ protected:
     {
         page.Destroy();
         h.RunUntilIdle();
+        SetCursorPos(m_pointerBefore.x, m_pointerBefore.y);
         SetCursorMover(nullptr);
         AfxSetMessageBoxHandler(m_previousBox);
         InstallResourceOverlay(nullptr);
@@ -234,6 +238,7 @@ protected:
 
 private:
     MessageBoxHandler m_previousBox;
+    POINT m_pointerBefore{0, 0};
 };
 
 TEST_F(W740OutRouteDlgTest, TheBarTakesTheSizeOfItsSelectedImageAndItsTwoButtonsStandOnOneLine)
