@@ -1,10 +1,13 @@
 // A drag on the frequency-response graph: one posted mouse move with the
 // button down on a band's handle, through the band's drag, the curve's
 // recompute and the plot's repaint, dispatched until idle. The music mode,
-// and the output mode drawing two more outputs of the same speaker group.
-// Goal: median 1 ms each. Headless.
+// the output mode drawing two more outputs of the same speaker group, and
+// W740's look on an output (every band labelled and in the pointer's
+// reach) with its bands flat and with all 31 raised or cut, the curve then
+// bending at each. Goal: median 1 ms each. Headless.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 #include <QCoreApplication>
@@ -17,6 +20,7 @@
 #include "model/ViewState.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
+#include "w740/ControlProfiles.h"
 
 namespace {
 
@@ -27,7 +31,8 @@ struct SGraphPage {
     CFilter* band = nullptr;
     CPoint grab;
 
-    explicit SGraphPage(int mode)
+    explicit SGraphPage(int mode, const SResponseGraphLook& look = SResponseGraphLook(), bool bandsInUse = false)
+        : graph(look)
     {
         InstallResources();
         ResetParameterImage();
@@ -49,8 +54,16 @@ struct SGraphPage {
         } else {
             model->GetOutputChannel(1)->GetEq().GetAt(2)->SetGainPos(280);
             model->GetOutputChannel(2)->GetEq().GetAt(7)->SetGainPos(150);
+            if (bandsInUse) {
+                // All 31 bands raised or cut across the scale.
+                CKTVEQ& eq = model->GetOutputChannel(0)->GetEq();
+                for (int i = 0; i < 31; ++i) {
+                    eq.GetAt(i)->SetFreq(static_cast<int>(25.0 * std::pow(700.0, i / 30.0)), TRUE);
+                    eq.GetAt(i)->SetGainPos(i % 2 ? 150 : 260);
+                }
+            }
             graph.ShowOutputChannel(0);
-            band = model->GetOutputChannel(0)->GetEq().GetAt(6);
+            band = model->GetOutputChannel(0)->GetEq().GetAt(bandsInUse ? 24 : 6);
         }
         graph.SetMode(mode);
         page.ShowWindow(SW_SHOW);
@@ -71,9 +84,8 @@ struct SGraphPage {
     }
 };
 
-void RunDrag(benchmark::State& state, int mode)
+void RunDrag(benchmark::State& state, SGraphPage& p)
 {
-    SGraphPage p(mode);
     int step = 0;
     for (auto _ : state) {
         // Up and down the level scale and along the frequencies.
@@ -88,14 +100,33 @@ void RunDrag(benchmark::State& state, int mode)
 
 void BM_DragMusicBand(benchmark::State& state)
 {
-    RunDrag(state, CFStatic::modeMusic);
+    SGraphPage p(CFStatic::modeMusic);
+    RunDrag(state, p);
 }
 BENCHMARK(BM_DragMusicBand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_DragOutputBandWithGroupCurves(benchmark::State& state)
 {
-    RunDrag(state, CFStatic::modeOutput);
+    SGraphPage p(CFStatic::modeOutput);
+    RunDrag(state, p);
 }
 BENCHMARK(BM_DragOutputBandWithGroupCurves)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_W740GraphDragOutputBand(benchmark::State& state)
+{
+    SGraphPage p(CFStatic::modeOutput, w740::W740GraphLook(), false);
+    RunDrag(state, p);
+}
+BENCHMARK(BM_W740GraphDragOutputBand)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_W740GraphDragOutputBandAll31InUse(benchmark::State& state)
+{
+    SGraphPage p(CFStatic::modeOutput, w740::W740GraphLook(), true);
+    RunDrag(state, p);
+}
+BENCHMARK(BM_W740GraphDragOutputBandAll31InUse)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

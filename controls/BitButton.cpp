@@ -2,6 +2,7 @@
 
 #include "controls/ButtonKind.h"
 #include "controls/ButtonPointer.h"
+#include "controls/ControlForms.h"
 #include "controls/HandCursor.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/DC.h"
@@ -13,9 +14,15 @@ BEGIN_MESSAGE_MAP(CBitButton, CButton)
     ON_MESSAGE(WM_MOUSEHOVER, &CBitButton::OnMouseHoverMsg)
 END_MESSAGE_MAP()
 
-CBitButton::CBitButton()
+CBitButton::CBitButton() : m_bDisabledOffsetY(ControlForms().bitButtonDisabledOffsetY)
 {
     LoadHandCursor();
+}
+
+void CBitButton::SetDisabledTextOffsetY(int y)
+{
+    if (m_bDisabledOffsetY)
+        m_nDisabledTextOffsetY = y;
 }
 
 void CBitButton::LoadHandCursor()

@@ -31,7 +31,9 @@ public:
     void SetDisabledFont(CFont* pFont) { m_pDisabledFont = pFont; }
     void SetDisabledTextAlign(UINT align) { m_nDisabledTextAlign = align; }
     void SetDisabledTextOffsetX(int x) { m_nDisabledTextOffsetX = x; }
-    void SetDisabledTextOffsetY(int y) { m_nDisabledTextOffsetY = y; }
+    // Kept only in the form whose disabled caption can move down
+    // (ControlForms); else the caption moves only sideways.
+    void SetDisabledTextOffsetY(int y);
     void SetTextOffset(BOOL on, int top);
     void SetSelected(BOOL selected);
     BOOL GetSelected() const { return m_bSelected; }
@@ -109,6 +111,7 @@ private:
     BOOL m_bUseHand = TRUE;
     int m_nDisabledTextOffsetX = 0;
     int m_nDisabledTextOffsetY = 0;
+    BOOL m_bDisabledOffsetY = TRUE;
     int m_nIndex = -1;
     CMouseMoveNotify m_moveNotify;
     CBitButton* m_pPartner1 = nullptr;

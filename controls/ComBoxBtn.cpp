@@ -34,7 +34,7 @@ SIZE BitmapSize(HBITMAP h)
 }
 }  // namespace
 
-CComBoxBtn::CComBoxBtn() : CComBoxBtn(SForm{}) {}
+CComBoxBtn::CComBoxBtn() : CComBoxBtn(ControlForms().comboBox) {}
 
 CComBoxBtn::CComBoxBtn(const SForm& form) : m_form(form)
 {
@@ -174,8 +174,14 @@ int CComBoxBtn::GetCount() const
 void CComBoxBtn::SetCurSel(int index)
 {
     CDropListBox* list = List();
-    if (!list || index < 0 || index >= list->GetCount())
+    if (!list)
         return;
+    if (index < 0 || index >= list->GetCount()) {
+        // Never another item's text, nor one read from outside the list.
+        if (m_form.clearOnBadIndex)
+            ClearSel();
+        return;
+    }
     list->SetCurSel(index);
     CString text;
     list->GetText(index, text);

@@ -7,6 +7,7 @@
 // button.
 #include <memory>
 
+#include "controls/ControlForms.h"
 #include "controls/DropWnd.h"
 #include "controls/MouseMoveNotify.h"
 #include "platform/gdi/Font.h"
@@ -14,17 +15,12 @@
 
 class CComBoxBtn : public CButton {
 public:
-    // What differs in the older form of the selector: no text layout or
-    // "NULL" settings (the text keeps 5/20 insets, centred, in every state),
-    // a grey disabled text in the context's font, and a plain enable.
-    struct SForm {
-        BOOL textLayout = TRUE;
-        BOOL nullOption = TRUE;
-        BOOL refreshOnEnable = TRUE;
-        BOOL disabledOwnFont = TRUE;
-        COLORREF disabledText = 0xCCCCCC;
-    };
-    static SForm OlderForm() { return SForm{FALSE, FALSE, FALSE, FALSE, 0x9B9B9B}; }
+    using SForm = SComboForm;
+    // The older form of the selector: no text layout or "NULL" settings (the
+    // text keeps 5/20 insets, centred, in every state), a grey disabled text
+    // in the context's font, a plain enable, and an index outside the list
+    // clears the choice.
+    static SForm OlderForm() { return SForm{FALSE, FALSE, FALSE, FALSE, 0x9B9B9B, TRUE}; }
 
     struct STextLayout {
         int leftInset;
@@ -32,6 +28,7 @@ public:
         UINT format;
     };
 
+    // In the form installed (ControlForms).
     CComBoxBtn();
     explicit CComBoxBtn(const SForm& form);
     ~CComBoxBtn() override;
@@ -51,7 +48,8 @@ public:
     int AddString(LPCTSTR text);
     int InsertString(int index, LPCTSTR text);
     void ResetContent();
-    // An index outside the list changes nothing.
+    // An index outside the list changes nothing, or in the older form
+    // clears the choice (ClearSel).
     void SetCurSel(int index);
     // No choice: the list selects nothing and the face shows no text.
     void ClearSel();

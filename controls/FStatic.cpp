@@ -236,7 +236,7 @@ void CFStatic::DrawBackground()
         return;
     {
         CMemDC mem(dc, &m_clientRect, FALSE);
-        CPen pen(PS_SOLID, 1, m_look.background);
+        CPen pen(PS_SOLID, 1, m_look.outerFrame);
         CBrush brush(m_look.background);
         CPen* oldPen = mem.SelectObject(&pen);
         CBrush* oldBrush = mem.SelectObject(&brush);
@@ -256,6 +256,7 @@ void CFStatic::DrawBackground()
                 y = i * (plotH / (n - 1)) + m_look.levelStepY;
             mem.TextOut(m_look.levelTextX, y, CString(m_look.levelTexts[static_cast<size_t>(i)]));
         }
+        mem.SetTextColor(m_look.freqText);
         for (const SGraphFreqText& t : m_look.freqTexts)
             mem.TextOut(GridX(t.hz) + t.dx, m_plotRect.bottom, CString(t.text));
 
@@ -347,7 +348,7 @@ void CFStatic::DrawGrid(CDC* pDC, int parts)
 void CFStatic::DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode)
 {
     CBrush black(m_look.background);
-    CPen frame(PS_SOLID, 1, m_look.frame);
+    CPen frame(PS_SOLID, 1, channelMode ? m_look.channelFrame : m_look.frame);
     pDC->SelectObject(&black);
     pDC->SelectObject(&frame);
     pDC->Rectangle(&m_plotRect);
@@ -482,7 +483,7 @@ void CFStatic::DrawAllBypassLabel(CDC* pDC)
 
 BOOL CFStatic::IsOutputBandShown(int i) const
 {
-    if (m_mode != modeOutput)
+    if (m_mode != modeOutput || m_look.everyOutputBand)
         return TRUE;
     if (!m_source.outputShownBands)
         return TRUE;

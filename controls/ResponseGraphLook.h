@@ -45,8 +45,14 @@ struct SResponseGraphLook {
                                              {20000, "20K", -15}};
 
     COLORREF background = RGB(0, 0, 0);
-    COLORREF scaleText = RGB(100, 100, 100);
+    // The client rectangle's own frame around the background.
+    COLORREF outerFrame = RGB(0, 0, 0);
+    COLORREF scaleText = RGB(100, 100, 100);  // level scale
+    COLORREF freqText = RGB(100, 100, 100);   // frequency scale
+    // The plot's frame in the effect and microphone modes, and in the music
+    // and output modes.
     COLORREF frame = RGB(0, 180, 0);
+    COLORREF channelFrame = RGB(0, 180, 0);
     COLORREF emptyFrame = RGB(255, 255, 255);
     COLORREF grid = RGB(21, 100, 21);
     COLORREF bandFill = RGB(68, 86, 98);
@@ -64,6 +70,10 @@ struct SResponseGraphLook {
     DWORD allBypassGlow = 0x205E6874;
     int allBypassGlowWidths = 7;
     DWORD allBypassFill = 0xFF9B9B9B;
+
+    // The output mode labels and scans every band of the output's set, not
+    // only the ones the model says it shows.
+    BOOL everyOutputBand = FALSE;
 
     // The linked-output mark (output mode).
     BOOL showLinkIcon = TRUE;

@@ -1,12 +1,11 @@
 #include "controls/SLamp.h"
 
+#include "controls/ControlForms.h"
 #include "platform/gdi/ClientDC.h"
 #include "platform/gdi/PaintDC.h"
 
 namespace {
 
-constexpr COLORREF kBackground = RGB(127, 127, 127);
-constexpr COLORREF kUnlit = RGB(102, 102, 102);
 constexpr COLORREF kGreen = RGB(0, 200, 51);
 constexpr COLORREF kYellow = RGB(255, 204, 74);
 constexpr COLORREF kOrange = RGB(255, 127, 39);
@@ -28,7 +27,7 @@ COLORREF LitColour(int lamp)
 
 }  // namespace
 
-CSLamp::CSLamp()
+CSLamp::CSLamp() : m_clrBackground(ControlForms().lampBackground), m_clrUnlit(ControlForms().lampUnlit)
 {
     // A new row shows every lamp lit until it is first set.
     for (int i = 0; i < kLamps; ++i)
@@ -78,11 +77,11 @@ void CSLamp::Draw()
     if (!m_hWnd)
         return;
     CClientDC dc(this);
-    dc.FillSolidRect(&m_rcClient, kBackground);
+    dc.FillSolidRect(&m_rcClient, m_clrBackground);
     for (int i = 0; i < kLamps; ++i) {
         const int left = m_rcClient.left + i * (m_nLampWidth + 1);
         const CRect cell(left, m_rcClient.top + 1, left + m_nLampWidth, m_nLampHeight);
-        dc.FillSolidRect(&cell, m_bLit[i] ? LitColour(i) : kUnlit);
+        dc.FillSolidRect(&cell, m_bLit[i] ? LitColour(i) : m_clrUnlit);
     }
     m_rcLamp = CRect(m_rcClient.left, m_rcClient.top, m_rcClient.left + m_nLampWidth,
                      m_rcClient.top + m_nLampHeight);

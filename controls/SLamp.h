@@ -10,6 +10,7 @@ public:
     static constexpr int kLamps = 12;
     static constexpr int kGreens = 9;
 
+    // Its background and unlit colours in the form installed (ControlForms).
     CSLamp();
 
     // Records the client area and the lamp cells; called once the window
@@ -32,6 +33,8 @@ public:
     void OnPaint() override;
 
 private:
+    COLORREF m_clrBackground;
+    COLORREF m_clrUnlit;
     CRect m_rcClient;
     CRect m_rcLamp;
     int m_nLampWidth = 0;

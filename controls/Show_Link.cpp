@@ -1,8 +1,11 @@
 #include "controls/Show_Link.h"
 
 #include "controls/ButtonKind.h"
+#include "controls/ControlForms.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+
+CShow_Link::CShow_Link() : m_clrFace(ControlForms().showLinkFace) {}
 
 void CShow_Link::PreSubclassWindow()
 {

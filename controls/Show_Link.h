@@ -6,7 +6,8 @@
 
 class CShow_Link : public CButton {
 public:
-    CShow_Link() = default;
+    // Its face in the form installed (ControlForms).
+    CShow_Link();
 
     static constexpr UINT_PTR kBlinkTimer = 1000;
     static constexpr UINT kBlinkMs = 1001;
@@ -33,7 +34,7 @@ private:
     COLORREF m_clrText = RGB(250, 250, 250);
     COLORREF m_clrText2 = RGB(250, 250, 250);  // phase 0 of the blink
     COLORREF m_clrBlink = RGB(255, 0, 0);
-    COLORREF m_clrFace = RGB(73, 72, 72);
+    COLORREF m_clrFace;
     CFont* m_pFont = nullptr;
     BOOL m_bBlink = FALSE;
     BOOL m_bPhase = FALSE;

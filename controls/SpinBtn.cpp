@@ -1,6 +1,7 @@
 #include "controls/SpinBtn.h"
 
 #include "controls/BitButton.h"
+#include "controls/ControlForms.h"
 #include "controls/NumSpin.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
@@ -24,6 +25,8 @@ void CSpinBtn::SizeTo(HBITMAP hBitmap)
     if (w > 0 && h > 0)
         SetWindowPos(nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER);
 }
+
+CSpinBtn::CSpinBtn() : m_nCaptionRaise(ControlForms().spinCaptionRaise) {}
 
 void CSpinBtn::SetBitmaps(UINT normal, UINT left, UINT active, UINT right)
 {
@@ -218,7 +221,10 @@ void CSpinBtn::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         CFont* font = GetFont();
         CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
         pDC->SetTextColor(m_clrText);
-        pDC->DrawText(text, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        CRect caption = client;
+        if ((lpDrawItemStruct->itemState & ODS_DISABLED) == 0)
+            caption.bottom -= m_nCaptionRaise;
+        pDC->DrawText(text, &caption, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (oldFont)
             pDC->SelectObject(oldFont);
     }

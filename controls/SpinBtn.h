@@ -12,7 +12,8 @@ class CNumSpin;
 
 class CSpinBtn : public CButton {
 public:
-    CSpinBtn() = default;
+    // Its caption's place in the form installed (ControlForms).
+    CSpinBtn();
 
     void SetBitmaps(UINT normal, UINT left, UINT active, UINT right);
     void SetTarget(UINT spinId, CNumSpin* pSpin);
@@ -52,6 +53,7 @@ private:
     UINT m_nActiveBmp = 0;
     UINT m_nRightBmp = 0;
     COLORREF m_clrText = RGB(0xFF, 0xFF, 0xFF);
+    int m_nCaptionRaise = 0;
     BOOL m_bActive = FALSE;
     BOOL m_bRepeatArmed = FALSE;
     UINT m_nRepeatMs = 100;

@@ -1,5 +1,6 @@
 #include "editor/EditorProfile.h"
 
+#include "controls/ControlForms.h"
 #include "model/ChannelProfile.h"
 #include "model/FilterProfile.h"
 #include "model/PresetImage.h"
@@ -55,6 +56,7 @@ void InstallEditorProfile(const SEditorProfile& profile)
     s.Derive();
     InstallModelProfiles(profile);
     PresetFileProfile() = profile.presetFiles;
+    SetControlForms(profile.controlForms);
     CSettingsStore::SetEditorName(profile.title);
     // Titles and message-box captions.
     g_modelName = profile.title;

@@ -20,6 +20,7 @@
 #include "platform/base/String.h"
 
 struct SChannelProfile;
+struct SControlForms;
 struct SFilterProfile;
 struct SResourceOverlay;
 
@@ -64,6 +65,8 @@ struct SEditorProfile {
     const SChannelProfile* channel = nullptr;
     const SFilterProfile* filter = nullptr;
     SResponseGraphLook graphLook;
+    // The skinned controls' forms; null: line A's.
+    const SControlForms* controlForms = nullptr;
     SNumKindConstants numKinds;
     // The language the editor starts in, from the system locale (the flag
     // itself is the process's one, IsChineseUi/SetChineseUi).
@@ -94,8 +97,8 @@ struct SEditorProfile {
 };
 
 // Installs profile for the rest of the process: the model, file, channel,
-// filter and value-kind profiles, the settings file's name and the resource
-// overlay. The resources must be installed already.
+// filter and value-kind profiles, the controls' forms, the settings file's
+// name and the resource overlay. The resources must be installed already.
 void InstallEditorProfile(const SEditorProfile& profile);
 // Installs only its model, channel, filter and value-kind profiles (tests of
 // the model alone; the default profile's restore line A's).

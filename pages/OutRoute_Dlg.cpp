@@ -7,19 +7,12 @@
 #include "controls/RefreshScope.h"
 #include "controls/SharedFonts.h"
 #include "model/ChannelProfile.h"
-#include "model/CopySource.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
-#include "model/OutputLinks.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
-#include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
 #include "pages/OutStripOwner.h"
-#include "pages/RoleMenu.h"
-#include "platform/gdi/PaintDC.h"
-#include "platform/ui/AfxMessageBox.h"
-#include "platform/ui/Cursor.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiApi.h"
 
@@ -30,50 +23,23 @@ enum : UINT {
     kOnOnBmp = 526, kOnOnHotBmp = 527, kOnOnPressedBmp = 528,
     kOnOffDisabledBmp = 4376, kOnOnDisabledBmp = 4377,
     kChannelBmp = 539, kThumbBmp = 538, kThumbActiveBmp = 282, kThumbDisabledBmp = 4410,
-    kRoleBmp = 594, kRoleHotBmp = 595, kRolePressedBmp = 596, kRoleDisabledBmp = 641,
     kPolarityEnBmp = 4370, kPolarityEnDisabledBmp = 4378,
     kPolarityCnBmp = 4380, kPolarityCnDisabledBmp = 4388,
-    kCopyPasteMenu = 171,
-    kRoleLabelEn = 6200, kRoleLabelCn = 6300,
 };
-
-constexpr COLORREF kRoleText = RGB(220, 220, 220);
-constexpr COLORREF kRoleTextHot = RGB(255, 102, 0);
-constexpr COLORREF kRoleTextDisabled = RGB(210, 210, 210);
-constexpr UINT kCodeAppName = 0;
-constexpr UINT kCodePromptCaption = static_cast<UINT>(-2);
-
-int RoleAt(int output)
-{
-    return (output >= 0 && output < kOutputChannelCount) ? g_roleTable[kRoleTableOutputs + output] : 0;
-}
-
-CString OutputName(int output)
-{
-    return (output >= 0 && output < kOutputChannelCount) ? g_outputLabels[output] : CString();
-}
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(COutRoute_Dlg, CDialog)
+BEGIN_MESSAGE_MAP(COutRoute_Dlg, COutStripBase)
     ON_BN_CLICKED(COutRoute_Dlg::kChannelId, &COutRoute_Dlg::OnChannelButton)
-    ON_BN_CLICKED(COutRoute_Dlg::kOnId, &COutRoute_Dlg::OnMuteButton)
     ON_BN_CLICKED(COutRoute_Dlg::kPolarityId, &COutRoute_Dlg::OnPolarityButton)
     ON_COMMAND(COutRoute_Dlg::kGainFieldId, &COutRoute_Dlg::OnGainCommitted)
     ON_COMMAND(COutRoute_Dlg::kGainSpinId, &COutRoute_Dlg::OnGainCommitted)
-    ON_BN_CLICKED(COutRoute_Dlg::kRoleId, &COutRoute_Dlg::OnRoleButton)
-    ON_COMMAND_RANGE(COutRoute_Dlg::kRoleCommand, COutRoute_Dlg::kRoleCommand + kRoleCodeCount - 1,
-                     &COutRoute_Dlg::OnRoleCommand)
-    ON_COMMAND(COutRoute_Dlg::kCopyCommand, &COutRoute_Dlg::OnCopyCommand)
-    ON_COMMAND(COutRoute_Dlg::kPasteCommand, &COutRoute_Dlg::OnPasteCommand)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVING, &COutRoute_Dlg::OnSliderMoving)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVED, &COutRoute_Dlg::OnSliderMoved)
-    ON_MESSAGE(WM_OUTSTRIP_COPY, &COutRoute_Dlg::OnCopy)
-    ON_MESSAGE(WM_OUTSTRIP_PASTE, &COutRoute_Dlg::OnPaste)
     ON_MESSAGE(WM_NUMEDIT_KEY, &COutRoute_Dlg::OnEditKey)
 END_MESSAGE_MAP()
 
-COutRoute_Dlg::COutRoute_Dlg(CWnd* pOwner) : CDialog(IDD, pOwner), m_pOwner(pOwner) {}
+COutRoute_Dlg::COutRoute_Dlg(CWnd* pOwner) : COutStripBase(IDD, pOwner) {}
 
 int COutRoute_Dlg::GainMax()
 {
@@ -83,22 +49,14 @@ int COutRoute_Dlg::GainMax()
 
 COutRoute_Dlg::~COutRoute_Dlg() = default;
 
-void COutRoute_Dlg::SetOwner(CWnd* pOwner, IOutStripOwner* pPage)
-{
-    m_pOwner = pOwner;
-    m_pOwnerPage = pPage;
-}
-
 void COutRoute_Dlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    COutStripBase::DoDataExchange(pDX);
     DDX_Control(pDX, kFaderId, m_slider);
     DDX_Control(pDX, kGainFieldId, m_editGain);
     DDX_Control(pDX, kGainSpinId, m_spinGain);
     DDX_Control(pDX, kChannelId, m_btnChannel);
     DDX_Control(pDX, kPolarityId, m_btnPolarity);
-    DDX_Control(pDX, kRoleId, m_btnRole);
-    DDX_Control(pDX, kOnId, m_btnOn);
 }
 
 BOOL COutRoute_Dlg::OnInitDialog()
@@ -127,66 +85,16 @@ BOOL COutRoute_Dlg::OnInitDialog()
     m_slider.SetMargins(25, 7, 0, 2);
     m_slider.SetBuddyEdit(&m_editGain);
 
-    m_btnRole.SetBitmaps(kRoleBmp, kRoleHotBmp, kRolePressedBmp, kRolePressedBmp, kRolePressedBmp, kRolePressedBmp);
-    m_btnRole.SetTextColors(kRoleText, kRoleTextHot, kRoleTextHot, kRoleText, kRoleText, kRoleText);
-    m_btnRole.SetDisabledBitmaps(kRoleDisabledBmp, kRoleDisabledBmp);
-    m_btnRole.SetDisabledTextColor(kRoleTextDisabled);
-    m_btnRole.SetFonts(&g_fontArial14, &g_fontArial14, &g_fontArial14, &g_fontArial14, &g_fontArial14,
-                       &g_fontArial14);
-    m_btnRole.SetDisabledFont(&g_fontArial14);
-
-    m_menuCopyPaste.LoadMenu(kCopyPasteMenu);
+    SetUpRoleButtonAndMenu();
     ApplyLanguage();
     return TRUE;
 }
 
 // ------------------------------------------------------------ images
 
-void COutRoute_Dlg::SetBackgroundBitmaps(UINT normal, UINT hover, UINT, UINT selected)
-{
-    const UINT ids[4] = {normal, hover, hover, selected};
-    for (int i = 0; i < 4; ++i) {
-        m_bmBackground[i].DeleteObject();
-        m_bmBackground[i].LoadBitmap(ids[i]);
-    }
-    if (m_bmBackground[3].GetSafeHandle()) {
-        const CSize size = m_bmBackground[3].GetSize();
-        m_nBkHeight = size.cy;
-        m_nBkWidth = size.cx;
-    }
-}
-
-void COutRoute_Dlg::SetLinkedBitmaps(UINT linked, UINT linkedHover)
-{
-    m_bmBackground[5].DeleteObject();
-    m_bmBackground[5].LoadBitmap(linked);
-    m_bmBackground[6].DeleteObject();
-    m_bmBackground[6].LoadBitmap(linkedHover);
-}
-
-void COutRoute_Dlg::SetDisabledBitmap(UINT disabled)
-{
-    m_bmBackground[4].DeleteObject();
-    m_bmBackground[4].LoadBitmap(disabled);
-}
-
 void COutRoute_Dlg::OnPaint()
 {
-    CPaintDC dc(this);
-    CBitmap& bmp = m_bmBackground[0];
-    if (!bmp.GetSafeHandle())
-        return;
-    const CSize size = bmp.GetSize();
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap* old = mem.SelectObject(&bmp);
-    dc.BitBlt(0, 0, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
-}
-
-BOOL COutRoute_Dlg::OnEraseBkgnd(CDC*)
-{
-    return TRUE;
+    PaintBackground(0, 0);
 }
 
 // ------------------------------------------------------------ showing the model
@@ -251,16 +159,6 @@ void COutRoute_Dlg::ApplyLanguage()
     m_editGain.RefreshOffText();
 }
 
-void COutRoute_Dlg::ShowRoleName()
-{
-    int role = RoleAt(m_nOutput);
-    if (role < 0 || role >= kRoleCodeCount)
-        role = 0;  // a damaged code names no speaker
-    CString label;
-    label.LoadString((IsChineseUi() ? kRoleLabelCn : kRoleLabelEn) + static_cast<UINT>(role));
-    m_btnRole.SetWindowText(label);
-}
-
 void COutRoute_Dlg::SetLinkedMark(BOOL linked)
 {
     m_nLinkedMark = linked ? 1 : 0;
@@ -275,51 +173,19 @@ void COutRoute_Dlg::SetLinkMark(BOOL on)
     std::memcpy(m_linkMarkBmps, on ? onIds : offIds, sizeof m_linkMarkBmps);
 }
 
-void COutRoute_Dlg::EnableStrip(BOOL enable)
+void COutRoute_Dlg::EnableOwnControls(BOOL enable)
 {
-    if (RoleAt(m_nOutput) == 0) {
-        m_btnRole.EnableWindow(enable);
-        m_btnOn.EnableWindow(enable);
-        m_btnPolarity.EnableWindow(enable);
-        m_editGain.EnableWindow(enable);
-        m_slider.Enable(enable);
-        m_btnChannel.EnableWindow(enable);
-        Invalidate();
-        EnableWindow(enable);
-        return;
-    }
-    if (!enable) {
-        // An output with a role keeps its levels editable; only its role is locked.
-        m_btnRole.EnableWindow(FALSE);
-        return;
-    }
-    if (!m_btnOn.IsWindowEnabled()) {
-        m_btnOn.EnableWindow(TRUE);
-        m_btnPolarity.EnableWindow(TRUE);
-        m_editGain.EnableWindow(TRUE);
-        m_slider.Enable(TRUE);
-        m_btnChannel.EnableWindow(TRUE);
-    }
-    if (!m_btnRole.IsWindowEnabled()) {
-        m_btnRole.EnableWindow(TRUE);
-        Invalidate();
-        EnableWindow(TRUE);
-    }
+    m_btnPolarity.EnableWindow(enable);
+    m_editGain.EnableWindow(enable);
+    m_slider.Enable(enable);
+    m_btnChannel.EnableWindow(enable);
 }
 
 // ------------------------------------------------------------ buttons, gain
 
-void COutRoute_Dlg::Post(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (m_pOwner && m_pOwner->m_hWnd)
-        m_pOwner->PostMessage(message, wParam, lParam);
-}
-
 void COutRoute_Dlg::OnChannelButton()
 {
-    if (m_nLinkedMark && g_selectedOutput == m_nOutput)
-        return;
-    Post(WM_OUTSTRIP_SELECT, static_cast<WPARAM>(m_nOutput), 0);
+    PostSelect();
 }
 
 void COutRoute_Dlg::OnMuteButton()
@@ -400,151 +266,6 @@ LRESULT COutRoute_Dlg::OnSliderMoved(WPARAM wParam, LPARAM)
     return FromFader(wParam, TRUE);
 }
 
-// ------------------------------------------------------------ role menu
-
-void COutRoute_Dlg::OnRoleButton()
-{
-    if (m_nOutput < 0 || m_nOutput >= kOutputChannelCount)
-        return;
-    CRect rc;
-    m_btnRole.GetWindowRect(&rc);
-
-    // The menu offers what the other seven outputs leave: a snapshot taken
-    // with this output's role out of the table.
-    BYTE saved[kRoleTableSize];
-    std::memcpy(saved, g_roleTable, sizeof saved);
-    const int n = m_nOutput;
-    const int r = g_roleTable[kRoleTableOutputs + n];
-    ReleaseRole(r, n);
-    g_roleTable[kRoleTableOutputs + n] = 0;
-    AssignRole(0, 0);
-    std::memcpy(m_roleSnapshot, g_roleTable, sizeof m_roleSnapshot);
-    ReleaseRole(0, n);
-    g_roleTable[kRoleTableOutputs + n] = static_cast<BYTE>(r);
-    AssignRole(r, 0);
-    // The rules need not undo exactly what they did (a role two outputs
-    // blocked is freed by one release): the table ends as it began.
-    std::memcpy(g_roleTable, saved, sizeof saved);
-    m_roleSnapshot[kRoleTableOutputs + n] = static_cast<BYTE>(r);
-
-    UpdateRoleMenu();
-    CMenu* popup = g_roleMenu.GetSubMenu(0);
-    if (!popup)
-        return;
-    g_roleMenuOpen = 1;
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, rc.left, rc.bottom + 2, this);
-    g_roleMenuOpen = 0;
-}
-
-void COutRoute_Dlg::UpdateRoleMenu()
-{
-    CMenu* popup = g_roleMenu.GetSubMenu(0);
-    if (!popup)
-        return;
-    const int own = m_roleSnapshot[kRoleTableOutputs + m_nOutput];
-    for (int code = 0; code < kRoleCodeCount; ++code) {
-        const UINT id = kRoleCommand + static_cast<UINT>(code);
-        if (code == 0) {
-            popup->EnableMenuItem(id, MF_BYCOMMAND | MF_ENABLED);
-            continue;
-        }
-        if (code == own) {
-            popup->CheckMenuItem(id, MF_BYCOMMAND | MF_CHECKED);
-            popup->EnableMenuItem(id, MF_BYCOMMAND | MF_ENABLED);
-            continue;
-        }
-        switch (m_roleSnapshot[code]) {
-        case kRoleTaken:
-            popup->CheckMenuItem(id, MF_BYCOMMAND | MF_CHECKED);
-            popup->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
-            break;
-        case kRoleBlocked:
-            popup->CheckMenuItem(id, MF_BYCOMMAND | MF_UNCHECKED);
-            popup->EnableMenuItem(id, MF_BYCOMMAND | MF_GRAYED);
-            break;
-        case kRoleFree:
-            popup->CheckMenuItem(id, MF_BYCOMMAND | MF_UNCHECKED);
-            popup->EnableMenuItem(id, MF_BYCOMMAND | MF_ENABLED);
-            break;
-        default:
-            break;
-        }
-    }
-}
-
-void COutRoute_Dlg::OnRoleCommand(UINT nID)
-{
-    const int role = static_cast<int>(nID - kRoleCommand);
-    if (RoleAt(m_nOutput) == role)
-        return;
-    Post(WM_OUTSTRIP_ROLE, static_cast<WPARAM>(m_nOutput), static_cast<LPARAM>(role));
-}
-
-// ------------------------------------------------------------ copy and paste
-
-void COutRoute_Dlg::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    if (CMenu* popup = m_menuCopyPaste.GetSubMenu(0)) {
-        const BOOL cn = IsChineseUi();
-        // Texts first: replacing an entry also resets its state.
-        popup->ModifyMenu(0, MF_BYPOSITION | MF_STRING, kCopyCommand, cn ? "复制" : "Copy");
-        popup->ModifyMenu(1, MF_BYPOSITION | MF_STRING, kPasteCommand, cn ? "粘贴" : "Paste");
-        popup->EnableMenuItem(1, MF_BYPOSITION | (g_copySource.index < 0 ? MF_GRAYED : MF_ENABLED));
-        POINT cursor{0, 0};
-        GetCursorPos(&cursor);
-        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
-    }
-    CDialog::OnRButtonDown(nFlags, point);
-}
-
-void COutRoute_Dlg::OnCopyCommand()
-{
-    g_copySource.Select(m_nOutput);
-}
-
-void COutRoute_Dlg::OnPasteCommand()
-{
-    OnPaste(0, TRUE);
-}
-
-LRESULT COutRoute_Dlg::OnCopy(WPARAM, LPARAM)
-{
-    g_copySource.Select(m_nOutput);
-    return 0;
-}
-
-BOOL COutRoute_Dlg::ConfirmPaste(int source, int target)
-{
-    CString text;
-    if (IsChineseUi())
-        text = CString("是否拷贝") + OutputName(source) + "的数据到" + OutputName(target);
-    else
-        text = CString("Whether copy ") + OutputName(source) + " data to " + OutputName(target);
-    return AfxMessageBox(text, MB_YESNO, kCodePromptCaption) == IDYES;
-}
-
-LRESULT COutRoute_Dlg::OnPaste(WPARAM, LPARAM lParam)
-{
-    const int target = m_nOutput;
-    if (HasLinkPartner(target)) {
-        CString text;
-        m_btnRole.GetWindowText(text);
-        if (IsChineseUi())
-            text += "已经联调,禁止通道拷贝";
-        AfxMessageBox(text, MB_OK, kCodeAppName);
-        return 0;
-    }
-    const int source = g_copySource.index;
-    if (source < 0 || source == target)
-        return 0;
-    if (!ConfirmPaste(source, target))
-        return 0;
-    Post(WM_OUTSTRIP_PASTE, static_cast<WPARAM>(source), static_cast<LPARAM>(target));
-    if (lParam && !(m_nLinkedMark && g_selectedOutput == target))
-        Post(WM_OUTSTRIP_SELECT, static_cast<WPARAM>(target), 0);
-    return 0;
-}
-
 // ------------------------------------------------------------ keys
 
 LRESULT COutRoute_Dlg::OnEditKey(WPARAM wParam, LPARAM lParam)
@@ -553,18 +274,10 @@ LRESULT COutRoute_Dlg::OnEditKey(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-BOOL COutRoute_Dlg::PreTranslateMessage(MSG* pMsg)
+BOOL COutRoute_Dlg::TranslateStripKey(MSG* pMsg)
 {
-    if (pMsg->message == WM_LBUTTONDOWN)
-        SetFocus();
     if (pMsg->message == WM_KEYDOWN) {
         const UINT key = static_cast<UINT>(pMsg->wParam);
-        if (GetKeyState(VK_CONTROL) < 0) {
-            if (key == 'C')
-                PostMessage(WM_OUTSTRIP_COPY, 0, 0);
-            else if (key == 'V')
-                PostMessage(WM_OUTSTRIP_PASTE, 0, 0);
-        }
         if (key == VK_RETURN || key == VK_TAB) {
             CWnd* focus = GetFocus();
             if (focus && focus->GetClassName().CompareNoCase("Edit") == 0) {

@@ -578,6 +578,33 @@ std::vector<SArtRow> AllArt()
                 rows.push_back({"PNG", c.chinese + state, c.width, c.height, c.look, c.captionEn, c.captionCn, 0,
                                 0, state, true});
         }
+    // This editor's output bars: the on buttons (off 440-442, its highlight
+    // 443, on 444-446, highlight 447; on the selected bar off 434-436, on
+    // 437-439; disabled 642, 643) and the role buttons (selected bar
+    // 591-593, else 594-596, disabled 641), wide enough for the longest
+    // role name up to the on button.
+    struct SBarButton {
+        unsigned id;
+        int width;
+        ELook look;
+        const char* caption;
+    };
+    static const SBarButton kBarButtons[] = {
+        {440, 31, ELook::toggleOff, "OFF"},   {441, 31, ELook::toggleOffHot, "OFF"},
+        {442, 31, ELook::toggleOffHot, "OFF"}, {443, 31, ELook::toggleOffHot, "OFF"},
+        {444, 31, ELook::toggleOn, "ON"},     {445, 31, ELook::toggleOnHot, "ON"},
+        {446, 31, ELook::toggleOnHot, "ON"},  {447, 31, ELook::toggleOnHot, "ON"},
+        {434, 31, ELook::toggleOff, "OFF"},   {435, 31, ELook::toggleOffHot, "OFF"},
+        {436, 31, ELook::toggleOffHot, "OFF"}, {437, 31, ELook::toggleOn, "ON"},
+        {438, 31, ELook::toggleOnHot, "ON"},  {439, 31, ELook::toggleOnHot, "ON"},
+        {642, 31, ELook::toggleOffDisabled, "OFF"}, {643, 31, ELook::toggleOnDisabled, "ON"},
+        {591, 96, ELook::labelButtonHot, ""}, {592, 96, ELook::labelButtonHot, ""},
+        {593, 96, ELook::labelButtonHot, ""}, {594, 96, ELook::labelButton, ""},
+        {595, 96, ELook::labelButtonHot, ""}, {596, 96, ELook::labelButtonHot, ""},
+        {641, 96, ELook::labelButtonDisabled, ""},
+    };
+    for (const SBarButton& b : kBarButtons)
+        rows.push_back({"W740/#2", b.id, b.width, 14, b.look, b.caption, ""});
     return rows;
 }
 
@@ -1417,10 +1444,13 @@ int main(int argc, char** argv)
         drawn.push_back(std::move(d));
     for (SDrawnImage& d : DrawAdvancedDialogArt())
         drawn.push_back(std::move(d));
+    for (SDrawnImage& d : DrawW740BarArt())
+        drawn.push_back(std::move(d));
+    // The rows point at the types held in drawn, which stays as it is now.
     for (const SDrawnImage& d : drawn) {
-        art.push_back({d.type == "PNG" ? "PNG" : "#2", d.id, d.image.width(), d.image.height(), ELook::mainSkin,
-                       "", ""});
-        encoded.push_back(Encode(d.type == "PNG" ? d.image : d.image.convertToFormat(QImage::Format_RGB32)));
+        const bool bitmap = d.type != "PNG";
+        art.push_back({d.type.c_str(), d.id, d.image.width(), d.image.height(), ELook::mainSkin, "", ""});
+        encoded.push_back(Encode(bitmap ? d.image.convertToFormat(QImage::Format_RGB32) : d.image));
     }
     for (size_t i = 0; i < art.size(); ++i) {
         const QByteArray& bytes = encoded[i];

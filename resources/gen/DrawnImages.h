@@ -8,7 +8,7 @@
 #include <QImage>
 
 struct SDrawnImage {
-    std::string type;  // "#2" bitmaps (no alpha), "PNG"
+    std::string type;  // "#2" bitmaps (no alpha), "PNG", or an editor's "<set>/#2"
     unsigned id;
     QImage image;
 };
@@ -19,6 +19,8 @@ std::vector<SDrawnImage> DrawLevelPageArt();
 std::vector<SDrawnImage> DrawSpeakerPlanArt();
 // The advanced settings dialog's backgrounds (English 788, Chinese 789).
 std::vector<SDrawnImage> DrawAdvancedDialogArt();
+// The W740 output bars' backgrounds, per output and state.
+std::vector<SDrawnImage> DrawW740BarArt();
 
 // The generator's face: Liberation Sans, or the CJK face.
 QFont ArtFace(int pixels, int weight, bool cjk);

@@ -1,5 +1,6 @@
 #include "w740/ui/W740EditorProfile.h"
 
+#include "w740/ControlProfiles.h"
 #include "w740/EditorProfile.h"
 #include "w740/ui/W740Resources.h"
 
@@ -10,6 +11,7 @@ const SEditorProfile& W740EditorProfile()
     static const SEditorProfile profile = [] {
         SEditorProfile p;
         AddModelProfiles(p);
+        AddControlProfiles(p);
         p.title = "W740";
         p.settingsRoot = "Software\\W740_2.exe";
         // The claims of every W740 build, under the older program's key.

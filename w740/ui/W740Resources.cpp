@@ -1,5 +1,7 @@
 #include "w740/ui/W740Resources.h"
 
+#include "w740/ui/OutStripResources.h"
+
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/RuntimeClass.h"
 #include "platform/ui/TabCtrl.h"
@@ -87,6 +89,8 @@ const SResourceOverlay& W740ResourceOverlay()
             {RT_STRING, AFX_IDS_APP_TITLE, kW740Title},
             {RT_STRING, 129, kW740DocumentStrings},
         };
+        for (const SResourceTableEntry& row : OutStripResourceRows())
+            o.tables.push_back(row);
         return o;
     }();
     return overlay;
