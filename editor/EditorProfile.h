@@ -27,8 +27,12 @@ struct SResourceOverlay;
 struct SFrameProfile {
     // The main frame centres itself once made (else it stays at 0, 0).
     bool centreMainFrame = true;
+    // The main frame's size: the main view's skin and the 2-pixel margin its
+    // window region hides on every side. Line A's skin holds the title band
+    // and, below it, the pages whole (1248 x 652).
+    CSize mainFrameSize{1252, 708};
     // Where a change of display mode puts the main frame back, shown.
-    CRect displayChangeRect{0, 0, 1254, 706};
+    CRect displayChangeRect{0, 0, 1252, 708};
     // The child frame holding the main view.
     CRect childFrameRect{0, 0, 1254, 775};
     // Called first when the main frame is asked to close (the main view's

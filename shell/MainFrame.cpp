@@ -49,8 +49,8 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs)
         return FALSE;
     cs.x = 0;
     cs.y = 0;
-    cs.cx = 1204;
-    cs.cy = 679;
+    cs.cx = EditorProfile().frames.mainFrameSize.cx;
+    cs.cy = EditorProfile().frames.mainFrameSize.cy;
     cs.style &= ~(FWS_PREFIXTITLE | WS_THICKFRAME);
     cs.dwExStyle &= ~WS_EX_CLIENTEDGE;
     return TRUE;

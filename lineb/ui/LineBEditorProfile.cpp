@@ -35,6 +35,7 @@ const SEditorProfile& DSP827EditorProfile()
         // Left where it is made; a display change puts it back at the
         // origin, and the main form's worker stops before the frame closes.
         p.frames.centreMainFrame = false;
+        p.frames.mainFrameSize = CSize(1204, 679);
         p.frames.displayChangeRect = CRect(0, 0, 1204, 679);
         p.frames.childFrameRect = CRect(0, 0, 1204, 70);
         p.frames.beforeClose = &StopMainViewWorker;

@@ -506,6 +506,10 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                     st.erasePending = false;
             }
             st.painting = false;
+            // Painted without clipping its children, it drew over them: a
+            // child that painted before it (UpdateWindow) paints again.
+            if (!(st.style & WS_CLIPCHILDREN))
+                InvalidateChildrenUnder(w, before);
         }
     }
     t_current = saved;
