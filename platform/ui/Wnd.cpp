@@ -488,9 +488,11 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const SCurrentMsg saved = t_current;
     t_current = SCurrentMsg{hwnd, message, wParam, lParam};
     QRegion before;
+    bool eraseBefore = false;
     const bool paint = message == WM_PAINT;
     if (paint) {
         before = m_pState->update;
+        eraseBefore = m_pState->erasePending;
         m_pState->painting = false;
         m_pState->paintDC = nullptr;
     }
@@ -509,7 +511,7 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             // Painted without clipping its children, it drew over them: a
             // child that painted before it (UpdateWindow) paints again.
             if (!(st.style & WS_CLIPCHILDREN))
-                InvalidateChildrenUnder(w, before);
+                InvalidateChildrenUnder(w, before, eraseBefore);
         }
     }
     t_current = saved;

@@ -216,12 +216,12 @@ void InvalidateClient(CWnd* w, const QRegion& rgnIn, bool erase, int childMode, 
     InvalidateChildrenIn(w, rgn, erase, all, childMode == kChildrenAll ? kChildrenAll : kChildrenDefault);
 }
 
-void InvalidateChildrenUnder(CWnd* w, const QRegion& rgn)
+void InvalidateChildrenUnder(CWnd* w, const QRegion& rgn, bool erase)
 {
     if (!w->m_hWnd || !IsVisibleDeep(w) || w->State().redrawOff || rgn.isEmpty())
         return;
     const CSize cs = ClientSize(w);
-    InvalidateChildrenIn(w, rgn & QRegion(0, 0, cs.cx, cs.cy), true, true, kChildrenDefault);
+    InvalidateChildrenIn(w, rgn & QRegion(0, 0, cs.cx, cs.cy), erase, true, kChildrenDefault);
 }
 
 void ValidateClient(CWnd* w, const QRegion& rgn, bool children)

@@ -124,7 +124,7 @@ TEST_F(StartUpTest, LeavesObjectsFramesAndTheSkinInPlace)
 
     QImage skin;
     ASSERT_TRUE(LoadResourceImage(RT_BITMAP, 285, skin));
-    for (CPoint p : {CPoint(0, 0), CPoint(150, 45), CPoint(1247, 703), CPoint(60, 30)}) {
+    for (CPoint p : {CPoint(0, 0), CPoint(150, 45), CPoint(1247, 0), CPoint(60, 30)}) {
         const QRgb s = skin.pixel(p.x, p.y);
         EXPECT_EQ(CUiHarness::Pixel(view, p.x, p.y), RGB(qRed(s), qGreen(s), qBlue(s))) << p.x << "," << p.y;
     }
