@@ -1,10 +1,14 @@
 // Faders stay on the screen: the music input page's band faders after a
-// channel key, the output page's master fader after every read-back,
-// probed in the pixels of the window the user sees.
+// channel key, the output page's master fader after every read-back and
+// preset load, probed in the pixels of the window the user sees.
 #include <gmock/gmock.h>
+
+#include <unistd.h>
 
 #include <QDir>
 #include <QImage>
+#include <filesystem>
+#include <string>
 
 #include "controls/BitmapSlider.h"
 #include "link/LinkGlobals.h"
@@ -14,6 +18,7 @@
 #include "pages/OutputDlg.h"
 #include "resources/Resources.h"
 #include "shell/DisplayDlg.h"
+#include "support/FixedPathChooser.h"
 #include "EditorFixture.h"
 
 namespace {
@@ -115,6 +120,20 @@ TEST_F(FadersStayTest, TheMasterFaderStaysAfterEveryReadBack)
     ASSERT_TRUE(PumpUntil([&] { return ReadBackDone(); }, 20000));
     ui.RunUntilIdle();
     EXPECT_TRUE(ShowsThumb(page.MasterFader(), kMasterThumb)) << "after loading a machine preset";
+
+    // A preset file loaded, and sent to the processor.
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("faders-" + std::to_string(::getpid()) + ".pfds")).string();
+    CFixedPathChooser chooser(file);
+    SetFileChooser(&chooser);
+    ASSERT_TRUE(view->SavePresetFile());
+    ASSERT_TRUE(view->LoadPresetFile());
+    const bool done = PumpUntil([&] { return ReadBackDone(); }, 20000);
+    ui.RunUntilIdle();
+    SetFileChooser(nullptr);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(ShowsThumb(page.MasterFader(), kMasterThumb)) << "after loading a preset file";
     QDir().mkpath(SCREENSHOT_DIR);
     CUiHarness::SavePng(view, SCREENSHOT_DIR "/faders_output.png");
 }
