@@ -27,16 +27,17 @@ struct SResourceOverlay;
 // Where an editor's main and child frames go and what its main frame does
 // on its way out; the defaults are line A's.
 struct SFrameProfile {
-    // Where the main frame is made; the skin shows through a region 2
-    // pixels inside it.
-    CRect mainFrameRect{0, 0, 1204, 679};
+    // Where the main frame is made: the main view's skin and the 2-pixel
+    // margin its window region hides on every side. Line A's skin holds the
+    // title band and, below it, the pages whole (1248 x 652).
+    CRect mainFrameRect{0, 0, 1252, 708};
     // The main frame centres itself once made (else it stays at 0, 0).
     bool centreMainFrame = true;
     // The main frame's style steps once made: false line A's three (caption,
     // border, caption and sizing frame off), true the six of the bare frame.
     bool bareFrameSteps = false;
     // Where a change of display mode puts the main frame back, shown.
-    CRect displayChangeRect{0, 0, 1254, 706};
+    CRect displayChangeRect{0, 0, 1252, 708};
     // The child frame holding the main view.
     CRect childFrameRect{0, 0, 1254, 775};
     // Called first when the main frame is asked to close (the main view's

@@ -7,6 +7,7 @@
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
+#include "link/LinkTrace.h"
 #include "link/SendDataQueue.h"
 #include "link/StatusText.h"
 #include "model/LinkState.h"
@@ -85,6 +86,7 @@ void CEditorLink::OnLinkLost()
 {
     if (!m_worker.m_bLinkRunning)
         return;
+    TraceLinkEvent("link lost");
     m_worker.StopCommThread(TRUE);
     if (g_upgradeInProgress) {
         g_upgradeInProgress = 0;
@@ -150,6 +152,7 @@ void CEditorLink::StartUsbLink()
         OnLinkOpening();
     }
     std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    TraceLinkEvent("USB link opened");
     ShowLinkState(TRUE);
     m_worker.RunCommThread();
 }
@@ -169,10 +172,12 @@ BOOL CEditorLink::ConnectNetwork(HWND notifyWnd)
             g_netConnected = 1;
             OnLinkOpening();
         }
+        TraceLinkEvent("network link opened");
         m_worker.RunCommThread();
         ShowLinkState(TRUE);
         return TRUE;
     }
+    TraceLinkEvent("network link refused");
     ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
     g_connectionMode = 0;
     return FALSE;
@@ -186,6 +191,7 @@ void CEditorLink::DisconnectUsb()
     m_worker.m_bLinkRunning = 0;
     g_bulkTransferActive = 0;
     g_deviceConnected = 0;
+    TraceLinkEvent("USB link closed");
     OnLinkClosed(1);
     m_worker.ReleaseUsbPath();
     g_connectionMode = 0;
@@ -198,6 +204,7 @@ void CEditorLink::DisconnectNetwork()
     m_worker.m_bLinkRunning = 0;
     g_bulkTransferActive = 0;
     g_deviceConnected = 0;
+    TraceLinkEvent("network link closed");
     OnLinkClosed(2);
     g_connectionMode = 0;
     ClearNetLinkFlags();
@@ -209,6 +216,7 @@ BOOL CEditorLink::CloseSerialLink()
         return FALSE;
     m_worker.m_bLinkRunning = 0;
     g_deviceConnected = 0;
+    TraceLinkEvent("serial link closed");
     OnLinkClosed(3);
     g_bulkTransferActive = 0;
     return TRUE;

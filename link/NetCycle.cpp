@@ -8,6 +8,7 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "link/LinkOwner.h"
+#include "link/LinkTrace.h"
 #include "link/Net_Socket.h"
 #include "link/SendDataQueue.h"
 #include "model/LinkState.h"
@@ -69,6 +70,7 @@ BOOL CNetCycle::NetWriteStep()
             bytes.assign(head->GetData(), head->GetData() + head->GetLength());
         longCommand = head->IsLongCommand() ? TRUE : FALSE;
     }
+    TraceSentFrame(bytes.data(), static_cast<int>(bytes.size()));
     if (!m_socket.Send(bytes.data(), static_cast<int>(bytes.size()), 0)) {
         Reconnect();
         return FALSE;

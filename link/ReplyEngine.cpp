@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "link/LinkMessages.h"
+#include "link/LinkTrace.h"
 #include "model/FrameBuilders.h"
 #include "platform/base/Runtime.h"
 #include "platform/base/Trace.h"
@@ -184,7 +185,7 @@ int CReplyEngine::CmdCallback()
 
 int CReplyEngine::DispatchLocked()
 {
-    TRACE("CmdCallback\n");
+    OutputDebugString("CmdCallback\n");
     const int total = m_nExpected;
     if (total < kReplyOverhead || total > kFrameBufferSize || m_nCollected < total)
         return 0;
@@ -192,7 +193,9 @@ int CReplyEngine::DispatchLocked()
     // Stored from the start byte on, so the checked bytes are 1..total-3.
     const BYTE sum = XorBytes(m_byFrame + 1, total - 3);
     m_byChecksum = sum;
-    if (m_byFrame[total - 1] != kFrameTrailer || m_byFrame[total - 2] != sum) {
+    const bool intact = m_byFrame[total - 1] == kFrameTrailer && m_byFrame[total - 2] == sum;
+    TraceReceivedFrame(m_byFrame, total, intact);
+    if (!intact) {
         HuntAgainLocked();
         OnFrameRejected();
         return 0;

@@ -9,6 +9,7 @@
 #include "link/CommLinkState.h"
 #include "link/FirmwareSteps.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkTrace.h"
 #include "link/SendDataQueue.h"
 #include "link/ViewLink.h"
 #include "model/LinkState.h"
@@ -110,6 +111,8 @@ BOOL CViewLink::UsbWriteStep()
             CSendData* head = m_pCommand->GetHead();
             if (!head)
                 return FALSE;  // the queue was cleared meanwhile
+            if (head->GetWritePos() == 0)
+                TraceSentFrame(head->GetData(), head->GetLength());
             if (!head->FillNextHidReport())
                 return TRUE;
         }

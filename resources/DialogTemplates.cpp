@@ -119,9 +119,10 @@ const SDialogTemplate& InputChannelBarTemplate()
     static const SDialogTemplate t = [] {
         SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 601, 112, "", "Arial", 8);
         constexpr DWORD kHidden = WS_TABSTOP | BS_PUSHBUTTON;
-        d.Add(WC_BUTTON, "", 2705, 424, 31, 30, 14, kButton)
+        // The digital and Bluetooth pictures share the panel's right well.
+        d.Add(WC_BUTTON, "", 2705, 421, 31, 30, 14, kButton)
             .Add(WC_BUTTON, "", 2704, 62, 25, 50, 14, kButton)
-            .Add(WC_BUTTON, "", 2715, 501, 31, 30, 14, kButton)
+            .Add(WC_BUTTON, "", 2715, 496, 31, 30, 14, kButton)
             .Add(WC_BUTTON, "", 2706, 191, 31, 30, 14, kButton)
             .Add(WC_BUTTON, "", 2707, 267, 31, 30, 14, kButton)
             .Add(WC_BUTTON, "", 2708, 343, 31, 30, 14, kButton)
@@ -204,11 +205,13 @@ const SDialogTemplate& MusicInputPageTemplate()
 // The main form: the tab area under a title band. The band holds the page
 // keys at the left, the preset name and link text in the middle, the
 // connect, preset-menu and help keys and the window glyphs at the right;
-// what the program never shows is hidden.
+// what the program never shows is hidden. The tab area is the size of the
+// pages it holds (their backgrounds, 1248 x 652 pixels, 832 x 401 units):
+// a smaller one cuts every page at its right and bottom.
 const SDialogTemplate& MainFormTemplate()
 {
     static const SDialogTemplate t = [] {
-        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 832, 415, "", "Arial", 8);
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 832, 433, "", "Arial", 8);
         // Two-state keys are owner-drawn in the template; bitmap buttons
         // are push buttons that make themselves owner-drawn.
         constexpr DWORD kKey = kChild | WS_TABSTOP | BS_OWNERDRAW;
@@ -216,7 +219,7 @@ const SDialogTemplate& MainFormTemplate()
         constexpr DWORD kBitKey = kChild | WS_TABSTOP | BS_PUSHBUTTON;
         constexpr DWORD kHiddenBitKey = WS_TABSTOP | BS_PUSHBUTTON;
         d.Add(WC_BUTTON, "]", 1413, 600, 15, 53, 15, kKey)
-            .Add(WC_TABCONTROL, "Tab1", 1368, 0, 32, 801, 379, kChild | WS_TABSTOP)
+            .Add(WC_TABCONTROL, "Tab1", 1368, 0, 32, 832, 401, kChild | WS_TABSTOP)
             .Add(WC_BUTTON, "]", 8801, 658, 15, 49, 15, kKey)
             .Add(WC_BUTTON, "]", 8802, 710, 15, 49, 15, kKey)
             .Add(WC_BUTTON, "System", 8803, 663, 71, 38, 12, kHiddenKey)
@@ -383,7 +386,7 @@ const SDialogTemplate& MessageBoxTemplate()
         SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 183, 78, "AfxMessageBox", "Arial", 9);
         d.Add(WC_BUTTON, "OK", IDOK, 37, 56, 50, 14, kButton | BS_DEFPUSHBUTTON)
             .Add(WC_BUTTON, "Cancel", IDCANCEL, 101, 56, 50, 14, kButton)
-            .Add(WC_STATIC, "", 1001, -1, 25, 184, 27, kChild | SS_CENTER);
+            .Add(WC_STATIC, "", 1001, 0, 25, 183, 27, kChild | SS_CENTER);
         return d;
     }();
     return t;

@@ -2,8 +2,9 @@
 // version lines beside it, the firmware, language and quit keys below) and
 // the firmware update dialog's (the update file in its frame, the status
 // line, the bar and the keys; the window is cut to 397 x 160 pixels when
-// it opens, so what it shows lies in the top 77 units and the controls it
-// keeps hidden lie below).
+// it opens, a client area of 391 x 135, so what it shows lies in the top 75
+// units with a margin under the keys, and the controls it keeps hidden lie
+// below).
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ControlDefs.h"
@@ -49,10 +50,10 @@ const SDialogTemplate& UpgradeTemplate()
         d.Add(WC_BUTTON, "Hex File", 1889, 5, 3, 213, 30, kGroup)
             .Add(WC_EDIT, "", 1882, 12, 15, 148, 12, kFwShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL)
             .Add(WC_BUTTON, "Browse file", 1883, 166, 14, 48, 14, kFwKey)
-            .Add(WC_STATIC, "", 1886, 5, 37, 213, 10, kFwShown | SS_CENTER)
-            .Add(PROGRESS_CLASS, "", 1414, 5, 49, 213, 10, kFwShown)
-            .Add(WC_BUTTON, "Update", 1881, 102, 62, 54, 14, kFwKey)
-            .Add(WC_BUTTON, "Cancel", 1891, 164, 62, 54, 14, kFwKey)
+            .Add(WC_STATIC, "", 1886, 5, 36, 213, 10, kFwShown | SS_CENTER)
+            .Add(PROGRESS_CLASS, "", 1414, 5, 47, 213, 10, kFwShown)
+            .Add(WC_BUTTON, "Update", 1881, 102, 59, 54, 14, kFwKey)
+            .Add(WC_BUTTON, "Cancel", 1891, 164, 59, 54, 14, kFwKey)
             // Kept hidden: the ways of connecting are offered by a popup.
             .Add(WC_STATIC, "Hex File", 1878, 5, 90, 60, 8, 0)
             .Add(WC_STATIC, "Update Tool", 1887, 70, 90, 60, 8, 0)

@@ -78,10 +78,11 @@ const SDialogTemplate& OutputPageTemplate()
             .Add(WC_BUTTON, "", 2823, 8, 400, 80, 20, kOutButton)
             .Add(WC_BUTTON, "", 2824, 990, 355, 80, 20, kOutButton)
             .Add(WC_BUTTON, "", 2825, 400, 355, 80, 20, kOutButton & ~kOutShown);
-        // Equaliser commands.
-        p.Add(WC_BUTTON, "ALLBYPASS", 1976, 1090, 252, 72, 22, kOwnerDrawn)
-            .Add(WC_BUTTON, "", 5686, 1170, 252, 72, 22, kOwnerDrawn)
-            .Add(WC_BUTTON, "", 5687, 1090, 280, 72, 22, kOwnerDrawn);
+        // Equaliser commands, one under the other (their pictures are 100
+        // pixels wide).
+        p.Add(WC_BUTTON, "ALLBYPASS", 1976, 1090, 252, 100, 26, kOwnerDrawn)
+            .Add(WC_BUTTON, "", 5686, 1090, 312, 100, 26, kOwnerDrawn)
+            .Add(WC_BUTTON, "", 5687, 1090, 282, 100, 26, kOwnerDrawn);
 
         // Crossover: high-pass above, low-pass below.
         constexpr UINT kHpfSlopes[4] = {2848, 2852, 2854, 2857};
@@ -131,19 +132,19 @@ const SDialogTemplate& OutputPageTemplate()
         for (int k = 0; k < 12; ++k)
             p.Add(WC_BUTTON, "", 6800 + static_cast<UINT>(k), links[k].x, links[k].y, 30, 16, kOutButton & ~kOutShown);
         // Delay unit, output-map import.
-        p.Add(WC_BUTTON, "", 2683, 1090, 310, 36, 18, kOutButton)
-            .Add(WC_BUTTON, "", 2684, 1130, 310, 36, 18, kOutButton)
-            .Add(WC_BUTTON, "", 2685, 1170, 310, 36, 18, kOutButton)
-            .Add(WC_BUTTON, "", 4704, 1090, 334, 80, 20, kOutButton)
-            .Add(WC_BUTTON, "", 4703, 1170, 280, 72, 22, kOutButton);
+        p.Add(WC_BUTTON, "", 2683, 1090, 342, 36, 18, kOutButton)
+            .Add(WC_BUTTON, "", 2684, 1130, 342, 36, 18, kOutButton)
+            .Add(WC_BUTTON, "", 2685, 1170, 342, 36, 18, kOutButton)
+            .Add(WC_BUTTON, "", 4704, 1090, 366, 80, 20, kOutButton)
+            .Add(WC_BUTTON, "", 4703, 1172, 366, 72, 22, kOutButton);
 
         // Pair links with their marks; master; polarity; level page; connect.
-        p.Add(WC_BUTTON, "", 4702, 1090, 362, 50, 20, kOutButton)
-            .Add(WC_BUTTON, "", 4700, 1142, 362, 50, 20, kOutButton)
-            .Add(WC_BUTTON, "", 4701, 1194, 362, 50, 20, kOutButton)
-            .Add(WC_STATIC, "#708", 5080, 1090, 386, 50, 8, kOutShown | kPicture)
-            .Add(WC_STATIC, "#708", 5081, 1142, 386, 50, 8, kOutShown | kPicture)
-            .Add(WC_STATIC, "#708", 5082, 1194, 386, 50, 8, kOutShown | kPicture)
+        p.Add(WC_BUTTON, "", 4702, 1090, 394, 50, 20, kOutButton)
+            .Add(WC_BUTTON, "", 4700, 1142, 394, 50, 20, kOutButton)
+            .Add(WC_BUTTON, "", 4701, 1194, 394, 50, 20, kOutButton)
+            .Add(WC_STATIC, "#708", 5080, 1090, 418, 50, 8, kOutShown | kPicture)
+            .Add(WC_STATIC, "#708", 5081, 1142, 418, 50, 8, kOutShown | kPicture)
+            .Add(WC_STATIC, "#708", 5082, 1194, 418, 50, 8, kOutShown | kPicture)
             .Add(WC_STATIC, "#539", 2571, 1090, 450, 50, 120, kOutShown | kPicture | SS_NOTIFY)
             .Add(WC_EDIT, "", 2572, 1150, 470, 52, 18, kOutField | kOutShown)
             .Add(UPDOWN_CLASS, "", 2573, 1202, 470, 12, 18, 0)
@@ -154,7 +155,9 @@ const SDialogTemplate& OutputPageTemplate()
             .Add(WC_STATIC, "#5084", 5084, 1186, 550, 40, 18, kOutShown | kPicture)
             .Add(WC_STATIC, "#5085", 5085, 1186, 550, 40, 18, kPicture)
             .Add(WC_BUTTON, "", 5689, 1090, 600, 72, 22, kOutButton)
-            .Add(WC_BUTTON, "", 2830, 1170, 600, 72, 22, kOwnerDrawn);
+            // The connect key's copy: hidden and disabled, it only keeps the
+            // connect key's pictures.
+            .Add(WC_BUTTON, "", 2830, 1170, 600, 72, 22, (kOwnerDrawn & ~kOutShown) | WS_DISABLED);
         return d;
     }();
     return t;

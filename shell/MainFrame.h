@@ -1,7 +1,7 @@
 #pragma once
 // The main frame: a bare window without caption, border or menu, cut by a
-// region to the 1,200 x 675 skin of the main view inside its 2-pixel MDI
-// client edge.
+// region to the skin of the main view inside its 2-pixel MDI client edge
+// (its size is the editor's, from its profile).
 #include "platform/ui/MDIFrameWnd.h"
 
 // Commands of the main frame.

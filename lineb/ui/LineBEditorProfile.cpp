@@ -36,6 +36,7 @@ const SEditorProfile& DSP827EditorProfile()
         // origin, and the main form's worker stops before the frame closes.
         p.frames.centreMainFrame = false;
         p.frames.bareFrameSteps = true;
+        p.frames.mainFrameRect = CRect(0, 0, 1204, 679);
         p.frames.displayChangeRect = CRect(0, 0, 1204, 679);
         p.frames.childFrameRect = CRect(0, 0, 1204, 70);
         p.frames.beforeClose = &StopMainViewWorker;

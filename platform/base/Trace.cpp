@@ -14,6 +14,7 @@ struct TraceState {
     bool configured = false;
     FILE* out = nullptr;
     bool ownsFile = false;
+    int level = kTraceOff;
 
     void ConfigureLocked()
     {
@@ -23,7 +24,12 @@ struct TraceState {
         const char* env = std::getenv("DSP_TRACE");
         if (!env || !*env || std::strcmp(env, "0") == 0)
             return;
-        if (std::strcmp(env, "1") == 0 || std::strcmp(env, "stderr") == 0) {
+        level = kTraceLink;
+        if (std::strcmp(env, "2") == 0)
+            level = kTraceBytes;
+        else if (std::strcmp(env, "3") == 0)
+            level = kTraceDebugger;
+        if (level != kTraceLink || std::strcmp(env, "1") == 0 || std::strcmp(env, "stderr") == 0) {
             out = stderr;
             return;
         }
@@ -78,7 +84,7 @@ void TraceOutput(const char* format, ...)
 
 void OutputDebugString(const char* text)
 {
-    if (text && IsTraceEnabled())
+    if (text && TraceLevel() >= kTraceDebugger)
         WriteText(text, std::strlen(text));
 }
 
@@ -90,12 +96,21 @@ BOOL IsTraceEnabled()
     return s.out ? TRUE : FALSE;
 }
 
-void SetTraceFile(const char* path)
+int TraceLevel()
+{
+    TraceState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.ConfigureLocked();
+    return s.out ? s.level : kTraceOff;
+}
+
+void SetTraceFile(const char* path, int level)
 {
     TraceState& s = State();
     std::lock_guard lock(s.mutex);
     s.CloseLocked();
     s.configured = true;
+    s.level = level;
     if (path && *path) {
         s.out = std::fopen(path, "ae");
         s.ownsFile = s.out != nullptr;

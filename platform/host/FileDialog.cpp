@@ -12,6 +12,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/WndState.h"
 
 namespace {
 
@@ -25,16 +26,14 @@ CString FromQt(const QString& s)
     return CString(s.toUtf8().constData());
 }
 
-// "description (patterns)" as Qt's dialog lists them.
-QStringList NameFilters(const SFileDialogRequest& request)
+// The editor's window that asked for a dialog: the desktop keeps the
+// dialog above it. Null when it has none on the screen.
+QWidget* OwnerWidget(HWND owner)
 {
-    QStringList filters;
-    for (const auto& [description, patterns] : request.filters) {
-        QString p = ToQt(patterns);
-        p.replace(';', ' ');
-        filters << QStringLiteral("%1 (%2)").arg(ToQt(description), p);
-    }
-    return filters;
+    CWnd* w = owner && ::IsWindow(owner) ? CWnd::FromHandle(owner) : nullptr;
+    if (!w || !w->State().top)
+        return nullptr;
+    return dynamic_cast<QWidget*>(w->State().top->host.get());
 }
 
 // The desktop's dialogs, run modally on the user-interface thread.
@@ -44,8 +43,8 @@ public:
     {
         if (!QApplication::instance())
             return FALSE;
-        const QStringList filters = NameFilters(request);
-        QFileDialog dialog(nullptr);
+        const QStringList filters = FileDialogNameFilters(request);
+        QFileDialog dialog(OwnerWidget(request.owner));
         dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode((request.open && (request.flags & OFN_FILEMUSTEXIST)) ? QFileDialog::ExistingFile
                                                                                  : QFileDialog::AnyFile);
@@ -76,10 +75,10 @@ public:
     {
         if (!QApplication::instance())
             return FALSE;
-        QFileDialog dialog(nullptr);
+        QFileDialog dialog(OwnerWidget(request.owner));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFiles);
-        const QStringList filters = NameFilters(request);
+        const QStringList filters = FileDialogNameFilters(request);
         if (!filters.isEmpty())
             dialog.setNameFilters(filters);
         if (!request.initialDir.IsEmpty())
@@ -97,7 +96,7 @@ public:
     {
         if (!QApplication::instance())
             return FALSE;
-        QFileDialog dialog(nullptr);
+        QFileDialog dialog(OwnerWidget(request.owner));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
         if (!request.initialDir.IsEmpty())
@@ -214,6 +213,22 @@ BOOL RunFileDialog(OPENFILENAME* ofn, BOOL open)
 }
 
 }  // namespace
+
+QStringList FileDialogNameFilters(const SFileDialogRequest& request)
+{
+    QStringList filters;
+    for (const auto& [description, patterns] : request.filters) {
+        QString p = ToQt(patterns);
+        p.replace(';', ' ');
+        const QString named = ToQt(description);
+        // A description that already ends in its patterns is shown as it is.
+        if (named.endsWith(QStringLiteral("(%1)").arg(p)))
+            filters << named;
+        else
+            filters << QStringLiteral("%1 (%2)").arg(named, p);
+    }
+    return filters;
+}
 
 BOOL IFileChooser::ChooseFiles(const SFileDialogRequest& request, std::vector<CString>& paths)
 {

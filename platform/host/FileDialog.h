@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <QStringList>
+
 #include "platform/base/String.h"
 #include "platform/ui/UiDefs.h"
 
@@ -55,6 +57,10 @@ public:
 
 // Null restores the desktop's dialogs. The chooser must outlive its use.
 void SetFileChooser(IFileChooser* chooser);
+
+// The request's filters as the desktop's dialog lists them, each
+// "description (patterns)" with the patterns once.
+QStringList FileDialogNameFilters(const SFileDialogRequest& request);
 
 // The request as a structure. CFileDialog reads Flags, lpstrInitialDir and
 // lpstrTitle of its own; GetOpenFileName and GetSaveFileName read them all.

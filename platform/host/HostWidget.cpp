@@ -169,6 +169,8 @@ void CHostWidget::Show(bool show, bool activate)
     QWidget::show();
     if (activate)
         Activate();
+    else if (parentWidget() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();  // an owned window shows above its owner, active or not
 }
 
 void CHostWidget::Update(const CRect& r)
@@ -250,8 +252,17 @@ void CHostWidget::SetIcon(HICON icon, bool big)
 
 void CHostWidget::Activate()
 {
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        raise();  // the offscreen platform has no stacking
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        // The offscreen platform has no stacking. The windows this one owns
+        // (the transfer window, open dialogs) stay above it, also where no
+        // window manager keeps them so.
+        raise();
+        for (QObject* o : children()) {
+            auto* owned = qobject_cast<QWidget*>(o);
+            if (owned && owned->isWindow() && owned->isVisible())
+                owned->raise();
+        }
+    }
     activateWindow();
 }
 

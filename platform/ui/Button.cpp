@@ -6,6 +6,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/gdi/Pen.h"
+#include "platform/ui/FlatLook.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/WndState.h"
 #include "platform/ui/UiInternal.h"
@@ -84,6 +85,11 @@ BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
+namespace {
+// The hot-tracked state (the pointer over the key), kept with the others.
+constexpr UINT kButtonHot = 0x0200;
+}  // namespace
+
 LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -103,7 +109,13 @@ LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case BM_GETSTATE:
-        return m_state;
+        return m_state & ~kButtonHot;
+    case WM_MOUSELEAVE:
+        if (m_state & kButtonHot) {
+            m_state &= ~kButtonHot;
+            Invalidate(FALSE);
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
     case BM_SETSTATE: {
         const UINT pushed = wParam ? BST_PUSHED : 0;
         if ((m_state & BST_PUSHED) != pushed) {
@@ -212,6 +224,16 @@ void CButton::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 void CButton::OnMouseMove(UINT, CPoint point)
 {
+    // A push button drawn here shows a lighter face under the pointer.
+    const UINT t = Type();
+    const bool pushFace = t != BS_OWNERDRAW && t != BS_GROUPBOX &&
+                          ((!IsCheckKind(t) && !IsRadioKind(t)) || (GetStyle() & BS_PUSHLIKE));
+    if (pushFace && !(m_state & kButtonHot)) {
+        m_state |= kButtonHot;
+        TRACKMOUSEEVENT leave{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+        TrackMouseEvent(&leave);
+        Invalidate(FALSE);
+    }
     if (!m_tracking)
         return;
     CRect rc;
@@ -405,17 +427,13 @@ void CButton::Draw(CDC& dc, UINT action)
     if (push || pushLike) {
         const bool down = (m_state & BST_PUSHED) || (pushLike && (m_state & BST_CHECKED));
         CRect r = rc;
-        dc.FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
-        if (t == BS_DEFPUSHBUTTON && push) {
-            dc.FrameRect(&r, CBrush::FromHandle(GetSysColorBrush(COLOR_WINDOWFRAME)));
-            r.DeflateRect(1, 1);
-        }
-        if (down) {
-            dc.FrameRect(&r, CBrush::FromHandle(GetSysColorBrush(COLOR_BTNSHADOW)));
-        } else {
-            CRect e = r;
-            dc.DrawEdge(&e, EDGE_RAISED, BF_RECT);
-        }
+        // Flat: the default key's border in the selection colour.
+        const EFlatState look = !enabled ? EFlatState::disabled
+                                : down   ? EFlatState::pressed
+                                : (m_state & kButtonHot) ? EFlatState::hot
+                                         : EFlatState::normal;
+        DrawFlatFace(dc, r, look, t == BS_DEFPUSHBUTTON && push ? GetSysColor(COLOR_HIGHLIGHT) : CLR_INVALID);
+        r.DeflateRect(1, 1);
         CRect tr = r;
         if (down)
             tr.OffsetRect(1, 1);
@@ -450,7 +468,7 @@ void CButton::Draw(CDC& dc, UINT action)
         dc.GetTextMetrics(&tm);
         CRect frame = rc;
         frame.top += tm.tmHeight / 2;
-        dc.DrawEdge(&frame, EDGE_ETCHED, BF_RECT);
+        DrawFlatBorder(dc, frame);
         if (!text.IsEmpty()) {
             const CSize ext = dc.GetTextExtent(text);
             CRect tr(8, 0, 8 + ext.cx + 4, tm.tmHeight);
@@ -489,7 +507,7 @@ void CButton::Draw(CDC& dc, UINT action)
             CRect b = box;
             dc.FillSolidRect(&b, check == BST_INDETERMINATE ? GetSysColor(COLOR_BTNFACE) : inside);
             CRect e = box;
-            dc.DrawEdge(&e, EDGE_SUNKEN, BF_RECT);
+            DrawFlatFieldEdge(dc, e, 2, check == BST_INDETERMINATE ? GetSysColor(COLOR_BTNFACE) : inside);
             if (check) {
                 // The tick: a short stroke down, a long one up, three pixels thick.
                 const COLORREF c = GetSysColor(check == BST_INDETERMINATE || !enabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);

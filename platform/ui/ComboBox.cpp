@@ -6,6 +6,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/ComboDropList.h"
+#include "platform/ui/FlatLook.h"
 #include "platform/ui/UiApi.h"
 
 CComboBox::CComboBox() = default;
@@ -369,9 +370,8 @@ void CComboBox::OnPaint()
     CRect rc;
     GetClientRect(&rc);
     const bool enabled = IsWindowEnabled() != FALSE;
-    dc->DrawEdge(&rc, EDGE_SUNKEN, BF_RECT);
     CRect field = rc;
-    field.DeflateRect(2, 2);
+    DrawFlatFieldEdge(*dc, field, 2, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
     const CRect arrow = ArrowRect();
     field.right = arrow.left;
     dc->FillSolidRect(&field, GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
@@ -392,10 +392,8 @@ void CComboBox::OnPaint()
         if (old)
             dc->SelectObject(old);
     }
-    // The arrow button: a raised face with a small downward triangle.
-    dc->FillSolidRect(&arrow, GetSysColor(COLOR_BTNFACE));
-    CRect face = arrow;
-    dc->DrawEdge(&face, EDGE_RAISED, BF_RECT);
+    // The arrow button: a flat face with a small downward triangle.
+    DrawFlatFace(*dc, arrow, m_dropped ? EFlatState::pressed : EFlatState::normal, CLR_INVALID);
     const COLORREF c = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     const CPoint m = arrow.CenterPoint();
     for (int i = 0; i < 4; ++i)

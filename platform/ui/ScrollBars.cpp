@@ -6,6 +6,7 @@
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Surface.h"
+#include "platform/ui/FlatLook.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiThread.h"
@@ -105,12 +106,7 @@ int PartAt(const SLayout& l, POINT p)
 
 void DrawArrow(CDC& dc, const CRect& r, bool vertical, bool low, bool enabled, bool pressed)
 {
-    dc.FillSolidRect(&r, GetSysColor(COLOR_BTNFACE));
-    CRect e = r;
-    if (pressed)
-        dc.FrameRect(&e, CBrush::FromHandle(GetSysColorBrush(COLOR_BTNSHADOW)));
-    else
-        dc.DrawEdge(&e, EDGE_RAISED, BF_RECT);
+    DrawFlatFace(dc, r, pressed ? EFlatState::pressed : EFlatState::normal, CLR_INVALID);
     // A small triangle pointing the way the content moves.
     const COLORREF c = GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
     const CPoint m = r.CenterPoint() + (pressed ? CPoint(1, 1) : CPoint(0, 0));
@@ -194,9 +190,7 @@ void DrawScrollBars(CWnd* w, CDC& dc)
         DrawArrow(dc, l.low, l.vertical, true, l.enabled, pressed == kArrowLow);
         DrawArrow(dc, l.high, l.vertical, false, l.enabled, pressed == kArrowHigh);
         if (!l.thumb.IsRectEmpty()) {
-            CRect t = l.thumb;
-            dc.FillSolidRect(&t, GetSysColor(COLOR_BTNFACE));
-            dc.DrawEdge(&t, EDGE_RAISED, BF_RECT);
+            DrawFlatFace(dc, l.thumb, EFlatState::normal, CLR_INVALID);
         }
     }
     if ((st.style & WS_VSCROLL) && (st.style & WS_HSCROLL)) {

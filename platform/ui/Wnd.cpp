@@ -488,9 +488,11 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const SCurrentMsg saved = t_current;
     t_current = SCurrentMsg{hwnd, message, wParam, lParam};
     QRegion before;
+    bool eraseBefore = false;
     const bool paint = message == WM_PAINT;
     if (paint) {
         before = m_pState->update;
+        eraseBefore = m_pState->erasePending;
         m_pState->painting = false;
         m_pState->paintDC = nullptr;
     }
@@ -506,6 +508,10 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                     st.erasePending = false;
             }
             st.painting = false;
+            // Painted without clipping its children, it drew over them: a
+            // child that painted before it (UpdateWindow) paints again.
+            if (!(st.style & WS_CLIPCHILDREN))
+                InvalidateChildrenUnder(w, before, eraseBefore);
         }
     }
     t_current = saved;

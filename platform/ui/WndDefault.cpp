@@ -6,6 +6,7 @@
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/FlatLook.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiThread.h"
@@ -58,8 +59,7 @@ void DrawCloseBox(CWnd* w, CDC& dc)
     if (box.IsRectEmpty())
         return;
     const bool pressed = w->State().closeBoxPressed;
-    dc.FillSolidRect(&box, GetSysColor(COLOR_BTNFACE));
-    dc.DrawEdge(&box, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    DrawFlatFace(dc, box, pressed ? EFlatState::pressed : EFlatState::normal, CLR_INVALID);
     // A cross two pixels thick, centred in the face.
     const COLORREF c = GetSysColor(COLOR_BTNTEXT);
     const int n = std::max(3, box.Height() - 8);
@@ -82,12 +82,13 @@ void DrawNonClient(CWnd* w)
     const SWndState& st = w->State();
     const CSize s = WindowSize(w);
     CRect r(0, 0, s.cx, s.cy);
+    // Frames, flat: a border, then the face colour.
     if (st.style & WS_THICKFRAME) {
-        dc->DrawEdge(&r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        DrawFlatFieldEdge(*dc, r, 2, GetSysColor(COLOR_BTNFACE));
         dc->FillSolidRect(r.left, r.top, r.Width(), 2, GetSysColor(COLOR_BTNFACE));
         r.DeflateRect(GetSystemMetrics(SM_CXFRAME) - 2, GetSystemMetrics(SM_CYFRAME) - 2);
     } else if ((st.style & WS_DLGFRAME) || (st.exStyle & WS_EX_DLGMODALFRAME)) {
-        dc->DrawEdge(&r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+        DrawFlatFieldEdge(*dc, r, 2, GetSysColor(COLOR_BTNFACE));
         dc->FrameRect(&r, CBrush::FromHandle(GetSysColorBrush(COLOR_BTNFACE)));
         r.DeflateRect(1, 1);
     } else if (st.style & WS_BORDER) {
@@ -110,10 +111,11 @@ void DrawNonClient(CWnd* w)
         DrawCloseBox(w, *dc);
         r.top += h;
     }
+    // Field edges, flat: a border and a line of the window colour.
     if (st.exStyle & WS_EX_CLIENTEDGE)
-        dc->DrawEdge(&r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+        DrawFlatFieldEdge(*dc, r, 2, GetSysColor(COLOR_WINDOW));
     if (st.exStyle & WS_EX_STATICEDGE)
-        dc->DrawEdge(&r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+        DrawFlatFieldEdge(*dc, r, 1, GetSysColor(COLOR_WINDOW));
     DrawScrollBars(w, *dc);
     w->ReleaseDC(dc);
 }

@@ -165,6 +165,31 @@ QRegion VisibleRegion(const CWnd* w, bool client, bool clipChildren)
     return r;
 }
 
+namespace {
+
+// The visible children under rgn (w's client coordinates) invalidated in
+// their part of it; all FALSE: only the see-through ones.
+void InvalidateChildrenIn(CWnd* w, const QRegion& rgn, bool erase, bool all, int childMode)
+{
+    for (CWnd* c : w->State().children) {
+        SWndState& cs2 = c->State();
+        if (!(cs2.style & WS_VISIBLE))
+            continue;
+        if (!all && !(cs2.exStyle & WS_EX_TRANSPARENT))
+            continue;
+        const CPoint off = cs2.rect.TopLeft() + ClientRectInWindow(c).TopLeft();
+        const QRegion part = rgn & QRegion(QRect(cs2.rect.left, cs2.rect.top, cs2.rect.Width(), cs2.rect.Height()));
+        if (part.isEmpty())
+            continue;
+        // The frame of a child under the area is drawn again too.
+        if (!NcInsets(c).IsRectNull())
+            cs2.ncPaintPending = true;
+        InvalidateClient(c, part.translated(-off.x, -off.y), erase, childMode, true);
+    }
+}
+
+}  // namespace
+
 void InvalidateClient(CWnd* w, const QRegion& rgnIn, bool erase, int childMode, bool fromParent)
 {
     SWndState& st = w->State();
@@ -188,26 +213,15 @@ void InvalidateClient(CWnd* w, const QRegion& rgnIn, bool erase, int childMode, 
     if (childMode == kChildrenNone || rgnIn.isEmpty())
         return;
     const bool all = childMode == kChildrenAll || !(st.style & WS_CLIPCHILDREN);
-    const CRect ncIn = ClientRectInWindow(w);
-    (void)ncIn;
-    for (CWnd* c : st.children) {
-        SWndState& cs2 = c->State();
-        if (!(cs2.style & WS_VISIBLE))
-            continue;
-        if (!all && !(cs2.exStyle & WS_EX_TRANSPARENT))
-            continue;
-        const CPoint off = cs2.rect.TopLeft() + ClientRectInWindow(c).TopLeft();
-        const QRegion part = rgn & QRegion(QRect(cs2.rect.left, cs2.rect.top, cs2.rect.Width(), cs2.rect.Height()));
-        if (part.isEmpty())
-            continue;
-        const CRect wr(cs2.rect);
-        // The frame of a child under the area is drawn again too.
-        if (!NcInsets(c).IsRectNull())
-            cs2.ncPaintPending = true;
-        (void)wr;
-        InvalidateClient(c, part.translated(-off.x, -off.y), erase, childMode == kChildrenAll ? kChildrenAll : kChildrenDefault,
-                         true);
-    }
+    InvalidateChildrenIn(w, rgn, erase, all, childMode == kChildrenAll ? kChildrenAll : kChildrenDefault);
+}
+
+void InvalidateChildrenUnder(CWnd* w, const QRegion& rgn, bool erase)
+{
+    if (!w->m_hWnd || !IsVisibleDeep(w) || w->State().redrawOff || rgn.isEmpty())
+        return;
+    const CSize cs = ClientSize(w);
+    InvalidateChildrenIn(w, rgn & QRegion(0, 0, cs.cx, cs.cy), erase, true, kChildrenDefault);
 }
 
 void ValidateClient(CWnd* w, const QRegion& rgn, bool children)

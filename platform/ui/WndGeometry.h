@@ -37,6 +37,10 @@ QRegion VisibleRegion(const CWnd* w, bool client, bool clipChildren);
 // children under the area (the default when the window lacks
 // WS_CLIPCHILDREN); see-through children are always included.
 void InvalidateClient(CWnd* w, const QRegion& rgn, bool erase, int childMode, bool fromParent = false);
+// What w painted without clipping its children (rgn, client coordinates)
+// covers them: the visible children under it paint again, after it (erased
+// first when w's area was to be erased).
+void InvalidateChildrenUnder(CWnd* w, const QRegion& rgn, bool erase);
 void ValidateClient(CWnd* w, const QRegion& rgn, bool children);
 // Invalidates what a child covered in its parent (and the siblings there).
 void InvalidateUnder(CWnd* w, const CRect& rectInParentClient);

@@ -93,7 +93,7 @@ struct SArtRow {
 
 // "#1" cursor, "#2" bitmap, "#3" icon; "PNG" the images with alpha.
 const SArtRow kArt[] = {
-    {"#2", 285, 1200, 675, ELook::mainSkin, "DSP QE305", "DSP QE305"},
+    {"#2", 285, 1248, 704, ELook::mainSkin, "DSP QE305", "DSP QE305"},
     {"PNG", 654, 860, 175, ELook::channelBar, "", ""},
     {"#3", 128, 32, 32, ELook::appIcon, "", ""},
     {"#3", 273, 16, 16, ELook::appIcon, "", ""},

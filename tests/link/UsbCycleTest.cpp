@@ -2,7 +2,10 @@
 // the simulated processor's device, on the simulated clock.
 #include "link/UsbLinkFixture.h"
 
+#include <fstream>
+
 #include "model/QE305Doc.h"
+#include "platform/base/Trace.h"
 
 namespace usblinktest {
 namespace {
@@ -55,6 +58,56 @@ TEST_F(UsbLinkTest, ACycleWithAnEmptyQueueOnlyQueuesAndTheNextOneSends)
     m_link->UsbCycle();
     m_link->UsbCycle();
     EXPECT_TRUE(m_device->Written().empty());
+}
+
+// The trace: one line per frame each way, bytes only from level 2 on, the
+// reply engine's debugger text only at level 3.
+TEST_F(UsbLinkTest, TheTraceGivesOneLinePerFrameEachWay)
+{
+    Open();
+    CSendData* frame = OutputGroupFrame();
+    const Bytes bytes(frame->GetData(), frame->GetData() + frame->GetLength());
+    char sent[160];
+    std::snprintf(sent, sizeof sent, "link: sent A1 write preset %u block %u item %u group %u, %zu bytes", bytes[6],
+                  bytes[7], bytes[8], bytes[9], bytes.size());
+    std::string hex;
+    for (BYTE b : bytes) {
+        char h[4];
+        std::snprintf(h, sizeof h, " %02X", b);
+        hex += h;
+    }
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("usb-trace-" + std::to_string(::getpid()) + ".log")).string();
+    struct SCase {
+        int level;
+        std::string sentLine;
+        bool debuggerText;
+    } cases[] = {
+        {kTraceLink, sent, false},
+        {kTraceBytes, sent + hex, false},
+        {kTraceDebugger, sent + hex, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.level);
+        std::filesystem::remove(path);
+        SetTraceFile(path.c_str(), c.level);
+        m_engine.Enqueue(c.level == kTraceLink ? frame : OutputGroupFrame());
+        m_link->UsbCycle();
+        SetTraceFile(nullptr);
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::vector<std::string> linkLines;
+        for (const std::string& line : lines)
+            if (line.rfind("link: ", 0) == 0)
+                linkLines.push_back(line);
+        ASSERT_EQ(linkLines.size(), 2u);
+        EXPECT_EQ(linkLines[0], c.sentLine);
+        EXPECT_EQ(linkLines[1].rfind("link: received 51 accepted preset ", 0), 0u) << linkLines[1];
+        EXPECT_EQ(lines.size(), c.debuggerText ? 3u : 2u);
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(UsbLinkTest, ALongFrameGoesOutAsReportsTwentyMillisecondsApartBeforeTheRead)

@@ -114,6 +114,10 @@ TEST_F(OutputDlgTest, HiddenAtFirstAreRowsTenToFourteenTheDelayFieldsAndTheChann
         for (UINT first : {5200u, 4500u, 5000u, 5100u, 5280u, 5320u})
             EXPECT_EQ(Shown(first + b), b < 10);
     }
+    // The connect key's copy only keeps the connect key's pictures: a user
+    // never sees or clicks it.
+    EXPECT_FALSE(Shown(2830));
+    EXPECT_FALSE(Item(2830)->IsWindowEnabled());
     // The layout shows the fields and channel buttons of the first six
     // outputs' roles only.
     for (UINT i = 0; i < 15; ++i) {

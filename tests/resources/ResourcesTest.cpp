@@ -30,7 +30,7 @@ TEST_F(ResourcesTest, PicturesHaveTheirSizesByTypeAndId)
         UINT id;
         int width, height;
     } rows[] = {
-        {RT_BITMAP, 285, 1200, 675}, {"PNG", 654, 860, 175}, {"png", 654, 860, 175},
+        {RT_BITMAP, 285, 1248, 704}, {"PNG", 654, 860, 175}, {"png", 654, 860, 175},
         {RT_ICON, 128, 32, 32},      {RT_ICON, 273, 16, 16}, {RT_CURSOR, 213, 32, 32},
     };
     for (const SRow& r : rows) {
@@ -82,7 +82,7 @@ TEST_F(ResourcesTest, LoadersFindBitmapsIconsCursorsAndStrings)
 {
     CBitmap bmp;
     ASSERT_TRUE(bmp.LoadBitmap(285));
-    EXPECT_EQ(bmp.GetSize(), CSize(1200, 675));
+    EXPECT_EQ(bmp.GetSize(), CSize(1248, 704));
 
     HICON big = LoadIcon(nullptr, 128u);
     HICON small = LoadIcon(nullptr, 273u);
@@ -187,7 +187,7 @@ TEST_F(ResourcesTest, InMemoryEntriesHideBuiltInOnesUntilRemoved)
     RemoveResource("PNG", 7002);
     CBitmap back;
     ASSERT_TRUE(back.LoadBitmap(285));
-    EXPECT_EQ(back.GetSize(), CSize(1200, 675));
+    EXPECT_EQ(back.GetSize(), CSize(1248, 704));
     EXPECT_FALSE(FindResourceBytes("PNG", 7001, nullptr, nullptr));
 }
 

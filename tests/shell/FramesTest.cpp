@@ -55,7 +55,7 @@ TEST_F(FramesTest, MinimisingKeepsTheTitleRestoringSetsIt)
     ui.RunUntilIdle();
     EXPECT_TRUE(frame->IsIconic());
     EXPECT_EQ(Title(), "other");
-    EXPECT_EQ(RegionBox(), CRect(2, 2, 1202, 677));  // recomputed, same size
+    EXPECT_EQ(RegionBox(), CRect(2, 2, 1250, 706));  // recomputed, same size
 
     frame->ShowWindow(SW_RESTORE);
     ui.RunUntilIdle();
@@ -83,8 +83,8 @@ TEST_F(FramesTest, EverySizeChangeRecomputesTheRegion)
 {
     frame->SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(RegionBox(), CRect(2, 2, 798, 598));
-    frame->SetWindowPos(nullptr, 0, 0, 1204, 679, SWP_NOMOVE | SWP_NOZORDER);
-    EXPECT_EQ(RegionBox(), CRect(2, 2, 1202, 677));
+    frame->SetWindowPos(nullptr, 0, 0, 1252, 708, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(RegionBox(), CRect(2, 2, 1250, 706));
 }
 
 TEST_F(FramesTest, DisplayChangeMovesAndSizesTheFrame)
@@ -94,16 +94,16 @@ TEST_F(FramesTest, DisplayChangeMovesAndSizesTheFrame)
     EXPECT_EQ(r, 1);
     CRect wr;
     frame->GetWindowRect(&wr);
-    EXPECT_EQ(wr, CRect(0, 0, 1254, 706));
-    EXPECT_EQ(RegionBox(), CRect(2, 2, 1252, 704));
+    EXPECT_EQ(wr, CRect(0, 0, 1252, 708));
+    EXPECT_EQ(RegionBox(), CRect(2, 2, 1250, 706));
     EXPECT_TRUE(frame->IsWindowVisible());
 
     // The same through the layer's entry for a host's screen change.
-    frame->MoveWindow(10, 10, 1204, 679);
+    frame->MoveWindow(10, 10, 800, 600);
     UiPostDisplayChange(frame->GetSafeHwnd(), 1600, 900);
     ui.RunUntilIdle();
     frame->GetWindowRect(&wr);
-    EXPECT_EQ(wr, CRect(0, 0, 1254, 706));
+    EXPECT_EQ(wr, CRect(0, 0, 1252, 708));
 }
 
 TEST_F(FramesTest, ViewModeCommandsMakeOneFreshEnglishView)

@@ -95,15 +95,15 @@ TEST_F(StartUpTest, LeavesObjectsFramesAndTheSkinInPlace)
     CRect wr, cr;
     frame->GetWindowRect(&wr);
     frame->GetClientRect(&cr);
-    EXPECT_EQ(wr.Size(), CSize(1204, 679));
-    EXPECT_EQ(cr.Size(), CSize(1204, 679));  // no non-client area
+    EXPECT_EQ(wr.Size(), CSize(1252, 708));
+    EXPECT_EQ(cr.Size(), CSize(1252, 708));  // no non-client area
 
     CRgn rgn;
     rgn.CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(frame->GetWindowRgn(static_cast<HRGN>(rgn.GetSafeHandle())), ERROR);
     CRect box;
     rgn.GetRgnBox(&box);
-    EXPECT_EQ(box, CRect(2, 2, 1202, 677));
+    EXPECT_EQ(box, CRect(2, 2, 1250, 706));
 
     // One child frame holding one view, whose top-left pixel is the skin's
     // and lies at (2, 2) of the frame.
@@ -124,7 +124,7 @@ TEST_F(StartUpTest, LeavesObjectsFramesAndTheSkinInPlace)
 
     QImage skin;
     ASSERT_TRUE(LoadResourceImage(RT_BITMAP, 285, skin));
-    for (CPoint p : {CPoint(0, 0), CPoint(150, 45), CPoint(1199, 674), CPoint(60, 30)}) {
+    for (CPoint p : {CPoint(0, 0), CPoint(150, 45), CPoint(1247, 0), CPoint(60, 30)}) {
         const QRgb s = skin.pixel(p.x, p.y);
         EXPECT_EQ(CUiHarness::Pixel(view, p.x, p.y), RGB(qRed(s), qGreen(s), qBlue(s))) << p.x << "," << p.y;
     }

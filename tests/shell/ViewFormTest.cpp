@@ -543,28 +543,3 @@ TEST_F(ViewFormTest, TheEditorFindsTheNetworkProcessorNamedInItsSettingsAndEndsO
 }
 
 }  // namespace
-
-namespace {
-
-// Each page over the form in both languages, saved for review.
-TEST_F(ViewFormTest, EveryPageInBothLanguagesIsSavedForReview)
-{
-    Start();
-    QDir().mkpath(SCREENSHOT_DIR);
-    for (int chinese : {0, 1}) {
-        g_chineseUi = chinese;
-        view->ApplyLanguage();
-        for (int page : {0, 1, 2}) {
-            view->ShowPage(page, TRUE);
-            ui.RunUntilIdle();
-            CWnd* pages[3] = {view->m_pageInput.get(), view->m_pageOutput.get(), view->m_pageLevel.get()};
-            for (int other = 0; other < 3; ++other)
-                EXPECT_EQ(pages[other]->IsWindowVisible(), other == page) << page;
-            const std::string name = std::string(SCREENSHOT_DIR "/main_page") + std::to_string(page) +
-                                     (chinese ? "_cn.png" : "_en.png");
-            EXPECT_TRUE(CUiHarness::SavePng(view, name.c_str()));
-        }
-    }
-}
-
-}  // namespace

@@ -24,6 +24,7 @@ const SEditorProfile& W740EditorProfile()
         p.versionText = "PPK2-WV2.04(F)";
         // Made at the origin in one size, which a display change keeps.
         p.frames.mainFrameRect = CRect(0, 0, 1254, 706);
+        p.frames.displayChangeRect = CRect(0, 0, 1254, 706);
         p.frames.centreMainFrame = false;
         p.frames.bareFrameSteps = true;
         p.messageBoxTemplate = 115;

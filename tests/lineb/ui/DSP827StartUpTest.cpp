@@ -201,7 +201,7 @@ TEST_F(DSP827StartUpTest, OwnResourcesOnlyWhileItsProfileIsIn)
 
     // Line A's profile takes them away again.
     InstallEditorProfile(SEditorProfile{});
-    EXPECT_EQ(formUnits(), CRect(0, 0, 832, 415));
+    EXPECT_EQ(formUnits(), CRect(0, 0, 832, 433));
     EXPECT_FALSE(LoadResourceImage(RT_BITMAP, 281, thumb));
     InstallEditorProfile(lineb::DSP827EditorProfile());
 }

@@ -82,8 +82,10 @@ TEST(FontMap, DialogBaseUnitTable)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CFontMap::DialogBaseUnits(c.face, c.points), c.units) << c.face << " " << c.points;
-    // Form 101 (Arial 8, 832 x 415 units) is 1248 x 674 pixels.
+    // Arial 8's units: 832 x 415 units are 1248 x 674 pixels, 832 x 401 the
+    // pages' 1248 x 652.
     EXPECT_EQ(CFontMap::MapDialogRect(CRect(0, 0, 832, 415), CSize(6, 13)), CRect(0, 0, 1248, 674));
+    EXPECT_EQ(CFontMap::MapDialogRect(CRect(0, 0, 832, 401), CSize(6, 13)), CRect(0, 0, 1248, 652));
     EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(8, 16));
     // A face outside the table is worked out from the font.
     const CSize other = CFontMap::DialogBaseUnits("Times New Roman", 8);

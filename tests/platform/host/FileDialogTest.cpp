@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
+#include "platform/ui/WndState.h"
 
 namespace {
 
@@ -55,11 +57,17 @@ protected:
                 return;
             m_lastTop = top;
             m_ownerEnabledWhileOpen = ::IsWindowEnabled(m_owner.m_hWnd) != FALSE;
+            if (auto* dialog = qobject_cast<QFileDialog*>(top)) {
+                m_dialogParent = dialog->parentWidget();
+                m_filters = dialog->nameFilters();
+                QDir().mkpath(SCREENSHOT_DIR);
+                dialog->grab().save(SCREENSHOT_DIR "/file_dialog.png", "PNG");
+            }
             steps[next++](top);
         });
         timer.start();
         CFileDialog dialog(FALSE, "pfds", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                           "Preset files (*.pfds)|*.pfds||", &m_owner);
+                           "Data1 Files (*.pfds)|*.pfds|Other files|*.pfd;*.bak||", &m_owner);
         const std::string dir = m_dir.string();
         dialog.m_ofn.lpstrInitialDir = dir.c_str();
         const INT_PTR result = dialog.DoModal();
@@ -98,6 +106,8 @@ protected:
     CWnd m_owner;
     QWidget* m_lastTop = nullptr;
     bool m_ownerEnabledWhileOpen = true;
+    QWidget* m_dialogParent = nullptr;
+    QStringList m_filters;
 };
 
 TEST_F(FileDialogTest, ANameTypedWithoutItsExtensionGetsItAndTheOwnerWaits)
@@ -107,6 +117,10 @@ TEST_F(FileDialogTest, ANameTypedWithoutItsExtensionGetsItAndTheOwnerWaits)
     EXPECT_EQ(std::string(path.GetString()), (m_dir / "Stage.pfds").string());
     EXPECT_FALSE(m_ownerEnabledWhileOpen);
     EXPECT_TRUE(::IsWindowEnabled(m_owner.m_hWnd));
+    // It stays above the owner's window, and names each pattern once.
+    EXPECT_EQ(m_dialogParent, dynamic_cast<QWidget*>(m_owner.State().top->host.get()));
+    EXPECT_NE(m_dialogParent, nullptr);
+    EXPECT_EQ(m_filters, QStringList({"Data1 Files (*.pfds)", "Other files (*.pfd *.bak)"}));
 }
 
 TEST_F(FileDialogTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo)

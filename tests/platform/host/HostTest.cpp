@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gmock/gmock.h>
 
 #include "platform/base/MessageQueue.h"
@@ -179,6 +180,26 @@ TEST(UiHostTest, SurfaceIsPaintedBeforeTheWindowShowsAndBlitsChanges)
     EXPECT_EQ(QColor(shot.pixel(qRound(10 * ratio), qRound(10 * ratio))), QColor(255, 255, 0));
     EXPECT_EQ(QColor(shot.pixel(qRound(50 * ratio), qRound(30 * ratio))), QColor(255, 255, 0));
     w.DestroyWindow();
+    PumpHost();
+}
+
+// A window with an owner (the transfer window, every dialog) is transient
+// for its owner's window: the desktop keeps it above the editor.
+TEST(UiHostTest, AnOwnedWindowIsTransientForItsOwner)
+{
+    CWnd owner, owned;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(owned.CreateEx(0, nullptr, "owned", WS_POPUP, CRect(20, 20, 120, 60), &owner, 0));
+    owned.ShowWindow(SW_SHOWNOACTIVATE);
+    PumpHost();
+    QWidget* ownerHost = HostOf(&owner);
+    QWidget* ownedHost = HostOf(&owned);
+    ASSERT_NE(ownerHost, nullptr);
+    ASSERT_NE(ownedHost, nullptr);
+    ASSERT_NE(ownedHost->windowHandle(), nullptr);
+    EXPECT_EQ(ownedHost->windowHandle()->transientParent(), ownerHost->windowHandle());
+    owned.DestroyWindow();
+    owner.DestroyWindow();
     PumpHost();
 }
 

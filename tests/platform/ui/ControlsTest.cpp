@@ -1,11 +1,13 @@
 // The standard static, button and progress controls.
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <gmock/gmock.h>
 
 #include "platform/gdi/Brush.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/FlatLook.h"
 #include "platform/ui/ProgressCtrl.h"
 #include "platform/ui/Static.h"
 #include "support/UiHarness.h"
@@ -125,6 +127,43 @@ TEST_F(CUiControlsTest, ButtonsReportClicksAndAutomaticKindsToggle)
     push.PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     ui.RunUntilIdle();
     EXPECT_THAT(Reports(), ElementsAre("page:clicked 101"));
+}
+
+// The flat look: a one-pixel border in the shadow colour round a face that
+// is lighter under the pointer and darker pressed; a group box is one line.
+TEST_F(CUiControlsTest, PushButtonsAndGroupBoxesAreFlatWithHotAndPressedFaces)
+{
+    CButton push, group;
+    ASSERT_TRUE(push.Create("Go", WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 80, 35), &page, 101));
+    ASSERT_TRUE(group.Create("", WS_VISIBLE | BS_GROUPBOX, CRect(100, 10, 200, 100), &page, 102));
+    ui.RunUntilIdle();
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    auto face = [&] { return CUiHarness::Pixel(&push, 3, 3); };
+    EXPECT_EQ(CUiHarness::Pixel(&push, 0, 0), shadow);
+    EXPECT_EQ(CUiHarness::Pixel(&push, 69, 24), shadow);
+    EXPECT_EQ(CUiHarness::Pixel(&push, 1, 1), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(face(), FlatFaceColor(EFlatState::normal));
+    struct SStep {
+        const char* what;
+        std::function<void()> act;
+        EFlatState look;
+    } steps[] = {
+        {"pointer over it", [&] { ui.MouseMove(&push, CPoint(5, 5)); }, EFlatState::hot},
+        {"pressed", [&] { ui.MouseDown(&push, CPoint(5, 5)); }, EFlatState::pressed},
+        {"let go", [&] { ui.MouseUp(&push, CPoint(5, 5)); }, EFlatState::hot},
+        {"pointer gone", [&] { ui.PointerLeft(&push); }, EFlatState::normal},
+    };
+    for (const SStep& step : steps) {
+        step.act();
+        ui.RunUntilIdle();
+        EXPECT_EQ(face(), FlatFaceColor(step.look)) << step.what;
+    }
+    EXPECT_NE(FlatFaceColor(EFlatState::hot), FlatFaceColor(EFlatState::normal));
+    EXPECT_NE(FlatFaceColor(EFlatState::pressed), FlatFaceColor(EFlatState::normal));
+    EXPECT_EQ(push.GetState() & ~BST_FOCUS, 0u) << "the hot look is not a state";
+    // The group box: one line, no etched second one inside it.
+    EXPECT_EQ(CUiHarness::Pixel(&group, 0, 60), shadow);
+    EXPECT_EQ(CUiHarness::Pixel(&group, 1, 60), CUiHarness::Pixel(&group, 50, 60));
 }
 
 TEST_F(CUiControlsTest, OwnerDrawnButtonDrawsThroughReflectionWithItsState)
