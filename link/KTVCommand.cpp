@@ -12,6 +12,7 @@
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
+#include "platform/base/Gbk.h"
 #include "platform/base/Runtime.h"
 #include "platform/base/Trace.h"
 
@@ -37,10 +38,24 @@ constexpr const char* kTextProgrammingEn = "Programming Do not interrupt";
 constexpr const char* kTextUpdateDoneCn = "更新完成";
 constexpr const char* kTextUpdateDoneEn = "Update successfully";
 
-// Bytes a name reply may keep; anything else becomes 0.
-BYTE NameByte(BYTE b)
+// A name reply's bytes as the name field keeps them: printable single
+// bytes and whole GBK characters; a control byte, or a byte that starts no
+// character (a 0xFF filler, a lead byte without its trail), becomes 0.
+void KtvKeepNameBytes(const BYTE* from, BYTE* to, int count)
 {
-    return (b < 0x20 || b > 0x7F) ? 0 : b;
+    const std::string_view text(reinterpret_cast<const char*>(from), static_cast<size_t>(count));
+    int i = 0;
+    while (i < count) {
+        const size_t size = GbkCharSizeAt(text, static_cast<size_t>(i));
+        if (size == 2) {
+            to[i] = from[i];
+            to[i + 1] = from[i + 1];
+            i += 2;
+            continue;
+        }
+        to[i] = (size == 1 && from[i] >= 0x20) ? from[i] : 0;
+        ++i;
+    }
 }
 
 }  // namespace
@@ -274,8 +289,7 @@ void CKTVCommand::OnSystemReply()
             return;
         const int p = m_nPreset;
         BYTE* name = (p >= 1 && p <= kStoredPresetCount) ? g_machinePresets[p - 1].name : g_currentPreset.name;
-        for (int i = 0; i < 13; ++i)
-            name[i] = NameByte(P[i]);
+        KtvKeepNameBytes(P, name, 13);
         name[13] = 0;
         name[14] = 0;
         return;

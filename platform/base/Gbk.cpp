@@ -142,6 +142,19 @@ int GbkCharLength(char32_t c)
     return static_cast<int>(gbk.size());
 }
 
+size_t GbkCharSizeAt(std::string_view gbk, size_t at)
+{
+    if (at >= gbk.size())
+        return 0;
+    const unsigned char c = static_cast<unsigned char>(gbk[at]);
+    if (c < 0x80)
+        return 1;
+    if (!IsLead(c) || at + 1 >= gbk.size() || !IsTrail(static_cast<unsigned char>(gbk[at + 1])))
+        return 0;
+    std::string piece;
+    return FromGbk().Convert(gbk.substr(at, 2), piece) ? 2 : 0;
+}
+
 size_t GbkPrefixLength(std::string_view gbk, size_t maxBytes)
 {
     size_t i = 0;

@@ -25,6 +25,11 @@ int GbkByteLength(const CString& utf8);
 // form for it.
 int GbkCharLength(char32_t c);
 
+// Bytes of the character that starts at gbk[at]: 1 for a byte below 0x80,
+// 2 for a lead byte whose pair is a GBK character, 0 for a byte that starts
+// none (0x80, 0xFF, a lead byte without its trail, a pair GBK leaves unused).
+size_t GbkCharSizeAt(std::string_view gbk, size_t at);
+
 // Length of the longest prefix of gbk, at most maxBytes long, that ends on
 // a character boundary.
 size_t GbkPrefixLength(std::string_view gbk, size_t maxBytes);

@@ -258,7 +258,7 @@ protected:
     std::vector<enginetest::SNotice> Notices() { return m_view.Take(); }
 
     CFakeClockScope m_clock;
-    dspsim::CSimProcessor m_sim;
+    dspsim::CSimProcessor m_sim{dspsim::BlankProfile()};  // mirrors the editor's defaults
     dspsim::CSimTcpServerThread m_server{m_sim};
     CFakeNetAdapters m_adapters;
     CFakeProgramRunner m_runner;

@@ -69,7 +69,7 @@ protected:
         return false;
     }
 
-    dspsim::CSimProcessor m_sim;
+    dspsim::CSimProcessor m_sim{dspsim::BlankProfile()};  // mirrors the editor's defaults
     dspsim::CSimTcpServerThread m_server{m_sim};
     CFakeNetAdapters m_adapters;
     CFakeProgramRunner m_runner;

@@ -134,6 +134,41 @@ TEST_F(ReplyStoreTest, PresetNameKeepsPrintableBytesAndClearsThirteenAndFourteen
     EXPECT_TRUE(m_view.Take().empty());
 }
 
+TEST_F(ReplyStoreTest, PresetNameKeepsWholeGbkCharactersAndZeroesBytesThatFormNone)
+{
+    // "测" is B2 E2, "试" CA D4 in GBK.
+    const struct {
+        const char* what;
+        Bytes reply;  // the first 13 payload bytes; three more follow
+        Bytes kept;
+    } cases[] = {
+        {"Latin then Chinese", {'T', 'e', 's', 't', ' ', 0xB2, 0xE2, 0xCA, 0xD4, 0, 0, 0, 0},
+         {'T', 'e', 's', 't', ' ', 0xB2, 0xE2, 0xCA, 0xD4, 0, 0, 0, 0}},
+        {"Chinese first", {0xB2, 0xE2, 0xCA, 0xD4, 'A', 'B', 0, 0, 0, 0, 0, 0, 0},
+         {0xB2, 0xE2, 0xCA, 0xD4, 'A', 'B', 0, 0, 0, 0, 0, 0, 0}},
+        {"a character over bytes 11 and 12", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 0xB2, 0xE2},
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 0xB2, 0xE2}},
+        {"a lead byte cut off by the field's end", {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 0xB2},
+         {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 0}},
+        {"a lead byte before a control byte or a blank", {0xB2, 0x01, 'x', 0xCA, ' ', 'y', 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 'x', 0, ' ', 'y', 0, 0, 0, 0, 0, 0, 0}},
+        {"fillers and a lead byte before a blank", {0xFF, 0xFF, 0x80, 0xE2, ' ', 0xB2, 0xE2, 'z', 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, ' ', 0xB2, 0xE2, 'z', 0, 0, 0, 0, 0}},
+        {"a lead byte before 7F", {0xB2, 0x7F, 'q', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0x7F, 'q', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes reply = c.reply;
+        reply.insert(reply.end(), {0xB2, 0xE2, 0x41});
+        std::memset(g_machinePresets[2].name, 0x33, kPresetNameSize);
+        EXPECT_EQ(Answer(SystemData(kSysItemPresetName, reply, 3)), 1);
+        Bytes expected = c.kept;
+        expected.insert(expected.end(), {0, 0, 0x33});
+        EXPECT_EQ(Bytes(g_machinePresets[2].name, g_machinePresets[2].name + kPresetNameSize), expected);
+    }
+}
+
 TEST_F(ReplyStoreTest, SystemItemsTable)
 {
     // Item 2: the eight input-block bytes.

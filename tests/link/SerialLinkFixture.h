@@ -171,7 +171,7 @@ protected:
         return (RuntimeNowNs() - start) / kMs;
     }
 
-    dspsim::CSimProcessor m_sim;
+    dspsim::CSimProcessor m_sim{dspsim::BlankProfile()};  // mirrors the editor's defaults
     dspsim::CSimPtyServer m_server{m_sim};
     std::atomic<int> m_writes{0};
     std::unique_ptr<CKTV_Data> m_model;

@@ -175,7 +175,9 @@ protected:
 
     dspsim::CSimHidDevice* AddDevice(const char* path, WORD release = 0x0200, BOOL plugged = TRUE)
     {
-        m_devices.push_back(std::make_unique<dspsim::CSimHidDevice>(path, 0x0483, 0x5750, release));
+        // A blank memory: it mirrors the editor's defaults.
+        m_devices.push_back(
+            std::make_unique<dspsim::CSimHidDevice>(path, 0x0483, 0x5750, release, dspsim::BlankProfile()));
         Backend().AddDevice(m_devices.back()->Info(), m_devices.back().get(), plugged);
         return m_devices.back().get();
     }

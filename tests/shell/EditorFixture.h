@@ -15,6 +15,7 @@
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/Ping_Net_Thread.h"
+#include "link/SendDataQueue.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
 #include "platform/base/SettingsStore.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "resources/Resources.h"
+#include "shell/DisplayDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
@@ -115,6 +117,19 @@ protected:
     CWnd* Main() { return m_app->m_pMainWnd; }
     // The application object Start runs (another editor's in its tests).
     virtual std::unique_ptr<CQE305App> MakeApp() { return std::make_unique<CQE305App>(); }
+    // Frames waiting in the link's queue.
+    int QueueCount()
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        return view->m_link.m_command.GetQueueCount();
+    }
+    // Linked and in step with the processor: read back, the transfer window
+    // gone, nothing queued.
+    bool InStep()
+    {
+        return g_deviceConnected == 1 && g_bulkTransferActive == 0 && !g_pTransferDlg->IsWindowVisible() &&
+               QueueCount() == 0;
+    }
 
     ds::CSimHidDevice& AddUsbDevice()
     {

@@ -121,16 +121,6 @@ protected:
         ASSERT_EQ(g_connectionMode, transport == ETransport::kUsb ? 1 : 2);
         shown.clear();
     }
-    bool InStep()
-    {
-        return g_deviceConnected == 1 && g_bulkTransferActive == 0 && !g_pTransferDlg->IsWindowVisible() &&
-               QueueCount() == 0;
-    }
-    int QueueCount()
-    {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        return view->m_link.m_command.GetQueueCount();
-    }
     // The editor's stored names (the list shows them as it opens).
     void SetStoredNames(const std::vector<const char*>& names)
     {
@@ -744,6 +734,61 @@ TEST_P(ProgramDlgLinkTest, LoadingRowFourBringsThatPresetIntoTheEditorBehindTheT
     view->m_pageInput->GainField(1).GetWindowText(bandAgain);
     EXPECT_EQ(band, bandAgain);
     EXPECT_EQ(band, "-5.0");
+    EXPECT_THAT(shown, IsEmpty());
+}
+
+TEST_P(ProgramDlgLinkTest, ChineseNamesStoredThroughTheListComeBackUnchangedFromTheProcessor)
+{
+    StartLinked(GetParam());
+    const struct {
+        int row;
+        const char* name;
+    } names[] = {{2, "Test 测试"}, {3, "测试AB"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.name);
+        RunList(CProgramDlg::kModeSaveAs, {
+                                              [&](CProgramDlg& dlg) { ActOnRow(dlg, n.row); },
+                                              [&](CProgramDlg&) { AnswerName(n.name); },
+                                              [&](CProgramDlg& dlg) {
+                                                  EXPECT_TRUE(WaitForTransferEnd(dlg));
+                                                  dlg.EndDialog(IDCANCEL);
+                                              },
+                                          });
+    }
+    ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 60000));
+
+    // A new start reads every name back from the processor.
+    Stop();
+    g_deviceConnected = 0;
+    g_connectionMode = 0;
+    g_usbOpen = 0;
+    g_netConnected = 0;
+    SetStoredNames({"x", "x", "x", "x", "x", "x"});
+    Sim().ClearLog();
+    Start();
+    const auto namesRead = [&] {
+        int reads = 0;
+        for (const auto& r : Sim().Log())
+            reads += r.frame.command != kFrameCmdWrite && r.frame.block == kBlockSystem &&
+                     r.frame.item == kSysItemPresetName && r.frame.preset != 0;
+        return reads == kStoredPresetCount;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return namesRead() && InStep(); }, 60000));
+    std::vector<std::string> listed;
+    RunList(CProgramDlg::kModeLoad, {
+                                        [&](CProgramDlg& dlg) {
+                                            for (const auto& n : names)
+                                                listed.push_back(dlg.m_grid.GetItemText(n.row, 1).GetString());
+                                            dlg.EndDialog(IDCANCEL);
+                                        },
+                                    });
+    EXPECT_THAT(listed, ElementsAre("Test 测试", "测试AB"));
+    for (const auto& n : names)
+        EXPECT_EQ(StoredName(n.row), n.name);
+    // The last one stored is the processor's current preset: the editor
+    // shows its name.
+    EXPECT_EQ(LiveName(), "测试AB");
+    EXPECT_EQ(TextOf(view->m_btnPresetName), "测试AB");
     EXPECT_THAT(shown, IsEmpty());
 }
 

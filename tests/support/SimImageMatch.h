@@ -4,14 +4,17 @@
 // worker runs, the processor's lock while a transport serves it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "model/FrameBuilders.h"
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
+#include "platform/base/Gbk.h"
 #include "tools/dspsim/SimImage.h"
 #include "tools/dspsim/SimLayout.h"
 
@@ -59,13 +62,19 @@ inline void ExpectSystemItemsWritten(dspsim::CSimImage& sim, std::initializer_li
 inline void ExpectImageEqualsProcessor(const dspsim::CSimImage& sim)
 {
     ExpectPresetBlocksEqual(sim, 0, kStoredPresetCount);
-    // Names: printable bytes only, 13 and 14 cleared; the live name is
+    // Names: printable single bytes and whole GBK characters of the first
+    // 13 bytes, every other byte 0, 13 and 14 cleared; the live name is
     // then replaced by the current preset's.
     for (int p = 1; p <= kStoredPresetCount; ++p) {
         const BYTE* theirs = sim.Preset(p).data();
-        for (int i = 0; i < 13; ++i) {
-            const BYTE b = theirs[i];
-            EXPECT_EQ(g_machinePresets[p - 1].name[i], (b < 0x20 || b > 0x7F) ? 0 : b) << p << ":" << i;
+        const std::string_view first13(reinterpret_cast<const char*>(theirs), 13);
+        for (int i = 0; i < 13;) {
+            const size_t size = GbkCharSizeAt(first13, static_cast<size_t>(i));
+            for (size_t k = 0; k < std::max<size_t>(size, 1); ++k, ++i) {
+                const BYTE b = theirs[i];
+                const bool kept = size == 2 || (size == 1 && b >= 0x20);
+                EXPECT_EQ(g_machinePresets[p - 1].name[i], kept ? b : 0) << p << ":" << i;
+            }
         }
         EXPECT_EQ(g_machinePresets[p - 1].name[13], 0);
         EXPECT_EQ(g_machinePresets[p - 1].name[14], 0);

@@ -1,6 +1,7 @@
 #include "tools/dspsim/SimImage.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace dspsim {
 
@@ -23,9 +24,76 @@ constexpr BYTE kDefaultItem2[kSystemBlockSize] = {1, 0, 3, 0, 0xFF, 0, 0, 2};
 constexpr BYTE kDefaultItem5[kSystemBlockSize] = {60, 0, 0, 0, 0, 0, 1, 0};
 constexpr BYTE kDefaultItem6[kSystemBlockSize] = {6, 12, 15, 18, 22, 23, 0, 0};
 
+// ---- line A's factory settings ----
+// Speaker roles are item 6's: front left and right, rear left and right
+// (full range), the two subwoofers; outputs 7 and 8 carry none.
+constexpr const char* kFactoryOutputNames[kOutputChannels] = {"FL",   "FR",   "RL",    "RR",
+                                                              "SubL", "SubR", "Out 7", "Out 8"};
+constexpr const char* kFactoryMusicNames[kMusicChannels] = {"Music 1", "Music 2", "Music 3",
+                                                            "Music 4", "Music 5", "Music 6"};
+// Band frequencies in Hz: the outputs' ten parametric bands then a
+// third-octave row; the music inputs' fifteen bands then the upper
+// third-octave row; the microphone's nine; the effect's three.
+constexpr int kFactoryOutputHz[31] = {
+    31,  65,  125, 250, 500, 1000, 2000, 4000, 8000, 16000,
+    200, 250, 315, 400, 500, 630,  800,  1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500,
+    16000, 20000,
+};
+constexpr int kFactoryMusicHz[31] = {
+    20,  32,  53,   87,   143,  235,  386,  632,  1035, 1696, 2778, 4551, 7455, 12210, 20000,
+    630, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000,
+};
+constexpr int kFactoryMicHz[9] = {63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+constexpr int kFactoryEffectHz[3] = {100, 1000, 10000};
+constexpr int kFactoryBandwidth = 52;   // 0.57 octave
+constexpr int kFactoryGain = 600;       // 0 dB, bands and levels alike
+constexpr int kFactoryMicGain = 400;
+constexpr int kFactoryLowestHz = 20;
+constexpr int kFactoryHighestHz = 20000;
+constexpr BYTE kFactoryLinkwitzRiley = 0;
+constexpr BYTE kFactoryButterworth = 2;
+constexpr BYTE kFactoryDefaultPresetName[] = "Custom";
+
+void FactoryPutWord(BYTE* at, int value)
+{
+    at[0] = static_cast<BYTE>(value & 0xFF);
+    at[1] = static_cast<BYTE>((value >> 8) & 0xFF);
+}
+
+// Peaking bands at the given frequencies, 0 dB, 0.57 octave.
+void WriteFactoryBands(BYTE* area, const int* hz, int count)
+{
+    for (int g = 0; g < count; ++g) {
+        BYTE* p = area + g * kGroupSize;
+        FactoryPutWord(p, hz[g]);
+        FactoryPutWord(p + 2, kFactoryGain);
+        FactoryPutWord(p + 4, kFactoryBandwidth);
+        p[6] = 0;
+        p[7] = 0;
+    }
+}
+
+// A crossover group that passes the whole range.
+void FactoryWriteFullRange(BYTE* group, BYTE design, BYTE slope)
+{
+    FactoryPutWord(group, kFactoryLowestHz);
+    group[2] = design;
+    group[3] = slope;
+    FactoryPutWord(group + 4, kFactoryHighestHz);
+    group[6] = design;
+    group[7] = slope;
+}
+
+void FactoryWriteName(BYTE* group, const char* name)
+{
+    std::fill_n(group, kGroupSize, BYTE(0));
+    for (int i = 0; i < kGroupSize - 1 && name[i] != '\0'; ++i)
+        group[i] = static_cast<BYTE>(name[i]);
+}
+
 }  // namespace
 
-CSimImage::CSimImage(const SSimLayout& layout) : m_layout(&layout)
+CSimImage::CSimImage(const SSimLayout& layout, ESimMemory memory) : m_layout(&layout), m_memory(memory)
 {
     m_presets.assign(static_cast<std::size_t>(layout.imagePrograms),
                      std::vector<BYTE>(static_cast<std::size_t>(layout.programSize), 0));
@@ -56,7 +124,12 @@ void CSimImage::ResetToDefaults()
         for (int c = 0; c < kOutputChannels; ++c)
             WriteFlatBands(base + kOutputOffset + c * kOutputSize, 9);
         WriteFlatBands(base + kEffectOffset, 8);
+        if (m_memory == ESimMemory::kFactory)
+            WriteFactoryPreset(base);
     }
+    if (m_memory == ESimMemory::kFactory)
+        std::copy(std::begin(kFactoryDefaultPresetName), std::end(kFactoryDefaultPresetName),
+                  m_presets[0].data() + kNameOffset);
     for (int p = 1; p < kPresetCount; ++p) {
         std::fill_n(m_presets[static_cast<std::size_t>(p)].data() + kNameOffset, 15, BYTE(' '));
         m_presets[static_cast<std::size_t>(p)][kNameOffset + 15] = 0;
@@ -67,6 +140,55 @@ void CSimImage::ResetToDefaults()
     std::copy_n(kDefaultItem6, kSystemBlockSize, m_system.data() + kSysItem6Offset);
     m_slots.fill(0);
     std::fill(m_status.begin(), m_status.end(), BYTE(0));
+}
+
+// The parameters of one preset as the processor leaves its factory.
+void CSimImage::WriteFactoryPreset(BYTE* preset) const
+{
+    for (int c = 0; c < kOutputChannels; ++c) {
+        BYTE* out = preset + kOutputOffset + c * kOutputSize;
+        WriteFactoryBands(out, kFactoryOutputHz, 31);
+        BYTE* level = out + 31 * kGroupSize;
+        level[0] = 1;   // on
+        level[1] = 0;   // polarity normal
+        FactoryPutWord(level + 2, kFactoryGain);
+        FactoryPutWord(level + 4, 0);   // no delay
+        level[6] = 0;   // parametric
+        level[7] = kDefaultItem6[c];
+        FactoryWriteFullRange(out + 32 * kGroupSize, kFactoryLinkwitzRiley, 1);
+        BYTE* compressor = out + 34 * kGroupSize;   // threshold 300, attack 56, release 100, ratio 1
+        FactoryPutWord(compressor, 300);
+        FactoryPutWord(compressor + 2, 56);
+        FactoryPutWord(compressor + 4, 100);
+        compressor[6] = 1;
+        compressor[7] = 0;
+        BYTE* limiter = out + 35 * kGroupSize;   // +12 dBu, 50 ms, release 100
+        FactoryPutWord(limiter, 420);
+        FactoryPutWord(limiter + 2, 56);
+        FactoryPutWord(limiter + 4, 100);
+        FactoryWriteName(out + 36 * kGroupSize, kFactoryOutputNames[c]);
+    }
+    for (int c = 0; c < kMusicChannels; ++c) {
+        BYTE* music = preset + kMusicOffset + c * kMusicSize;
+        WriteFactoryBands(music, kFactoryMusicHz, 31);
+        BYTE* level = music + 31 * kGroupSize;
+        level[1] = 0;   // polarity normal
+        level[2] = 1;   // graphic equaliser
+        level[3] = 1;   // on
+        FactoryPutWord(level + 4, 0);
+        FactoryPutWord(level + 6, kFactoryGain);
+        FactoryWriteFullRange(music + 32 * kGroupSize, kFactoryButterworth, 0);
+        FactoryWriteName(music + 35 * kGroupSize, kFactoryMusicNames[c]);
+    }
+    BYTE* mic = preset + kMicOffset;
+    WriteFactoryBands(mic, kFactoryMicHz, 9);
+    mic[9 * kGroupSize + 3] = 1;   // on
+    FactoryPutWord(mic + 9 * kGroupSize + 6, kFactoryMicGain);
+    FactoryWriteFullRange(mic + 10 * kGroupSize, kFactoryButterworth, 0);
+    FactoryWriteName(mic + 13 * kGroupSize, "Mic 1");
+    BYTE* effect = preset + kEffectOffset;
+    WriteFactoryBands(effect, kFactoryEffectHz, 3);
+    FactoryWriteFullRange(effect + 15 * kGroupSize, kFactoryButterworth, 0);
 }
 
 void CSimImage::ResetLineB()

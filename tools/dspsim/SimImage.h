@@ -15,13 +15,24 @@
 
 namespace dspsim {
 
+// What a line-A memory holds at power-on: the processor's factory settings,
+// or the blank memory of a processor never set up (every band flat at
+// 1 kHz, everything else zero), which tests that count on zeros ask for.
+enum class ESimMemory { kFactory, kBlank };
+
 class CSimImage {
 public:
-    explicit CSimImage(const SSimLayout& layout = kLineALayout);
+    explicit CSimImage(const SSimLayout& layout = kLineALayout, ESimMemory memory = ESimMemory::kFactory);
 
-    // The power-on contents. Line A: flat equaliser bands at 1 kHz, stored
-    // preset names of 15 blanks, the default input, master and role
-    // settings. Line B: flat bands at 1 kHz (nine of each input and output,
+    // The power-on contents. Line A, factory: every output on at 0 dB with
+    // a full-range crossover, its speaker role (the default roles; outputs
+    // 7 and 8 have none) and name, equaliser bands
+    // spread over the audio range at 0 dB, music inputs on at 0 dB with
+    // their names, the same in every stored preset, the live preset named
+    // "Custom", stored preset names of 15 blanks, the default input, master
+    // and role settings. Line A, blank: flat equaliser bands at 1 kHz,
+    // stored preset names of 15 blanks, the default input, master and role
+    // settings (outputs 7 and 8 without a role). Line B: flat bands at 1 kHz (nine of each input and output,
     // eight of the effect) in the live program, stored program names of 15
     // blanks and a 0, effect names of 16 blanks, the records' defaults.
     void ResetToDefaults();
@@ -65,8 +76,10 @@ public:
 
 private:
     void ResetLineB();
+    void WriteFactoryPreset(BYTE* preset) const;
 
     const SSimLayout* m_layout;
+    ESimMemory m_memory;
     std::vector<std::vector<BYTE>> m_presets;
     std::vector<std::array<BYTE, layoutb::kEffectRecordSize>> m_effectPrograms;
     std::vector<BYTE> m_records;

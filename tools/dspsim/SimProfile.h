@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/base/Types.h"
+#include "tools/dspsim/SimImage.h"
 #include "tools/dspsim/SimLayout.h"
 
 namespace dspsim {
@@ -16,7 +17,18 @@ struct SSimProfile {
     BYTE deviceAddress = 1;
     // Memory layout, system items and frame rules of the processor's line.
     const SSimLayout* layout = &kLineALayout;
+    // Line A's memory at power-on (dspsim --blank: ESimMemory::kBlank).
+    ESimMemory memory = ESimMemory::kFactory;
 };
+
+// The line-A processor with a blank memory (dspsim --blank): what the
+// editor's own defaults mirror, for tests that compare the two.
+inline SSimProfile BlankProfile()
+{
+    SSimProfile p;
+    p.memory = ESimMemory::kBlank;
+    return p;
+}
 
 // The line-B processor that "DSP827" expects.
 inline SSimProfile LineBProfile()

@@ -25,13 +25,16 @@ void Usage(std::FILE* to)
 {
     std::fprintf(to,
                  "usage: dspsim [--profile linea|lineb] [--tcp PORT] [--bind ADDRESS] [--pty] [--version-text TEXT]\n"
-                 "              [--delay-ms MS] [--verbose]\n"
-                 "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d).\n"
+                 "              [--blank] [--delay-ms MS] [--verbose]\n"
+                 "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d), its memory\n"
+                 "  set as it leaves the factory.\n"
                  "  --pty           serve on a pseudo-terminal instead; its path (the serial port\n"
                  "                  to open) is printed\n"
                  "  --profile       the processor's line (default linea; lineb is the six-channel one)\n"
                  "  --version-text  identity answered to the version request (default MPKA-DV1.00,\n"
                  "                  LBB61-V1.00 for lineb)\n"
+                 "  --blank         start line A with a blank memory instead (bands flat at 1 kHz,\n"
+                 "                  everything else zero)\n"
                  "  --delay-ms      hold every reply this long\n"
                  "  --verbose       print every frame received\n",
                  dspsim::CSimTcpServer::kDefaultPort);
@@ -99,6 +102,7 @@ int main(int argc, char** argv)
     std::string versionText;
     bool verbose = false;
     bool pty = false;
+    bool blank = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -131,6 +135,8 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--pty") {
             pty = true;
+        } else if (arg == "--blank") {
+            blank = true;
         } else if (arg == "--verbose") {
             verbose = true;
         } else {
@@ -141,6 +147,8 @@ int main(int argc, char** argv)
 
     if (!versionText.empty())
         profile.versionText = versionText;
+    if (blank)
+        profile.memory = dspsim::ESimMemory::kBlank;
     dspsim::CSimProcessor processor(profile);
     processor.SetReplyDelayMs(delayMs);
     std::signal(SIGINT, OnSignal);

@@ -40,6 +40,7 @@ std::vector<BYTE> Bytes(std::span<const BYTE> s) { return std::vector<BYTE>(s.be
 TEST(DspSimMemory, WholeBlocksWrittenAreReadBackPerPresetAndChannel)
 {
     CSimProcessor sim;
+    const std::vector<BYTE> effectBefore = Bytes(sim.Image().Block(4, kBlockEffect, 0));
     struct SCase { BYTE block; BYTE channel; std::size_t bytes; };
     const SCase cases[] = {{kBlockMusic, 0, 288}, {kBlockMusic, 5, 288}, {kBlockOutput, 0, 296},
                            {kBlockOutput, 7, 296}, {kBlockMic, 0, 112}, {kBlockEffect, 0, 96}};
@@ -62,7 +63,7 @@ TEST(DspSimMemory, WholeBlocksWrittenAreReadBackPerPresetAndChannel)
     EXPECT_TRUE(std::equal(out7.begin(), out7.end(), preset4.begin() + 2024 + 7 * 296));
     // The effect frames cover its first 96 bytes only; the rest stays.
     const auto effect = sim.Image().Block(4, kBlockEffect, 0);
-    EXPECT_TRUE(std::all_of(effect.begin() + 96, effect.end(), [](BYTE b) { return b == 0; }));
+    EXPECT_TRUE(std::equal(effect.begin() + 96, effect.end(), effectBefore.begin() + 96));
 }
 
 TEST(DspSimMemory, GroupWritesLandInTheirEightBytes)
@@ -174,19 +175,74 @@ TEST(DspSimMemory, FactoryDefaultIsAcceptedAndKeepsTheParameters)
     EXPECT_EQ(Bytes(sim.Image().Preset(0)), preset);
 }
 
-TEST(DspSimMemory, DefaultsFollowTheProcessorLayout)
+TEST(DspSimMemory, ABlankMemoryHasFlatBandsAndTheDefaultSettings)
 {
-    CSimProcessor sim;
+    SSimProfile profile;
+    profile.memory = ESimMemory::kBlank;
+    CSimProcessor sim(profile);
     const CSimImage& img = sim.Image();
     // Output bands 0-8 are flat at 1 kHz, 9-30 empty.
     const auto out = img.Block(0, kBlockOutput, 5);
     EXPECT_EQ(ToHex(std::vector<BYTE>(out.begin() + 8 * 8, out.begin() + 10 * 8)),
               "E8 03 58 02 00 00 00 00 00 00 00 00 00 00 00 00");
+    EXPECT_EQ(ToHex(std::vector<BYTE>(out.begin() + 31 * 8, out.begin() + 33 * 8)),
+              "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
     // Music level group carries the graphic-equaliser mode.
     EXPECT_EQ(img.Block(0, kBlockMusic, 1)[31 * 8 + 2], 1);
+    EXPECT_EQ(ToHex(Bytes(img.Preset(0).first(16))), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
     EXPECT_EQ(ToHex(Bytes(img.Preset(6).first(16))), "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 00");
     EXPECT_EQ(ToHex(Bytes(img.SystemSettings())),
               "00 00 01 00 03 00 FF 00 00 02 3C 00 00 00 00 00 01 00 06 0C 0F 12 16 17 00 00 00");
+}
+
+TEST(DspSimMemory, TheFactoryMemoryIsAProcessorReadyToPlay)
+{
+    CSimProcessor sim;
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "power-on" : "after a reset");
+        const CSimImage& img = sim.Image();
+        const auto group = [&](int p, int type, int channel, int g) {
+            const auto b = img.Block(p, type, channel);
+            return ToHex(std::vector<BYTE>(b.begin() + g * 8, b.begin() + g * 8 + 8));
+        };
+        const struct {
+            int type, channel, group;
+            const char* bytes;
+        } groups[] = {
+            // Output 1: band 0 at 31 Hz and band 9 at 16 kHz, 0 dB, 0.57 octave.
+            {kBlockOutput, 0, 0, "1F 00 58 02 34 00 00 00"},
+            {kBlockOutput, 0, 9, "80 3E 58 02 34 00 00 00"},
+            {kBlockOutput, 0, 30, "20 4E 58 02 34 00 00 00"},
+            // On, 0 dB, no delay, parametric, full range front left.
+            {kBlockOutput, 0, 31, "01 00 58 02 00 00 00 06"},
+            // 20 Hz to 20 kHz, Linkwitz-Riley.
+            {kBlockOutput, 0, 32, "14 00 00 01 20 4E 00 01"},
+            {kBlockOutput, 0, 34, "2C 01 38 00 64 00 01 00"},
+            {kBlockOutput, 0, 35, "A4 01 38 00 64 00 00 00"},
+            {kBlockOutput, 0, 36, "46 4C 00 00 00 00 00 00"},
+            // Outputs 7 and 8 are on too, without a speaker role.
+            {kBlockOutput, 4, 31, "01 00 58 02 00 00 00 16"},
+            {kBlockOutput, 7, 31, "01 00 58 02 00 00 00 00"},
+            {kBlockOutput, 6, 36, "4F 75 74 20 37 00 00 00"},
+            // Music 2: 20 Hz first, on at 0 dB in graphic mode, its name.
+            {kBlockMusic, 1, 0, "14 00 58 02 34 00 00 00"},
+            {kBlockMusic, 1, 31, "00 00 01 01 00 00 58 02"},
+            {kBlockMusic, 1, 32, "14 00 02 00 20 4E 02 00"},
+            {kBlockMusic, 1, 35, "4D 75 73 69 63 20 32 00"},
+        };
+        for (const auto& g : groups) {
+            EXPECT_EQ(group(0, g.type, g.channel, g.group), g.bytes) << g.type << "/" << g.channel << "/" << g.group;
+            EXPECT_EQ(group(4, g.type, g.channel, g.group), g.bytes) << "stored " << g.type << "/" << g.channel;
+        }
+        EXPECT_EQ(ToHex(Bytes(img.Preset(0).first(16))), "43 75 73 74 6F 6D 00 00 00 00 00 00 00 00 00 00");
+        EXPECT_EQ(ToHex(Bytes(img.Preset(6).first(16))), "20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 00");
+        EXPECT_EQ(ToHex(Bytes(img.SystemSettings())),
+                  "00 00 01 00 03 00 FF 00 00 02 3C 00 00 00 00 00 01 00 06 0C 0F 12 16 17 00 00 00");
+        // Every output's level group names the role item 6 gives it.
+        for (int c = 0; c < kOutputChannels; ++c)
+            EXPECT_EQ(img.Block(0, kBlockOutput, c)[31 * 8 + 7], img.SystemSettings()[kSysItem6Offset + c]) << c;
+        sim.Reset();
+    }
 }
 
 TEST(DspSimMemory, AnotherModelAnswersWithItsOwnIdentity)

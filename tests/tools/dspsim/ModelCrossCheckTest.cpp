@@ -9,6 +9,7 @@
 
 #include "model/FrameBuilders.h"
 #include "model/ImageDefaults.h"
+#include "model/KTV_Data.h"
 #include "model/PresetImage.h"
 #include "tools/dspsim/SimLayout.h"
 #include "tools/dspsim/SimProcessor.h"
@@ -34,15 +35,45 @@ BYTE Send(ds::CSimProcessor& sim, CSendData* frame, std::vector<BYTE>* payload =
     return r[4];
 }
 
+// The editor's defaults are a processor's blank memory.
 TEST(DspSimModelCrossCheck, PowerOnImagesAgree)
 {
     ResetParameterImage();
-    ds::CSimProcessor sim;
+    ds::SSimProfile blank;
+    blank.memory = ds::ESimMemory::kBlank;
+    ds::CSimProcessor sim(blank);
     EXPECT_EQ(std::memcmp(LiveBytes(), sim.Image().Preset(0).data(), ds::kPresetSize), 0);
     EXPECT_EQ(std::memcmp(g_systemSettings, sim.Image().SystemSettings().data(), ds::kSystemSettingsSize), 0);
     EXPECT_EQ(std::memcmp(g_slotTable, sim.Image().SlotTable().data(), ds::kSlotTableSize), 0);
     for (int p = 1; p <= ds::kStoredPresets; ++p)
         EXPECT_EQ(std::memcmp(&g_machinePresets[p - 1], sim.Image().Preset(p).data(), ds::kNameSize), 0) << p;
+}
+
+// The factory memory holds only values the editor's model keeps as they
+// are: loaded into the model and packed again, every byte stays.
+TEST(DspSimModelCrossCheck, TheFactoryMemoryLoadsIntoTheModelAndPacksBackUnchanged)
+{
+    ResetParameterImage();
+    ds::CSimProcessor sim;
+    for (int p : {0, 3}) {
+        SCOPED_TRACE(p);
+        std::memcpy(LiveBytes(), sim.Image().Preset(p).data(), ds::kPresetSize);
+        SPresetImage loaded = g_currentPreset;
+        {
+            CKTV_Data model;
+            model.LoadFromImage(loaded, 0);
+            ASSERT_TRUE(model.StoreToImage());
+        }
+        const BYTE* want = sim.Image().Preset(p).data();
+        for (const ds::SBlockLayout& b : ds::kBlockLayouts)
+            for (int c = 0; c < b.channels; ++c)
+                for (int g = 0; g < b.groups(); ++g) {
+                    const int at = b.ChannelOffset(c) + g * ds::kGroupSize;
+                    EXPECT_EQ(std::memcmp(LiveBytes() + at, want + at, ds::kGroupSize), 0)
+                        << "block " << int(b.type) << " channel " << c << " group " << g;
+                }
+    }
+    ResetParameterImage();
 }
 
 TEST(DspSimModelCrossCheck, EveryModelFrameLandsWhereTheModelKeepsIt)

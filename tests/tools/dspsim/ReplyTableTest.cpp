@@ -86,9 +86,12 @@ const SReplyRow kRows[] = {
 
 TEST(DspSimReplyTable, EachFrameGetsExactlyItsAnswer)
 {
+    // The data replies are those of a blank memory.
+    dspsim::SSimProfile blank;
+    blank.memory = dspsim::ESimMemory::kBlank;
     for (const SReplyRow& row : kRows) {
         SCOPED_TRACE(row.what);
-        CSimProcessor sim;
+        dspsim::CSimProcessor sim(blank);
         sim.Feed(Hex(row.frame));
         EXPECT_EQ(ToHex(sim.TakeBytes()), row.reply);
         EXPECT_EQ(sim.PendingReplies(), 0u);
