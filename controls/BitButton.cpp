@@ -13,7 +13,9 @@ BEGIN_MESSAGE_MAP(CBitButton, CButton)
     ON_MESSAGE(WM_MOUSEHOVER, &CBitButton::OnMouseHoverMsg)
 END_MESSAGE_MAP()
 
-CBitButton::CBitButton()
+CBitButton::CBitButton() : CBitButton(SRules{}) {}
+
+CBitButton::CBitButton(const SRules& rules) : m_moveNotify(rules.moveNotice)
 {
     LoadHandCursor();
 }

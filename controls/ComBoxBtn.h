@@ -17,12 +17,16 @@ public:
     // What differs in the older form of the selector: no text layout or
     // "NULL" settings (the text keeps 5/20 insets, centred, in every state),
     // a grey disabled text in the context's font, and a plain enable.
+    // Other editors may keep the text insets while disabled, and send no
+    // 1626 (a move still hands the focus to the open list).
     struct SForm {
         BOOL textLayout = TRUE;
         BOOL nullOption = TRUE;
         BOOL refreshOnEnable = TRUE;
         BOOL disabledOwnFont = TRUE;
         COLORREF disabledText = 0xCCCCCC;
+        BOOL moveNotice = TRUE;
+        BOOL disabledInsets = FALSE;
     };
     static SForm OlderForm() { return SForm{FALSE, FALSE, FALSE, FALSE, 0x9B9B9B}; }
 

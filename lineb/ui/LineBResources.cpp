@@ -31,6 +31,17 @@ const SDialogTemplate& LineBFormTemplate()
     return t;
 }
 
+// The transfer window: its blinking line only, no bar.
+const SDialogTemplate& LineBTransferTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = MakeTemplate(WS_POPUP | WS_CAPTION | DS_SETFONT, 191, 50, "Data transmission", "Arial", 10);
+        d.Add(WC_STATIC, "", 1433, 22, 10, 136, 21, kLineBChild | SS_CENTER);
+        return d;
+    }();
+    return t;
+}
+
 const char kLineBTitle[] = "DSP827";
 const char kLineBDocumentStrings[] = "\nDSP827\nDSP827\n\n\nDSP827.Document\nDSP827 Document";
 
@@ -44,6 +55,7 @@ const SResourceOverlay& LineBResourceOverlay()
         o.tables = {
             {RT_DIALOG, 100, &LineBAboutTemplate()},
             {RT_DIALOG, 101, &LineBFormTemplate()},
+            {RT_DIALOG, 104, &LineBTransferTemplate()},
             {RT_STRING, AFX_IDS_APP_TITLE, kLineBTitle},
             {RT_STRING, 129, kLineBDocumentStrings},
         };
