@@ -246,12 +246,16 @@ void CFStatic::DrawBackground()
     if (!dc)
         return;
     {
-        CMemDC mem(dc, &m_clientRect, FALSE);
+        const int corner = m_look.backgroundCorner;
+        CMemDC mem(dc, &m_clientRect, corner > 0 ? TRUE : FALSE);
         CPen pen(PS_SOLID, 1, m_look.background);
         CBrush brush(m_look.background);
         CPen* oldPen = mem.SelectObject(&pen);
         CBrush* oldBrush = mem.SelectObject(&brush);
-        mem.Rectangle(&m_clientRect);
+        if (corner > 0)
+            mem.RoundRect(&m_clientRect, CPoint(corner, corner));
+        else
+            mem.Rectangle(&m_clientRect);
         mem.SetBkColor(m_look.background);
         mem.SetTextColor(m_look.scaleText);
 

@@ -47,6 +47,9 @@ struct SResponseGraphLook {
                                              {20000, "20K", -15}};
 
     COLORREF background = RGB(0, 0, 0);
+    // The client's background corners are rounded this much (0: square);
+    // the parent shows in the corners.
+    int backgroundCorner = 0;
     COLORREF scaleText = RGB(100, 100, 100);
     COLORREF frame = RGB(0, 180, 0);
     COLORREF emptyFrame = RGB(255, 255, 255);

@@ -14,4 +14,7 @@ public:
     explicit CDisplayDlg(CWnd* pParent) : ::CDisplayDlg(pParent, LineBTransferWindowProfile()) {}
 };
 
+// The main form's transfer window while the form exists, else null.
+extern CDisplayDlg* g_pTransferDlg;
+
 }  // namespace lineb

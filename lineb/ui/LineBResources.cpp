@@ -24,10 +24,15 @@ const SDialogTemplate& LineBAboutTemplate()
     return t;
 }
 
-// The main form; its controls join with the form's own work.
+// The main form; its controls join with the form's own work. The curve
+// display spans the top.
 const SDialogTemplate& LineBFormTemplate()
 {
-    static const SDialogTemplate t = MakeTemplate(WS_CHILD | DS_SETFONT, 786, 378, "", "Arial", 8);
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 786, 378, "", "Arial", 8);
+        d.Add(WC_STATIC, "", 1000, 52, 30, 682, 99, kLineBChild | SS_NOTIFY);
+        return d;
+    }();
     return t;
 }
 

@@ -14,6 +14,7 @@ const SResponseGraphLook& LineBGraphLook()
         l.insetTop = 10;
         l.insetRight = 10;
         l.insetBottom = 20;
+        l.backgroundCorner = 8;
         l.otherParts = 8;
         // Five texts on every other of eight rows.
         l.levelTexts = {"+20", "+10", "0dB", "-10", "-20"};

@@ -126,6 +126,10 @@ TEST_F(LineBCurveDisplayTest, LayoutScaleAndTheEmptyPlotWithTheLineOutputs)
 
     Repaint();
     EXPECT_EQ(graph.GetMode(), CFStatic::modeEmpty);
+    // A black rounded face: the form shows in its corners.
+    EXPECT_EQ(At(0, 0), kParentFill);
+    EXPECT_EQ(At(619, 259), kParentFill);
+    EXPECT_EQ(At(3, 3), cGraphBlack);
     // The scale: "+20" at the top left, "0dB" at (230 / 8) * 4 + 3, "20" under the plot at x = 30.
     EXPECT_GT(Count(CRect(6, 5, 34, 20), cScaleText), 5);
     EXPECT_GT(Count(CRect(6, 115, 34, 130), cScaleText), 5);
