@@ -27,8 +27,6 @@ void CDSP827View::OnInitialUpdate()
 {
     g_pMainView = this;
     CFormView::OnInitialUpdate();
-    m_bmpBackCn.LoadBitmap(kFormBackCn);
-    m_bmpBackEn.LoadBitmap(kFormBackEn);
     m_szCurrentDir = GetWorkingFolder();
     EnsureDataFolder();
     InitFilePatterns();
@@ -90,7 +88,12 @@ HBRUSH CDSP827View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
 void CDSP827View::OnPaint()
 {
     CPaintDC dc(this);
-    DrawBitmapAt(&dc, IsChineseUi() ? m_bmpBackCn : m_bmpBackEn, 0, 0);
+    // Each picture is read when its language is first shown.
+    const bool chinese = IsChineseUi();
+    CBitmap& back = chinese ? m_bmpBackCn : m_bmpBackEn;
+    if (!back.GetSafeHandle())
+        back.LoadBitmap(chinese ? kFormBackCn : kFormBackEn);
+    DrawBitmapAt(&dc, back, 0, 0);
 }
 
 BOOL CDSP827View::OnEraseBkgnd(CDC*)
