@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/ButtonTestSupport.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DisplayDlg.h"
@@ -117,6 +118,10 @@ TEST_F(LineBTransferWindowTest, TheLineBlinksWhileTheTransferRunsAndTheFirstTick
         seen.push_back(dlg.m_caption.GetTextColor());
         ui.Advance(1);
         seen.push_back(dlg.m_caption.GetTextColor());
+        // The line is drawn in that colour.
+        CRect label;
+        dlg.m_caption.GetClientRect(&label);
+        EXPECT_FALSE(buttontest::ColumnsNear(&dlg.m_caption, seen.back(), label.Width(), label.Height()).empty());
     }
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
