@@ -1,14 +1,26 @@
 // Line B's fader with its buddy edit on a form-sized page: one key step of
 // the fader, the edit showing the new level, everything painted through to
 // the window's surface and blitted by the host (headless). Goal: 2 ms
-// median.
+// median. And a drag on line B's curve display with all six "Line" flags
+// on: one posted move with the button down on a band's handle, through the
+// band's drag, the seven curves' recompute and the plot's repaint. Goal:
+// 1 ms median.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
 
 #include <QCoreApplication>
 
+#include "controls/FStatic.h"
+#include "lineb/ImageDefaults.h"
+#include "lineb/KTV_Data.h"
+#include "lineb/ProgramImage.h"
+#include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/BitmapSlider.h"
 #include "lineb/ui/LineBResources.h"
 #include "lineb/ui/NumEdit.h"
+#include "lineb/ui/ResponseGraph.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
@@ -67,5 +79,51 @@ void BM_FaderKeyStepWithItsEdit(benchmark::State& state)
     InstallResourceOverlay(nullptr);
 }
 BENCHMARK(BM_FaderKeyStepWithItsEdit)->Unit(benchmark::kMicrosecond);
+
+void BM_DragOutputBandWithLineCurves(benchmark::State& state)
+{
+    InstallResources();
+    InstallResourceOverlay(&lineb::LineBResourceOverlay());
+    lineb::ResetParameterImage();
+    lineb::g_viewMode = 1;
+    std::fill(std::begin(lineb::g_lineFlags), std::end(lineb::g_lineFlags), 1);
+    auto model = std::make_unique<lineb::CKTV_Data>();
+    model->GetOutputChannel(1)->GetEq().GetAt(2)->SetGainPos(280);
+    model->GetOutputChannel(2)->GetEq().GetAt(7)->SetGainPos(150);
+    CFormPage page;
+    page.CreateEx(0, nullptr, "form", WS_POPUP, CRect(0, 0, 700, 300), nullptr, 0);
+    CFStatic graph(lineb::LineBGraphLook());
+    graph.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 630, 270), &page, 1000);
+    graph.SetNotifyWnd(&page);
+    graph.SetDataSource(lineb::LineBGraphSource(*model), CFStatic::modeOutput);
+    graph.ShowOutputChannel(0);
+    graph.SetMode(CFStatic::modeOutput);
+    page.ShowWindow(SW_SHOW);
+    UiDrainQueue();
+    QCoreApplication::processEvents();
+    CFilter* band = model->GetOutputChannel(0)->GetEq().GetAt(6);
+    const CPoint grab = band->GetHandleRect().CenterPoint();
+    graph.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(grab.x, grab.y));
+    graph.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+    UiDrainQueue();
+    int step = 0;
+    for (auto _ : state) {
+        // Up and down the level scale and along the frequencies.
+        const int dx = (step % 40) * 3, dy = ((step / 40) % 2 ? 1 : -1) * (step % 40) * 2;
+        ++step;
+        graph.PostMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x + dx + 30, grab.y + dy));
+        UiDrainQueue();
+    }
+    if (!band->m_handleDragOn)
+        state.SkipWithError("the band was not dragged");
+    graph.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(grab.x, grab.y));
+    graph.DestroyWindow();
+    page.DestroyWindow();
+    UiDrainQueue();
+    model.reset();
+    std::fill(std::begin(lineb::g_lineFlags), std::end(lineb::g_lineFlags), 0);
+    InstallResourceOverlay(nullptr);
+}
+BENCHMARK(BM_DragOutputBandWithLineCurves)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -14,7 +14,10 @@ BEGIN_MESSAGE_MAP(CBitButton, CButton)
     ON_MESSAGE(WM_MOUSEHOVER, &CBitButton::OnMouseHoverMsg)
 END_MESSAGE_MAP()
 
-CBitButton::CBitButton() : m_bDisabledOffsetY(ControlForms().bitButtonDisabledOffsetY)
+CBitButton::CBitButton() : CBitButton(SRules{}) {}
+
+CBitButton::CBitButton(const SRules& rules)
+    : m_bDisabledOffsetY(ControlForms().bitButtonDisabledOffsetY), m_moveNotify(rules.moveNotice)
 {
     LoadHandCursor();
 }

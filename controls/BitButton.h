@@ -12,7 +12,15 @@
 
 class CBitButton : public CButton {
 public:
+    // What an editor's buttons do differently; the defaults are the first
+    // editor's.
+    struct SRules {
+        // A move to a new point sends 1626 while the notification is on.
+        bool moveNotice = true;
+    };
+
     CBitButton();
+    explicit CBitButton(const SRules& rules);
 
     enum EKind { kindPush = 0, kindCheck = 2, kindRadio = 4 };  // as ButtonKindOf
     static constexpr int kNarrowTextInset = 19;

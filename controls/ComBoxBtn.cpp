@@ -282,7 +282,7 @@ void CComBoxBtn::DrawItem(LPDRAWITEMSTRUCT lpDIS)
     GetClientRect(&rc);
     CFont* oldFont = font ? pDC->SelectObject(font) : nullptr;
     pDC->SetTextColor(colour);
-    if (!disabled || !m_form.textLayout) {
+    if (!disabled || !m_form.textLayout || m_form.disabledInsets) {
         rc.left += m_nLeftInset;
         rc.right -= m_nRightInset;
     }
@@ -378,12 +378,12 @@ void CComBoxBtn::OnMouseMove(UINT nFlags, CPoint point)
         const HWND focus = ::GetFocus();
         const bool open = m_pDrop && m_pDrop->IsShown();
         if (open && focus != m_pDrop->m_hWnd) {
-            if (parent)
+            if (parent && m_form.moveNotice)
                 parent->SendMessage(WM_CONTROL_MOUSEMOVE, static_cast<WPARAM>(-1), GetDlgCtrlID());
             if (m_pDrop && m_pDrop->m_hWnd)
                 m_pDrop->GetListBox()->SetFocus();
         } else if (!open && focus != m_hWnd) {
-            if (parent)
+            if (parent && m_form.moveNotice)
                 parent->SendMessage(WM_CONTROL_MOUSEMOVE, nFlags, GetDlgCtrlID());
         }
     }

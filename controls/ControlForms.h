@@ -20,6 +20,11 @@ struct SComboForm {
     COLORREF disabledText = 0xCCCCCC;
     // An index outside the list clears the choice (else it changes nothing).
     BOOL clearOnBadIndex = FALSE;
+    // A move sends 1626 to the parent (else it only hands the focus to the
+    // open list).
+    BOOL moveNotice = TRUE;
+    // A disabled caption keeps the text layout's insets.
+    BOOL disabledInsets = FALSE;
 };
 
 struct SControlForms {

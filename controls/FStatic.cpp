@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 
 #include "controls/MemDC.h"
 #include "model/Conversions.h"
@@ -24,11 +26,6 @@
 #include "platform/ui/UiApi.h"
 
 namespace {
-
-bool ViewModeDrawsGraph()
-{
-    return g_viewMode == 1 || g_viewMode == 2;
-}
 
 bool IsCrossover(const CFilter* f)
 {
@@ -67,6 +64,17 @@ void CFStatic::LoadCursors()
     m_hCursorMove = LoadCursor(nullptr, IDC_SIZEALL);
     m_hCursorWE = LoadCursor(nullptr, IDC_SIZEWE);
     m_hCursorNS = LoadCursor(nullptr, IDC_SIZENS);
+}
+
+int CFStatic::ViewMode() const
+{
+    return m_look.viewMode ? *m_look.viewMode : g_viewMode;
+}
+
+bool CFStatic::ViewModeDrawsGraph() const
+{
+    const int mode = ViewMode();
+    return mode == 1 || mode == 2;
 }
 
 BOOL CFStatic::LoadBitmap(UINT nID, UINT)
@@ -123,8 +131,10 @@ void CFStatic::SetDataSource(const SGraphSource& source, int graphType)
     m_source = source;
     Layout();
     m_laidOut = true;
-    SetTimer(kGraphTimer, kGraphTimerMs);
-    if (graphType == modeMusic)
+    SetTimer(kGraphTimer, m_look.noticeMs);
+    if (source.handPlot)
+        source.handPlot(m_plotRect);
+    else if (graphType == modeMusic)
         HandPlotTo(source.musicRoute, m_plotRect);
     else if (graphType == modeOutput)
         HandPlotTo(source.outRoute, m_plotRect);
@@ -163,7 +173,7 @@ void CFStatic::ShowMusicChannel(int i)
     m_pEq = &music->GetEq();
     m_pActiveFilter = nullptr;
     m_mode = modeMusic;
-    m_channelCode = i;
+    m_channelCode = m_look.musicChannelCodeBase + i;
     Redraw(-1);
 }
 
@@ -189,7 +199,8 @@ void CFStatic::SetMode(int mode)
 
 BOOL CFStatic::EnableWindow(BOOL bEnable)
 {
-    InvalidateRect(&m_clientRect, FALSE);
+    if (m_look.enableRepaints)
+        InvalidateRect(&m_clientRect, FALSE);
     return CWnd::EnableWindow(bEnable);
 }
 
@@ -235,17 +246,22 @@ void CFStatic::DrawBackground()
     if (!dc)
         return;
     {
-        CMemDC mem(dc, &m_clientRect, FALSE);
+        const int corner = m_look.backgroundCorner;
+        CMemDC mem(dc, &m_clientRect, corner > 0 ? TRUE : FALSE);
         CPen pen(PS_SOLID, 1, m_look.outerFrame);
         CBrush brush(m_look.background);
         CPen* oldPen = mem.SelectObject(&pen);
         CBrush* oldBrush = mem.SelectObject(&brush);
-        mem.Rectangle(&m_clientRect);
+        if (corner > 0)
+            mem.RoundRect(&m_clientRect, CPoint(corner, corner));
+        else
+            mem.Rectangle(&m_clientRect);
         mem.SetBkColor(m_look.background);
         mem.SetTextColor(m_look.scaleText);
 
         const int plotH = m_plotRect.Height();
         const int n = static_cast<int>(m_look.levelTexts.size());
+        const int parts = m_look.levelParts > 0 ? m_look.levelParts : n - 1;
         for (int i = 0; i < n; ++i) {
             int y;
             if (i == 0)
@@ -253,7 +269,7 @@ void CFStatic::DrawBackground()
             else if (i == n - 1)
                 y = plotH;
             else
-                y = i * (plotH / (n - 1)) + m_look.levelStepY;
+                y = i * m_look.levelRowStride * (plotH / parts) + m_look.levelStepY;
             mem.TextOut(m_look.levelTextX, y, CString(m_look.levelTexts[static_cast<size_t>(i)]));
         }
         mem.SetTextColor(m_look.freqText);
@@ -279,6 +295,9 @@ void CFStatic::Redraw(int band)
 
 void CFStatic::DrawPlot()
 {
+    const bool hidden = m_mode == modeOutput && !ViewModeDrawsGraph();
+    if (hidden && !m_look.hiddenOutputDrawsEmpty)
+        return;  // the view mode shows no output: the plot is left as it is
     CDC* dc = GetDC();
     if (!dc)
         return;
@@ -289,15 +308,14 @@ void CFStatic::DrawPlot()
         CPen* oldPen = mem.GetCurrentPen();
         CBrush* oldBrush = mem.GetCurrentBrush();
         const bool channelMode = m_mode == modeMusic || m_mode == modeOutput;
-        const bool drawn = m_pEq && m_mode >= modeEffect && m_mode <= modeOutput &&
-                           (m_mode != modeOutput || ViewModeDrawsGraph());
+        const bool drawn = m_pEq && m_mode >= modeEffect && m_mode <= modeOutput && !hidden;
         if (!drawn) {
             DrawEmptyPlot(&mem);
         } else {
             CFilter* selected = nullptr;
             if (m_highlightedBand >= 0) {
                 selected = m_pEq->GetAt(m_highlightedBand);
-                if (channelMode) {
+                if (channelMode && m_look.highlightActivates) {
                     m_pActiveFilter = selected;
                     m_lastBandIndex = m_highlightedBand;
                 }
@@ -319,11 +337,16 @@ void CFStatic::DrawPlot()
 void CFStatic::DrawEmptyPlot(CDC* pDC)
 {
     CBrush black(m_look.background);
-    CPen frame(PS_SOLID, 1, m_look.emptyFrame);
+    CPen frame(PS_SOLID, m_look.emptyFrameWidth, m_look.emptyFrame);
     pDC->SelectObject(&black);
     pDC->SelectObject(&frame);
     pDC->Rectangle(&m_plotRect);
     DrawGrid(pDC, m_look.otherParts);
+    if (m_look.lineFlags && m_source.outRoute) {
+        const int oldRop = pDC->SetROP2(R2_COPYPEN);
+        DrawMarkedOutputCurves(pDC);
+        pDC->SetROP2(oldRop);
+    }
     pDC->SelectStockObject(BLACK_PEN);
     pDC->SelectStockObject(BLACK_BRUSH);
 }
@@ -369,7 +392,9 @@ void CFStatic::DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode)
     CFilter* active = m_pActiveFilter;
     if (active && active->GetKind() == CFilter::kindPeaking && !(channelMode && active->GetGeqMode())) {
         COLORREF edge = m_look.selected;
-        if (m_mode == modeEffect)
+        if (m_mode == modeOutput && m_look.outputOwnColours && m_pOutput)
+            edge = m_pOutput->GetCurveColor();
+        else if (m_mode == modeEffect)
             edge = m_source.effect->GetHandleColor();
         else if (m_mode == modeMic && m_pMic)
             edge = m_pMic->GetCurveColor();
@@ -393,11 +418,12 @@ void CFStatic::DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode)
 void CFStatic::DrawCurves(CDC* pDC)
 {
     const int oldRop = pDC->SetROP2(R2_COPYPEN);
+    const bool markedOutputs = m_mode == modeOutput && m_look.lineFlags;
+    if (markedOutputs)
+        DrawMarkedOutputCurves(pDC);
     {
         CGraphics g(pDC);
-        g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
-        g.SetPageUnit(CGraphics::UnitPixel);
-        g.SetClip(m_plotRect);
+        PrepareCurveSurface(g);
         switch (m_mode) {
         case modeEffect: {
             m_source.effect->UpdateCurve();
@@ -421,6 +447,10 @@ void CFStatic::DrawCurves(CDC* pDC)
             break;
         }
         case modeOutput: {
+            if (markedOutputs) {
+                DrawOutputCurve(g, m_pOutput);  // on top of the marked ones
+                break;
+            }
             if (g_lineSet) {
                 const CGraphicsPen groupPen(g_colorDynGrid.ToArgb(), m_look.groupCurveWidth);
                 for (int j = 0; j < m_source.outputCount; ++j) {
@@ -446,6 +476,65 @@ void CFStatic::DrawCurves(CDC* pDC)
     if (allBypassed)
         DrawAllBypassLabel(pDC);
     pDC->SetROP2(oldRop);
+}
+
+void CFStatic::PrepareCurveSurface(CGraphics& g) const
+{
+    g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+    g.SetPageUnit(CGraphics::UnitPixel);
+    g.SetClip(m_plotRect);
+}
+
+void CFStatic::DrawOutputCurve(CGraphics& g, CKTV_OutData* out)
+{
+    out->RecalcResponseCurve();
+    const auto pts = ToPoints(out->GetFineCurve());
+    g.DrawLines(CGraphicsPen(out->GetCurveGdiColor().ToArgb(), m_look.curveWidth), pts.data(),
+                static_cast<int>(pts.size()));
+}
+
+void CFStatic::DrawMarkedOutputCurves(CDC* pDC)
+{
+    // A drag changes the shown output only, which is drawn over them anyway:
+    // the others are drawn again only when a curve, a colour or the plot
+    // differs from the last time.
+    std::vector<CKTV_OutData*> marked;
+    std::vector<std::uint32_t> key = {static_cast<std::uint32_t>(m_plotRect.Width()),
+                                      static_cast<std::uint32_t>(m_plotRect.Height())};
+    for (int i = 0; i < m_source.outputCount; ++i) {
+        CKTV_OutData* out = m_look.lineFlags[i] ? m_source.outRoute->GetChannel(i) : nullptr;
+        if (!out || (m_mode == modeOutput && out == m_pOutput))
+            continue;
+        out->RecalcResponseCurve();
+        marked.push_back(out);
+        key.push_back(static_cast<std::uint32_t>(i));
+        key.push_back(out->GetCurveGdiColor().ToArgb());
+        const SCurvePointF* curve = out->GetFineCurve();
+        for (int j = 0; j < CKTVEQ::kCurvePoints; ++j) {
+            key.push_back(std::bit_cast<std::uint32_t>(curve[j].X));
+            key.push_back(std::bit_cast<std::uint32_t>(curve[j].Y));
+        }
+    }
+    if (marked.empty())
+        return;
+    if (key != m_markedKey || m_markedLayer.IsNull()) {
+        m_markedKey = std::move(key);
+        if (!m_markedLayer.Create(m_plotRect.Width(), m_plotRect.Height()))
+            return;
+        CGraphics g(&m_markedLayer);
+        g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+        g.SetPageUnit(CGraphics::UnitPixel);
+        for (CKTV_OutData* out : marked) {
+            auto pts = ToPoints(out->GetFineCurve());
+            for (SPointF& p : pts) {
+                p.X -= static_cast<float>(m_plotRect.left);
+                p.Y -= static_cast<float>(m_plotRect.top);
+            }
+            g.DrawLines(CGraphicsPen(out->GetCurveGdiColor().ToArgb(), m_look.curveWidth), pts.data(),
+                        static_cast<int>(pts.size()));
+        }
+    }
+    m_markedLayer.Draw(pDC, m_plotRect.left, m_plotRect.top);
 }
 
 void CFStatic::DrawAllBypassLabel(CDC* pDC)
@@ -496,7 +585,7 @@ void CFStatic::DrawBandLabels(CDC* pDC, const CFilter* pSelected)
     pDC->SetTextColor(m_look.label);
     pDC->SetBkMode(TRANSPARENT);
     int last = m_pEq->GetSize() - 1;
-    if (m_mode == modeMusic && g_viewMode == 1)
+    if (m_mode == modeMusic && ViewMode() == 1)
         last = std::min(last, 14);
     for (int i = last; i >= 0; --i) {
         if (!IsOutputBandShown(i))
@@ -544,7 +633,7 @@ void CFStatic::DrawLinkIcon()
 BOOL CFStatic::OnSetCursor(CWnd*, UINT, UINT)
 {
     CFilter* f = m_pActiveFilter;
-    if (f && m_pointerOver) {
+    if (f && m_pointerOver && m_look.edgeCursors) {
         if (f->m_leftEdgeHit || f->m_rightEdgeHit || IsCrossover(f)) {
             ::SetCursor(m_hCursorWE);
             return TRUE;
@@ -600,11 +689,9 @@ void CFStatic::TrackBand(CFilter* f, CPoint point)
 {
     if (!f->GetHandleRect().PtInRect(point) && f->m_handleDragOn) {
         m_lastDragResult = f->DragBandPoint(point);
-        Redraw(-1);
-        if (m_lastDragResult) {
+        if (m_lastDragResult)
             m_changePending = TRUE;
-            Redraw(-1);
-        }
+        Redraw(-1);
         m_pointerOver = FALSE;
         return;
     }
@@ -686,11 +773,9 @@ void CFStatic::TrackCrossover(CFilter* f, CPoint point)
             return;
         }
         m_lastDragResult = f->DragCrossover(point, partnerHz);
-        Redraw(-1);
-        if (m_lastDragResult) {
-            Redraw(-1);
+        if (m_lastDragResult)
             m_changePending = TRUE;
-        }
+        Redraw(-1);
         m_pointerOver = TRUE;
         return;
     }
@@ -782,7 +867,7 @@ void CFStatic::OnTimer(UINT_PTR nIDEvent)
     if (m_changePending) {
         m_changePending = FALSE;
         post = TRUE;
-    } else if (m_buttonReleased) {
+    } else if (m_buttonReleased && m_look.noticeOnRelease) {
         post = TRUE;
     }
     // A notice names a band: none before the pointer has found one.
@@ -793,5 +878,6 @@ void CFStatic::OnTimer(UINT_PTR nIDEvent)
 void CFStatic::OnKillFocus(CWnd* pNewWnd)
 {
     CStatic::OnKillFocus(pNewWnd);
-    PostNotice(WM_GRAPH_FOCUS_LOST, 0, 0);
+    if (m_look.focusLossNotice)
+        PostNotice(WM_GRAPH_FOCUS_LOST, 0, 0);
 }

@@ -5,8 +5,10 @@
 // and text of the selected band and its bandwidth edges. The model computes
 // every curve, handle and polygon; the graph draws them and turns the
 // pointer into the model's drag operations. The owner learns of changes
-// from message 1124 (band, channel code), posted on the graph's 200-ms
-// timer, and of the focus leaving from 1125.
+// from message 1124 (band, channel code), posted on the graph's timer
+// (200 ms unless the look says otherwise), and of the focus leaving from
+// 1125. The look holds what other editors draw or do differently.
+#include <cstdint>
 #include <vector>
 
 #include "controls/ResponseGraphLook.h"
@@ -18,6 +20,7 @@
 
 class CDC;
 class CFilter;
+class CGraphics;
 class CKTVEQ;
 
 constexpr UINT WM_GRAPH_BAND_CHANGED = 1124;
@@ -41,8 +44,9 @@ public:
     BOOL LoadBitmap(UINT nID, UINT nUnused = 0);
     // Keeps what it draws and lays the plot out over the client rectangle;
     // the music (3) and output (4) graph types hand the plot to those
-    // channels. Starts the 200-ms timer. Once, after the window exists; a
-    // source without an effect block is none.
+    // channels (or the source hands it to all of its model's). Starts the
+    // notice timer. Once, after the window exists; a source without an
+    // effect block is none.
     void SetDataSource(const SGraphSource& source, int graphType);
 
     // Each shows one channel with no band selected and redraws; an index
@@ -89,6 +93,9 @@ public:
 
 private:
     void LoadCursors();
+    int ViewMode() const;
+    // Outputs are drawn and take the pointer only in view modes 1 and 2.
+    bool ViewModeDrawsGraph() const;
     // Client and plot rectangles and grid columns from the client size.
     void Layout();
     int GridX(int hz) const;
@@ -98,6 +105,10 @@ private:
     void DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode);
     void DrawCurves(CDC* pDC);
     void DrawAllBypassLabel(CDC* pDC);
+    void PrepareCurveSurface(CGraphics& g) const;
+    // An output's curve in its own colour; the outputs whose line flag is on.
+    void DrawOutputCurve(CGraphics& g, CKTV_OutData* out);
+    void DrawMarkedOutputCurves(CDC* pDC);
     void DrawBandLabels(CDC* pDC, const CFilter* pSelected);
     void DrawGrid(CDC* pDC, int parts);
     void DrawLinkIcon();
@@ -145,4 +156,8 @@ private:
     CPngImage m_allBypassSign;
     CPoint m_allBypassAt;
     BOOL m_allBypassChinese = FALSE;
+    // The marked outputs' curves as last drawn, and what they were drawn
+    // from (plot size, then per output its index, colour and points).
+    CPngImage m_markedLayer;
+    std::vector<std::uint32_t> m_markedKey;
 };

@@ -22,7 +22,7 @@ void CFontStatic::PreSubclassWindow()
     ModifyStyle(0, SS_NOTIFY, SWP_FRAMECHANGED);
 }
 
-void CFontStatic::RepaintParentArea()
+void CFontStatic::RepaintParentArea(int margin)
 {
     CWnd* parent = GetParent();
     if (!m_hWnd || !parent || IsTopLevel())
@@ -30,13 +30,15 @@ void CFontStatic::RepaintParentArea()
     CRect rc;
     GetWindowRect(&rc);
     parent->ScreenToClient(&rc);
+    rc.InflateRect(margin, 0);
     parent->InvalidateRect(&rc, TRUE);
 }
 
 void CFontStatic::SetText(const CString& text)
 {
+    m_strText = text;
     SetWindowText(text);
-    RepaintParentArea();
+    RepaintParentArea(m_rules.textRepaintMargin);
 }
 
 void CFontStatic::SetTextColor(COLORREF clr)
@@ -66,10 +68,12 @@ void CFontStatic::SetAlignLeft(int on)
     m_bLeft = on;
 }
 
-void CFontStatic::SetFontStyle(const CString&, int height, COLORREF clr, int flags)
+void CFontStatic::SetFontStyle(const CString& text, int height, COLORREF clr, int flags)
 {
     m_nFontHeight = height;
-    if (clr == m_clrText)
+    if (m_rules.styleOnEveryCall)
+        m_strText = text;
+    else if (clr == m_clrText)
         return;
     m_clrText = clr;
     SetStyleFlags(flags);
@@ -89,6 +93,8 @@ void CFontStatic::SetStyleFlags(int flags)
 
 HBRUSH CFontStatic::CtlColor(CDC* pDC, UINT)
 {
+    if (m_rules.parentColours)
+        return nullptr;
     pDC->SetBkMode(TRANSPARENT);
     return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
 }
@@ -109,14 +115,15 @@ void CFontStatic::OnPaint()
                       font.CreateFont(m_nFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial");
     if (!made) {
-        // Painting runs again and again: say it once, and leave the area empty.
+        // Painting runs again and again: say it once.
         if (!m_bFontFailureTraced) {
             m_bFontFailureTraced = true;
             TRACE("Font could not be created!\n");
         }
-        return;
+        if (!m_rules.contextFontOnFailure)
+            return;
     }
-    CFont* old = dc.SelectObject(&font);
+    CFont* old = made ? dc.SelectObject(&font) : nullptr;
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOCLIP;
     if (m_bLeft)
         format |= DT_LEFT;
@@ -125,5 +132,6 @@ void CFontStatic::OnPaint()
     else
         format |= DT_CENTER;
     dc.DrawText(text, &rc, format);
-    dc.SelectObject(old);
+    if (old)
+        dc.SelectObject(old);
 }

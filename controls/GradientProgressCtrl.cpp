@@ -8,7 +8,9 @@
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/PaintDC.h"
 
-CGradientProgressCtrl::CGradientProgressCtrl() : m_clrBkGround(GetSysColor(COLOR_3DFACE)) {}
+CGradientProgressCtrl::CGradientProgressCtrl() : CGradientProgressCtrl(GetSysColor(COLOR_3DFACE)) {}
+
+CGradientProgressCtrl::CGradientProgressCtrl(COLORREF background) : m_clrBkGround(background) {}
 
 void CGradientProgressCtrl::SetRange(int nLower, int nUpper)
 {
@@ -46,6 +48,18 @@ COLORREF CGradientProgressCtrl::SetBkColor(COLORREF clrNew)
 void CGradientProgressCtrl::EnablePercentText(BOOL bOn)
 {
     m_bPercentText = bOn != FALSE;
+}
+
+CString CGradientProgressCtrl::GetPercentText() const
+{
+    const int lower = m_nLower.load();
+    const int upper = m_nUpper.load();
+    if (upper == lower)
+        return CString();
+    char text[32];
+    std::snprintf(text, sizeof text, "%3.0f %%",
+                  static_cast<double>(m_nPos.load() - lower) * 100.0 / (upper - lower));
+    return CString(text);
 }
 
 LRESULT CGradientProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -90,13 +104,12 @@ void CGradientProgressCtrl::OnPaint()
     const int extent = static_cast<int>(static_cast<double>(pos) / upper * length);
     DrawRamp(&dc, client, extent, vertical);
     if (m_bPercentText.load()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%3.0f %%", static_cast<double>(pos - lower) * 100.0 / (upper - lower));
+        const CString text = GetPercentText();
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(0, 0, 0));
         CFont* font = GetFont();
         CFont* old = font ? dc.SelectObject(font) : nullptr;
-        dc.DrawText(text, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        dc.DrawText(text, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         if (old)
             dc.SelectObject(old);
     }

@@ -11,7 +11,9 @@
 
 class CGradientProgressCtrl : public CProgressCtrl, public IProgressBar {
 public:
+    // The colour behind the bar: the system's button face unless given.
     CGradientProgressCtrl();
+    explicit CGradientProgressCtrl(COLORREF background);
 
     // Bounds stored, position back to the lower one; no repaint. Like
     // SetPos, any thread may call it: the window hears of it on its own.
@@ -27,6 +29,9 @@ public:
     void SetBackgroundColour(COLORREF clrNew) { SetBkColor(clrNew); }
     // The percentage as "%3.0f %%", black, centred.
     void EnablePercentText(BOOL bOn = TRUE);
+    // The text the bar shows for its position now (shown only while on and
+    // the bar is not empty).
+    CString GetPercentText() const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;

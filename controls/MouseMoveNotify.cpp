@@ -6,6 +6,8 @@ BOOL CMouseMoveNotify::Report(CWnd* control, UINT nFlags, CPoint point)
         return FALSE;
     m_hasLast = true;
     m_last = point;
+    if (!m_sends)
+        return FALSE;
     CWnd* parent = control->GetParent();
     if (!parent)
         return FALSE;

@@ -32,11 +32,13 @@ struct SResponseGraphLook {
     int gridRows = 8;
 
     // Level scale, top to bottom: the first at the client top + levelTopY,
-    // the last at the plot height, the others i parts of the plot height
-    // (divided by texts - 1) + levelStepY.
+    // the last at the plot height, text i at i * levelRowStride parts of the
+    // plot height (divided by levelParts, 0 for texts - 1) + levelStepY.
     int levelTextX = 6;
     int levelTopY = 5;
     int levelStepY = 3;
+    int levelParts = 0;
+    int levelRowStride = 1;
     std::vector<const char*> levelTexts = {"+12", "+9", "+6", "+3", "0dB", "-3", "-6", "-9", "-12"};
     // Frequency scale along the plot's bottom.
     std::vector<SGraphFreqText> freqTexts = {{20, "20", -10},     {50, "50", -8},     {100, "100", -10},
@@ -51,6 +53,9 @@ struct SResponseGraphLook {
     COLORREF freqText = RGB(100, 100, 100);   // frequency scale
     // The plot's frame in the effect and microphone modes, and in the music
     // and output modes.
+    // The client's background corners are rounded this much (0: square);
+    // the parent shows in the corners.
+    int backgroundCorner = 0;
     COLORREF frame = RGB(0, 180, 0);
     COLORREF channelFrame = RGB(0, 180, 0);
     COLORREF emptyFrame = RGB(255, 255, 255);
@@ -58,6 +63,9 @@ struct SResponseGraphLook {
     COLORREF bandFill = RGB(68, 86, 98);
     COLORREF label = RGB(255, 255, 255);
     COLORREF selected = RGB(255, 0, 0);
+
+    // The empty plot's frame.
+    int emptyFrameWidth = 1;
 
     float curveWidth = 2.0f;
     float groupCurveWidth = 3.0f;
@@ -78,4 +86,32 @@ struct SResponseGraphLook {
     // The linked-output mark (output mode).
     BOOL showLinkIcon = TRUE;
     CPoint linkIconAt = CPoint(50, 15);
+
+    // How the graph behaves.
+    // The owner hears of changes (1124) at most once per this period.
+    UINT noticeMs = 200;
+    // After a release every tick posts 1124 again, until the owner clears it.
+    bool noticeOnRelease = true;
+    // Losing the focus posts 1125.
+    bool focusLossNotice = true;
+    // Enabling or disabling repaints the graph.
+    bool enableRepaints = true;
+    // A highlighted band of a music or output channel becomes the active one.
+    bool highlightActivates = true;
+    // Left-right and up-down cursors over edges, crossovers and GEQ bands;
+    // else the size-all cursor over every handle.
+    bool edgeCursors = true;
+    // An output the view mode hides shows the empty plot (else nothing).
+    bool hiddenOutputDrawsEmpty = true;
+    // Channel code of music channel n: base + n.
+    int musicChannelCodeBase = 0;
+    // The view mode the graph follows (1 or 2 show outputs and take the
+    // pointer); null: the first editor's.
+    const int* viewMode = nullptr;
+    // Per output: its curve is drawn, in its own colour, in the empty plot
+    // and under the shown output. Null: the shown output's speaker group
+    // in the group colour, while the group display is on.
+    const int* lineFlags = nullptr;
+    // The shown output's curve and bandwidth edges in its own colours.
+    bool outputOwnColours = false;
 };

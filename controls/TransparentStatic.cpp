@@ -10,9 +10,11 @@ END_MESSAGE_MAP()
 
 void CTransparentStatic::SetText(const CString& text)
 {
-    if (text == m_strText)
-        return;
-    m_strText = text;
+    if (m_bKeepsText) {
+        if (text == m_strText)
+            return;
+        m_strText = text;
+    }
     SetWindowText(text);
 }
 

@@ -6,6 +6,9 @@
 class CTransparentStatic : public CStatic {
 public:
     CTransparentStatic() = default;
+    // keepsText false: no text is remembered, so every SetText sets the
+    // window text (and repaints the parent under it).
+    explicit CTransparentStatic(bool keepsText) : m_bKeepsText(keepsText) {}
 
     // Skips a text equal to the one last set (no repaint then).
     virtual void SetText(const CString& text);
@@ -23,6 +26,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    bool m_bKeepsText = true;
     COLORREF m_clrText = RGB(0, 0, 0);
     CString m_strText;
 };

@@ -20,7 +20,9 @@ BEGIN_MESSAGE_MAP(CXPButton, CButton)
     ON_MESSAGE(WM_MOUSEHOVER, &CXPButton::OnMouseHoverMsg)
 END_MESSAGE_MAP()
 
-CXPButton::CXPButton()
+CXPButton::CXPButton() : CXPButton(SRules{}) {}
+
+CXPButton::CXPButton(const SRules& rules) : m_moveNotify(rules.moveNotice)
 {
     m_hHandCursor = LoadHandCursorByRule();
 }

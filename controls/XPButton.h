@@ -15,7 +15,15 @@ constexpr UINT WM_XPBUTTON_REPEAT = 1325;
 
 class CXPButton : public CButton {
 public:
+    // What an editor's keys do differently; the defaults are the first
+    // editor's.
+    struct SRules {
+        // The first move over the key sends 1626 while the notification is on.
+        bool moveNotice = true;
+    };
+
     CXPButton();
+    explicit CXPButton(const SRules& rules);
 
     static constexpr UINT_PTR kRepeatTimer = 7;
     static constexpr UINT kRepeatMs = 80;

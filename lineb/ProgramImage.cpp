@@ -23,6 +23,8 @@ std::atomic<int> g_appliedChineseUi{0};
 std::atomic<int> g_firmwareRequested{0};
 std::atomic<int> g_firmwareFinished{0};
 std::atomic<int> g_usbOpen{0};
+std::atomic<int> g_bulkTransferActive{0};
+int g_lineFlags[kOutputCount] = {};
 std::atomic<IProgressBar*> g_pTransferProgress{nullptr};
 std::atomic<IProgressBar*> g_pUpgradeProgress{nullptr};
 std::atomic<IStatusText*> g_pUpgradeStatus{nullptr};

@@ -175,6 +175,13 @@ extern std::atomic<int> g_firmwareRequested;
 extern std::atomic<int> g_firmwareFinished;
 // 1 while the USB device is open for reading.
 extern std::atomic<int> g_usbOpen;
+// 1 while a bulk transfer runs: set when it is queued, cleared on the form's
+// thread when the link reports its end. The transfer window blinks while
+// it is set.
+extern std::atomic<int> g_bulkTransferActive;
+// Per output: its "Line" button is on, so the curve display draws its curve
+// whichever output is shown. Form's thread only.
+extern int g_lineFlags[kOutputCount];
 // The form's transfer bar and the upgrade dialog's bar and status line.
 extern std::atomic<IProgressBar*> g_pTransferProgress;
 extern std::atomic<IProgressBar*> g_pUpgradeProgress;

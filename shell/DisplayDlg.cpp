@@ -19,7 +19,23 @@ void SetTransferDlg(CDisplayDlg* pDlg)
     g_pTransferWindow = pDlg;
 }
 
-CDisplayDlg::CDisplayDlg(CWnd* pParent) : CDialog(IDD, pParent), m_pParent(pParent) {}
+const STransferWindowProfile& DefaultTransferWindowProfile()
+{
+    static const STransferWindowProfile profile = [] {
+        STransferWindowProfile p;
+        p.transferActive = &g_bulkTransferActive;
+        p.programList = &g_pProgramDlg;
+        return p;
+    }();
+    return profile;
+}
+
+CDisplayDlg::CDisplayDlg(CWnd* pParent) : CDisplayDlg(pParent, DefaultTransferWindowProfile()) {}
+
+CDisplayDlg::CDisplayDlg(CWnd* pParent, const STransferWindowProfile& profile)
+    : CDialog(IDD, pParent), m_profile(profile), m_caption(profile.labelRules), m_pParent(pParent)
+{
+}
 
 CDisplayDlg::~CDisplayDlg()
 {
@@ -37,7 +53,8 @@ BOOL CDisplayDlg::Create()
 void CDisplayDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, 2777, m_progress);
+    if (m_profile.hasBar)
+        DDX_Control(pDX, 2777, m_progress);
     DDX_Control(pDX, 1433, m_caption);
 }
 
@@ -48,8 +65,8 @@ BOOL CDisplayDlg::OnInitDialog()
     m_caption.SetBackColor(RGB(230, 230, 230));
     m_brush.DeleteObject();
     m_brush.CreateSolidBrush(RGB(229, 229, 229));
-    m_strCaptionCn = "数据正在传输中";
-    m_strCaptionEn = "Data transmission";
+    m_strCaptionCn = m_profile.labelCn;
+    m_strCaptionEn = m_profile.labelEn;
     m_bModalOwner = 0;
     m_bFactoryMode = 0;
     return TRUE;
@@ -59,8 +76,10 @@ CWnd* CDisplayDlg::OwnerToDisable() const
 {
     if (!m_bModalOwner)
         return m_pParent;
-    CDialog* modal = m_bFactoryMode ? g_pAdvancedDlg : g_pProgramDlg;
-    return modal && modal->m_hWnd ? modal : nullptr;
+    CDialog* modal = m_bFactoryMode ? g_pAdvancedDlg : (m_profile.programList ? *m_profile.programList : nullptr);
+    if (modal && modal->m_hWnd)
+        return modal;
+    return m_profile.parentWithoutProgramList ? m_pParent : nullptr;
 }
 
 void CDisplayDlg::ShowProgress(BOOL bModalOwner)
@@ -75,16 +94,17 @@ void CDisplayDlg::ShowProgress(BOOL bModalOwner)
         SetWindowText(PickText("高级", "Advanced"));
     } else {
         m_caption.SetText(PickText(m_strCaptionCn, m_strCaptionEn));
-        SetWindowText(PickText("数据传输", "Data transmission"));
+        SetWindowText(PickText(m_profile.captionCn, m_profile.captionEn));
     }
     // Only a window this call disabled comes back enabled at the end.
     if (CWnd* owner = OwnerToDisable(); owner && owner->m_hWnd && owner->IsWindowEnabled()) {
         owner->EnableWindow(FALSE);
         m_hDisabled = owner->m_hWnd;
     }
-    SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    if (m_profile.topMostCentred)
+        SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ShowWindow(SW_SHOW);
-    if (EditorProfile().centreTransferWindow)
+    if (m_profile.topMostCentred && EditorProfile().centreTransferWindow)
         CenterWindow(m_pParent);
     SetTimer(kTimerTick, 200);
 }
@@ -124,7 +144,7 @@ void CDisplayDlg::OnTimer(UINT_PTR nIDEvent)
         HideProgress();
         return;
     }
-    if (g_bulkTransferActive.load()) {
+    if (m_profile.transferActive && m_profile.transferActive->load()) {
         m_nBlink = !m_nBlink;
         m_caption.SetTextColor(m_nBlink ? RGB(0, 0, 128) : RGB(255, 0, 0));
         if (m_bFactoryMode) {
@@ -147,7 +167,7 @@ void CDisplayDlg::OnTimer(UINT_PTR nIDEvent)
         }
         return;
     }
-    m_caption.SetText(PickText("数据传输结束", "End of data transmission"));
+    m_caption.SetText(PickText(m_profile.endCn, m_profile.endEn));
     HideProgress();
 }
 

@@ -3,12 +3,37 @@
 // and a gradient bar, shown while a bulk transfer runs; the window that
 // started the transfer is disabled meanwhile. The main view makes it once,
 // hidden; its own 200-ms timer hides it when the transfer has ended. The
-// user cannot close it (close requests and keys are ignored).
+// user cannot close it (close requests and keys are ignored). Another
+// editor gives its own template, texts, flag and placement as a profile.
+#include <atomic>
+
 #include "controls/FontStatic.h"
 #include "controls/GradientProgressCtrl.h"
 #include "link/TransferWindow.h"
 #include "platform/gdi/Brush.h"
 #include "platform/ui/Dialog.h"
+
+// What an editor's transfer window is; the defaults are the first editor's.
+struct STransferWindowProfile {
+    // The template (104 of the editor's own set) has the bar 2777 or not.
+    bool hasBar = true;
+    SFontStaticRules labelRules;
+    const char* labelCn = "数据正在传输中";
+    const char* labelEn = "Data transmission";
+    const char* captionCn = "数据传输";
+    const char* captionEn = "Data transmission";
+    const char* endCn = "数据传输结束";
+    const char* endEn = "End of data transmission";
+    // Shown top-most and centred over the parent (else just at (500, 400)).
+    bool topMostCentred = true;
+    // The window blinks while this is set; its clearing ends the transfer.
+    std::atomic<int>* transferActive = nullptr;
+    // Mode 1's window: the open program list (null while there is none).
+    CDialog* const* programList = nullptr;
+    // Mode 1 with no program list open disables the parent instead.
+    bool parentWithoutProgramList = false;
+};
+const STransferWindowProfile& DefaultTransferWindowProfile();
 
 class CDisplayDlg : public CDialog, public ITransferWindow {
 public:
@@ -16,21 +41,26 @@ public:
     static constexpr UINT_PTR kTimerTick = 8;
 
     explicit CDisplayDlg(CWnd* pParent);
+    CDisplayDlg(CWnd* pParent, const STransferWindowProfile& profile);
     ~CDisplayDlg() override;
 
     // Creates the window, hidden.
     BOOL Create();
     // Shows the window over the parent and starts the timer; disables the
     // parent, or with bModalOwner the open modal dialog (Advanced in
-    // factory-default mode, else the machine-preset dialog) when there is one.
+    // factory-default mode, else the profile's program list) when there is
+    // one, else the parent if the profile says so.
     void ShowProgress(BOOL bModalOwner);
     void SetFactoryMode();
     void HideProgress();
     // The device refused the operation outright: the next tick hides the
     // window without a full bar or a success text.
     void SetRefused() override;
+    // The window disabled while shown (null: none).
+    HWND GetDisabledOwner() const { return m_hDisabled; }
 
     CGradientProgressCtrl m_progress;
+    STransferWindowProfile m_profile;
     CFontStatic m_caption;
     CBrush m_brush;
     CString m_strCaptionCn;

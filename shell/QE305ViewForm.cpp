@@ -44,12 +44,6 @@ constexpr UINT kToolsMenu = 113;
 constexpr COLORREF kTabBack = 0x00EEE4E3;
 constexpr DWORD kClearedStyles = 0x4000 | WS_THICKFRAME | WS_BORDER | 0x0200;
 
-CString CurrentFolder()
-{
-    char buf[4096];
-    return ::getcwd(buf, sizeof buf) ? CString(buf) : CString(".");
-}
-
 }  // namespace
 
 void CQE305View::DoDataExchange(CDataExchange* pDX)
@@ -102,7 +96,7 @@ void CQE305View::OnInitialUpdate()
     CQE305Doc* doc = GetQE305Doc();
     SetUpEngine(doc ? doc->GetModel() : nullptr);
 
-    m_szCurrentDir = CurrentFolder();
+    m_szCurrentDir = GetWorkingFolder();
     g_currentDirectory = m_szCurrentDir;
     g_helpFileCn = m_szCurrentDir + "/CH_Help.chm";
     g_helpFileEn = m_szCurrentDir + "/EN_Help.chm";

@@ -9,6 +9,8 @@
 #include "platform/base/Types.h"
 #include "platform/gdi/Font.h"
 
+class CDialog;
+
 namespace lineb {
 
 extern DWORD g_systemLcid;
@@ -23,6 +25,9 @@ extern int g_currentPage;
 extern int g_selectedOutput;
 // The view mode the processor reports (1 or 2); 1 until it does.
 extern int g_viewMode;
+// The program list dialog while it is open, else null; a transfer started
+// from it disables it instead of the form.
+extern CDialog* g_programDialog;
 // The main window's title and the About box's version line.
 extern const CString g_versionText;
 

@@ -1,12 +1,20 @@
 #include "lineb/ui/DSP827View.h"
 
+#include "lineb/LinkMessages.h"
+#include "lineb/ui/ResponseGraph.h"
+
 namespace lineb {
 
 IMPLEMENT_DYNCREATE(CDSP827View, CFormView)
 
-std::atomic<CDSP827View*> g_pMainView{nullptr};
+BEGIN_MESSAGE_MAP(CDSP827View, CFormView)
+    ON_MESSAGE(WM_TRANSFER_END, &CDSP827View::OnTransferEnd)
+END_MESSAGE_MAP()
 
-CDSP827View::CDSP827View() : CFormView(IDD) {}
+std::atomic<CDSP827View*> g_pMainView{nullptr};
+CDisplayDlg* g_pTransferDlg = nullptr;
+
+CDSP827View::CDSP827View() : CFormView(IDD), m_graph(LineBGraphLook()) {}
 
 CDSP827View::~CDSP827View()
 {
@@ -14,17 +22,14 @@ CDSP827View::~CDSP827View()
     g_pMainView.compare_exchange_strong(self, nullptr);
 }
 
-void CDSP827View::OnInitialUpdate()
-{
-    g_pMainView = this;
-    CFormView::OnInitialUpdate();
-    m_initialised = TRUE;
-}
-
 void CDSP827View::OnDestroy()
 {
     CDSP827View* self = this;
     g_pMainView.compare_exchange_strong(self, nullptr);
+    if (g_pTransferDlg == m_pTransferDlg.get())
+        g_pTransferDlg = nullptr;
+    if (m_pTransferDlg && m_pTransferDlg->GetSafeHwnd())
+        m_pTransferDlg->DestroyWindow();
     CFormView::OnDestroy();
 }
 

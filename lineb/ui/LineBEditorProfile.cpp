@@ -5,6 +5,7 @@
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/LineBResources.h"
+#include "lineb/ui/ResponseGraph.h"
 #include "w740/EditorProfile.h"
 
 namespace lineb {
@@ -31,6 +32,7 @@ const SEditorProfile& DSP827EditorProfile()
         p.channel = &LineBChannelProfile();
         p.filter = &LineBFilterProfile();
         p.numKinds = LineBNumKinds();
+        p.graphLook = LineBGraphLook();
         p.versionText = g_versionText.GetString();
         // Left where it is made; a display change puts it back at the
         // origin, and the main form's worker stops before the frame closes.

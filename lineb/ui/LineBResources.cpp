@@ -24,10 +24,26 @@ const SDialogTemplate& LineBAboutTemplate()
     return t;
 }
 
-// The main form; its controls join with the form's own work.
+// The main form; its controls join with the form's own work. The curve
+// display spans the top.
 const SDialogTemplate& LineBFormTemplate()
 {
-    static const SDialogTemplate t = MakeTemplate(WS_CHILD | DS_SETFONT, 786, 378, "", "Arial", 8);
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 786, 378, "", "Arial", 8);
+        d.Add(WC_STATIC, "", 1000, 52, 30, 682, 99, kLineBChild | SS_NOTIFY);
+        return d;
+    }();
+    return t;
+}
+
+// The transfer window: its blinking line only, no bar.
+const SDialogTemplate& LineBTransferTemplate()
+{
+    static const SDialogTemplate t = [] {
+        SDialogTemplate d = MakeTemplate(WS_POPUP | WS_CAPTION | DS_SETFONT, 191, 50, "Data transmission", "Arial", 10);
+        d.Add(WC_STATIC, "", 1433, 22, 10, 136, 21, kLineBChild | SS_CENTER);
+        return d;
+    }();
     return t;
 }
 
@@ -44,6 +60,7 @@ const SResourceOverlay& LineBResourceOverlay()
         o.tables = {
             {RT_DIALOG, 100, &LineBAboutTemplate()},
             {RT_DIALOG, 101, &LineBFormTemplate()},
+            {RT_DIALOG, 104, &LineBTransferTemplate()},
             {RT_STRING, AFX_IDS_APP_TITLE, kLineBTitle},
             {RT_STRING, 129, kLineBDocumentStrings},
         };

@@ -1,7 +1,7 @@
 #pragma once
-// Line B's own resources over the shared ones: its About box, its empty
-// main form, its title and document strings, its icon and its faders'
-// pictures.
+// Line B's own resources over the shared ones: its About box, its main
+// form, its transfer window, its title and document strings, its icon, its
+// faders' pictures and the form's backgrounds.
 #include "resources/Resources.h"
 
 namespace lineb {

@@ -1,5 +1,7 @@
 #include "platform/host/DocumentsFolder.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -9,4 +11,10 @@ CString GetDocumentsFolder()
     if (!docs.isEmpty() && QDir(docs).exists())
         return CString(docs.toUtf8().constData());
     return CString(QDir::homePath().toUtf8().constData());
+}
+
+CString GetWorkingFolder()
+{
+    char buf[4096];
+    return ::getcwd(buf, sizeof buf) ? CString(buf) : CString(".");
 }

@@ -99,7 +99,8 @@ const SArtRow kArt[] = {
     {"#3", 273, 16, 16, ELook::appIcon, "", ""},
     // Line B's own pictures, taken over the shared ones of the same ids by
     // its resource overlay: the small icon, the output and master faders'
-    // track (and its lit form) and thumb (and its lit form).
+    // track (and its lit form) and thumb (and its lit form), the form's
+    // backgrounds.
     {"DSP827/#3", 273, 16, 16, ELook::appIcon, "", ""},
     {"DSP827/#2", 281, 50, 130, ELook::faderChannel, "", ""},
     {"DSP827/#2", 283, 50, 130, ELook::faderChannel, "", ""},
@@ -109,6 +110,9 @@ const SArtRow kArt[] = {
     // box's picture.
     {"W740/#2", 285, 1250, 702, ELook::mainSkin, "W740", "W740"},
     {"W740/#2", 275, 128, 107, ELook::inputPicture, "W740", ""},
+    // The main form's backgrounds, English (284) and Chinese (285), form-sized.
+    {"DSP827/#2", 284, 1248, 674, ELook::mainSkin, "DSP827", "DSP827"},
+    {"DSP827/#2", 285, 1248, 674, ELook::mainSkin, "DSP827", "车载音频处理器"},
     {"#1", 213, 32, 32, ELook::handCursor, "", "", 9, 1},
     {"#2", 772, 57, 23, ELook::sliderChannel, "", ""},
     {"#2", 773, 18, 23, ELook::plusButton, "", ""},

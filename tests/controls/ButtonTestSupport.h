@@ -2,6 +2,9 @@
 // Shared by the bitmap-button tests: solid test bitmaps (one colour per
 // look, so a pixel names the look), a parent that notes what its buttons
 // send and post, and pixel counting.
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +91,24 @@ inline int CountColour(CWnd* w, const CRect& r, COLORREF c)
     return n;
 }
 
+// Columns of w's client area (width x height) holding a pixel near c
+// (each channel within 60).
+inline std::vector<int> ColumnsNear(CWnd* w, COLORREF c, int width, int height)
+{
+    std::vector<int> xs;
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const COLORREF p = CUiHarness::Pixel(w, x, y);
+            if (std::abs(GetRValue(p) - GetRValue(c)) < 60 && std::abs(GetGValue(p) - GetGValue(c)) < 60 &&
+                std::abs(GetBValue(p) - GetBValue(c)) < 60) {
+                xs.push_back(x);
+                break;
+            }
+        }
+    }
+    return xs;
+}
+
 // The box around pixels of w's client rectangle r that differ from c.
 inline CRect Ink(CWnd* w, const CRect& r, COLORREF c)
 {
@@ -123,6 +144,24 @@ protected:
         ui.RunUntilIdle();
     }
     COLORREF Px(CWnd& b, int x = 2, int y = 2) { return CUiHarness::Pixel(&b, x, y); }
+    // The cursor w asks for now (a request is sent, as the system does on a
+    // move without capture).
+    static HCURSOR CursorAsked(CWnd* w)
+    {
+        w->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(w->GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    }
+    // The host's notes of these messages, taken out of its record (the rest
+    // is dropped).
+    std::vector<SNote> TakeNotes(std::initializer_list<UINT> messages)
+    {
+        std::vector<SNote> out;
+        for (const SNote& n : host.notes)
+            if (std::find(messages.begin(), messages.end(), n.message) != messages.end())
+                out.push_back(n);
+        host.notes.clear();
+        return out;
+    }
 
     // The ways a held button loses its capture without a button-up: a notice
     // opens and takes the pointer, the button is hidden, or disabled.

@@ -96,23 +96,8 @@ protected:
     void Move(CPoint p, WPARAM flags = 0) { CButtonTestBase::Move(&graph, p, flags); }
     void Down(CPoint p) { CButtonTestBase::Down(&graph, p); }
     void Up(CPoint p) { CButtonTestBase::Up(&graph, p); }
-    // The cursor the graph asks for now (a request is sent, as the system
-    // does on a move without capture).
-    HCURSOR CursorNow()
-    {
-        graph.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(graph.GetSafeHwnd()),
-                          MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-        return GetCursor();
-    }
-    std::vector<SNote> Notices()
-    {
-        std::vector<SNote> out;
-        for (const SNote& n : host.notes)
-            if (n.message == WM_GRAPH_BAND_CHANGED || n.message == WM_GRAPH_FOCUS_LOST)
-                out.push_back(n);
-        host.notes.clear();
-        return out;
-    }
+    HCURSOR CursorNow() { return CursorAsked(&graph); }
+    std::vector<SNote> Notices() { return TakeNotes({WM_GRAPH_BAND_CHANGED, WM_GRAPH_FOCUS_LOST}); }
     void Screenshot(const char* name)
     {
         CUiHarness::SavePng(&host, (std::string(SCREENSHOT_DIR) + "/" + name + ".png").c_str());

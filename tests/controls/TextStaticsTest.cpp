@@ -2,28 +2,14 @@
 // text flags, and repainting the parent under them.
 #include <vector>
 
+#include "ButtonTestSupport.h"
 #include "ControlWindowFixture.h"
 #include "controls/FontStatic.h"
 #include "controls/TransparentStatic.h"
 
 namespace {
 
-// Columns (client x) where the control shows pixels of the colour near c.
-std::vector<int> ColumnsOf(CWnd* w, COLORREF c, int width, int height)
-{
-    std::vector<int> xs;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const COLORREF p = CUiHarness::Pixel(w, x, y);
-            if (std::abs(GetRValue(p) - GetRValue(c)) < 60 && std::abs(GetGValue(p) - GetGValue(c)) < 60 &&
-                std::abs(GetBValue(p) - GetBValue(c)) < 60) {
-                xs.push_back(x);
-                break;
-            }
-        }
-    }
-    return xs;
-}
+using buttontest::ColumnsNear;
 
 class CTextStaticsTest : public CControlWindowTest {};
 
@@ -35,7 +21,7 @@ TEST_F(CTextStaticsTest, FontStaticDrawsCentredBlackOverThePageAndAlignsByItsFla
     EXPECT_TRUE(label.GetStyle() & SS_NOTIFY);
     // The page shows through around the text.
     EXPECT_EQ(Px(&label, 1, 1), kPageColour);
-    auto black = ColumnsOf(&label, RGB(0, 0, 0), 200, 30);
+    auto black = ColumnsNear(&label, RGB(0, 0, 0), 200, 30);
     ASSERT_FALSE(black.empty());
     const int mid = (black.front() + black.back()) / 2;
     EXPECT_NEAR(mid, 100, 4);
@@ -45,18 +31,18 @@ TEST_F(CTextStaticsTest, FontStaticDrawsCentredBlackOverThePageAndAlignsByItsFla
     label.SetAlignLeft(1);
     page.Invalidate();
     h.RunUntilIdle();
-    black = ColumnsOf(&label, RGB(0, 0, 0), 200, 30);
+    black = ColumnsNear(&label, RGB(0, 0, 0), 200, 30);
     ASSERT_FALSE(black.empty());
     EXPECT_LT(black.front(), 4);
     label.SetStyleFlags(0x20);  // centre wins
     page.Invalidate();
     h.RunUntilIdle();
-    black = ColumnsOf(&label, RGB(0, 0, 0), 200, 30);
+    black = ColumnsNear(&label, RGB(0, 0, 0), 200, 30);
     EXPECT_NEAR((black.front() + black.back()) / 2, 100, 4);
     label.SetStyleFlags(0xC0);  // right over left
     page.Invalidate();
     h.RunUntilIdle();
-    black = ColumnsOf(&label, RGB(0, 0, 0), 200, 30);
+    black = ColumnsNear(&label, RGB(0, 0, 0), 200, 30);
     EXPECT_GT(black.back(), 194);
 }
 
@@ -71,11 +57,11 @@ TEST_F(CTextStaticsTest, FontStyleAppliesFlagsAndRepaintsOnlyForANewColour)
     h.RunUntilIdle();
     EXPECT_EQ(label.GetFontHeight(), 18);
     EXPECT_EQ(page.m_paints, paints);
-    EXPECT_LT(ColumnsOf(&label, RGB(0, 0, 0), 200, 30).front(), 4);  // still left
+    EXPECT_LT(ColumnsNear(&label, RGB(0, 0, 0), 200, 30).front(), 4);  // still left
     label.SetFontStyle("", 18, RGB(0, 0, 128), 0x21);
     h.RunUntilIdle();
     EXPECT_GT(page.m_paints, paints);
-    const auto navy = ColumnsOf(&label, RGB(0, 0, 128), 200, 30);
+    const auto navy = ColumnsNear(&label, RGB(0, 0, 128), 200, 30);
     ASSERT_FALSE(navy.empty());
     EXPECT_NEAR((navy.front() + navy.back()) / 2, 100, 4);
     // A filled background stays on.
@@ -94,7 +80,7 @@ TEST_F(CTextStaticsTest, NewTextRepaintsThePageSoTheOldTextGoesAndAFontThatCanno
     h.RunUntilIdle();
     label.SetText("i");
     h.RunUntilIdle();
-    const auto black = ColumnsOf(&label, RGB(0, 0, 0), 200, 30);
+    const auto black = ColumnsNear(&label, RGB(0, 0, 0), 200, 30);
     ASSERT_FALSE(black.empty());
     EXPECT_LT(black.back() - black.front(), 8);
 
@@ -103,7 +89,7 @@ TEST_F(CTextStaticsTest, NewTextRepaintsThePageSoTheOldTextGoesAndAFontThatCanno
     h.Advance(10);
     label.Invalidate();
     h.RunUntilIdle();
-    EXPECT_TRUE(ColumnsOf(&label, RGB(0, 0, 0), 200, 30).empty());
+    EXPECT_TRUE(ColumnsNear(&label, RGB(0, 0, 0), 200, 30).empty());
     EXPECT_EQ(Px(&label, 100, 15), kPageColour);
 }
 

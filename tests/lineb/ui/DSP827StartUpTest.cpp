@@ -2,6 +2,8 @@
 // and what start-up leaves behind; the About box; closing without a worker;
 // line B's resources over the shared ones only while its profile is in.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <QDir>
@@ -10,9 +12,11 @@
 #include "DSP827Fixture.h"
 #include "controls/DialogBrush.h"
 #include "lineb/ImageDefaults.h"
+#include "lineb/LinkMessages.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
+#include "model/UiLanguage.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/DialogTemplate.h"
@@ -102,7 +106,9 @@ TEST_F(DSP827StartUpTest, FramesAtTheOriginWithTheEmptyForm)
     EXPECT_EQ(view->GetTemplate()->units, CRect(0, 0, 786, 378));
     EXPECT_EQ(view->GetTemplate()->fontFace, "Arial");
     EXPECT_EQ(view->GetTemplate()->pointSize, 8);
-    EXPECT_EQ(view->GetWindow(GW_CHILD), nullptr);  // nothing on the form yet
+    // So far the form holds the curve display alone.
+    EXPECT_EQ(view->GetWindow(GW_CHILD), &view->m_graph);
+    EXPECT_EQ(view->m_graph.GetWindow(GW_HWNDNEXT), nullptr);
 
     CDC* dc = view->GetDC();
     EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 96);
@@ -134,6 +140,113 @@ TEST_F(DSP827StartUpTest, FramesAtTheOriginWithTheEmptyForm)
     frame->GetWindowRect(&wr);
     EXPECT_EQ(wr, CRect(0, 0, 1204, 679));
     EXPECT_TRUE(frame->IsWindowVisible());
+}
+
+TEST_F(DSP827StartUpTest, TheFormShowsTheEmptyCurveDisplayKeepsItsTransferWindowHiddenAndTakesTheKeys)
+{
+    ASSERT_TRUE(Start());
+    lineb::CDSP827View* view = lineb::g_pMainView.load();
+    ASSERT_NE(view, nullptr);
+    ui.RunUntilIdle();
+
+    // The curve display: the empty plot over the document's model.
+    EXPECT_EQ(view->m_graph.GetMode(), CFStatic::modeEmpty);
+    CRect plot = view->m_graph.GetPlotRect();
+    EXPECT_EQ(plot.left, 35);
+    EXPECT_EQ(CUiHarness::Pixel(&view->m_graph, plot.left + 2, plot.top + 40), RGB(255, 0, 0));
+    CKTV_OutData* out = view->GetDSP827Doc()->GetModel()->GetOutputChannel(0);
+    EXPECT_TRUE(plot.PtInRect(out->GetEq().GetAt(10)->GetHandleRect().CenterPoint()));
+
+    // The transfer window: made, hidden, owned by the form.
+    ASSERT_NE(view->m_pTransferDlg, nullptr);
+    EXPECT_EQ(lineb::g_pTransferDlg, view->m_pTransferDlg.get());
+    EXPECT_TRUE(view->m_pTransferDlg->GetSafeHwnd());
+    EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+
+    // The link's end of a transfer clears the flag the window blinks by.
+    lineb::g_bulkTransferActive = 1;
+    view->SendMessage(lineb::WM_TRANSFER_END);
+    EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
+
+    // Enter and Escape take the focus to the form and close nothing; so
+    // does a press on the curve display.
+    for (UINT vk : {VK_RETURN, VK_ESCAPE}) {
+        view->m_graph.SetFocus();
+        ui.Key(&view->m_graph, vk);
+        ui.RunUntilIdle();
+        EXPECT_EQ(CWnd::GetFocus(), view) << vk;
+        EXPECT_EQ(lineb::g_pMainView.load(), view) << vk;
+    }
+    ui.Click(&view->m_graph, CPoint(300, 60));
+    ui.RunUntilIdle();
+    EXPECT_NE(App().m_pMainWnd, nullptr);
+
+    // The background picture by language: where the two differ, the form
+    // shows the one of the language set.
+    QImage english, chinese;
+    ASSERT_TRUE(LoadResourceImage(RT_BITMAP, 284, english));
+    ASSERT_TRUE(LoadResourceImage(RT_BITMAP, 285, chinese));
+    ASSERT_EQ(english.size(), QSize(1248, 674));
+    QPoint differs(-1, -1);
+    for (int y = 0; y < 40 && differs.x() < 0; ++y)
+        for (int x = 0; x < english.width() && differs.x() < 0; ++x)
+            if (english.pixel(x, y) != chinese.pixel(x, y))
+                differs = QPoint(x, y);
+    ASSERT_GE(differs.x(), 0);
+    for (bool cn : {true, false}) {
+        SetChineseUi(cn);
+        view->Invalidate();
+        ui.RunUntilIdle();
+        const QRgb want = (cn ? chinese : english).pixel(differs);
+        EXPECT_EQ(CUiHarness::Pixel(view, differs.x(), differs.y()), RGB(qRed(want), qGreen(want), qBlue(want)))
+            << cn;
+    }
+
+    // The form's face takes the dialogs' brush.
+    CDC* dc = view->GetDC();
+    EXPECT_EQ(view->OnCtlColor(dc, view, CTLCOLOR_DLG), static_cast<HBRUSH>(g_dialogBrush.GetSafeHandle()));
+    view->ReleaseDC(dc);
+
+    App().m_pMainWnd->SendMessage(WM_CLOSE);
+    ui.RunUntilIdle();
+    EXPECT_EQ(lineb::g_pTransferDlg, nullptr);
+}
+
+TEST_F(DSP827StartUpTest, DataFileIsMadeOnceInTheWorkingFolderAndNeverOverAFileOfThatName)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    const std::filesystem::path work =
+        std::filesystem::temp_directory_path() / ("dsp827-work-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(work);
+    // Deeper than the 260-character path buffers of old.
+    const std::filesystem::path deep = work / std::string(150, 'd') / std::string(150, 'e');
+    std::filesystem::create_directories(deep);
+    struct SCase {
+        const char* name;
+        bool fileThere;
+    } const cases[] = {{"none there", false}, {"made before", false}, {"a file of that name", true}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fileThere) {
+            std::filesystem::remove_all(deep / "DataFile");
+            std::ofstream(deep / "DataFile") << "keep";
+        }
+        std::filesystem::current_path(deep);
+        ASSERT_TRUE(Start());
+        lineb::CDSP827View* view = lineb::g_pMainView.load();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(std::filesystem::is_directory(deep / "DataFile"), !c.fileThere);
+        EXPECT_EQ(std::string(view->m_szAllOpenPattern.GetString()), (deep / "DataFile" / "*.pfba").string());
+        EXPECT_EQ(std::string(view->m_szModeSavePattern.GetString()), (deep / "DataFile" / "*.pfbc").string());
+        EXPECT_EQ(std::string(view->m_szFirmwarePattern.GetString()), (deep / "DataFile" / "*.bin").string());
+        Stop();
+        std::filesystem::current_path(before);
+    }
+    std::ifstream kept(deep / "DataFile");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "keep");
+    std::filesystem::remove_all(work);
 }
 
 TEST_F(DSP827StartUpTest, AboutBoxByTheSystemLocale)

@@ -1,0 +1,20 @@
+#pragma once
+// Line B's transfer window: the shared window on line B's template (the
+// blinking line, no bar), with line B's flag; it stays at (500, 400),
+// neither top-most nor centred. Mode 1 disables the open program list, or
+// the form when none is open.
+#include "shell/DisplayDlg.h"
+
+namespace lineb {
+
+const STransferWindowProfile& LineBTransferWindowProfile();
+
+class CDisplayDlg : public ::CDisplayDlg {
+public:
+    explicit CDisplayDlg(CWnd* pParent) : ::CDisplayDlg(pParent, LineBTransferWindowProfile()) {}
+};
+
+// The main form's transfer window while the form exists, else null.
+extern CDisplayDlg* g_pTransferDlg;
+
+}  // namespace lineb
