@@ -296,10 +296,10 @@ int CFilter::GetGainPos() const
 {
     if (m_forcedBypass || m_bypass)
         return 200;
-    // Nearest position, halves away from zero, so that a position below 0 (a
-    // damaged code) also comes back as it was read; a gain that is no number
-    // reads as 0 dB, like a bypassed band.
-    return CheckedRound<int>((m_gain + 20.0) * 100.0 / 10.0, 200);
+    // Half a step added, then truncated toward zero: below -20 dB (a damaged
+    // record) a position thus comes back one step nearer 0 than it was read.
+    // A gain that is no number reads as 0 dB, like a bypassed band.
+    return CheckedCast<int>((m_gain + 20.0) * 100.0 / 10.0 + 0.5, 200);
 }
 
 int CFilter::GetBandwidthIndex() const

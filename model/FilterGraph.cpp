@@ -125,8 +125,8 @@ void CFilter::CalcBandwidthEdges()
     const int cy = m_gain >= 0.0 ? c.y + 10 : c.y - 10;
     const double f = PlotFreq(m_freq);
     const double half = std::pow(2.0, m_bandwidth * m_pProfile->edgeSpan);
-    const int fU = CheckedCast<int>(f * half);
-    const int xU = EdgeX(PlotFreq(fU)) + ox + 10;
+    const double fU = m_pProfile->upperEdgeWholeHz ? PlotFreq(CheckedCast<int>(f * half)) : f * half;
+    const int xU = EdgeX(fU) + ox + 10;
     m_rcRightEdge.SetRect(xU - 4, cy - 4, xU + 4, cy + 4);
     const double fL = f / half;
     const int xL = EdgeX(PlotFreq(fL)) + ox - 10;
