@@ -27,6 +27,7 @@
 #include "resources/Resources.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
+#include "tests/support/FixedPathChooser.h"
 #include "tools/dspsim/SimHidDevice.h"
 
 namespace {
@@ -39,6 +40,11 @@ void BM_ViewTransfer(benchmark::State& state, bool write)
     const std::filesystem::path settings =
         std::filesystem::temp_directory_path() / ("view-transfers-bench-" + std::to_string(::getpid()) + ".conf");
     CSettingsStore::Default().SetFilePath(settings.c_str());
+    // The read asks for the file it ends in first.
+    const std::filesystem::path allFile =
+        std::filesystem::temp_directory_path() / ("view-transfers-bench-" + std::to_string(::getpid()) + ".pfda");
+    CFixedPathChooser files(allFile.string());
+    SetFileChooser(&files);
     for (auto _ : state) {
         ResetParameterImage();
         g_connectionMode = 1;
@@ -120,7 +126,9 @@ void BM_ViewTransfer(benchmark::State& state, bool write)
         state.counters["floor_s"] = floorSeconds;
         state.counters["ratio"] = floorSeconds > 0 ? simSeconds / floorSeconds : 0;
     }
+    SetFileChooser(nullptr);
     CSettingsStore::Default().SetFilePath(nullptr);
+    std::filesystem::remove(allFile);
     std::filesystem::remove(settings);
     std::filesystem::remove(settings.string() + ".lock");
 }

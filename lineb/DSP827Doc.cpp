@@ -58,7 +58,7 @@ BOOL CDSP827Doc::SerializeSlotRecord(CArchive& ar)
 // The music input is switched on in every program written, in memory too.
 BOOL CDSP827Doc::StoreAllPrograms(CArchive& ar)
 {
-    auto body = std::make_unique<SAllProgramsBody>();
+    auto body = std::make_unique_for_overwrite<SAllProgramsBody>();
     {
         CModelLock lock;
         for (SProgramImage& program : g_storedPrograms)
@@ -78,7 +78,7 @@ BOOL CDSP827Doc::LoadAllPrograms(CArchive& ar)
 {
     if (!ReadSignature(ar, kAllProgramsSignature))
         return FALSE;
-    auto body = std::make_unique<SAllProgramsBody>();
+    auto body = std::make_unique_for_overwrite<SAllProgramsBody>();
     if (!ReadWhole(ar, *body))
         return FALSE;
     CModelLock lock;
@@ -91,7 +91,7 @@ BOOL CDSP827Doc::LoadAllPrograms(CArchive& ar)
 
 BOOL CDSP827Doc::StoreProgram(CArchive& ar)
 {
-    auto live = std::make_unique<SProgramImage>();
+    auto live = std::make_unique_for_overwrite<SProgramImage>();
     {
         CModelLock lock;
         m_model.StoreToImage();
@@ -107,7 +107,7 @@ BOOL CDSP827Doc::LoadProgram(CArchive& ar)
 {
     if (!ReadSignature(ar, kProgramSignature))
         return FALSE;
-    auto live = std::make_unique<SProgramImage>();
+    auto live = std::make_unique_for_overwrite<SProgramImage>();
     if (!ReadWhole(ar, *live))
         return FALSE;
     CModelLock lock;

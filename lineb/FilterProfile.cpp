@@ -54,6 +54,7 @@ const SFilterProfile& LineBFilterProfile()
         p.slopeZeroBesselToButterworth = FALSE;
         SetZeroBasedSlopeCoding(p);
         p.edgeSpan = 1.0;
+        p.upperEdgeWholeHz = FALSE;
         p.labelPeakingGeq = {200, 200, -1, 0, 0, 210};
         p.labelPeakingPeq = p.labelPeakingGeq;
         p.labelShelf = {110, 116, -1, 0, 0, 90};

@@ -41,8 +41,9 @@ bool CFilter::ChineseUi() const
     return IsChineseUi();
 }
 
-void CFilter::LayoutHandle()
+void CFilter::LayOutGeometry() const
 {
+    m_geometryStale = false;
     if (m_eqBand)
         CalcBandHandle();
     else
@@ -68,7 +69,7 @@ void CFilter::SetFreq(int hz, BOOL byUser)
         } else {
             m_freq = m_deviceFreq = hz;
         }
-        CalcBandHandle();
+        LayoutHandle();
     } else {
         if (byUser) {
             m_freq = hz;
@@ -84,7 +85,7 @@ void CFilter::SetFreq(int hz, BOOL byUser)
         } else {
             m_freq = m_deviceFreq = hz;
         }
-        CalcCrossoverHandle();
+        LayoutHandle();
     }
     RecalcResponse();
     if (byUser)
@@ -139,7 +140,7 @@ void CFilter::SetShelfKind(int kind)
     default: return;
     }
     ClampShelfFreq();
-    CalcBandHandle();
+    LayoutHandle();
     RecalcResponse();
     MarkDirty();
 }
@@ -153,7 +154,7 @@ void CFilter::SetKindAndShelfSlope(int code)
     default: return;
     }
     ClampShelfFreq();
-    CalcBandHandle();
+    LayoutHandle();
     RecalcResponse();
     MarkDirty();
 }
@@ -203,7 +204,7 @@ void CFilter::SetGainPos(int pos)
         m_forcedBypass = 0;
     }
     if (m_eqBand)
-        CalcBandHandle();
+        LayoutHandle();
     RecalcResponse();
     MarkDirty();
 }
@@ -212,7 +213,7 @@ void CFilter::SetGain(double dB)
 {
     m_gain = dB;
     if (m_eqBand)
-        CalcBandHandle();
+        LayoutHandle();
     RecalcResponse();
     MarkDirty();
 }
@@ -231,7 +232,7 @@ void CFilter::SetBandwidth(double octaves)
 {
     m_bandwidth = octaves;
     if (m_eqBand)
-        CalcBandwidthEdges();
+        LayoutHandle();
     RecalcResponse();
     MarkDirty();
 }
@@ -278,11 +279,9 @@ void CFilter::ResetBand(int hz)
     }
     m_freq = m_deviceFreq = hz;
     m_bandwidth = m_pProfile->resetBandwidth;
-    CalcBandwidthEdges();
-    CalcBandHandle();
     m_gain = 0.0;
     m_bypass = 1;
-    CalcBandHandle();
+    LayoutHandle();
     RecalcResponse();
 }
 
@@ -296,10 +295,10 @@ int CFilter::GetGainPos() const
 {
     if (m_forcedBypass || m_bypass)
         return 200;
-    // Nearest position, halves away from zero, so that a position below 0 (a
-    // damaged code) also comes back as it was read; a gain that is no number
-    // reads as 0 dB, like a bypassed band.
-    return CheckedRound<int>((m_gain + 20.0) * 100.0 / 10.0, 200);
+    // Half a step added, then truncated toward zero: below -20 dB (a damaged
+    // record) a position thus comes back one step nearer 0 than it was read.
+    // A gain that is no number reads as 0 dB, like a bypassed band.
+    return CheckedCast<int>((m_gain + 20.0) * 100.0 / 10.0 + 0.5, 200);
 }
 
 int CFilter::GetBandwidthIndex() const
@@ -438,12 +437,7 @@ void CFilter::Serialize(CArchive& ar)
                 m_freq = m_deviceFreq = cap;
         }
     }
-    if (m_eqBand) {
-        CalcBandHandle();
-        CalcBandwidthEdges();
-    } else {
-        CalcCrossoverHandle();
-    }
+    LayoutHandle();
     RecalcResponse();
 }
 

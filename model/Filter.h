@@ -127,16 +127,37 @@ public:
     }
 
     // --- Graph geometry ---------------------------------------------------
+    // The handle, edge and label rectangles follow the filter's values and
+    // plot size. The setters only mark them; they are laid out when next
+    // read (a band by CalcBandHandle, which ends with CalcBandwidthEdges; a
+    // crossover by CalcCrossoverHandle), so a load that sets every band value
+    // by value lays out each filter once, when it is drawn.
     void SetGraphRect(const CRect& rect);
-    void CalcBandHandle();
-    void CalcCrossoverHandle();
-    void CalcBandwidthEdges();
+    void CalcBandHandle() const;
+    void CalcCrossoverHandle() const;
+    void CalcBandwidthEdges() const;
     int GetGraphWidth() const { return m_graphWidth; }
     int GetGraphHeight() const { return m_graphHeight; }
-    const CRect& GetHandleRect() const { return m_rcHandle; }
-    const CRect& GetLeftEdgeRect() const { return m_rcLeftEdge; }
-    const CRect& GetRightEdgeRect() const { return m_rcRightEdge; }
-    const CRect& GetLabelRect() const { return m_rcLabel; }
+    const CRect& GetHandleRect() const
+    {
+        EnsureGeometry();
+        return m_rcHandle;
+    }
+    const CRect& GetLeftEdgeRect() const
+    {
+        EnsureGeometry();
+        return m_rcLeftEdge;
+    }
+    const CRect& GetRightEdgeRect() const
+    {
+        EnsureGeometry();
+        return m_rcRightEdge;
+    }
+    const CRect& GetLabelRect() const
+    {
+        EnsureGeometry();
+        return m_rcLabel;
+    }
     const CPoint* GetPolygon() const
     {
         EnsureResponse();
@@ -188,7 +209,14 @@ private:
     // The profile's line flags.
     int DeviceConnected() const;
     bool ChineseUi() const;
-    void LayoutHandle();
+    // Marks the rectangles for layout when next read.
+    void LayoutHandle() { m_geometryStale = true; }
+    void EnsureGeometry() const
+    {
+        if (m_geometryStale)
+            LayOutGeometry();
+    }
+    void LayOutGeometry() const;
     void ClampShelfFreq();
     void FillFlat() const;
     void CalcCrossoverResponse(bool highPass) const;
@@ -205,10 +233,11 @@ private:
     // Computed on demand (callers hold the model lock).
     mutable double m_response[kResponsePoints] = {};
     mutable bool m_responseStale = true;
+    mutable bool m_geometryStale = true;
     CPoint m_dragOffset;
-    CRect m_rcHandle;
-    CRect m_rcLeftEdge;
-    CRect m_rcRightEdge;
+    mutable CRect m_rcHandle;
+    mutable CRect m_rcLeftEdge;
+    mutable CRect m_rcRightEdge;
     CFilterSlider* m_pSlider = nullptr;
     int m_kind = kindPeaking;
     int m_freq = 1000;
@@ -230,6 +259,6 @@ private:
     int m_slopeSet = 0;
     int m_geqMode;
     mutable CPoint m_polygon[kPolygonPoints];
-    CRect m_rcLabel;
+    mutable CRect m_rcLabel;
     CString m_label;
 };

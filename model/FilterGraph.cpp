@@ -37,7 +37,7 @@ void CFilter::SetGraphRect(const CRect& rect)
     RecalcResponse();
 }
 
-void CFilter::CalcBandHandle()
+void CFilter::CalcBandHandle() const
 {
     const int W = m_graphWidth, H = m_graphHeight;
     const int ox = m_pProfile->plotOffsetX, oy = m_pProfile->plotOffsetY;
@@ -86,7 +86,7 @@ void CFilter::CalcBandHandle()
 }
 
 // The crossover handles ride on fixed level lines below 0 dB.
-void CFilter::CalcCrossoverHandle()
+void CFilter::CalcCrossoverHandle() const
 {
     const int W = m_graphWidth;
     const int ox = m_pProfile->plotOffsetX, oy = m_pProfile->plotOffsetY;
@@ -116,7 +116,7 @@ void CFilter::CalcCrossoverHandle()
 // The edge handles stand 10 pixels outside the true band edges, below the
 // handle for a boost and above it for a cut. An edge past either end of the
 // plot (a wide band near it, or a damaged bandwidth) is drawn at that end.
-void CFilter::CalcBandwidthEdges()
+void CFilter::CalcBandwidthEdges() const
 {
     const int W = m_graphWidth;
     const int ox = m_pProfile->plotOffsetX;
@@ -125,8 +125,8 @@ void CFilter::CalcBandwidthEdges()
     const int cy = m_gain >= 0.0 ? c.y + 10 : c.y - 10;
     const double f = PlotFreq(m_freq);
     const double half = std::pow(2.0, m_bandwidth * m_pProfile->edgeSpan);
-    const int fU = CheckedCast<int>(f * half);
-    const int xU = EdgeX(PlotFreq(fU)) + ox + 10;
+    const double fU = m_pProfile->upperEdgeWholeHz ? PlotFreq(CheckedCast<int>(f * half)) : f * half;
+    const int xU = EdgeX(fU) + ox + 10;
     m_rcRightEdge.SetRect(xU - 4, cy - 4, xU + 4, cy + 4);
     const double fL = f / half;
     const int xL = EdgeX(PlotFreq(fL)) + ox - 10;
@@ -178,7 +178,7 @@ CString CFilter::FormatLabel()
 
 void CFilter::BeginPointDrag(CPoint point)
 {
-    m_dragOffset = point - m_rcHandle.CenterPoint();
+    m_dragOffset = point - GetHandleRect().CenterPoint();
 }
 
 void CFilter::BeginEdgeDrag(int /*x*/)
@@ -218,8 +218,7 @@ int CFilter::DragBandPoint(CPoint point)
     m_gain = GetGainPos() * 0.1 - 20.0;
     if (m_pSlider)
         m_pSlider->SetInvertedPos(GetGainPos());
-    CalcBandHandle();
-    CalcBandwidthEdges();
+    LayoutHandle();
     RecalcResponse();
     return changed;
 }

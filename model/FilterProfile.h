@@ -97,6 +97,9 @@ struct SFilterProfile {
     // Bandwidth edges stand at f * 2^(+-edgeSpan * bandwidth); an edge drag
     // to frequency fe gives bandwidth log2(fe / f) / edgeSpan.
     double edgeSpan = 0.5;
+    // The upper edge is placed at its frequency cut to whole Hz (the lower
+    // one never is).
+    BOOL upperEdgeWholeHz = TRUE;
     // Label placement beside a band's handle: peaking bands in GEQ mode,
     // peaking bands otherwise, shelves.
     SLabelPlacement labelPeakingGeq = {20, 50, 20, 46, 25, 25};

@@ -61,8 +61,8 @@ CSendData* BuildFrame(BYTE address, BYTE command, int preset, int type, int chan
     if (payloadLength < 0 || payloadLength > 0xFFFF || (payloadLength > 0 && !payload))
         return nullptr;
     const int length = payloadLength + kFrameOverhead;
-    std::unique_ptr<BYTE[]> buffer(new BYTE[static_cast<size_t>(length)]);
-    BYTE* f = buffer.get();
+    auto frame = std::make_unique<CSendData>();
+    BYTE* f = frame->AllocateData(length);
     std::memcpy(f, kFrameSync, sizeof kFrameSync);
     f[4] = command;
     f[5] = address;
@@ -77,9 +77,6 @@ CSendData* BuildFrame(BYTE address, BYTE command, int preset, int type, int chan
     if (payloadLength > 0)
         std::memcpy(f + kFrameHeaderSize, payload, static_cast<size_t>(payloadLength));
     FinishFrame(f, length);
-
-    auto frame = std::make_unique<CSendData>();
-    frame->SetData(buffer.release());
     frame->SetLength(length);
     return frame.release();
 }

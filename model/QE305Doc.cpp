@@ -116,7 +116,7 @@ BOOL CQE305Doc::SerializeOutputMap(CArchive& ar)
 // it, so the link worker is not held up by the disk.
 BOOL CQE305Doc::StorePreset(CArchive& ar)
 {
-    auto live = std::make_unique<SPresetImage>();
+    auto live = std::make_unique_for_overwrite<SPresetImage>();
     {
         CModelLock lock;
         m_model.StoreToImage();
@@ -132,7 +132,7 @@ BOOL CQE305Doc::LoadPreset(CArchive& ar)
     const SPresetFileProfile& profile = PresetFileProfile();
     if (!ReadSignature(ar, profile.presetSignature, profile.presetSignatureAlt))
         return FALSE;
-    auto live = std::make_unique<SPresetImage>();
+    auto live = std::make_unique_for_overwrite<SPresetImage>();
     if (!ReadImage(ar, *live))
         return FALSE;
 
@@ -145,7 +145,7 @@ BOOL CQE305Doc::LoadPreset(CArchive& ar)
 
 BOOL CQE305Doc::StoreAllPresets(CArchive& ar)
 {
-    auto all = std::make_unique<SAllPresetsFile>();
+    auto all = std::make_unique_for_overwrite<SAllPresetsFile>();
     {
         CModelLock lock;
         std::memcpy(all->stored, g_machinePresets, sizeof all->stored);
@@ -167,7 +167,7 @@ BOOL CQE305Doc::LoadAllPresets(CArchive& ar)
     const SPresetFileProfile& profile = PresetFileProfile();
     if (!ReadSignature(ar, profile.allPresetsSignature, profile.allPresetsSignatureAlt))
         return FALSE;
-    auto all = std::make_unique<SAllPresetsFile>();
+    auto all = std::make_unique_for_overwrite<SAllPresetsFile>();
     for (SPresetImage& preset : all->stored) {
         if (!ReadImage(ar, preset))
             return FALSE;

@@ -6,6 +6,17 @@
 
 BYTE g_usbWriteReport[kHidReportSize] = {};
 
+BYTE* CSendData::AllocateData(int length)
+{
+    if (length >= 0 && length <= kInlineBytes) {
+        m_data.reset();
+        m_inlineData = true;
+        return m_inline;
+    }
+    SetData(new BYTE[static_cast<size_t>(length < 0 ? 0 : length)]);
+    return m_data.get();
+}
+
 void CSendData::SetLength(int length)
 {
     m_length = length < 0 ? 0 : length;
@@ -39,13 +50,14 @@ BOOL CSendData::FillNextHidReport()
 
 BOOL CSendData::FillNextHidReport(BYTE* report)
 {
-    if (!report || !m_data || m_writePos >= m_length)
+    const BYTE* data = GetData();
+    if (!report || !data || m_writePos >= m_length)
         return FALSE;
     std::memset(report, 0, kHidReportSize);
     int count = m_length - m_writePos;
     if (count > kHidReportPayload)
         count = kHidReportPayload;
-    std::memcpy(report + 1, m_data.get() + m_writePos, static_cast<size_t>(count));
+    std::memcpy(report + 1, data + m_writePos, static_cast<size_t>(count));
     m_writePos += count;
     return TRUE;
 }

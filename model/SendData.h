@@ -19,8 +19,17 @@ public:
     CSendData& operator=(const CSendData&) = delete;
 
     // Takes ownership of a buffer allocated with new[] (a previous one is freed).
-    void SetData(BYTE* data) { m_data.reset(data); }
-    BYTE* GetData() const { return m_data.get(); }
+    void SetData(BYTE* data)
+    {
+        m_data.reset(data);
+        m_inlineData = false;
+    }
+    // Room for length frame bytes, to be written by the caller: up to
+    // kInlineBytes (group and firmware frames) in the frame itself, so that
+    // building one costs a single allocation; more in a buffer of its own.
+    BYTE* AllocateData(int length);
+    BYTE* GetData() const { return m_inlineData ? const_cast<BYTE*>(m_inline) : m_data.get(); }
+    static constexpr int kInlineBytes = 64;
     // Number of frame bytes; the write position never passes it.
     void SetLength(int length);
     int GetLength() const { return m_length; }
@@ -64,6 +73,8 @@ public:
 
 private:
     std::unique_ptr<BYTE[]> m_data;
+    BYTE m_inline[kInlineBytes];
+    bool m_inlineData = false;
     int m_length = 0;
     int m_retryCount = 0;
     int m_bulkMark = 0;

@@ -505,10 +505,5 @@ void CQE305View::OnLoadAllPresetsCommand()
 
 void CQE305View::OnSaveAllPresetsCommand()
 {
-    // No file is asked for while the link is down; the file comes before the
-    // read, so a cancelled dialog reads nothing.
-    if (!IsLinkRunning())
-        m_link.ShowConnectFailed();
-    else if (ChooseAllPresetsFile())
-        ReadAllPresetsFromDevice();
+    ReadAllPresetsFromDevice();
 }

@@ -267,7 +267,10 @@ BOOL CQE305View::ReadAllPresetsFromDevice()
         m_link.ShowConnectFailed();
         return FALSE;
     }
-    // The file the read ends in was chosen by the command before.
+    // The file the read ends in comes first: a cancelled choice reads
+    // nothing, and the reply to the last request writes only a chosen file.
+    if (!ChooseAllPresetsFile())
+        return FALSE;
     QueueLock lock(g_sendQueueLock);
     m_link.StartCount();
     for (int p = 1; p <= kStoredPresetCount; ++p) {

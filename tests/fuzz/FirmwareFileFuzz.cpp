@@ -8,6 +8,7 @@
 // Input: byte 0 picks the marks ("WDSP" at 0, "WMCU" at 0x40004, "WMCU" at
 // 0, "WMCU" at 4), bytes 1-3 the file length (below 300,000, so short
 // inputs reach the DSP layout too); the rest, repeated, fills the file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -49,10 +50,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t marks = data[0];
     const std::size_t length = ((static_cast<std::size_t>(data[1]) << 16) | (data[2] << 8) | data[3]) % 300000;
-    std::string file(length, '\0');
+    // The file, the upload and the engine are kept for the whole run (each
+    // load and upload starts them afresh), so that an input costs no
+    // allocation of its size.
+    static CMemFile* memFile = new CMemFile;
+    static CFirmwareUpload* uploadKept = new CFirmwareUpload;
+    static CKTVCommand* engineKept = new CKTVCommand;
+    std::string& file = memFile->Data();
+    file.resize(length);
     if (size > 4) {
-        for (std::size_t i = 0; i < length; ++i)
-            file[i] = static_cast<char>(data[4 + i % (size - 4)]);
+        const std::size_t piece = size - 4;
+        for (std::size_t at = 0; at < length; at += piece)
+            std::memcpy(&file[at], data + 4, std::min(piece, length - at));
+    } else {
+        std::fill(file.begin(), file.end(), '\0');
     }
     const auto put = [&](std::size_t at, const char* mark) {
         if (at + 4 <= file.size())
@@ -67,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (marks & 8)
         put(4, "WMCU");
 
-    CMemFile memFile(file);
-    CFirmwareUpload upload;
-    if (upload.Load(memFile) != CFirmwareUpload::kLoaded)
+    memFile->SeekToBegin();
+    CFirmwareUpload& upload = *uploadKept;
+    if (upload.Load(*memFile) != CFirmwareUpload::kLoaded)
         return 0;
     const bool dsp = upload.HasDspImage();
     const int mcuLength = upload.McuBytesLeft();
@@ -77,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::size_t mcuAt = dsp ? CFirmwareUpload::kMcuSectionAt + 4 : 4;
     Check(mcuLength == 0 || mcuAt + static_cast<std::size_t>(mcuLength) == file.size());
 
-    CKTVCommand engine;
+    CKTVCommand& engine = *engineKept;
     int lastStep = -1;
     bool ended = false;
     bool applied = false;

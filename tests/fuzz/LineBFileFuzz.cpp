@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "lineb/DSP827Doc.h"
@@ -42,26 +41,25 @@ struct SState {
 // the four; every other save must succeed into memory.
 bool Store(CDSP827Doc& doc, Serializer fn, std::string& bytes)
 {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
+    static fuzzfiles::CBufferFile* file = new fuzzfiles::CBufferFile;
+    file->Rewind();
+    CArchive ar(file, CArchive::store);
     const BOOL ok = (doc.*fn)(ar);
     if (!ok && (fn != &CDSP827Doc::SerializeSlotRecord ||
                 lineb::g_positionBlock[lineb::kCurrentPositionByte] < lineb::kPositionCount))
         std::abort();
-    bytes = file.Data();
+    bytes.assign(file->Bytes());
     return ok;
 }
 
-std::unique_ptr<SState> Snapshot(CDSP827Doc& doc)
+void Snapshot(CDSP827Doc& doc, SState& s)
 {
-    auto s = std::make_unique<SState>();
-    s->live = lineb::g_liveProgram;
-    std::memcpy(s->stored, lineb::g_storedPrograms, sizeof s->stored);
-    std::memcpy(s->positions, lineb::g_positionBlock, sizeof s->positions);
+    s.live = lineb::g_liveProgram;
+    std::memcpy(s.stored, lineb::g_storedPrograms, sizeof s.stored);
+    std::memcpy(s.positions, lineb::g_positionBlock, sizeof s.positions);
     doc.GetModel()->StoreToImage();
-    s->model = lineb::g_liveProgram;
-    lineb::g_liveProgram = s->live;
-    return s;
+    s.model = lineb::g_liveProgram;
+    lineb::g_liveProgram = s.live;
 }
 
 // The editor as it starts: default image, the model built from it.
@@ -81,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!doc)
         doc = new CDSP827Doc;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    fuzzfiles::CheckReaders(*doc, kReaders, bytes, changed, Reset, Snapshot, Store);
+    fuzzfiles::CheckReaders<SState>(*doc, kReaders, bytes, changed, Reset, Snapshot, Store, false);
     return 0;
 }

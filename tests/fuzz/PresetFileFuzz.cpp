@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "model/ImageDefaults.h"
@@ -41,27 +40,34 @@ struct SState {
     }
 };
 
+fuzzfiles::CBufferFile& Scratch()
+{
+    static fuzzfiles::CBufferFile* file = new fuzzfiles::CBufferFile;
+    file->Rewind();
+    return *file;
+}
+
 std::string Store(CQE305Doc& doc, Serializer fn)
 {
-    CMemFile file;
+    fuzzfiles::CBufferFile& file = Scratch();
     CArchive ar(&file, CArchive::store);
     if (!(doc.*fn)(ar))
         std::abort();  // a memory file never fails a write
-    return file.Data();
+    return std::string(file.Bytes());
 }
 
-std::unique_ptr<SState> Snapshot(CQE305Doc& doc)
+// Into the state's own buffers: the model's bytes reuse the room of the
+// last snapshot.
+void Snapshot(CQE305Doc& doc, SState& s)
 {
-    auto s = std::make_unique<SState>();
-    std::memcpy(&s->live, &g_currentPreset, sizeof s->live);
-    std::memcpy(s->stored, g_machinePresets, sizeof s->stored);
-    std::memcpy(s->settings, g_systemSettings, sizeof s->settings);
-    std::memcpy(s->map, g_outputMap, sizeof s->map);
-    CMemFile file;
+    std::memcpy(&s.live, &g_currentPreset, sizeof s.live);
+    std::memcpy(s.stored, g_machinePresets, sizeof s.stored);
+    std::memcpy(s.settings, g_systemSettings, sizeof s.settings);
+    std::memcpy(s.map, g_outputMap, sizeof s.map);
+    fuzzfiles::CBufferFile& file = Scratch();
     CArchive ar(&file, CArchive::store);
     doc.GetModel()->Serialize(ar);
-    s->model = file.Data();
-    return s;
+    s.model.assign(file.Bytes());
 }
 
 // The editor as it starts: default image, the model built from it.
@@ -72,8 +78,23 @@ void Reset(CQE305Doc& doc)
     std::memset(g_outputMap, 0, sizeof g_outputMap);
     doc.GetModel()->LoadFromImage(g_currentPreset, -1);
     // A save brings the image in line with the model, as before any open.
+    // The model is the same after every reset, and so is what the saves
+    // leave in the image and tables: the first reset's are kept and put back.
+    static SState* saved = nullptr;
+    if (saved) {
+        std::memcpy(&g_currentPreset, &saved->live, sizeof saved->live);
+        std::memcpy(g_machinePresets, saved->stored, sizeof saved->stored);
+        std::memcpy(g_systemSettings, saved->settings, sizeof saved->settings);
+        std::memcpy(g_outputMap, saved->map, sizeof saved->map);
+        return;
+    }
     for (Serializer fn : kReaders)
         Store(doc, fn);
+    saved = new SState;
+    std::memcpy(&saved->live, &g_currentPreset, sizeof saved->live);
+    std::memcpy(saved->stored, g_machinePresets, sizeof saved->stored);
+    std::memcpy(saved->settings, g_systemSettings, sizeof saved->settings);
+    std::memcpy(saved->map, g_outputMap, sizeof saved->map);
 }
 
 } // namespace
@@ -85,10 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!doc)
         doc = new CQE305Doc;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    fuzzfiles::CheckReaders(*doc, kReaders, bytes, changed, Reset, Snapshot,
+    fuzzfiles::CheckReaders<SState>(*doc, kReaders, bytes, changed, Reset, Snapshot,
                             [](CQE305Doc& d, Serializer fn, std::string& out) {
                                 out = Store(d, fn);
                                 return true;
-                            });
+                            },
+                            true);
     return 0;
 }

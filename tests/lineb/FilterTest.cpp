@@ -362,6 +362,25 @@ TEST_F(LineBFilter, HandlesLabelsAndEdgesOnThePlot)
     EXPECT_EQ(flat->GetLeftEdgeRect(), CRect(348, 216, 356, 224));
     auto cut = PlacedBand(1000, 100);  // -10 dB: centre row 310
     EXPECT_EQ(cut->GetRightEdgeRect(), CRect(392, 296, 400, 304));
+    // Neither edge's frequency is cut to whole Hz (20 Hz, 0.2 octave: the
+    // upper edge at 22.97 Hz, x 12, not 22 Hz, x 8); edges past the plot's
+    // ends stand at them. Centre x of the lower and the upper edge.
+    const struct {
+        int hz;
+        double octaves;
+        int lower, upper;
+    } edges[] = {
+        {20, 0.2, 25, 57},      {20, 0.57, 25, 79},     {20, 3.0, 25, 225},
+        {1000, 0.2, 352, 396},  {1000, 0.57, 330, 419}, {1000, 3.0, 184, 565},
+        {20000, 0.2, 612, 645}, {20000, 0.57, 590, 645}, {20000, 3.0, 444, 645},
+    };
+    for (const auto& e : edges) {
+        SCOPED_TRACE(testing::Message() << e.hz << " Hz, " << e.octaves << " octave");
+        auto f = PlacedBand(e.hz, 200);
+        f->SetBandwidth(e.octaves);
+        EXPECT_EQ(f->GetLeftEdgeRect(), CRect(e.lower - 4, 216, e.lower + 4, 224));
+        EXPECT_EQ(f->GetRightEdgeRect(), CRect(e.upper - 4, 216, e.upper + 4, 224));
+    }
 
     // Crossovers: the high-pass on the -12 dB row (320), its label from 15
     // below the handle's top; the low-pass on -15 dB (350), label 15 above.

@@ -241,6 +241,27 @@ TEST_F(FilterGraph, BandwidthEdgesStandOutsideTheBand)
     // Above a cut (handle centre y 190).
     EXPECT_EQ(cut.GetRightEdgeRect(), CRect(415, 176, 423, 184));
     EXPECT_EQ(cut.GetLeftEdgeRect(), CRect(335, 176, 343, 184));
+
+    // Half the bandwidth each way; the upper edge's frequency is cut to
+    // whole Hz first (20 Hz, 0.2 octave: 21.4 Hz gives 21 Hz, x 4 rather
+    // than 6), the lower one's is not. Edges past the plot's ends stand at
+    // them. Centre x of the lower and the upper edge; 0 dB: row 140.
+    const struct {
+        int hz;
+        double octaves;
+        int lower, upper;
+    } rows[] = {
+        {20, 0.2, 30, 54},     {20, 0.57, 30, 65},     {20, 3.0, 30, 139},
+        {1000, 0.2, 363, 395}, {1000, 0.57, 352, 406}, {1000, 3.0, 279, 480},
+        {20000, 0.2, 623, 650}, {20000, 0.57, 612, 650}, {20000, 3.0, 539, 650},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.hz << " Hz, " << r.octaves << " octave");
+        CFilter f;
+        MakeBand(f, r.hz, 0.0, r.octaves);
+        EXPECT_EQ(f.GetLeftEdgeRect(), CRect(r.lower - 4, 136, r.lower + 4, 144));
+        EXPECT_EQ(f.GetRightEdgeRect(), CRect(r.upper - 4, 136, r.upper + 4, 144));
+    }
 }
 
 // A damaged band (bandwidth, gain or frequency far out of range, infinite or

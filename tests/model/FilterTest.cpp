@@ -152,11 +152,16 @@ TEST_F(FilterBand, ZeroDeviceFrequencyStepsAsTwentyHertz)
 
 TEST_F(FilterBand, GainPositionCodes)
 {
-    struct { double gain; int pos; } rows[] = {{-3.25, 168}, {12.0, 320}, {-20.0, 0}, {20.0, 400}, {0.1, 201}};
+    // Half a step up, then truncated toward zero: below -20 dB (positions
+    // below 0, only damaged records hold them) that is not the nearest one.
+    struct { double gain; int pos; } rows[] = {
+        {-3.25, 168}, {12.0, 320}, {0.1, 201},  {-20.06, 0}, {-20.05, 0}, {-20.2, -1}, {-20.0, 0},
+        {0.0, 200},   {19.94, 399}, {20.0, 400}, {20.06, 401}, {-21.0, -9},
+    };
     for (auto r : rows) {
         CFilter f;
+        f.SetGainPos(260);  // not bypassed, so that 0 dB too reads through the formula
         f.SetGain(r.gain);
-        f.SetBypass(0);
         EXPECT_EQ(f.GetGainPos(), r.pos) << r.gain;
         f.SetBypass(1);
         EXPECT_EQ(f.GetGainPos(), 200) << "bypassed " << r.gain;

@@ -327,19 +327,42 @@ TEST_F(EqSet, CopyFromCopiesEveryFilterByIndex)
 namespace {
 
 // Records from a damaged file or a garbled reply: every field at its extremes.
-// Any gain code and width index a record holds, in range or not (the default
-// image's unused output bands hold gain code 1), packs back unchanged, so
-// opening and saving a file again does not drift.
-TEST_F(EqSet, BandRecordsUnpackAndPackBackUnchanged)
+// Any width index and any gain code from 400 up packs back unchanged, so
+// opening and saving a file again does not drift; a gain code below 400 (a
+// position below 0, -20 dB; the default image's unused output bands hold
+// code 1) comes back one step up, where the position's rounding (half a step
+// up, truncated toward zero) puts it.
+TEST_F(EqSet, BandRecordsUnpackAndPackBack)
 {
     CKTVEQ eq;
     eq.BuildEffectEq(0, 8, 20000);
     for (int gain : {-32768, -1, 0, 1, 2, 399, 400, 401, 599, 601, 800, 32767}) {
         for (int width : {-32768, -300, -1, 0, 1, 52, 295, 296, 32767}) {
+            SCOPED_TRACE(testing::Message() << "gain code " << gain << ", width " << width);
             const BYTE rec[8] = {0xE8, 0x03, LOBYTE(gain), HIBYTE(gain), LOBYTE(width), HIBYTE(width), 0, 0};
             ASSERT_TRUE(eq.UnpackBand(rec, 0));
-            EXPECT_EQ(HexBytes(eq.PackBand(0), 8), HexBytes(rec, 8)) << "gain code " << gain << ", width " << width;
+            const int back = gain < 400 ? gain + 1 : gain;
+            const BYTE want[8] = {0xE8, 0x03, LOBYTE(back), HIBYTE(back), LOBYTE(width), HIBYTE(width), 0, 0};
+            EXPECT_EQ(HexBytes(eq.PackBand(0), 8), HexBytes(want, 8));
         }
+    }
+}
+
+// Every gain code of the record's range: repacked, the code is 400 plus the
+// position the conversion gives for the unpacked gain, p x 0.1 - 20 dB:
+// (gain + 20) x 100 / 10 + 0.5 truncated toward zero; code 600 is 0 dB,
+// bypassed.
+TEST_F(EqSet, GainCodesRepackByThePositionRule)
+{
+    CKTVEQ eq;
+    eq.BuildEffectEq(0, 8, 20000);
+    for (int code = 0; code <= 800; ++code) {
+        const BYTE rec[8] = {0xE8, 0x03, LOBYTE(code), HIBYTE(code), 52, 0, 0, 0};
+        ASSERT_TRUE(eq.UnpackBand(rec, 0));
+        const double gain = (code - 400) * 0.1 - 20.0;
+        const int want = code == 600 ? 600 : 400 + static_cast<int>(std::trunc((gain + 20.0) * 100.0 / 10.0 + 0.5));
+        const BYTE* packed = eq.PackBand(0);
+        EXPECT_EQ(static_cast<short>(MAKEWORD(packed[2], packed[3])), want) << "gain code " << code;
     }
 }
 

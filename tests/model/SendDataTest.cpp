@@ -9,13 +9,16 @@
 
 namespace {
 
-std::unique_ptr<CSendData> MakeFrame(int length)
+// Bytes 1, 2, 3, ... in a buffer handed over, or (held) in the room the
+// frame gives: in itself up to kInlineBytes, else in a buffer of its own.
+std::unique_ptr<CSendData> MakeFrame(int length, bool held = false)
 {
     auto f = std::make_unique<CSendData>();
-    BYTE* data = new BYTE[static_cast<size_t>(length)];
+    BYTE* data = held ? f->AllocateData(length) : new BYTE[static_cast<size_t>(length)];
     for (int i = 0; i < length; ++i)
         data[i] = static_cast<BYTE>(i + 1);
-    f->SetData(data);
+    if (!held)
+        f->SetData(data);
     f->SetLength(length);
     return f;
 }
@@ -37,21 +40,24 @@ TEST(SendData, SlicesIntoHidReports)
     const struct { int length; int reports; int lastCount; } rows[] = {
         {24, 1, 24}, {64, 1, 64}, {65, 2, 1}, {128, 2, 64}, {312, 5, 56},
     };
-    for (const auto& r : rows) {
-        auto f = MakeFrame(r.length);
-        auto reports = Slice(*f);
-        ASSERT_EQ(static_cast<int>(reports.size()), r.reports) << r.length;
-        int next = 1;
-        for (size_t k = 0; k < reports.size(); ++k) {
-            const auto& rep = reports[k];
-            EXPECT_EQ(rep[0], 0); // report id
-            const int count = k + 1 == reports.size() ? r.lastCount : 64;
-            for (int i = 0; i < count; ++i)
-                EXPECT_EQ(rep[1 + i], static_cast<BYTE>(next++)) << r.length << " report " << k;
-            for (int i = 1 + count; i < kHidReportSize; ++i)
-                EXPECT_EQ(rep[i], 0) << r.length << " report " << k;
+    for (bool held : {false, true}) {
+        SCOPED_TRACE(held ? "room of the frame" : "buffer handed over");
+        for (const auto& r : rows) {
+            auto f = MakeFrame(r.length, held);
+            auto reports = Slice(*f);
+            ASSERT_EQ(static_cast<int>(reports.size()), r.reports) << r.length;
+            int next = 1;
+            for (size_t k = 0; k < reports.size(); ++k) {
+                const auto& rep = reports[k];
+                EXPECT_EQ(rep[0], 0); // report id
+                const int count = k + 1 == reports.size() ? r.lastCount : 64;
+                for (int i = 0; i < count; ++i)
+                    EXPECT_EQ(rep[1 + i], static_cast<BYTE>(next++)) << r.length << " report " << k;
+                for (int i = 1 + count; i < kHidReportSize; ++i)
+                    EXPECT_EQ(rep[i], 0) << r.length << " report " << k;
+            }
+            EXPECT_EQ(f->GetWritePos(), r.length);
         }
-        EXPECT_EQ(f->GetWritePos(), r.length);
     }
 }
 

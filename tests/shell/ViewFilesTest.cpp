@@ -8,7 +8,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "model/QE305Doc.h"
 #include "model/SharedTexts.h"
 #include "pages/Level_Delay_Dlg.h"
+#include "pages/MachinePresetDlgs.h"
 #include "pages/OutputDlg.h"
 #include "shell/DisplayDlg.h"
 #include "shell/SaveData_Dlg.h"
@@ -243,44 +247,99 @@ TEST_F(ViewFilesTest, ALoadedPresetReachesTheProcessor)
         30000));
 }
 
-TEST_F(ViewFilesTest, ReadingAllPresetsWritesTheFileChosenFirst)
+// Both ways to read every stored preset (the mode menu's entry and the
+// output page's slot panel) ask for the file first. Cancelled, nothing is
+// read and no file changes (not even the one chosen last time); chosen, the
+// file holds the processor's six presets as they are now. The cancelled
+// tries are checked by what reached the processor: each stored block was
+// asked for once, by the read that followed them.
+TEST_F(ViewFilesTest, ReadingAllPresetsAsksForTheFileFirstFromTheMenuAndTheSlotPanel)
 {
     ds::CSimHidDevice& device = AddUsbDevice();
     ds::CSimProcessor& sim = device.Processor();
-    {
-        BYTE* block = sim.Image().Block(3, kBlockOutput, 1).data();
-        block[8 * kOutputLevelGroup + kOutputLevelGain] = 17;
-    }
     Start();
     ASSERT_TRUE(PumpUntil(
         [&] { return g_deviceConnected == 1 && g_bulkTransferActive == 0 && !g_pTransferDlg->IsWindowVisible(); },
         20000));
-    // Cancelled: nothing read (the worker goes on with its own polls).
-    sim.ClearLog();
-    m_chooser.Answer("");
-    view->SendMessage(WM_COMMAND, 726, 0);
-    PumpUntil([] { return false; }, 500);
-    EXPECT_EQ(g_bulkTransferActive, 0);
-    for (const auto& r : sim.Log()) {
-        const bool presetBlock = r.frame.block == ds::kBlockMusic || r.frame.block == ds::kBlockOutput;
-        EXPECT_FALSE(r.frame.command == ds::kCmdRead && presetBlock && r.frame.preset >= 1)
-            << "preset " << int(r.frame.preset);
-    }
+    ASSERT_TRUE(view->m_pageOutput && view->m_pageOutput->m_hWnd);
+    ASSERT_TRUE(CTempFolder::WriteAll(Path("Kept.pfda"), "a file of the user's"));
+    const auto files = [&] {
+        std::vector<std::pair<std::string, std::string>> all;
+        for (const std::string& name : m_folder.Entries())
+            all.emplace_back(name, CTempFolder::ReadAll(Path(name.c_str())));
+        return all;
+    };
+    const struct {
+        const char* way;
+        const char* file;
+        BYTE gain;  // put into stored preset 3's output 1 first, to tell the reads apart
+        std::function<void()> start;
+    } ways[] = {
+        {"menu", "Menu", 17, [&] { view->SendMessage(WM_COMMAND, 726, 0); }},
+        {"slot panel", "Panel", 23, [&] { view->m_pageOutput->SendMessage(CLoadSaveDlg::kSaveFileMessage, 0, 0); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        {
+            auto lock = sim.Lock();
+            sim.Image().Block(3, kBlockOutput, 1)[8 * kOutputLevelGroup + kOutputLevelGain] = w.gain;
+        }
+        sim.ClearLog();
+        const auto before = files();
+        const std::size_t asked = m_chooser.requests.size();
+        m_chooser.Answer("");
+        w.start();
+        ASSERT_EQ(m_chooser.requests.size(), asked + 1);
+        EXPECT_FALSE(m_chooser.requests.back().open);
+        EXPECT_EQ(m_chooser.requests.back().defaultExt, "pfda");
+        EXPECT_EQ(g_bulkTransferActive, 0);
+        EXPECT_FALSE(g_pTransferDlg->IsWindowVisible());
+        EXPECT_EQ(files(), before);
 
-    m_chooser.Answer(Path("All").c_str());
-    view->SendMessage(WM_COMMAND, 726, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !CTempFolder::ReadAll(Path("All.pfda")).empty(); }, 60000));
-    const std::string file = CTempFolder::ReadAll(Path("All.pfda"));
-    const std::size_t header = 1 + std::strlen("KTV-QE305_ALLFile_1.0");
-    ASSERT_GE(file.size(), header + 7 * sizeof(SPresetImage));
-    const auto* stored = reinterpret_cast<const SPresetImage*>(file.data() + header);
-    auto lock = sim.Lock();
-    for (int p = 1; p <= kStoredPresetCount; ++p)
-        for (int c = 0; c < kOutputChannelCount; ++c)
-            EXPECT_EQ(std::memcmp(stored[p - 1].output[c], sim.Image().Block(p, kBlockOutput, c).data(),
-                                  kOutputBlockSize),
-                      0)
-                << p << " " << c;
+        const std::string chosen = Path((std::string(w.file) + ".pfda").c_str());
+        m_chooser.Answer(Path(w.file).c_str());
+        w.start();
+        EXPECT_EQ(g_bulkTransferActive, 1);
+        ASSERT_TRUE(PumpUntil([&] { return !CTempFolder::ReadAll(chosen).empty() && g_bulkTransferActive == 0; },
+                              60000));
+        ASSERT_TRUE(PumpUntil([] { return !g_pTransferDlg->IsWindowVisible(); }, 20000));
+        auto after = files();
+        const auto written = std::find_if(after.begin(), after.end(),
+                                          [&](const auto& f) { return f.first == std::string(w.file) + ".pfda"; });
+        ASSERT_NE(written, after.end());
+        const std::string file = written->second;
+        after.erase(written);
+        EXPECT_EQ(after, before) << "only the chosen file is written";
+
+        const std::size_t header = 1 + std::strlen("KTV-QE305_ALLFile_1.0");
+        ASSERT_GE(file.size(), header + 7 * sizeof(SPresetImage));
+        const auto* stored = reinterpret_cast<const SPresetImage*>(file.data() + header);
+        std::map<std::array<int, 3>, int> requests;
+        for (const auto& r : sim.Log()) {
+            const bool presetBlock = r.frame.block == ds::kBlockMusic || r.frame.block == ds::kBlockOutput;
+            if (r.frame.command == ds::kCmdRead && presetBlock && r.frame.preset >= 1)
+                ++requests[{r.frame.preset, r.frame.block, r.frame.item}];
+        }
+        auto lock = sim.Lock();
+        EXPECT_EQ(stored[2].output[1][8 * kOutputLevelGroup + kOutputLevelGain], w.gain);
+        for (int p = 1; p <= kStoredPresetCount; ++p) {
+            for (int c = 0; c < kMusicChannelCount; ++c) {
+                EXPECT_EQ(std::memcmp(stored[p - 1].music[c], sim.Image().Block(p, kBlockMusic, c).data(),
+                                      kMusicBlockSize),
+                          0)
+                    << "preset " << p << " music " << c;
+                EXPECT_EQ((requests[{p, ds::kBlockMusic, c}]), 1) << "preset " << p << " music " << c;
+            }
+            for (int c = 0; c < kOutputChannelCount; ++c) {
+                EXPECT_EQ(std::memcmp(stored[p - 1].output[c], sim.Image().Block(p, kBlockOutput, c).data(),
+                                      kOutputBlockSize),
+                          0)
+                    << "preset " << p << " output " << c;
+                EXPECT_EQ((requests[{p, ds::kBlockOutput, c}]), 1) << "preset " << p << " output " << c;
+            }
+        }
+    }
+    EXPECT_EQ(CTempFolder::ReadAll(Path("Kept.pfda")), "a file of the user's");
 }
 
 TEST_F(ViewFilesTest, RememberedFoldersFallBackToTheDocumentsFolder)

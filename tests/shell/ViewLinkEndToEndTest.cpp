@@ -49,7 +49,9 @@
 #include "shell/QE305View.h"
 #include "support/LoopbackNet.h"
 #include "support/PumpUntil.h"
+#include "support/ScriptedFileChooser.h"
 #include "support/SimImageMatch.h"
+#include "support/TempFolder.h"
 #include "support/UiHarness.h"
 #include "tools/dspsim/SimHidDevice.h"
 #include "tools/dspsim/SimLayout.h"
@@ -328,6 +330,9 @@ TEST_P(ViewLinkTest, ReadBacksMirrorTheProcessorAndEndWithTheirNotices)
 {
     Connect();
     ScrambleProcessor(11);
+    CTempFolder folder("viewlink");
+    CScriptedFileChooser chooser;
+    chooser.Answer(folder.Path("All").c_str());
     ASSERT_TRUE(view->ReadAllPresetsFromDevice());
     ASSERT_TRUE(WaitFor(WM_ALL_PRESETS_READ_DONE));
     {

@@ -23,11 +23,14 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
+#include "platform/base/SettingsStore.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "resources/Resources.h"
 #include "shell/DisplayDlg.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
+#include "support/ScriptedFileChooser.h"
+#include "support/TempFolder.h"
 #include "support/UiHarness.h"
 
 namespace {
@@ -388,7 +391,15 @@ TEST_F(ViewTransfersTest, ReadsOfOnePresetAllStoredPresetsAndTheDeviceInformatio
     EXPECT_EQ(g_waitSystemAck.load(), 1);
     ExpectSequence(Drain(), {{R, 0, kSys, 204, -1, -1}, {R, 0, kSys, kSysItemVersion, -1, -1}});
 
+    // All stored presets: the file they end in is asked for first (the
+    // folder it is in is remembered in a settings file of the test's own).
+    CTempFolder folder("viewtransfers");
+    CSettingsStore::Default().SetFilePath(folder.Path("settings.conf").c_str());
+    CScriptedFileChooser chooser;
+    chooser.Answer(folder.Path("All").c_str());
     EXPECT_TRUE(view->ReadAllPresetsFromDevice());
+    CSettingsStore::Default().SetFilePath(nullptr);
+    EXPECT_EQ(g_allPresetsFilePath, CString(folder.Path("All.pfda")));
     want.clear();
     pos = 0;
     for (int p = 1; p <= kStoredPresetCount; ++p)
