@@ -49,7 +49,9 @@ protected:
         m_sim = std::make_unique<ds::CSimProcessor>(profile);
         {
             auto lock = m_sim->Lock();
-            m_sim->Image().Block(0, kBlockOutput, 2)[kGainAt] = kDeviceGain;
+            const std::span<BYTE> block = m_sim->Image().Block(0, kBlockOutput, 2);
+            block[kGainAt] = kDeviceGain;  // the gain word, low byte first
+            block[kGainAt + 1] = 0;
         }
         m_server = std::make_unique<ds::CSimTcpServerThread>(*m_sim);
         ASSERT_TRUE(m_server->Start(0));
