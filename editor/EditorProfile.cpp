@@ -55,6 +55,7 @@ void InstallEditorProfile(const SEditorProfile& profile)
     s.Derive();
     InstallModelProfiles(profile);
     PresetFileProfile() = profile.presetFiles;
+    SetFileDialogTexts(profile.fileDialogs);
     CSettingsStore::SetEditorName(profile.title);
     // Titles and message-box captions.
     g_modelName = profile.title;

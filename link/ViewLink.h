@@ -39,6 +39,8 @@ public:
     static constexpr DWORD kKeepAliveMs = 1000;
     static constexpr DWORD kApplyRestartMs = 5000;
     static constexpr int kThreadExitCode = 100;
+    // A parking stop looks again this often until the worker parked.
+    static constexpr DWORD kParkPollMs = 100;
 
     CViewLink(CKTVCommand* command, ILinkOwner* owner, const SLinkProfile& profile = SLinkProfile());
     // Stops the worker, closes the device and drops the subscription.
@@ -117,10 +119,23 @@ public:
 
 private:
     UINT CommThreadBody();
+    // A normal-mode cycle, under the send-queue lock when the profile says.
+    template <class Cycle>
+    void NormalCycle(Cycle&& cycle);
+    // A stop between links of a worker made once: it suspends itself and
+    // the events are cleared. FALSE when the worker itself asked (it parks
+    // at its next look at the events).
+    BOOL ParkCommThread();
+    // What every stop ends with: the link flags down, the reachability
+    // checks on, the form told.
+    void EndLinkState();
     // Waits on the exit and suspend events for a while (a mode that may not
     // work now must neither spin nor miss them).
     void IdleWait(DWORD ms);
+    // The handle reports are read from, and the one they are written to
+    // (the same one unless the profile opens two).
     std::shared_ptr<IHidDevice> UsbHandle() const;
+    std::shared_ptr<IHidDevice> UsbWriteHandle() const;
     // One link-lost notice for a failed device until the link is set up again.
     void ReportUsbFailure();
     BOOL CycleTimeExceeded(int seconds) const;
@@ -138,6 +153,8 @@ private:
     // g_usbDeviceLock. The worker uses a copy, so a close from the
     // user-interface thread never frees it under a read.
     std::shared_ptr<IHidDevice> m_hUsbDevice;
+    // The write handle of a device opened as two; null otherwise.
+    std::shared_ptr<IHidDevice> m_hUsbWriteDevice;
     std::atomic<int> m_bUsbFailureReported{0};
     HDEVNOTIFY m_hDeviceNotify = nullptr;
     BOOL m_bMadeEvents = FALSE;  // the process's link events are ours to close

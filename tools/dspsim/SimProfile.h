@@ -18,6 +18,14 @@ struct SSimProfile {
     const SSimLayout* layout = &kLineALayout;
 };
 
+// The line-A processor that "W740" expects.
+inline SSimProfile W740Profile()
+{
+    SSimProfile p;
+    p.versionText = "MPK2-WV2.04";
+    return p;
+}
+
 // The line-B processor that "DSP827" expects.
 inline SSimProfile LineBProfile()
 {

@@ -24,14 +24,14 @@ void OnSignal(int)
 void Usage(std::FILE* to)
 {
     std::fprintf(to,
-                 "usage: dspsim [--profile linea|lineb] [--tcp PORT] [--bind ADDRESS] [--pty] [--version-text TEXT]\n"
+                 "usage: dspsim [--profile linea|w740|lineb] [--tcp PORT] [--bind ADDRESS] [--pty] [--version-text TEXT]\n"
                  "              [--delay-ms MS] [--verbose]\n"
                  "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d).\n"
                  "  --pty           serve on a pseudo-terminal instead; its path (the serial port\n"
                  "                  to open) is printed\n"
-                 "  --profile       the processor's line (default linea; lineb is the six-channel one)\n"
+                 "  --profile       the processor (default linea; w740 is W740's, lineb the six-channel one)\n"
                  "  --version-text  identity answered to the version request (default MPKA-DV1.00,\n"
-                 "                  LBB61-V1.00 for lineb)\n"
+                 "                  MPK2-WV2.04 for w740, LBB61-V1.00 for lineb)\n"
                  "  --delay-ms      hold every reply this long\n"
                  "  --verbose       print every frame received\n",
                  dspsim::CSimTcpServer::kDefaultPort);
@@ -116,6 +116,8 @@ int main(int argc, char** argv)
             const std::string name = argv[++i];
             if (name == "lineb") {
                 profile = dspsim::LineBProfile();
+            } else if (name == "w740") {
+                profile = dspsim::W740Profile();
             } else if (name == "linea") {
                 profile = dspsim::SSimProfile();
             } else {
