@@ -10,6 +10,9 @@
 // current link mode over and over: USB here, the network and the serial port
 // through the ILinkCycle set for each. Whenever the send queue is empty,
 // the USB write step asks the change source for the next changed group.
+// The link profile may keep one worker from the start to the exit, parked
+// between links, and run its normal USB and network steps under
+// g_sendQueueLock.
 #include <atomic>
 #include <memory>
 
@@ -149,9 +152,10 @@ private:
     std::atomic<ILinkCycle*> m_pSerialCycle{nullptr};
     CNet_Socket* m_pNetSocket = nullptr;
     CString m_claimTag;
-    // The device handle, shared for reading and writing; guarded by
-    // g_usbDeviceLock. The worker uses a copy, so a close from the
-    // user-interface thread never frees it under a read.
+    // The device handle reports are read from (and written to, unless the
+    // device is opened as two); guarded by g_usbDeviceLock. The worker uses
+    // a copy, so a close from the user-interface thread never frees it
+    // under a read.
     std::shared_ptr<IHidDevice> m_hUsbDevice;
     // The write handle of a device opened as two; null otherwise.
     std::shared_ptr<IHidDevice> m_hUsbWriteDevice;

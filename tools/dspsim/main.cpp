@@ -24,8 +24,8 @@ void OnSignal(int)
 void Usage(std::FILE* to)
 {
     std::fprintf(to,
-                 "usage: dspsim [--profile linea|w740|lineb] [--tcp PORT] [--bind ADDRESS] [--pty] [--version-text TEXT]\n"
-                 "              [--delay-ms MS] [--verbose]\n"
+                 "usage: dspsim [--profile linea|w740|lineb] [--tcp PORT] [--bind ADDRESS] [--pty]\n"
+                 "              [--version-text TEXT] [--delay-ms MS] [--verbose]\n"
                  "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d).\n"
                  "  --pty           serve on a pseudo-terminal instead; its path (the serial port\n"
                  "                  to open) is printed\n"
