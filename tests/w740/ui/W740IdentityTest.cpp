@@ -5,6 +5,7 @@
 // without a word.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -96,8 +97,11 @@ TEST_F(W740IdentityTest, OnlyW740sMajorVersionIsReadBackAndOtherKindsAreDroppedS
             boxes.clear();
             boxCodes.clear();
             ds::CSimProcessor& sim = Serve(usb, r.identity);
+            // The language from the start: the identity may be checked
+            // before Start returns.
+            setenv("LANG", r.chinese ? "zh_CN.UTF-8" : "en_US.UTF-8", 1);
             Start();
-            g_chineseUi = r.chinese ? 1 : 0;
+            ASSERT_EQ(g_chineseUi, r.chinese ? 1 : 0);
             ASSERT_TRUE(PumpUntil([&] { return GotHandshake(sim); }, 20000));
             if (r.passes) {
                 ASSERT_TRUE(PumpUntil([&] { return g_deviceConnected == 1 && QueueCount() == 0; }, 20000));

@@ -5,6 +5,7 @@
 // while the view reads back and disconnects.
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -170,8 +171,13 @@ TEST_F(W740WorkerTest, SharedHandlesAndLineAsExclusiveOpenKeepEachOtherOut)
 TEST_F(W740WorkerTest, ReadBacksAndDisconnectsWhileTheProcessorAnswersAllFinish)
 {
     ds::CSimHidDevice& device = AddW740Device();
+    // Roles on all eight outputs, 7 and 8 included, which W740 keeps.
+    const BYTE roles[8] = {1, 5, 7, 11, 15, 18, 22, 23};
+    std::memcpy(device.Processor().Image().SystemBlock(6).data(), roles, sizeof roles);
     Start();
     ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
+    EXPECT_EQ(g_systemSettings[kSysOutputRoles + 6], 22);
+    EXPECT_EQ(g_systemSettings[kSysOutputRoles + 7], 23);
     for (int round = 0; round < 4; ++round) {
         // Each read-back asks for the roles (item 6, whose answer is sent to
         // the view) among the device's records while the worker exchanges
