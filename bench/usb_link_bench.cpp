@@ -4,10 +4,14 @@
 // be faster than its pacing floor: 20 ms after every report, 5 ms after every
 // cycle, and one more cycle for each scanned edit (the cycle that queues it).
 // Counters: the simulated time taken, the floor, and their ratio (goal: at
-// most 1.05, the rest being the link's own overhead).
+// most 1.05, the rest being the link's own overhead). W740's link runs the
+// same list with its worker made once and its steps under the send-queue
+// lock, while the view enqueues the whole blocks in bulk meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "link/CommLinkState.h"
 #include "link/KTVCommand.h"
@@ -57,7 +61,18 @@ public:
     void ShowPromptBox(const CString&, int, const CString&) override {}
 };
 
-void BM_UsbLinkWritesAListOfFrames(benchmark::State& state)
+// W740's link: two shared handles, one parked worker, steps under the lock.
+SLinkProfile W740LinkProfile()
+{
+    SLinkProfile profile;
+    profile.sharedHidHandles = TRUE;
+    profile.parkedWorker = TRUE;
+    profile.normalStepUnderQueueLock = TRUE;
+    profile.clearLastRolesOnReply = FALSE;
+    return profile;
+}
+
+void RunFrameList(benchmark::State& state, const SLinkProfile& profile, bool viewEnqueuesBlocks)
 {
     for (auto _ : state) {
         ResetParameterImage();
@@ -76,14 +91,19 @@ void BM_UsbLinkWritesAListOfFrames(benchmark::State& state)
             for (int group = 0; group < 37; ++group)
                 if (CSendData* f = BuildGroupFrame(kBlockOutput, channel, group))
                     list.push_back(f);
+        std::vector<CSendData*> blocks;
         for (int channel = 0; channel < 8; ++channel)
-            list.push_back(BuildBlockFrame(0, kBlockOutput, channel, TRUE, FALSE));
+            blocks.push_back(BuildBlockFrame(0, kBlockOutput, channel, TRUE, FALSE));
         for (int channel = 0; channel < 6; ++channel)
-            list.push_back(BuildBlockFrame(0, kBlockMusic, channel, TRUE, FALSE));
+            blocks.push_back(BuildBlockFrame(0, kBlockMusic, channel, TRUE, FALSE));
+        if (!viewEnqueuesBlocks)
+            list.insert(list.end(), blocks.begin(), blocks.end());
         for (CSendData* f : list) {
             ++frames;
             engine.Enqueue(f);
         }
+        if (viewEnqueuesBlocks)
+            frames += static_cast<int>(blocks.size());
         // Edits the scan finds once the queue is empty, in several groups of
         // every output.
         g_deviceConnected = 1;
@@ -98,8 +118,10 @@ void BM_UsbLinkWritesAListOfFrames(benchmark::State& state)
         HANDLE done = CreateEvent(nullptr, TRUE, FALSE, nullptr);
         CCountingDevice device(done);
         backend.Backend().AddDevice(device.Info(), &device);
-        CViewLink link(&engine, &owner);
+        CViewLink link(&engine, &owner, profile);
         link.SetChangeSource(doc.GetModel());
+        if (profile.parkedWorker)
+            link.StartCommThread();
         {
             std::lock_guard lock(g_usbDeviceLock);
             g_usbDevicePath = device.Info().path;
@@ -108,7 +130,22 @@ void BM_UsbLinkWritesAListOfFrames(benchmark::State& state)
 
         const LONGLONG start = RuntimeNowNs();
         link.RunCommThread();
+        // The view's bulk enqueues: a few blocks at a time under the queue
+        // lock, while the group frames are still going out.
+        std::thread view;
+        if (viewEnqueuesBlocks) {
+            view = std::thread([&] {
+                for (std::size_t i = 0; i < blocks.size(); i += 3) {
+                    Sleep(200);
+                    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+                    for (std::size_t j = i; j < blocks.size() && j < i + 3; ++j)
+                        engine.Enqueue(blocks[j]);
+                }
+            });
+        }
         WaitForSingleObject(done, INFINITE);
+        if (view.joinable())
+            view.join();
         link.StopCommThread(TRUE);  // lets the last cycle end
         const double simSeconds = static_cast<double>(RuntimeNowNs() - start) / 1e9;
         // The floor from what went out: every frame one exchange, and each
@@ -136,6 +173,16 @@ void BM_UsbLinkWritesAListOfFrames(benchmark::State& state)
         state.counters["sim_to_floor_ratio"] = simSeconds / floorSeconds;
     }
 }
+void BM_UsbLinkWritesAListOfFrames(benchmark::State& state)
+{
+    RunFrameList(state, SLinkProfile(), false);
+}
 BENCHMARK(BM_UsbLinkWritesAListOfFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_W740LinkWritesAListOfFramesWhileTheViewEnqueues(benchmark::State& state)
+{
+    RunFrameList(state, W740LinkProfile(), true);
+}
+BENCHMARK(BM_W740LinkWritesAListOfFramesWhileTheViewEnqueues)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

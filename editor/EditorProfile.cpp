@@ -57,6 +57,7 @@ void InstallEditorProfile(const SEditorProfile& profile)
     InstallModelProfiles(profile);
     PresetFileProfile() = profile.presetFiles;
     SetControlForms(profile.controlForms);
+    SetFileDialogTexts(profile.fileDialogs);
     CSettingsStore::SetEditorName(profile.title);
     // Titles and message-box captions.
     g_modelName = profile.title;

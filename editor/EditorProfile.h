@@ -61,6 +61,7 @@ struct SEditorProfile {
     // settings root when the profile is installed).
     SLinkProfile link;
     SPresetFileProfile presetFiles;
+    SFileDialogTexts fileDialogs;
     SModelProfile model;
     // Null: the line-A profiles the model starts with.
     const SChannelProfile* channel = nullptr;

@@ -5,8 +5,12 @@
 EVersionVerdict CheckDeviceVersion(const BYTE* deviceText, const SDeviceIdentity& identity)
 {
     const auto* expected = reinterpret_cast<const BYTE*>(identity.expected);
-    if (std::memcmp(deviceText, expected, kComparedFamilyChars) != 0)
+    if (identity.familyMarkIndex >= 0) {
+        if (deviceText[identity.familyMarkIndex] != static_cast<BYTE>(identity.familyMark))
+            return EVersionVerdict::kForeign;
+    } else if (std::memcmp(deviceText, expected, kComparedFamilyChars) != 0) {
         return EVersionVerdict::kForeign;
+    }
     if (std::memcmp(deviceText, expected, kComparedVersionChars) != 0)
         return EVersionVerdict::kMismatch;
     return EVersionVerdict::kMatch;

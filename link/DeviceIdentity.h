@@ -14,11 +14,16 @@ struct SDeviceIdentity {
     const char* olderDeviceEn = "MPKV-WV";
     const char* olderEditorCn = "PPKV-WV";
     const char* olderEditorEn = "PPKV-WV";
+    // How a processor of another kind is told: -1 by the first six
+    // characters; else by the one character at this index differing from
+    // familyMark (the rest of the family is then a version mismatch).
+    int familyMarkIndex = -1;
+    char familyMark = 0;
 };
 
 enum class EVersionVerdict {
     kMatch,     // the first eight characters agree
-    kForeign,   // another model: one of the first six differs
+    kForeign,   // another model (dropped without a word)
     kMismatch,  // the right model with another firmware line or major version
 };
 

@@ -18,6 +18,7 @@ CEditorLink::CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, co
     : m_worker(&m_command, this, profile), m_netSocket(std::move(netServices)), m_pForm(form)
 {
     m_worker.SetNetSocket(&m_netSocket);
+    m_command.SetClearsLastRoles(profile.clearLastRolesOnReply);
 }
 
 CEditorLink::~CEditorLink()

@@ -321,8 +321,10 @@ void CKTVCommand::OnSystemReply()
         if (n < kGroupSize)
             return;
         std::memcpy(g_systemSettings + kSysOutputRoles, P, kGroupSize);
-        g_systemSettings[kSysOutputRoles + 6] = 0;
-        g_systemSettings[kSysOutputRoles + 7] = 0;
+        if (m_bClearsLastRoles) {
+            g_systemSettings[kSysOutputRoles + 6] = 0;
+            g_systemSettings[kSysOutputRoles + 7] = 0;
+        }
         // Sent: the view applies the roles before the link goes on.
         SEffect e{};
         e.kind = SEffect::kSend;

@@ -55,6 +55,10 @@ public:
     int GetDataPhase() const { return m_nDataPhase; }
     BOOL IsStatusNoticePending() const { return m_bStatusPending.load(); }
 
+    // Whether the output roles' reply clears the roles of outputs 7 and 8
+    // (set before the link starts).
+    void SetClearsLastRoles(BOOL clears) { m_bClearsLastRoles = clears; }
+
     // Number of firmware-step replies counted since start-up.
     int m_nSum_Pos = 0;
 
@@ -87,6 +91,7 @@ private:
     int m_nDataPhase = 0;
     std::atomic<bool> m_bStatusPending{false};
     std::atomic<int> m_nLatestStatusCount{0};
+    BOOL m_bClearsLastRoles = TRUE;
 };
 
 // The main view's engine, for the serial monitor thread.

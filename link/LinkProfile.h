@@ -10,4 +10,19 @@ struct SLinkProfile {
     WORD usbProductId = 0x5750;
     WORD usbVersion = 0x0200;  // the device's release number
     const char* usbClaimsKey = "Software\\DSP link\\USB";
+    // The reply to the output roles (system item 6) clears the roles of
+    // outputs 7 and 8 (else all eight are kept).
+    BOOL clearLastRolesOnReply = TRUE;
+    // The device is opened as two handles, one for reading and one for
+    // writing, shared with other openers of the path (else one exclusive
+    // handle for both).
+    BOOL sharedHidHandles = FALSE;
+    // The worker is made once, suspended, when the view starts, parked
+    // between links and ended only at exit (else it ends on every stop and
+    // is made again by the next link).
+    BOOL parkedWorker = FALSE;
+    // The worker's normal USB and network steps run under g_sendQueueLock,
+    // so the view's bulk enqueues and a frame's send and reply exclude each
+    // other.
+    BOOL normalStepUnderQueueLock = FALSE;
 };

@@ -285,8 +285,29 @@ void CReplyEngine::SendToNotify(UINT message, WPARAM wParam, LPARAM lParam)
     AddEffect(e);
 }
 
+void CReplyEngine::HoldEffects()
+{
+    m_heldEffectsThread = GetCurrentThreadId();
+}
+
+void CReplyEngine::RunHeldEffects()
+{
+    std::vector<SEffect> effects;
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        m_heldEffectsThread = 0;
+        effects.swap(m_heldEffects);
+    }
+    RunEffects(effects.data(), static_cast<int>(effects.size()));
+}
+
 int CReplyEngine::TakeEffectsLocked(SEffect* out)
 {
+    if (m_heldEffectsThread.load() == GetCurrentThreadId()) {
+        m_heldEffects.insert(m_heldEffects.end(), m_effects, m_effects + m_nEffects);
+        m_nEffects = 0;
+        return 0;
+    }
     const int count = m_nEffects;
     std::copy(m_effects, m_effects + count, out);
     m_nEffects = 0;

@@ -18,6 +18,7 @@
 // the collected effects run after both are released, so a user-interface
 // thread that waits for the lock can never be waiting for the engine.
 #include <atomic>
+#include <vector>
 
 #include "link/ProgressBar.h"
 #include "link/SendDataQueue.h"
@@ -86,6 +87,14 @@ public:
     int CmdCallback();
     // Back to hunting for a start; the frame buffer is cleared.
     void ResetReceive();
+
+    // A thread about to hold g_sendQueueLock around a whole exchange (the
+    // worker's step under the queue lock) has the effects of its replies
+    // kept until it let go, then runs them with RunHeldEffects: a send to a
+    // window whose thread waits for that lock would never be answered.
+    void HoldEffects();
+    // Call without g_sendQueueLock.
+    void RunHeldEffects();
 
     BOOL IsSynchronised() const { return m_bSynchronised; }
     int GetCollected() const { return m_nCollected; }
@@ -180,4 +189,8 @@ private:
     SReplyEngineProfile m_profile;
     SEffect m_effects[kMaxEffects];
     int m_nEffects = 0;
+    // The thread whose effects wait (0: none) and what waits, in order;
+    // the list under g_sendQueueLock.
+    std::atomic<DWORD> m_heldEffectsThread{0};
+    std::vector<SEffect> m_heldEffects;
 };

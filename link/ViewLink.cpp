@@ -1,5 +1,7 @@
 #include "link/ViewLink.h"
 
+#include <mutex>
+
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
@@ -86,7 +88,14 @@ BOOL CViewLink::RunCommThread()
 {
     g_firmwareOutdated = 0;
     m_bUsbFailureReported = 0;
-    if (!m_pCommThread) {
+    if (m_profile.parkedWorker) {
+        // The worker was made at the start: a link only wakes it, in the
+        // mode the link is for.
+        if (m_pCommThread) {
+            SetEvent(g_linkEvents[g_upgradeInProgress ? kLinkEventFirmware : kLinkEventNormal]);
+            ResumeCommThread();
+        }
+    } else if (!m_pCommThread) {
         StartCommThread();
         SetEvent(g_linkEvents[g_upgradeInProgress ? kLinkEventFirmware : kLinkEventNormal]);
         ResumeCommThread();
@@ -101,6 +110,11 @@ void CViewLink::StopCommThread(BOOL all)
 {
     if (!m_pCommThread && !all)
         return;
+    if (m_profile.parkedWorker && all) {
+        if (ParkCommThread())
+            EndLinkState();
+        return;
+    }
     if (CWinThread* thread = m_pCommThread) {
         // Exit first, then resume: a thread that suspended itself wakes to
         // the exit event rather than to the suspend event again.
@@ -122,6 +136,36 @@ void CViewLink::StopCommThread(BOOL all)
         if (event)
             ResetEvent(event);
     }
+    EndLinkState();
+}
+
+BOOL CViewLink::ParkCommThread()
+{
+    CWinThread* thread = m_pCommThread;
+    if (!thread)
+        return TRUE;
+    if (GetThreadId(thread->m_hThread) == GetCurrentThreadId()) {
+        // The worker stopping itself parks at its next look at the events.
+        ResetEvent(g_linkEvents[kLinkEventNormal]);
+        ResetEvent(g_linkEvents[kLinkEventFirmware]);
+        SetEvent(g_linkEvents[kLinkEventSuspend]);
+        return FALSE;
+    }
+    // Each pause serves messages sent to this thread, so a worker whose
+    // notice waits on it finishes its step and parks.
+    while (m_bThreadRunning) {
+        SetEvent(g_linkEvents[kLinkEventSuspend]);
+        Sleep(kParkPollMs);
+    }
+    for (HANDLE event : g_linkEvents) {
+        if (event)
+            ResetEvent(event);
+    }
+    return TRUE;
+}
+
+void CViewLink::EndLinkState()
+{
     g_usbOpen = 0;
     m_bLinkRunning = 0;
     DropLinkLostNotices();
@@ -140,6 +184,23 @@ void CViewLink::IdleWait(DWORD ms)
 {
     const HANDLE events[2] = {g_linkEvents[kLinkEventExit], g_linkEvents[kLinkEventSuspend]};
     WaitForMultipleObjects(2, events, FALSE, ms);
+}
+
+template <class Cycle>
+void CViewLink::NormalCycle(Cycle&& cycle)
+{
+    if (!m_profile.normalStepUnderQueueLock) {
+        cycle();
+        return;
+    }
+    // The view's bulk enqueues wait for the exchange; what the replies
+    // send to the view leaves once the lock is free again.
+    m_pCommand->HoldEffects();
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        cycle();
+    }
+    m_pCommand->RunHeldEffects();
 }
 
 UINT CViewLink::CommThreadBody()
@@ -178,9 +239,9 @@ UINT CViewLink::CommThreadBody()
                 break;
             }
             if (g_connectionMode == 1) {
-                UsbCycle();
+                NormalCycle([this] { UsbCycle(); });
             } else if (ILinkCycle* net = m_pNetworkCycle.load(); g_connectionMode == 2 && g_netConnected && net) {
-                net->Cycle();
+                NormalCycle([net] { net->Cycle(); });
             } else if (ILinkCycle* serial = m_pSerialCycle.load(); g_connectionMode == 3 && serial) {
                 serial->Cycle();
             } else {

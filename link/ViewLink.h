@@ -10,6 +10,9 @@
 // current link mode over and over: USB here, the network and the serial port
 // through the ILinkCycle set for each. Whenever the send queue is empty,
 // the USB write step asks the change source for the next changed group.
+// The link profile may keep one worker from the start to the exit, parked
+// between links, and run its normal USB and network steps under
+// g_sendQueueLock.
 #include <atomic>
 #include <memory>
 
@@ -39,6 +42,8 @@ public:
     static constexpr DWORD kKeepAliveMs = 1000;
     static constexpr DWORD kApplyRestartMs = 5000;
     static constexpr int kThreadExitCode = 100;
+    // A parking stop looks again this often until the worker parked.
+    static constexpr DWORD kParkPollMs = 100;
 
     CViewLink(CKTVCommand* command, ILinkOwner* owner, const SLinkProfile& profile = SLinkProfile());
     // Stops the worker, closes the device and drops the subscription.
@@ -117,10 +122,23 @@ public:
 
 private:
     UINT CommThreadBody();
+    // A normal-mode cycle, under the send-queue lock when the profile says.
+    template <class Cycle>
+    void NormalCycle(Cycle&& cycle);
+    // A stop between links of a worker made once: it suspends itself and
+    // the events are cleared. FALSE when the worker itself asked (it parks
+    // at its next look at the events).
+    BOOL ParkCommThread();
+    // What every stop ends with: the link flags down, the reachability
+    // checks on, the form told.
+    void EndLinkState();
     // Waits on the exit and suspend events for a while (a mode that may not
     // work now must neither spin nor miss them).
     void IdleWait(DWORD ms);
+    // The handle reports are read from, and the one they are written to
+    // (the same one unless the profile opens two).
     std::shared_ptr<IHidDevice> UsbHandle() const;
+    std::shared_ptr<IHidDevice> UsbWriteHandle() const;
     // One link-lost notice for a failed device until the link is set up again.
     void ReportUsbFailure();
     BOOL CycleTimeExceeded(int seconds) const;
@@ -134,10 +152,13 @@ private:
     std::atomic<ILinkCycle*> m_pSerialCycle{nullptr};
     CNet_Socket* m_pNetSocket = nullptr;
     CString m_claimTag;
-    // The device handle, shared for reading and writing; guarded by
-    // g_usbDeviceLock. The worker uses a copy, so a close from the
-    // user-interface thread never frees it under a read.
+    // The device handle reports are read from (and written to, unless the
+    // device is opened as two); guarded by g_usbDeviceLock. The worker uses
+    // a copy, so a close from the user-interface thread never frees it
+    // under a read.
     std::shared_ptr<IHidDevice> m_hUsbDevice;
+    // The write handle of a device opened as two; null otherwise.
+    std::shared_ptr<IHidDevice> m_hUsbWriteDevice;
     std::atomic<int> m_bUsbFailureReported{0};
     HDEVNOTIFY m_hDeviceNotify = nullptr;
     BOOL m_bMadeEvents = FALSE;  // the process's link events are ours to close

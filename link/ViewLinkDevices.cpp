@@ -136,16 +136,33 @@ BOOL CViewLink::PickFreeUsbPath()
 BOOL CViewLink::OpenHidPath()
 {
     const CString path = CurrentPath();
-    // The device is opened exclusively: a handle of ours still open on it
-    // would keep the new open out, so it goes first.
+    // A handle of ours still open on the device would keep an exclusive
+    // open out, so it goes first.
     CloseUsbHandles();
-    std::unique_ptr<IHidDevice> opened = path.IsEmpty() ? nullptr : GetHidBackend()->OpenExclusive(path.GetString());
-    if (!opened)
+    if (path.IsEmpty())
         return FALSE;
-    opened->Drain();
+    std::unique_ptr<IHidDevice> opened, writer;
+    if (m_profile.sharedHidHandles) {
+        opened = GetHidBackend()->OpenShared(path.GetString(), EHidAccess::kRead);
+        if (!opened)
+            return FALSE;
+        opened->Drain();
+        writer = GetHidBackend()->OpenShared(path.GetString(), EHidAccess::kWrite);
+        if (!writer) {
+            opened->Close();
+            return FALSE;
+        }
+        writer->Drain();
+    } else {
+        opened = GetHidBackend()->OpenExclusive(path.GetString());
+        if (!opened)
+            return FALSE;
+        opened->Drain();
+    }
     {
         std::lock_guard lock(g_usbDeviceLock);
         m_hUsbDevice = std::move(opened);
+        m_hUsbWriteDevice = std::move(writer);
     }
     m_bUsbFailureReported = 0;
     g_usbOpen = 1;

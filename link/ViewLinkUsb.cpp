@@ -39,6 +39,12 @@ std::shared_ptr<IHidDevice> CViewLink::UsbHandle() const
     return m_hUsbDevice;
 }
 
+std::shared_ptr<IHidDevice> CViewLink::UsbWriteHandle() const
+{
+    std::lock_guard lock(g_usbDeviceLock);
+    return m_hUsbWriteDevice ? m_hUsbWriteDevice : m_hUsbDevice;
+}
+
 BOOL CViewLink::IsUsbHandleValid() const
 {
     return UsbHandle() != nullptr;
@@ -46,14 +52,24 @@ BOOL CViewLink::IsUsbHandleValid() const
 
 void CViewLink::CloseUsbHandles()
 {
-    std::shared_ptr<IHidDevice> device;
+    std::shared_ptr<IHidDevice> device, writer;
     {
         std::lock_guard lock(g_usbDeviceLock);
         device.swap(m_hUsbDevice);
+        writer.swap(m_hUsbWriteDevice);
     }
     // Closing outside the lock: a read waiting in the worker ends at once.
     if (device)
         device->Close();
+    if (writer)
+        writer->Close();
+    // A device opened as two leaves no report of its link behind.
+    if (m_profile.sharedHidHandles) {
+        if (device)
+            std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+        if (writer)
+            std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
+    }
 }
 
 void CViewLink::ReportUsbFailure()
@@ -90,7 +106,7 @@ void CViewLink::UsbCycle()
 
 BOOL CViewLink::UsbWriteStep()
 {
-    const std::shared_ptr<IHidDevice> device = UsbHandle();
+    const std::shared_ptr<IHidDevice> device = UsbWriteHandle();
     if (!device) {
         if (OpenHidPath()) {
             std::lock_guard lock(g_sendQueueLock);
@@ -193,7 +209,7 @@ void CViewLink::UsbFirmwareCycle()
 
 BOOL CViewLink::UsbFirmwareWriteStep()
 {
-    const std::shared_ptr<IHidDevice> device = UsbHandle();
+    const std::shared_ptr<IHidDevice> device = UsbWriteHandle();
     if (!device || !g_usbOpen)
         return FALSE;
     BOOL empty;

@@ -41,16 +41,28 @@ const CString g_msgUpgradeAbortedEn = "The firmware update failed!";
 const CString g_msgFirmwareOutdatedCn = "设备异常 请更新固件!";
 const CString g_msgFirmwareOutdatedEn = "Please Update the Firmware!";
 
-CString g_presetFileExt = "pfds";
-CString g_presetFileFilter = "Data1 Files (*.pfds)|*.pfds|Data2 File (*.pfds)|*.pfds||";
+CString g_presetFileExt = SFileDialogTexts().presetExt;
+CString g_presetFileFilter = SFileDialogTexts().presetFilter;
 CString g_presetFileExtCheck[2] = {"pfds", "pfds"};
-CString g_allPresetsFileExt = "pfda";
-CString g_allPresetsFileFilter = "Data1 Files (*.pfda)|*.pfda|Data2 File (*.pfda)|*.pfda||";
-CString g_mapFileDefExt = "";
-CString g_mapFileFilter = "Data1 Files (*.pfdc)|*.pfdc|Data2 File (*.pfdc)|*.pfdc||";
+CString g_allPresetsFileExt = SFileDialogTexts().allPresetsExt;
+CString g_allPresetsFileFilter = SFileDialogTexts().allPresetsFilter;
+CString g_mapFileDefExt = SFileDialogTexts().mapExt;
+CString g_mapFileFilter = SFileDialogTexts().mapFilter;
 CString g_mapFileExtCheck[2] = {"pfdc", "pfdc"};
-CString g_firmwareFileExt = "bin";
-CString g_firmwareFileFilter = ".bin|*.bin||";
+CString g_firmwareFileExt = SFileDialogTexts().firmwareExt;
+CString g_firmwareFileFilter = SFileDialogTexts().firmwareFilter;
+
+void SetFileDialogTexts(const SFileDialogTexts& texts)
+{
+    g_presetFileExt = texts.presetExt;
+    g_presetFileFilter = texts.presetFilter;
+    g_allPresetsFileExt = texts.allPresetsExt;
+    g_allPresetsFileFilter = texts.allPresetsFilter;
+    g_mapFileDefExt = texts.mapExt;
+    g_mapFileFilter = texts.mapFilter;
+    g_firmwareFileExt = texts.firmwareExt;
+    g_firmwareFileFilter = texts.firmwareFilter;
+}
 
 CString g_defaultDeviceIpAddress = "192.168.1.200";
 CString g_deviceIpAddress = g_defaultDeviceIpAddress;

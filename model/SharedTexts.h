@@ -37,7 +37,20 @@ inline const CString& PickText(const CString& chinese, const CString& english)
     return IsChineseUi() ? chinese : english;
 }
 
-// File dialogs.
+// File dialogs: each kind's default extension and filter. An editor sets
+// its own at start-up (SetFileDialogTexts); the defaults are line A's.
+struct SFileDialogTexts {
+    const char* presetExt = "pfds";
+    const char* presetFilter = "Data1 Files (*.pfds)|*.pfds|Data2 File (*.pfds)|*.pfds||";
+    const char* allPresetsExt = "pfda";
+    const char* allPresetsFilter = "Data1 Files (*.pfda)|*.pfda|Data2 File (*.pfda)|*.pfda||";
+    // Empty: a map is saved under the name as typed.
+    const char* mapExt = "";
+    const char* mapFilter = "Data1 Files (*.pfdc)|*.pfdc|Data2 File (*.pfdc)|*.pfdc||";
+    const char* firmwareExt = "bin";
+    const char* firmwareFilter = ".bin|*.bin||";
+};
+void SetFileDialogTexts(const SFileDialogTexts& texts);
 extern CString g_presetFileExt;
 extern CString g_presetFileFilter;
 extern CString g_presetFileExtCheck[2];

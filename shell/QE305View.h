@@ -185,6 +185,9 @@ public:
     BOOL LoadAllPresetsFile() override;
     BOOL WriteAllPresetsFile();
     BOOL LoadOutputMapFile() override;
+    // The output map into a file of the map kind (an editor with a map
+    // extension gets it added as for a preset).
+    BOOL SaveOutputMapFile();
     // Folder kinds: 1 one preset, 2 all presets, 3 output map, 4 update
     // files; 0 only makes the key with its defaults.
     BOOL LoadFolderSetting(int kind);
@@ -308,6 +311,8 @@ protected:
     virtual void ShowInputSelection(int input);
     // A language switch ends by invalidating the whole view.
     virtual BOOL InvalidatesAfterLanguage() const { return TRUE; }
+    // The output page's copy of the connect key follows the link state.
+    virtual BOOL CopiesLinkStateToOutputPage() const { return TRUE; }
     LRESULT OnOutputMapReceived(WPARAM wParam, LPARAM lParam);
     void ToggleLanguage(BOOL toggle);
 

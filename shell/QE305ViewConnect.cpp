@@ -146,7 +146,7 @@ void CQE305View::ShowLinkState(BOOL connected)
         m_pConnectButton->Invalidate(FALSE);
     }
     // The output page's copy of the connect key looks the same.
-    if (m_pOutputPage && m_pOutputPage->m_hWnd)
+    if (CopiesLinkStateToOutputPage() && m_pOutputPage && m_pOutputPage->m_hWnd)
         m_pOutputPage->SetLinkButtonImages(look.normal, look.hover, look.pressed, look.normal, look.hover,
                                            look.pressed);
     if (m_pLinkIndicator && m_pLinkIndicator->m_hWnd) {

@@ -386,6 +386,20 @@ BOOL CQE305View::LoadOutputMapFile()
     return TRUE;
 }
 
+BOOL CQE305View::SaveOutputMapFile()
+{
+    CQE305Doc* doc = GetQE305Doc();
+    CString path, title;
+    if (!doc || !ChooseFile(FALSE, 3, g_mapFileDefExt, g_mapFileFilter, path, title))
+        return FALSE;
+    if (doc->WriteOutputMapFile(path.GetString()) != CQE305Doc::fileOk) {
+        // Nothing written: the old file stays.
+        ShowFileError("保存输出配置错误!", "Save output map error!");
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // ---- the shown preset name ----
 
 void CQE305View::SetPresetNameFromTitle(const CString& text)

@@ -8,7 +8,9 @@ struct CFakeHidBackend::SDevice {
     BOOL plugged = FALSE;
     BOOL heldElsewhere = FALSE;
     int failOpens = 0;
+    int opensBeforeFailing = 0;
     int openCount = 0;
+    int sharedCount = 0;
     // The dead flags of the handles opened on it: pulling the device out
     // sets them all, and they stay set when it comes back.
     std::vector<std::weak_ptr<std::atomic<bool>>> handles;
@@ -17,21 +19,22 @@ struct CFakeHidBackend::SDevice {
 class CFakeHidHandle : public IHidDevice {
 public:
     CFakeHidHandle(CFakeHidBackend* backend, std::shared_ptr<CFakeHidBackend::SDevice> device,
-                   std::shared_ptr<std::atomic<bool>> dead)
-        : m_backend(backend), m_device(std::move(device)), m_dead(std::move(dead)), m_endpoint(m_device->endpoint)
+                   std::shared_ptr<std::atomic<bool>> dead, int shared)
+        : m_backend(backend), m_device(std::move(device)), m_dead(std::move(dead)), m_endpoint(m_device->endpoint),
+          m_shared(shared)
     {
     }
     ~CFakeHidHandle() override { Close(); }
 
     int Write(const BYTE* report, int size) override
     {
-        if (*m_dead || !report || size <= 0)
+        if (*m_dead || !report || size <= 0 || m_shared == static_cast<int>(EHidAccess::kRead))
             return -1;
         return m_endpoint->OnWrite(report, size);
     }
     int Read(BYTE* report, int size, DWORD timeoutMs) override
     {
-        if (*m_dead || !report || size <= 0)
+        if (*m_dead || !report || size <= 0 || m_shared == static_cast<int>(EHidAccess::kWrite))
             return -1;
         return m_endpoint->OnRead(report, size, timeoutMs, *m_dead);
     }
@@ -47,7 +50,7 @@ public:
         *m_dead = true;
         {
             std::lock_guard lock(m_backend->m_mutex);
-            --m_device->openCount;
+            --(m_shared < 0 ? m_device->openCount : m_device->sharedCount);
         }
         --m_backend->m_openHandles;
         m_endpoint->WakeReaders();
@@ -58,6 +61,7 @@ private:
     std::shared_ptr<CFakeHidBackend::SDevice> m_device;
     std::shared_ptr<std::atomic<bool>> m_dead;
     IFakeHidEndpoint* m_endpoint;
+    int m_shared;
     std::atomic<bool> m_closed{false};
 };
 
@@ -148,11 +152,13 @@ void CFakeHidBackend::SetHeldElsewhere(const char* path, BOOL held)
         d->heldElsewhere = held;
 }
 
-void CFakeHidBackend::FailNextOpens(const char* path, int count)
+void CFakeHidBackend::FailNextOpens(const char* path, int count, int after)
 {
     std::lock_guard lock(m_mutex);
-    if (const auto d = FindLocked(path))
+    if (const auto d = FindLocked(path)) {
         d->failOpens = count;
+        d->opensBeforeFailing = after;
+    }
 }
 
 std::vector<SHidDeviceInfo> CFakeHidBackend::Enumerate()
@@ -167,23 +173,38 @@ std::vector<SHidDeviceInfo> CFakeHidBackend::Enumerate()
 
 std::unique_ptr<IHidDevice> CFakeHidBackend::OpenExclusive(const char* path)
 {
+    return Open(path, -1);
+}
+
+std::unique_ptr<IHidDevice> CFakeHidBackend::OpenShared(const char* path, EHidAccess access)
+{
+    return Open(path, static_cast<int>(access));
+}
+
+std::unique_ptr<IHidDevice> CFakeHidBackend::Open(const char* path, int shared)
+{
     std::shared_ptr<SDevice> d;
     auto dead = std::make_shared<std::atomic<bool>>(false);
     {
         std::lock_guard lock(m_mutex);
         d = FindLocked(path);
+        // Another program holding the device holds it exclusively.
         if (!d || !d->plugged || d->heldElsewhere || d->openCount > 0 || !d->endpoint)
             return nullptr;
-        if (d->failOpens > 0) {
+        if (shared < 0 && d->sharedCount > 0)
+            return nullptr;
+        if (d->failOpens > 0 && d->opensBeforeFailing > 0) {
+            --d->opensBeforeFailing;
+        } else if (d->failOpens > 0) {
             --d->failOpens;
             return nullptr;
         }
-        ++d->openCount;
+        ++(shared < 0 ? d->openCount : d->sharedCount);
         d->handles.push_back(dead);
     }
     ++m_openHandles;
     ++m_opensMade;
-    return std::make_unique<CFakeHidHandle>(this, d, dead);
+    return std::make_unique<CFakeHidHandle>(this, d, dead, shared);
 }
 
 void CFakeHidBackend::Watch(ChangeListener listener, void* context)

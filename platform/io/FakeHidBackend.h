@@ -1,7 +1,7 @@
 #pragma once
 // An in-process HID backend for tests and the simulator: devices with a
 // path and identity of the test's choosing, plugged in and pulled out at
-// will (the watcher hears of it), opened exclusively, with opens that can be
+// will (the watcher hears of it), opened exclusively or shared, with opens that can be
 // made to fail. What a device does with reports is its endpoint's business
 // (the simulated processor provides one).
 #include <atomic>
@@ -41,8 +41,9 @@ public:
     void Unplug(const char* path);
     // Another program holds the device: exclusive opens fail.
     void SetHeldElsewhere(const char* path, BOOL held);
-    // The next count opens of the path fail.
-    void FailNextOpens(const char* path, int count);
+    // The next count opens of the path fail, after the first `after` that
+    // succeed.
+    void FailNextOpens(const char* path, int count, int after = 0);
 
     // Handles open now (all devices), and opens made so far.
     int OpenHandles() const { return m_openHandles.load(); }
@@ -50,6 +51,8 @@ public:
 
     std::vector<SHidDeviceInfo> Enumerate() override;
     std::unique_ptr<IHidDevice> OpenExclusive(const char* path) override;
+    // A read handle refuses writes and a write handle reads.
+    std::unique_ptr<IHidDevice> OpenShared(const char* path, EHidAccess access) override;
     void Watch(ChangeListener listener, void* context) override;
 
     struct SDevice;
@@ -58,6 +61,8 @@ private:
     std::shared_ptr<SDevice> FindLocked(const char* path) const;
     void Announce(BOOL arrived, const char* path);
     void SetPlugged(const char* path, BOOL plugged, BOOL forget);
+    // shared: -1 exclusive, else the access of a shared open.
+    std::unique_ptr<IHidDevice> Open(const char* path, int shared);
 
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<SDevice>> m_devices;

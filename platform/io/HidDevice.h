@@ -1,6 +1,6 @@
 #pragma once
 // USB HID as the link sees it: list the present HID interfaces with their
-// identity, open one exclusively, write a report, read one with a time-out,
+// identity, open one exclusively (or shared, for reading or writing), write a report, read one with a time-out,
 // drop what is pending, close. The real backend sits on hidapi's hidraw
 // flavour; tests install an in-process fake (FakeHidBackend.h). Line B's link
 // uses the same interface.
@@ -34,6 +34,9 @@ public:
     virtual void Close() = 0;
 };
 
+// What a shared open is for.
+enum class EHidAccess { kRead, kWrite };
+
 class IHidBackend {
 public:
     virtual ~IHidBackend() = default;
@@ -42,6 +45,11 @@ public:
     // Opens the path for reading and writing, held by this process alone.
     // Null when it is missing, held by another opener, or not permitted.
     virtual std::unique_ptr<IHidDevice> OpenExclusive(const char* path) = 0;
+    // Opens the path for reading or for writing beside other shared opens
+    // of it, by this process or another: while any is held an exclusive
+    // open fails, and while an exclusive one is held these fail. Purging a
+    // shared handle is Drain.
+    virtual std::unique_ptr<IHidDevice> OpenShared(const char* path, EHidAccess access) = 0;
     // Arrival and removal of interfaces, for the device-change watcher. The
     // listener may be called from any thread; null stops watching.
     using ChangeListener = void (*)(BOOL arrived, const char* path, void* context);

@@ -177,12 +177,24 @@ std::vector<SHidDeviceInfo> CHidapiBackend::Enumerate()
 
 std::unique_ptr<IHidDevice> CHidapiBackend::OpenExclusive(const char* path)
 {
+    return OpenLocked(path, LOCK_EX);
+}
+
+// hidapi opens the node for both directions whatever the access: the
+// advisory lock is what keeps exclusive and shared openers apart.
+std::unique_ptr<IHidDevice> CHidapiBackend::OpenShared(const char* path, EHidAccess)
+{
+    return OpenLocked(path, LOCK_SH);
+}
+
+std::unique_ptr<IHidDevice> CHidapiBackend::OpenLocked(const char* path, int lockKind)
+{
     if (!path || !*path)
         return nullptr;
     const int fd = ::open(path, O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (flock(fd, lockKind | LOCK_NB) != 0) {
         ::close(fd);
         return nullptr;
     }

@@ -19,12 +19,15 @@ public:
 
     std::vector<SHidDeviceInfo> Enumerate() override;
     std::unique_ptr<IHidDevice> OpenExclusive(const char* path) override;
+    std::unique_ptr<IHidDevice> OpenShared(const char* path, EHidAccess access) override;
     // Watches by comparing the interface list every half second.
     void Watch(ChangeListener listener, void* context) override;
 
     static CHidapiBackend& Instance();
 
 private:
+    // Opens path under an advisory lock of lockKind (LOCK_EX or LOCK_SH).
+    std::unique_ptr<IHidDevice> OpenLocked(const char* path, int lockKind);
     void StopWatching();
     void WatchLoop();
 

@@ -114,6 +114,39 @@ TEST_F(UsbLinkTest, ASecondEditorTakesTheSecondProcessorAndAnEndedEditorsClaimIs
     EXPECT_EQ(Path(), kPath1);
 }
 
+// Editors that open the device shared for reading and writing are kept
+// apart only by their claims: with one processor the second takes none.
+// An exclusive opener and the shared ones keep each other out.
+TEST_F(UsbLinkTest, SharedOpenersAreKeptApartByTheirClaimsAndFromAnExclusiveOne)
+{
+    SLinkProfile shared = m_link->Profile();
+    shared.sharedHidHandles = TRUE;
+    CViewLink first(&m_engine, &m_owner, shared);
+    SetPath("");
+    ASSERT_TRUE(first.PickFreeUsbPath());
+    ASSERT_TRUE(first.OpenHidPath());
+    EXPECT_EQ(Backend().OpenHandles(), 2);
+
+    CChildProcess other;
+    CViewLink second(&m_engine, &m_owner, shared);
+    second.SetClaimTag(other.Tag().c_str());
+    SetPath("");
+    EXPECT_FALSE(second.PickFreeUsbPath());
+    AddDevice(kPath1);
+    ASSERT_TRUE(second.PickFreeUsbPath());
+    EXPECT_EQ(Path(), kPath1);
+    ASSERT_TRUE(second.OpenHidPath());
+    EXPECT_EQ(ClaimCount(), 2);
+    EXPECT_EQ(Backend().OpenHandles(), 4);
+
+    SetPath(kPath0);
+    EXPECT_FALSE(m_link->OpenHidPath());
+    first.CloseUsbHandles();
+    ASSERT_TRUE(m_link->OpenHidPath());
+    EXPECT_FALSE(first.OpenHidPath());
+    EXPECT_FALSE(first.IsUsbHandleValid());
+}
+
 TEST_F(UsbLinkTest, AnArrivingProcessorConnectsOnlyWhenTheEditorIsFreeToTakeIt)
 {
     AddDevice("/dev/hidraw-other", 0x0201, FALSE);

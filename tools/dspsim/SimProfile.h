@@ -30,6 +30,14 @@ inline SSimProfile BlankProfile()
     return p;
 }
 
+// The line-A processor that "W740" expects.
+inline SSimProfile W740Profile()
+{
+    SSimProfile p;
+    p.versionText = "MPK2-WV2.04";
+    return p;
+}
+
 // The line-B processor that "DSP827" expects.
 inline SSimProfile LineBProfile()
 {

@@ -24,15 +24,15 @@ void OnSignal(int)
 void Usage(std::FILE* to)
 {
     std::fprintf(to,
-                 "usage: dspsim [--profile linea|lineb] [--tcp PORT] [--bind ADDRESS] [--pty] [--version-text TEXT]\n"
-                 "              [--blank] [--delay-ms MS] [--verbose]\n"
+                 "usage: dspsim [--profile linea|w740|lineb] [--tcp PORT] [--bind ADDRESS] [--pty]\n"
+                 "              [--version-text TEXT] [--blank] [--delay-ms MS] [--verbose]\n"
                  "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d), its memory\n"
                  "  set as it leaves the factory.\n"
                  "  --pty           serve on a pseudo-terminal instead; its path (the serial port\n"
                  "                  to open) is printed\n"
-                 "  --profile       the processor's line (default linea; lineb is the six-channel one)\n"
+                 "  --profile       the processor (default linea; w740 is W740's, lineb the six-channel one)\n"
                  "  --version-text  identity answered to the version request (default MPKA-DV1.00,\n"
-                 "                  LBB61-V1.00 for lineb)\n"
+                 "                  MPK2-WV2.04 for w740, LBB61-V1.00 for lineb)\n"
                  "  --blank         start line A with a blank memory instead (bands flat at 1 kHz,\n"
                  "                  everything else zero)\n"
                  "  --delay-ms      hold every reply this long\n"
@@ -120,6 +120,8 @@ int main(int argc, char** argv)
             const std::string name = argv[++i];
             if (name == "lineb") {
                 profile = dspsim::LineBProfile();
+            } else if (name == "w740") {
+                profile = dspsim::W740Profile();
             } else if (name == "linea") {
                 profile = dspsim::SSimProfile();
             } else {

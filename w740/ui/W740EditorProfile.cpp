@@ -21,7 +21,31 @@ const SEditorProfile& W740EditorProfile()
         p.identity.olderDeviceEn = "MPK2_WV";
         p.identity.olderEditorCn = "PPK2-WV";
         p.identity.olderEditorEn = "PPK2_WV";
+        // Any processor with a 'P' second is of the family: a difference in
+        // the first eight characters is then told as a version mismatch.
+        p.identity.familyMarkIndex = 1;
+        p.identity.familyMark = 'P';
         p.versionText = "PPK2-WV2.04(F)";
+        // Line A's three file layouts behind W740's signatures; every role
+        // a file or the processor gives is kept, outputs 7 and 8 included.
+        p.presetFiles.presetSignature = p.presetFiles.presetSignatureAlt = "W740_File_2.0";
+        p.presetFiles.allPresetsSignature = p.presetFiles.allPresetsSignatureAlt = "W740_ALLFile_2.0";
+        p.presetFiles.outputMapSignature = p.presetFiles.outputMapSignatureAlt = "W740_Map";
+        p.presetFiles.clearLastRolesOnAllPresetsLoad = FALSE;
+        p.presetFiles.clearLastRolesOnOutputMapLoad = FALSE;
+        p.link.clearLastRolesOnReply = FALSE;
+        p.link.sharedHidHandles = TRUE;
+        p.link.parkedWorker = TRUE;
+        p.link.normalStepUnderQueueLock = TRUE;
+        p.fileDialogs.presetExt = "pfcs";
+        p.fileDialogs.presetFilter = ".pfcs|*.pfcs||";
+        p.fileDialogs.allPresetsExt = "pfca";
+        p.fileDialogs.allPresetsFilter = ".pfca|*.pfca||";
+        p.fileDialogs.mapExt = "pfcc";
+        // The maps this editor writes and those named by the older pattern.
+        p.fileDialogs.mapFilter = ".pfcc|*.pfcc;*.Mode_C||";
+        p.fileDialogs.firmwareExt = "bin";
+        p.fileDialogs.firmwareFilter = ".bin|*.bin||";
         // Made at the origin in one size, which a display change keeps.
         p.frames.mainFrameRect = CRect(0, 0, 1254, 706);
         p.frames.displayChangeRect = CRect(0, 0, 1254, 706);

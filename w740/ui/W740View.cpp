@@ -72,6 +72,9 @@ void CW740View::OnInitialUpdate()
     CQE305View::OnInitialUpdate();
     if (!first)
         return;
+    // The worker lives from here to the exit, parked between links.
+    if (!m_link.m_worker.m_pCommThread)
+        m_link.m_worker.StartCommThread();
     // The preset name's field: grey on its disabled face, from the left.
     m_btnPresetName.SetDisabledTextColor(RGB(179, 179, 179));
     m_btnPresetName.SetDisabledTextOffsetX(65);

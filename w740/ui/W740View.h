@@ -35,6 +35,7 @@ protected:
     void LoadMenus() override;
     void ShowInputSelection(int input) override;
     BOOL InvalidatesAfterLanguage() const override { return FALSE; }
+    BOOL CopiesLinkStateToOutputPage() const override { return FALSE; }
     // System item 6 or 64 arrived: the music input's source row and source
     // from item 2 first, then line A's handling.
     LRESULT OnRolesReceived(WPARAM wParam, LPARAM lParam);

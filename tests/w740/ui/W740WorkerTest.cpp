@@ -1,0 +1,212 @@
+// W740's link worker and USB handles against the simulated processor: one
+// worker for the program's life, parked between links with its events
+// clear; the device open as a read and a write handle, shared, so that line
+// A's exclusive open stays out; the worker's step under the send-queue lock
+// while the view reads back and disconnects.
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "W740Fixture.h"
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "link/SendDataQueue.h"
+#include "link/ViewLink.h"
+#include "model/FrameBuilders.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/LinkState.h"
+#include "model/PresetImage.h"
+#include "platform/base/SettingsStore.h"
+#include "tools/dspsim/SimProcessor.h"
+#include "tools/dspsim/SimTcpServerThread.h"
+
+namespace w740test {
+namespace {
+
+using testsupport::PumpUntil;
+namespace ds = dspsim;
+
+class W740WorkerTest : public W740Test {
+protected:
+    void TearDown() override
+    {
+        W740Test::TearDown();
+        if (m_server)
+            m_server->Stop();
+    }
+    ds::CSimHidDevice& AddW740Device()
+    {
+        ds::CSimHidDevice& device = AddUsbDevice();
+        device.Processor().Image().SetVersionText("MPK2-WV2.04");
+        return device;
+    }
+    void ServeTcp()
+    {
+        m_sim = std::make_unique<ds::CSimProcessor>(ds::W740Profile());
+        m_server = std::make_unique<ds::CSimTcpServerThread>(*m_sim);
+        ASSERT_TRUE(m_server->Start(0));
+        const CString network = EditorSettingsKey("Network");
+        CSettingsStore::Default().SetString(network.GetString(), "Address", "127.0.0.1");
+        CSettingsStore::Default().SetNumber(network.GetString(), "Port", static_cast<DWORD>(m_server->Port()));
+    }
+    int QueueCount()
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        return view->m_link.m_command.GetQueueCount();
+    }
+    bool InStep() { return g_deviceConnected == 1 && QueueCount() == 0 && g_bulkTransferActive == 0; }
+    static bool AnyLinkEventSet()
+    {
+        for (HANDLE e : g_linkEvents)
+            if (e && WaitForSingleObject(e, 0) == WAIT_OBJECT_0)
+                return true;
+        return false;
+    }
+    int OpenHandles() { return m_backend.Backend().OpenHandles(); }
+
+    std::unique_ptr<ds::CSimProcessor> m_sim;
+    std::unique_ptr<ds::CSimTcpServerThread> m_server;
+};
+
+TEST_F(W740WorkerTest, TenLinksOnEitherTransportKeepOneParkedWorker)
+{
+    for (bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "USB" : "TCP");
+        if (usb)
+            AddW740Device();
+        else
+            ServeTcp();
+        Start();
+        CViewLink& worker = view->m_link.m_worker;
+        CWinThread* const thread = worker.m_pCommThread;
+        ASSERT_NE(thread, nullptr);
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000)) << i;
+            if (usb)
+                EXPECT_EQ(OpenHandles(), 2) << i;
+            view->OnConnectButton();
+            ui.RunUntilIdle();
+            EXPECT_FALSE(view->IsLinkRunning()) << i;
+            EXPECT_FALSE(AnyLinkEventSet()) << i;
+            EXPECT_EQ(worker.m_pCommThread, thread) << i;
+            EXPECT_EQ(worker.m_bCommThreadAlive.load(), 1) << i;
+            EXPECT_EQ(worker.m_bThreadRunning.load(), 0) << i;
+            EXPECT_FALSE(worker.IsUsbHandleValid()) << i;
+            EXPECT_EQ(OpenHandles(), 0) << i;
+            if (usb)
+                view->OnConnectUsbCommand();
+            else
+                EXPECT_TRUE(view->m_link.ConnectNetwork(view->m_hWnd)) << i;
+            ASSERT_TRUE(view->IsLinkRunning()) << i;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
+        Stop();
+        if (m_server)
+            m_server->Stop();
+        m_server.reset();
+        for (const auto& d : m_devices)
+            m_backend.Backend().RemoveDevice(d->Info().path.GetString());
+        m_devices.clear();
+        g_deviceConnected = 0;
+        g_connectionMode = 0;
+        g_usbOpen = 0;
+        g_netConnected = 0;
+        testsupport::UseLoopbackNetworkForViews();
+    }
+}
+
+TEST_F(W740WorkerTest, AFailedWriteOpenClosesTheReadHandle)
+{
+    ds::CSimHidDevice& device = AddW740Device();
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
+    view->OnConnectButton();
+    ui.RunUntilIdle();
+    ASSERT_EQ(OpenHandles(), 0);
+    const int opens = m_backend.Backend().OpensMade();
+    m_backend.Backend().FailNextOpens(device.Info().path.GetString(), 1, 1);
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        g_usbDevicePath = device.Info().path;
+    }
+    EXPECT_FALSE(view->m_link.m_worker.OpenHidPath());
+    EXPECT_EQ(m_backend.Backend().OpensMade(), opens + 1);
+    EXPECT_EQ(OpenHandles(), 0);
+    EXPECT_FALSE(view->m_link.m_worker.IsUsbHandleValid());
+    EXPECT_EQ(g_usbOpen, 0);
+}
+
+TEST_F(W740WorkerTest, SharedHandlesAndLineAsExclusiveOpenKeepEachOtherOut)
+{
+    ds::CSimHidDevice& device = AddW740Device();
+    const char* path = device.Info().path.GetString();
+    IHidBackend* backend = GetHidBackend();
+    {
+        auto reader = backend->OpenShared(path, EHidAccess::kRead);
+        auto writer = backend->OpenShared(path, EHidAccess::kWrite);
+        ASSERT_NE(reader, nullptr);
+        ASSERT_NE(writer, nullptr);
+        EXPECT_EQ(backend->OpenExclusive(path), nullptr);
+        // Each handle does its own direction only.
+        BYTE report[kHidReportSize] = {};
+        EXPECT_EQ(reader->Write(report, kHidReportSize), -1);
+        EXPECT_EQ(writer->Read(report, kHidReportSize, 0), -1);
+    }
+    {
+        auto exclusive = backend->OpenExclusive(path);
+        ASSERT_NE(exclusive, nullptr);
+        EXPECT_EQ(backend->OpenShared(path, EHidAccess::kRead), nullptr);
+        EXPECT_EQ(backend->OpenShared(path, EHidAccess::kWrite), nullptr);
+    }
+    // While W740 holds the processor, line A's exclusive open fails.
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
+    EXPECT_EQ(OpenHandles(), 2);
+    EXPECT_EQ(backend->OpenExclusive(path), nullptr);
+}
+
+TEST_F(W740WorkerTest, ReadBacksAndDisconnectsWhileTheProcessorAnswersAllFinish)
+{
+    ds::CSimHidDevice& device = AddW740Device();
+    // Roles on all eight outputs, 7 and 8 included, which W740 keeps.
+    const BYTE roles[8] = {1, 5, 7, 11, 15, 18, 22, 23};
+    std::memcpy(device.Processor().Image().SystemBlock(6).data(), roles, sizeof roles);
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
+    EXPECT_EQ(g_systemSettings[kSysOutputRoles + 6], 22);
+    EXPECT_EQ(g_systemSettings[kSysOutputRoles + 7], 23);
+    for (int round = 0; round < 4; ++round) {
+        // Each read-back asks for the roles (item 6, whose answer is sent to
+        // the view) among the device's records while the worker exchanges
+        // frames under the queue lock.
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->QueueDeviceInfoRequests(TRUE);
+            view->ReadPresetFromDevice(0);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return QueueCount() < 20; }, 20000)) << round;
+        view->OnConnectButton();
+        ui.RunUntilIdle();
+        EXPECT_FALSE(view->IsLinkRunning()) << round;
+        view->OnConnectUsbCommand();
+        ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000)) << round;
+    }
+    // An edit still reaches the processor.
+    CKTV_Data* model = view->GetModel();
+    const int gain = model->GetOutputChannel(2)->GetGain();
+    model->GetOutputChannel(2)->SetGain(gain == 40 ? 41 : 40);
+    const BYTE wanted = static_cast<BYTE>(gain == 40 ? 41 : 40);
+    constexpr int kGainAt = kOutputLevelGroup * kGroupSize + kOutputLevelGain;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            auto lock = device.Processor().Lock();
+            return device.Processor().Image().Block(0, kBlockOutput, 2)[kGainAt] == wanted;
+        },
+        20000));
+}
+
+}  // namespace
+}  // namespace w740test
