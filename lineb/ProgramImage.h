@@ -173,8 +173,8 @@ extern std::atomic<int> g_appliedChineseUi;
 extern std::atomic<int> g_firmwareRequested;
 // Set when the last firmware step has been answered.
 extern std::atomic<int> g_firmwareFinished;
-// 1 while the USB device is open for reading.
-extern std::atomic<int> g_usbOpen;
+// 1 while the USB device is open for reading: the link's own word.
+extern std::atomic<int>& g_usbOpen;
 // 1 while a bulk transfer runs: set when it is queued, cleared on the form's
 // thread when the link reports its end. The transfer window blinks while
 // it is set.

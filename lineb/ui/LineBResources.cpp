@@ -30,7 +30,8 @@ const SDialogTemplate& LineBFormTemplate()
 {
     static const SDialogTemplate t = [] {
         SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 786, 378, "", "Arial", 8);
-        d.Add(WC_STATIC, "", 1000, 52, 30, 682, 99, kLineBChild | SS_NOTIFY);
+        d.Add(WC_STATIC, "", 1000, 52, 30, 682, 99, kLineBChild | SS_NOTIFY)
+            .Add(WC_BUTTON, "Connect", 1413, 724, 6, 56, 18, kLineBChild | WS_TABSTOP | BS_OWNERDRAW);
         return d;
     }();
     return t;

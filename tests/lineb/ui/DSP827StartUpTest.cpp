@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <QDir>
 #include <QImage>
@@ -106,9 +107,11 @@ TEST_F(DSP827StartUpTest, FramesAtTheOriginWithTheEmptyForm)
     EXPECT_EQ(view->GetTemplate()->units, CRect(0, 0, 786, 378));
     EXPECT_EQ(view->GetTemplate()->fontFace, "Arial");
     EXPECT_EQ(view->GetTemplate()->pointSize, 8);
-    // So far the form holds the curve display alone.
-    EXPECT_EQ(view->GetWindow(GW_CHILD), &view->m_graph);
-    EXPECT_EQ(view->m_graph.GetWindow(GW_HWNDNEXT), nullptr);
+    // So far the form holds the curve display and the connect key.
+    std::vector<CWnd*> children;
+    for (CWnd* child = view->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
+        children.push_back(child);
+    EXPECT_THAT(children, ::testing::UnorderedElementsAre(&view->m_graph, &view->m_btnConnect));
 
     CDC* dc = view->GetDC();
     EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 96);
@@ -193,6 +196,8 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheEmptyCurveDisplayKeepsItsTransferWindow
             if (english.pixel(x, y) != chinese.pixel(x, y))
                 differs = QPoint(x, y);
     ASSERT_GE(differs.x(), 0);
+    // The connect key stands on the pictures' top row.
+    view->m_btnConnect.ShowWindow(SW_HIDE);
     for (bool cn : {true, false}) {
         SetChineseUi(cn);
         view->Invalidate();

@@ -1,0 +1,213 @@
+// "DSP827"'s USB link from its form, against the simulated line-B processor
+// on the fake HID backend and the simulated clock: the connect key with no
+// device, connecting (the queue and the model's changes forgotten, the
+// version request first, the worker kept busy by status polls, an edit
+// sent as one frame), pressing it again, a silent processor, the cable
+// pulled, removal while the processor restarts, and stopping at exit.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DSP827Fixture.h"
+#include "lineb/FrameBuilders.h"
+#include "lineb/ImageDefaults.h"
+#include "lineb/ProgramImage.h"
+#include "lineb/ui/DSP827View.h"
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "model/LinkState.h"
+#include "model/UiLanguage.h"
+#include "platform/base/Runtime.h"
+#include "platform/base/SimClock.h"
+#include "platform/io/DeviceNotify.h"
+#include "platform/io/FakeHidBackend.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "support/PumpUntil.h"
+#include "tools/dspsim/SimHidDevice.h"
+#include "tools/dspsim/SimProfile.h"
+
+namespace {
+
+namespace ds = dspsim;
+using testsupport::PumpUntil;
+
+constexpr const char* kDsp827LinkPath = "/dev/hidraw-dsp827";
+
+// The simulated clock goes in before the harness that runs on it.
+struct SDsp827SimClock {
+    CSimClockScope clock;
+};
+
+class DSP827LinkTest : public SDsp827SimClock, public DSP827Fixture {
+protected:
+    DSP827LinkTest() : DSP827Fixture(CUiHarness::EClock::kInstalled) {}
+
+    void SetUp() override
+    {
+        SetChineseUi(false);
+        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
+            boxes.push_back(text.GetString());
+            return 1;
+        });
+        ASSERT_TRUE(Start());
+        view = lineb::g_pMainView.load();
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->StopCommThread(TRUE);
+        Stop();
+        AfxSetMessageBoxHandler(m_oldHandler);
+        m_backend.Backend().RemoveDevice(kDsp827LinkPath);
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath.Empty();
+            g_usbDevicePaths.clear();
+        }
+        ::g_connectionMode = 0;
+        ::g_usbOpen = 0;
+        g_curIapStep = 0;
+        lineb::g_deviceConnected = 0;
+    }
+
+    void Plug() { m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE); }
+    UINT KeyPicture() const { return view->m_btnConnect.ShownBitmap(); }
+    void ExpectClosed()
+    {
+        EXPECT_FALSE(view->IsConnected());
+        EXPECT_EQ(view->m_pLink->m_worker.m_pCommThread, nullptr);
+        EXPECT_EQ(::g_usbOpen.load(), 0);
+        EXPECT_EQ(KeyPicture(), 8753u);
+    }
+    bool Logged(BYTE item, BYTE block) const
+    {
+        for (const auto& r : m_device.Processor().Log())
+            if (r.frame.item == item && r.frame.block == block && r.fate == ds::EFrameFate::kAccepted)
+                return true;
+        return false;
+    }
+
+    CFakeHidBackendScope m_backend;
+    mutable ds::CSimHidDevice m_device{kDsp827LinkPath, 0x0483, 0x5750, 0x0200, ds::LineBProfile()};
+    lineb::CDSP827View* view = nullptr;
+    std::vector<std::string> boxes;
+    MessageBoxHandler m_oldHandler;
+};
+
+TEST_F(DSP827LinkTest, WithNoDeviceTheKeyShowsTheTimedBoxAndKeepsItsLook)
+{
+    EXPECT_EQ(KeyPicture(), 8753u);
+    view->OnConnectButton();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Connection failure!");
+    ExpectClosed();
+    // At exit, with no worker, nothing waits.
+    view->StopCommThread(FALSE);
+    lineb::StopMainViewWorker();
+}
+
+TEST_F(DSP827LinkTest, ConnectingAsksTheVersionFirstPollsAndSendsEditsThePressAfterClosesSilently)
+{
+    Plug();
+    // What was queued and changed before the link is forgotten.
+    lineb::CKTV_Data* model = view->GetDSP827Doc()->GetModel();
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        view->m_command.Enqueue(lineb::BuildSystemRequestFrame(52, 0));
+    }
+    lineb::g_deviceConnected = 1;
+    model->GetOutputChannel(1)->SetGain(20);
+    lineb::g_deviceConnected = 0;
+
+    view->OnConnectButton();
+    EXPECT_TRUE(view->IsConnected());
+    EXPECT_NE(view->m_pLink->m_worker.m_pCommThread, nullptr);
+    EXPECT_EQ(KeyPicture(), 8743u);
+    ASSERT_TRUE(PumpUntil([&] { return m_device.Processor().Log().size() >= 4; }, 5000));
+    const auto log = m_device.Processor().Log();
+    EXPECT_EQ(int(log[0].frame.item), lineb::g_deviceInfoReadOrder[lineb::kDeviceInfoReadCount - 1]);
+    EXPECT_EQ(int(log[0].frame.preset), 0);
+    for (const auto& r : log) {
+        EXPECT_NE(int(r.frame.item), 52) << "the stale request left";
+        EXPECT_NE(r.fate, ds::EFrameFate::kIgnored);
+    }
+    // The polls keep the link up.
+    const LONGLONG start = RuntimeNowNs();
+    ASSERT_FALSE(PumpUntil([&] { return !view->IsConnected(); }, 5000));
+    EXPECT_GE((RuntimeNowNs() - start) / 1000000, 5000);
+    EXPECT_TRUE(boxes.empty());
+
+    // An edit once the program is known leaves as one frame.
+    lineb::g_deviceConnected = 1;
+    model->GetOutputChannel(2)->SetGain(33);
+    EXPECT_TRUE(PumpUntil([&] { return Logged(2, lineb::kBlockOutput); }, 5000));
+
+    // Pressed again: closed after half a second, without a box.
+    const LONGLONG closing = RuntimeNowNs();
+    view->OnConnectButton();
+    EXPECT_GE((RuntimeNowNs() - closing) / 1000000, 500);
+    ExpectClosed();
+    EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DSP827LinkTest, ASilentProcessorIsOneLostLinkAfterTheReadWait)
+{
+    Plug();
+    m_device.Processor().SetSilent(TRUE);
+    const LONGLONG start = RuntimeNowNs();
+    view->OnConnectButton();
+    ASSERT_TRUE(view->IsConnected());
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 10000));
+    EXPECT_GE((RuntimeNowNs() - start) / 1000000, 2000);
+    ui.RunUntilIdle();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Connection failure!");
+    ExpectClosed();
+    EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+}
+
+TEST_F(DSP827LinkTest, PullingTheCableClosesOnceButNotWhileTheProcessorRestarts)
+{
+    Plug();
+    view->OnConnectButton();
+    ASSERT_TRUE(view->IsConnected());
+    ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
+
+    DEV_BROADCAST_DEVICEINTERFACE removed{};
+    removed.dbcc_size = sizeof removed;
+    removed.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    std::snprintf(removed.dbcc_name, sizeof removed.dbcc_name, "%s", "/DEV/HIDRAW-DSP827");
+    for (int step : {54, 255}) {
+        g_curIapStep = step;
+        EXPECT_TRUE(view->OnDeviceChange(DBT_DEVICEREMOVECOMPLETE, reinterpret_cast<DWORD_PTR>(&removed)));
+        EXPECT_TRUE(view->IsConnected()) << step;
+    }
+    g_curIapStep = 0;
+
+    // A transfer shown as running goes with the link.
+    lineb::g_bulkTransferActive = 1;
+    m_backend.Backend().RemoveDevice(kDsp827LinkPath);
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 5000));
+    ui.RunUntilIdle();
+    ASSERT_EQ(boxes.size(), 1u);
+    ExpectClosed();
+    EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
+    EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+}
+
+TEST_F(DSP827LinkTest, ClosingTheProgramDuringAReadWaitEndsWithinIt)
+{
+    Plug();
+    m_device.Processor().SetSilent(TRUE);
+    view->OnConnectButton();
+    ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
+    const LONGLONG start = RuntimeNowNs();
+    lineb::StopMainViewWorker();
+    // Within the read wait and the cycle's pause.
+    EXPECT_LE((RuntimeNowNs() - start) / 1000000, 2000 + lineb::LineBLinkProfile().cyclePauseMs);
+    EXPECT_EQ(view->m_pLink->m_worker.m_pCommThread, nullptr);
+}
+
+}  // namespace
