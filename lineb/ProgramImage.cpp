@@ -1,5 +1,6 @@
 #include "lineb/ProgramImage.h"
 
+#include "link/LinkGlobals.h"
 #include "model/LinkState.h"
 
 namespace lineb {
@@ -22,7 +23,7 @@ CString g_modelNamePrefix("DSP827:");
 
 std::atomic<int> g_deviceConnected{0};
 std::atomic<int> g_appliedChineseUi{0};
-std::atomic<int> g_firmwareRequested{0};
+std::atomic<int>& g_firmwareRequested = ::g_firmwareOutdated;
 std::atomic<int> g_firmwareFinished{0};
 std::atomic<int>& g_usbOpen = ::g_usbLinkFlags[0];
 std::atomic<int> g_bulkTransferActive{0};

@@ -4,6 +4,8 @@
 // version request first, the worker kept busy by status polls, an edit
 // sent as one frame), pressing it again, a silent processor, the cable
 // pulled, removal while the processor restarts, and stopping at exit.
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -150,6 +152,60 @@ TEST_F(DSP827LinkTest, ConnectingAsksTheVersionFirstPollsAndSendsEditsThePressAf
     ExpectClosed();
     EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DSP827LinkTest, DeviceInformationRequestsInTableOrderCounted)
+{
+    std::vector<std::pair<int, int>> want = {{52, 0}};
+    for (int program = 1; program <= 10; ++program)
+        want.push_back({0, program});
+    for (int i = 0; i < lineb::kDeviceInfoReadCount - 1; ++i)
+        want.push_back({lineb::g_deviceInfoReadOrder[i], 0});
+    std::lock_guard lock(g_sendQueueLock);
+    view->m_pLink->StartCount();
+    view->QueueDeviceInfoRequests(TRUE);
+    ASSERT_EQ(view->m_command.GetQueueCount(), int(want.size()));
+    for (int i = 0; i < int(want.size()); ++i) {
+        const CSendData* frame = view->m_command.GetHead();
+        ASSERT_NE(frame, nullptr);
+        const auto [item, program] = want[i];
+        const std::unique_ptr<CSendData> expected(lineb::BuildSystemRequestFrame(item, program, lineb::g_deviceAddress));
+        ASSERT_EQ(frame->GetLength(), expected->GetLength()) << i;
+        EXPECT_EQ(std::memcmp(frame->GetData(), expected->GetData(), frame->GetLength()), 0) << i;
+        EXPECT_EQ(frame->GetProgressPos(), i);
+        view->m_command.PopHead();
+    }
+}
+
+TEST_F(DSP827LinkTest, ABatchQueuedWhileTheWorkerPollsArrivesWholeAndInOrder)
+{
+    Plug();
+    view->OnConnectButton();
+    ASSERT_TRUE(PumpUntil([&] { return m_device.Processor().Log().size() >= 3; }, 5000));
+    // The worker only holds the lock to touch the queue, so the user
+    // interface's batch goes in between its polls, all of it before the
+    // worker's next frame of its own.
+    constexpr int kPrograms = 10;
+    std::size_t before;
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        before = m_device.Processor().Log().size();
+        for (int program = 1; program <= kPrograms; ++program)
+            view->m_pLink->Queue(lineb::BuildSystemRequestFrame(0, program, lineb::g_deviceAddress));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return m_device.Processor().Log().size() >= before + kPrograms + 1; }, 20000));
+    const auto log = m_device.Processor().Log();
+    // One poll the worker had in hand may come first.
+    std::size_t at = before;
+    while (at < log.size() && !(log[at].frame.block == lineb::kBlockSystem && log[at].frame.item == 0))
+        ++at;
+    ASSERT_LE(at, before + 1);
+    ASSERT_GE(log.size(), at + kPrograms);
+    for (int i = 0; i < kPrograms; ++i) {
+        EXPECT_EQ(int(log[at + i].frame.item), 0) << i;
+        EXPECT_EQ(int(log[at + i].frame.preset), i + 1) << i;
+    }
+    EXPECT_TRUE(view->IsConnected());
 }
 
 TEST_F(DSP827LinkTest, ASilentProcessorIsOneLostLinkAfterTheReadWait)
