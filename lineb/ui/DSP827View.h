@@ -10,11 +10,15 @@
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTVCommand.h"
 #include "lineb/ui/DisplayDlg.h"
+#include "lineb/ui/GradientProgressCtrl.h"
+#include "lineb/ui/SLamp.h"
+#include "lineb/ui/TransparentStatic.h"
 #include "lineb/ui/XPButton.h"
 #include "link/EditorLink.h"
 #include "shell/MsgBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/FormView.h"
 
 namespace lineb {
@@ -87,6 +91,10 @@ public:
 
     CFStatic m_graph;
     CXPButton m_btnConnect;
+    CEdit m_editName;                   // 1002
+    CSLamp m_lamps[kOutputCount];       // 1404 + n
+    CGradientProgressCtrl m_progress;   // 1414
+    CTransparentStatic m_labelModel;    // 2284
     // The link's engine and link (worker, device, cycles).
     CKTVCommand m_command;
     std::unique_ptr<CEditorLink> m_pLink;

@@ -22,6 +22,11 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
     CFormView::DoDataExchange(pDX);
     DDX_Control(pDX, kGraphId, m_graph);
     DDX_Control(pDX, kConnectId, m_btnConnect);
+    DDX_Control(pDX, 1002, m_editName);
+    for (int n = 0; n < kOutputCount; ++n)
+        DDX_Control(pDX, 1404 + n, m_lamps[n]);
+    DDX_Control(pDX, 1414, m_progress);
+    DDX_Control(pDX, 2284, m_labelModel);
 }
 
 void CDSP827View::OnInitialUpdate()
@@ -41,6 +46,9 @@ void CDSP827View::OnInitialUpdate()
             m_pLink->SetChangeSource(model);
         }
     }
+    g_pTransferProgress = &m_progress;
+    for (CSLamp& lamp : m_lamps)
+        lamp.CalcLayout();
     // The worker's notices and the engine's come here.
     g_pMainViewWnd = m_hWnd;
     m_command.SetNotifyWnd(m_hWnd);

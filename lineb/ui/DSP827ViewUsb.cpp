@@ -86,13 +86,17 @@ void CDSP827View::DisconnectUsb()
     m_bConnected = FALSE;
     g_bulkTransferActive = 0;
     g_deviceConnected = 0;
-    if (IProgressBar* bar = g_pTransferProgress.load())
-        bar->SetPos(0);
-    if (CWnd* name = GetDlgItem(1002))
-        name->SetWindowText("");
-    if (CWnd* label = GetDlgItem(2284))
-        label->SetWindowText(g_modelName);
+    if (m_progress.GetSafeHwnd())
+        m_progress.SetPos(0);
+    if (m_editName.GetSafeHwnd())
+        m_editName.SetWindowText("");
+    if (m_labelModel.GetSafeHwnd())
+        m_labelModel.SetWindowText(g_modelName);
     g_positionPending = 0;
+    for (CSLamp& lamp : m_lamps) {
+        if (lamp.GetSafeHwnd())
+            lamp.SetLevel(0);
+    }
     if (CDSP827Doc* doc = GetDSP827Doc()) {
         if (CKTV_Data* model = doc->GetModel())
             model->ClearDirtyFlags(0);

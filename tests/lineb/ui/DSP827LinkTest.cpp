@@ -242,14 +242,26 @@ TEST_F(DSP827LinkTest, PullingTheCableClosesOnceButNotWhileTheProcessorRestarts)
     }
     g_curIapStep = 0;
 
-    // A transfer shown as running goes with the link.
+    // A transfer shown as running, lamps lit and a name shown go with the
+    // link.
     lineb::g_bulkTransferActive = 1;
+    view->m_lamps[3].SetLevel(200);
+    ASSERT_TRUE(view->m_lamps[3].IsLit(0));
+    view->m_editName.SetWindowText("PROGRAM 7");
+    view->m_labelModel.SetWindowText("DSP827 PROGRAM 7");
     m_backend.Backend().RemoveDevice(kDsp827LinkPath);
     ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 5000));
     ui.RunUntilIdle();
     ASSERT_EQ(boxes.size(), 1u);
     ExpectClosed();
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
+    for (const lineb::CSLamp& lamp : view->m_lamps)
+        EXPECT_FALSE(lamp.IsLit(0));
+    CString text;
+    view->m_editName.GetWindowText(text);
+    EXPECT_EQ(text, "");
+    view->m_labelModel.GetWindowText(text);
+    EXPECT_EQ(text, lineb::g_modelName);
     EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
 }
 

@@ -107,11 +107,20 @@ TEST_F(DSP827StartUpTest, FramesAtTheOriginWithTheEmptyForm)
     EXPECT_EQ(view->GetTemplate()->units, CRect(0, 0, 786, 378));
     EXPECT_EQ(view->GetTemplate()->fontFace, "Arial");
     EXPECT_EQ(view->GetTemplate()->pointSize, 8);
-    // So far the form holds the curve display and the connect key.
-    std::vector<CWnd*> children;
-    for (CWnd* child = view->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT))
-        children.push_back(child);
-    EXPECT_THAT(children, ::testing::UnorderedElementsAre(&view->m_graph, &view->m_btnConnect));
+    // The controls made so far, each by its id, the hidden ones hidden.
+    struct {
+        UINT id;
+        CWnd* control;
+        bool visible;
+    } controls[] = {{1000, &view->m_graph, true},       {1413, &view->m_btnConnect, true},
+                    {2284, &view->m_labelModel, true},  {1002, &view->m_editName, false},
+                    {1414, &view->m_progress, false},   {1404, &view->m_lamps[0], false},
+                    {1409, &view->m_lamps[5], false}};
+    for (const auto& c : controls) {
+        EXPECT_EQ(view->GetDlgItem(c.id), c.control) << c.id;
+        EXPECT_EQ(c.control->IsWindowVisible() != FALSE, c.visible) << c.id;
+    }
+    EXPECT_EQ(lineb::g_pTransferProgress.load(), &view->m_progress);
 
     CDC* dc = view->GetDC();
     EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 96);
