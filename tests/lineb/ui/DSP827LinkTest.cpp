@@ -208,20 +208,45 @@ TEST_F(DSP827LinkTest, ABatchQueuedWhileTheWorkerPollsArrivesWholeAndInOrder)
     EXPECT_TRUE(view->IsConnected());
 }
 
-TEST_F(DSP827LinkTest, ASilentProcessorIsOneLostLinkAfterTheReadWait)
+// Silence ends the link after the read wait, noise after the exchange's
+// 3 s; either way one box.
+TEST_F(DSP827LinkTest, ASilentOrNoisyProcessorIsOneLostLink)
 {
+    struct {
+        bool noise;
+        LONGLONG atLeastMs;
+    } cases[] = {{false, 2000}, {true, 3000}};
     Plug();
     m_device.Processor().SetSilent(TRUE);
-    const LONGLONG start = RuntimeNowNs();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.noise);
+        boxes.clear();
+        const LONGLONG start = RuntimeNowNs();
+        if (c.noise) {
+            for (int ms = 100; ms < 5000; ms += 100)
+                m_device.QueueReportAt(start + ms * 1000000LL, std::vector<BYTE>(65, 0x33));
+        }
+        view->OnConnectButton();
+        ASSERT_TRUE(view->IsConnected());
+        ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 10000));
+        EXPECT_GE((RuntimeNowNs() - start) / 1000000, c.atLeastMs);
+        ui.RunUntilIdle();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], "Connection failure!");
+        ExpectClosed();
+        EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+        ui.Advance(5000);  // the rest of the noise goes by
+    }
+}
+
+TEST_F(DSP827LinkTest, ADeviceAnotherEditorHoldsIsRefusedWithTheBox)
+{
+    Plug();
+    const std::unique_ptr<IHidDevice> other = GetHidBackend()->OpenExclusive(kDsp827LinkPath);
+    ASSERT_NE(other, nullptr);
     view->OnConnectButton();
-    ASSERT_TRUE(view->IsConnected());
-    ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 10000));
-    EXPECT_GE((RuntimeNowNs() - start) / 1000000, 2000);
-    ui.RunUntilIdle();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0], "Connection failure!");
     ExpectClosed();
-    EXPECT_EQ(view->m_command.GetQueueCount(), 0);
 }
 
 TEST_F(DSP827LinkTest, PullingTheCableClosesOnceButNotWhileTheProcessorRestarts)
