@@ -82,10 +82,12 @@ protected:
         EXPECT_EQ(::g_usbOpen.load(), 0);
         EXPECT_EQ(KeyPicture(), 8753u);
     }
-    bool Logged(BYTE item, BYTE block) const
+    // A frame of the item and block the processor took (a write) or answered
+    // with data (a read).
+    bool Logged(BYTE item, BYTE block, ds::EFrameFate fate = ds::EFrameFate::kAccepted) const
     {
         for (const auto& r : m_device.Processor().Log())
-            if (r.frame.item == item && r.frame.block == block && r.fate == ds::EFrameFate::kAccepted)
+            if (r.frame.item == item && r.frame.block == block && r.fate == fate)
                 return true;
         return false;
     }
@@ -205,6 +207,32 @@ TEST_F(DSP827LinkTest, ABatchQueuedWhileTheWorkerPollsArrivesWholeAndInOrder)
         EXPECT_EQ(int(log[at + i].frame.item), 0) << i;
         EXPECT_EQ(int(log[at + i].frame.preset), i + 1) << i;
     }
+    EXPECT_TRUE(view->IsConnected());
+}
+
+// The answer to item 51 is told to the form by a sent message; the worker
+// sends it with the queue's lock released, so a form thread that keeps
+// taking the lock meanwhile is never waited for by the worker holding it.
+TEST_F(DSP827LinkTest, TheCapSwitchAnswerWhileTheFormTakesTheLockDoesNotStall)
+{
+    Plug();
+    view->OnConnectButton();
+    ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        view->m_pLink->Queue(lineb::BuildSystemRequestFrame(lineb::kItemCrossoverCapOn, 0, lineb::g_deviceAddress));
+    }
+    int rounds = 0;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            std::lock_guard lock(g_sendQueueLock);
+            ++rounds;
+            const CSendData* head = view->m_command.GetHead();
+            const bool pending = head && head->GetData()[8] == lineb::kItemCrossoverCapOn;
+            return !pending && Logged(lineb::kItemCrossoverCapOn, lineb::kBlockSystem, ds::EFrameFate::kData);
+        },
+        10000));
+    EXPECT_GT(rounds, 1);
     EXPECT_TRUE(view->IsConnected());
 }
 
