@@ -111,6 +111,21 @@ TEST_F(DSP827LinkTest, WithNoDeviceTheKeyShowsTheTimedBoxAndKeepsItsLook)
     lineb::StopMainViewWorker();
 }
 
+TEST_F(DSP827LinkTest, TheKeysPictureByLanguageAndLink)
+{
+    struct {
+        bool chinese;
+        BOOL connected;
+        UINT picture;
+    } cases[] = {{true, TRUE, 8741}, {true, FALSE, 8751}, {false, TRUE, 8743}, {false, FALSE, 8753}};
+    for (const auto& c : cases) {
+        SetChineseUi(c.chinese);
+        view->SetConnectButtonState(c.connected);
+        EXPECT_EQ(KeyPicture(), c.picture) << c.chinese << c.connected;
+    }
+    SetChineseUi(false);
+}
+
 TEST_F(DSP827LinkTest, ConnectingAsksTheVersionFirstPollsAndSendsEditsThePressAfterClosesSilently)
 {
     Plug();
