@@ -41,7 +41,7 @@ public:
     // and parses them. TRUE without parsing while the USB device is closed
     // or n is 0.
     int OnUsbReport(int n);
-    int OnUsbReport(BYTE* report, int n);
+    int OnUsbReport(BYTE* report, int n) override;
 
 protected:
     int OnReply(const CSendData* head) override;

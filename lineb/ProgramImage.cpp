@@ -1,5 +1,8 @@
 #include "lineb/ProgramImage.h"
 
+#include "link/LinkGlobals.h"
+#include "model/LinkState.h"
+
 namespace lineb {
 
 SProgramImage g_liveProgram = {};
@@ -20,9 +23,9 @@ CString g_modelNamePrefix("DSP827:");
 
 std::atomic<int> g_deviceConnected{0};
 std::atomic<int> g_appliedChineseUi{0};
-std::atomic<int> g_firmwareRequested{0};
+std::atomic<int>& g_firmwareRequested = ::g_firmwareOutdated;
 std::atomic<int> g_firmwareFinished{0};
-std::atomic<int> g_usbOpen{0};
+std::atomic<int>& g_usbOpen = ::g_usbLinkFlags[0];
 std::atomic<int> g_bulkTransferActive{0};
 int g_lineFlags[kOutputCount] = {};
 std::atomic<IProgressBar*> g_pTransferProgress{nullptr};

@@ -169,12 +169,12 @@ using ::g_chineseUi;
 extern std::atomic<int> g_appliedChineseUi;
 
 // Set by an empty data reply (the processor wants new firmware); the worker
-// skips data cycles until the link is started again.
-extern std::atomic<int> g_firmwareRequested;
+// skips data cycles until the link is started again: the link's own word.
+extern std::atomic<int>& g_firmwareRequested;
 // Set when the last firmware step has been answered.
 extern std::atomic<int> g_firmwareFinished;
-// 1 while the USB device is open for reading.
-extern std::atomic<int> g_usbOpen;
+// 1 while the USB device is open for reading: the link's own word.
+extern std::atomic<int>& g_usbOpen;
 // 1 while a bulk transfer runs: set when it is queued, cleared on the form's
 // thread when the link reports its end. The transfer window blinks while
 // it is set.

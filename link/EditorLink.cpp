@@ -14,8 +14,12 @@
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 
-CEditorLink::CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, const SLinkProfile& profile)
-    : m_worker(&m_command, this, profile), m_netSocket(std::move(netServices)), m_pForm(form)
+CEditorLink::CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, const SLinkProfile& profile,
+                         CReplyEngine* engine)
+    : m_worker(engine ? engine : &m_command, this, profile),
+      m_netSocket(std::move(netServices)),
+      m_pEngine(engine ? engine : &m_command),
+      m_pForm(form)
 {
     m_worker.SetNetSocket(&m_netSocket);
     m_command.SetClearsLastRoles(profile.clearLastRolesOnReply);
@@ -50,7 +54,7 @@ void CEditorLink::SetChangeSource(IChangeSource* source)
 void CEditorLink::EmptyQueue()
 {
     std::lock_guard lock(g_sendQueueLock);
-    m_command.ClearQueue();
+    m_pEngine->ClearQueue();
 }
 
 void CEditorLink::Teardown()
@@ -437,7 +441,7 @@ BOOL CEditorLink::OpenSerialLink(HWND notifyWnd)
 void CEditorLink::Queue(CSendData* frame)
 {
     if (frame)
-        m_command.Enqueue(frame);
+        m_pEngine->Enqueue(frame);
 }
 
 void CEditorLink::QueueCounted(CSendData* frame)
@@ -446,7 +450,7 @@ void CEditorLink::QueueCounted(CSendData* frame)
         return;
     frame->SetProgressPos(m_nTransferCount);
     frame->SetCountsProgress(1);
-    m_command.Enqueue(frame);
+    m_pEngine->Enqueue(frame);
     ++m_nTransferCount;
 }
 

@@ -31,7 +31,9 @@ public:
     static constexpr int kPromptConnect = 2000;
     static constexpr int kPromptUpgrade = 2001;
 
-    CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, const SLinkProfile& profile = SLinkProfile());
+    // engine: the line's engine the worker feeds; null: line A's m_command.
+    CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, const SLinkProfile& profile = SLinkProfile(),
+                CReplyEngine* engine = nullptr);
     // The worker and the serial monitor go before the engine they feed.
     ~CEditorLink() override;
     CEditorLink(const CEditorLink&) = delete;
@@ -41,6 +43,9 @@ public:
     // null). The network and serial cycles are made anew here while the
     // worker is stopped; with the worker running only the USB step follows.
     void SetChangeSource(IChangeSource* source);
+
+    // The engine the worker feeds and the queue transfers fill.
+    CReplyEngine& Engine() { return *m_pEngine; }
 
     BOOL IsLinkRunning() const { return m_worker.m_bLinkRunning.load() != 0; }
     // Stops the worker for good and shuts the serial port (its monitor).
@@ -162,6 +167,7 @@ public:
     int m_nTransferCount = 0;
 
 private:
+    CReplyEngine* m_pEngine;
     ILinkForm* m_pForm;
     IChangeSource* m_pChangeSource = nullptr;
 };

@@ -36,7 +36,7 @@ public:
     // USB link is closed or the length is 0.
     int OnUsbReport(int length);
     // The same for a report of the caller's.
-    int OnUsbReport(BYTE* report, int length);
+    int OnUsbReport(BYTE* report, int length) override;
     // Parses one byte from the serial port.
     int OnSerialByte(BYTE byte);
 

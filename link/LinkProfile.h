@@ -1,8 +1,10 @@
 #pragma once
 // What an editor's link takes from its profile: the USB identity of its
-// processor and the settings key under which it records the devices its
+// processor, the settings key under which it records the devices its
 // running copies have taken (each editor derives it from its own settings
-// root; the default serves a link made without an editor).
+// root; the default serves a link made without an editor; null: no claims,
+// the exclusive open alone keeps a second editor off) and the worker's
+// timings (the defaults are line A's).
 #include "platform/base/Types.h"
 
 struct SLinkProfile {
@@ -25,4 +27,14 @@ struct SLinkProfile {
     // so the view's bulk enqueues and a frame's send and reply exclude each
     // other.
     BOOL normalStepUnderQueueLock = FALSE;
+    // Pause after each report a data cycle writes, and after each data
+    // cycle, in ms.
+    DWORD reportSpacingMs = 20;
+    DWORD cyclePauseMs = 5;
+    // Pause after a firmware keep-alive burst, and before reopening the
+    // device after the apply step, in ms.
+    DWORD keepAlivePauseMs = 0;
+    DWORD applyRestartMs = 5000;
+    // Seconds the firmware read step waits for a step's answer (null: line A's).
+    int (*firmwareStepBudget)(int step) = nullptr;
 };

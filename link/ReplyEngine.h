@@ -80,6 +80,10 @@ public:
     // would have done. Call without the locks.
     void CompleteUnansweredFirmwareStep(int step);
 
+    // Moves bytes 1..n-1 of a 65-byte input report out of it (zeroing them)
+    // and parses them: the USB worker's entry, each line's own.
+    virtual int OnUsbReport(BYTE* report, int n) = 0;
+
     // Parses count staged bytes; the result of the dispatch of a frame
     // completed by them, else 0.
     int ParseReceived(int count);

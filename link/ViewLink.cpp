@@ -31,7 +31,7 @@ void DropLinkLostNotices()
 
 }  // namespace
 
-CViewLink::CViewLink(CKTVCommand* command, ILinkOwner* owner, const SLinkProfile& profile)
+CViewLink::CViewLink(CReplyEngine* command, ILinkOwner* owner, const SLinkProfile& profile)
     : m_pCommand(command), m_pOwner(owner), m_profile(profile), m_claimTag(CurrentProcessTag())
 {
 }
@@ -248,7 +248,7 @@ UINT CViewLink::CommThreadBody()
                 IdleWait(kIdleSleepMs);
                 break;
             }
-            Sleep(kCyclePauseMs);
+            Sleep(m_profile.cyclePauseMs);
             break;
         default:
             break;

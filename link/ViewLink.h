@@ -16,7 +16,7 @@
 #include <atomic>
 #include <memory>
 
-#include "link/KTVCommand.h"
+#include "link/ReplyEngine.h"
 #include "link/LinkCycle.h"
 #include "link/LinkOwner.h"
 #include "link/LinkProfile.h"
@@ -45,7 +45,7 @@ public:
     // A parking stop looks again this often until the worker parked.
     static constexpr DWORD kParkPollMs = 100;
 
-    CViewLink(CKTVCommand* command, ILinkOwner* owner, const SLinkProfile& profile = SLinkProfile());
+    CViewLink(CReplyEngine* command, ILinkOwner* owner, const SLinkProfile& profile = SLinkProfile());
     // Stops the worker, closes the device and drops the subscription.
     ~CViewLink();
     CViewLink(const CViewLink&) = delete;
@@ -144,7 +144,7 @@ private:
     BOOL CycleTimeExceeded(int seconds) const;
     void SetUpgradeStatus(const char* chinese, const char* english);
 
-    CKTVCommand* m_pCommand;
+    CReplyEngine* m_pCommand;
     ILinkOwner* m_pOwner;
     SLinkProfile m_profile;
     std::atomic<IChangeSource*> m_pChangeSource{nullptr};

@@ -49,6 +49,8 @@ BOOL CViewLink::EnumerateHidDevices()
 
 BOOL CViewLink::IsUsbPathFree(const char* path)
 {
+    if (!m_profile.usbClaimsKey)
+        return TRUE;
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, m_profile.usbClaimsKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
         RegCreateKey(HKEY_CURRENT_USER, m_profile.usbClaimsKey, &key);
@@ -70,6 +72,8 @@ BOOL CViewLink::IsUsbPathFree(const char* path)
 
 BOOL CViewLink::ClaimUsbPath()
 {
+    if (!m_profile.usbClaimsKey)
+        return TRUE;
     const CString path = CurrentPath();
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, m_profile.usbClaimsKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
@@ -82,6 +86,8 @@ BOOL CViewLink::ClaimUsbPath()
 
 BOOL CViewLink::ReleaseUsbPath()
 {
+    if (!m_profile.usbClaimsKey)
+        return TRUE;
     const CString path = CurrentPath();
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, m_profile.usbClaimsKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
@@ -93,6 +99,8 @@ BOOL CViewLink::ReleaseUsbPath()
 
 void CViewLink::EnsureUsbRegistryKey()
 {
+    if (!m_profile.usbClaimsKey)
+        return;
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, m_profile.usbClaimsKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         RegCreateKey(HKEY_CURRENT_USER, m_profile.usbClaimsKey, &key);
@@ -102,6 +110,8 @@ void CViewLink::EnsureUsbRegistryKey()
 
 void CViewLink::RecreateUsbRegistryKey()
 {
+    if (!m_profile.usbClaimsKey)
+        return;
     RegDeleteTree(HKEY_CURRENT_USER, m_profile.usbClaimsKey);
     HKEY key = nullptr;
     RegCreateKey(HKEY_CURRENT_USER, m_profile.usbClaimsKey, &key);

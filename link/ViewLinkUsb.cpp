@@ -92,7 +92,7 @@ void CViewLink::SetUpgradeStatus(const char* chinese, const char* english)
 
 int CViewLink::FeedUsbReport()
 {
-    return m_pCommand->OnUsbReport(kHidReportSize);
+    return m_pCommand->OnUsbReport(g_usbReadReport, kHidReportSize);
 }
 
 // ---- normal mode ----
@@ -134,7 +134,8 @@ BOOL CViewLink::UsbWriteStep()
         }
         device->Write(g_usbWriteReport, kHidReportSize);
         // The pause paces the reports; a failed write shows in the read.
-        Sleep(kReportSpacingMs);
+        if (m_profile.reportSpacingMs)
+            Sleep(m_profile.reportSpacingMs);
         if (!g_usbOpen)
             return FALSE;
     }
@@ -256,6 +257,8 @@ BOOL CViewLink::UsbFirmwareWriteStep()
             SetUpgradeStatus("连接Usb", "Connected Usb");
             if (CounterNow() - g_linkCycleStart.load() > g_perfFrequency.load() * kKeepAliveMs / 1000) {
                 m_pCommand->PopHead();
+                if (m_profile.keepAlivePauseMs)
+                    IdleWait(m_profile.keepAlivePauseMs);
                 return FALSE;
             }
         }
@@ -279,7 +282,7 @@ BOOL CViewLink::UsbFirmwareReadStep()
 {
     const std::shared_ptr<IHidDevice> device = UsbHandle();
     const int step = m_nIapStep;
-    const int budget = FirmwareStepBudget(step);
+    const int budget = m_profile.firmwareStepBudget ? m_profile.firmwareStepBudget(step) : FirmwareStepBudget(step);
     BOOL finished = FALSE;
     while (g_usbOpen && device && !finished) {
         if (step == kStepDspRequest)
@@ -357,7 +360,7 @@ BOOL CViewLink::UsbFirmwareReadStep()
         finished = TRUE;
     }
     if (finished && step == kStepApply) {
-        Sleep(kApplyRestartMs);
+        Sleep(m_profile.applyRestartMs);
         ReleaseUsbPath();
         if (!m_pOwner || !m_pOwner->ReopenUsb()) {
             SetEvent(g_linkEvents[kLinkEventSuspend]);

@@ -1,28 +1,39 @@
 #pragma once
 // Line B's main form: a form view on template 101 over line B's document.
 // It holds the curve display (empty until an output is chosen) and the
-// transfer window (hidden until a transfer runs); the link and the channel
-// strips join it later.
+// transfer window (hidden until a transfer runs), the connect key and the
+// USB link with its worker; the channel strips join it later.
 #include <atomic>
 #include <memory>
 
 #include "controls/FStatic.h"
 #include "lineb/DSP827Doc.h"
+#include "lineb/KTVCommand.h"
 #include "lineb/ui/DisplayDlg.h"
+#include "lineb/ui/GradientProgressCtrl.h"
+#include "lineb/ui/SLamp.h"
+#include "lineb/ui/TransparentStatic.h"
+#include "lineb/ui/XPButton.h"
+#include "link/EditorLink.h"
+#include "shell/MsgBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Document.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/FormView.h"
 
 namespace lineb {
 
 using CDSP827Document = CDocumentOf<lineb::CDSP827Doc>;
 
-class CDSP827View : public CFormView {
+class CDSP827View : public CFormView, public ILinkForm, public IEngineUi {
     DECLARE_DYNCREATE(CDSP827View)
 
 public:
     static constexpr UINT IDD = 101;
     static constexpr UINT kGraphId = 1000;
+    static constexpr UINT kConnectId = 1413;
+    // Wait between stopping the worker and closing the device.
+    static constexpr DWORD kCloseSettleMs = 500;
     CDSP827View();
     ~CDSP827View() override;
 
@@ -39,8 +50,36 @@ public:
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
     CDSP827Doc* GetDSP827Doc() const;
-    // Stops the communication worker, if one runs (wait: until it has ended).
-    void StopCommThread(BOOL wait);
+
+    // ---- the USB link (user-interface thread) ----
+    // Stops the communication worker; nothing when none runs. full: the
+    // link is over (events reset, device word and connected flag cleared).
+    // The wait serves the worker's sends, so it cannot wait for this thread.
+    void StopCommThread(BOOL full);
+    // Starts the worker on the data cycle (the firmware cycle during an
+    // upgrade) unless one runs; the link is in use from here.
+    void StartLink(int unused = 0);
+    // Opens the first present processor of ours; TRUE when open.
+    BOOL OpenHidDevice();
+    // Closes the device and opens it again.
+    BOOL ReopenHidDevice();
+    // Closes the device and empties what showed the processor.
+    void DisconnectUsb();
+    // The connect key: closes a running link, or opens one.
+    void OnConnectButton() override;
+    void ShowPromptBox(const CString& text, int code, const CString& caption) override;
+    // The timed failure box, in the user's language.
+    void ShowConnectFailed();
+    void SetConnectButtonState(BOOL connected);
+    // Device removal of the open processor outside the apply and keep-alive
+    // steps closes the link.
+    BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData) override;
+    // The caller holds g_sendQueueLock. FALSE: the version request alone;
+    // TRUE: the whole set of device information, counted for the progress.
+    void QueueDeviceInfoRequests(BOOL all);
+    // The engine's warning, as a box.
+    void ShowWarning(const CString& text) override;
+    BOOL IsConnected() const { return m_bConnected; }
     // TRUE once the initial update has run.
     BOOL IsInitialised() const { return m_initialised; }
     // Makes the folder "DataFile" in the working folder unless something of
@@ -51,6 +90,15 @@ public:
     void InitFilePatterns();
 
     CFStatic m_graph;
+    CXPButton m_btnConnect;
+    CEdit m_editName;                   // 1002
+    CSLamp m_lamps[kOutputCount];       // 1404 + n
+    CGradientProgressCtrl m_progress;   // 1414
+    CTransparentStatic m_labelModel;    // 2284
+    // The link's engine and link (worker, device, cycles).
+    CKTVCommand m_command;
+    std::unique_ptr<CEditorLink> m_pLink;
+    CMsgBox m_msgBox;
     std::unique_ptr<CDisplayDlg> m_pTransferDlg;
     CBitmap m_bmpBackCn;  // 285
     CBitmap m_bmpBackEn;  // 284
@@ -68,10 +116,15 @@ public:
 protected:
     // 1174: the link reports the end of a bulk transfer.
     LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
+    // 1178: the link is lost.
+    LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
+    void OnConnectClicked();
     DECLARE_MESSAGE_MAP()
 
 private:
     BOOL m_initialised = FALSE;
+    // TRUE while a link is open.
+    BOOL m_bConnected = FALSE;
 };
 
 // The main form while it exists; the frames and dialogs reach it here.

@@ -21,6 +21,12 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
 {
     CFormView::DoDataExchange(pDX);
     DDX_Control(pDX, kGraphId, m_graph);
+    DDX_Control(pDX, kConnectId, m_btnConnect);
+    DDX_Control(pDX, 1002, m_editName);
+    for (int n = 0; n < kOutputCount; ++n)
+        DDX_Control(pDX, 1404 + n, m_lamps[n]);
+    DDX_Control(pDX, 1414, m_progress);
+    DDX_Control(pDX, 2284, m_labelModel);
 }
 
 void CDSP827View::OnInitialUpdate()
@@ -37,8 +43,17 @@ void CDSP827View::OnInitialUpdate()
         if (CKTV_Data* model = doc->GetModel()) {
             m_graph.SetNotifyWnd(this);
             m_graph.SetDataSource(LineBGraphSource(*model), CFStatic::modeOutput);
+            m_pLink->SetChangeSource(model);
         }
     }
+    g_pTransferProgress = &m_progress;
+    for (CSLamp& lamp : m_lamps)
+        lamp.CalcLayout();
+    // The worker's notices and the engine's come here.
+    g_pMainViewWnd = m_hWnd;
+    m_command.SetNotifyWnd(m_hWnd);
+    m_pLink->m_worker.RegisterHidNotification();
+    SetConnectButtonState(FALSE);
     // The transfer window is made once, hidden, and lives as long as the form.
     m_pTransferDlg = std::make_unique<CDisplayDlg>(this);
     if (m_pTransferDlg->Create())

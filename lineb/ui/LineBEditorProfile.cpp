@@ -22,6 +22,32 @@ const SNumKindConstants& LineBNumKinds()
     return kinds;
 }
 
+int LineBFirmwareStepBudget(int step)
+{
+    switch (step) {
+    case 54: return 3;
+    case 55: return 8;
+    case 58: return 30;
+    case 59: return 10;
+    default: return 2;  // 56, 57
+    }
+}
+
+const SLinkProfile& LineBLinkProfile()
+{
+    static const SLinkProfile profile = [] {
+        SLinkProfile p;
+        p.usbClaimsKey = nullptr;
+        p.reportSpacingMs = 0;
+        p.cyclePauseMs = 10;
+        p.keepAlivePauseMs = 2000;
+        p.applyRestartMs = 3000;
+        p.firmwareStepBudget = &LineBFirmwareStepBudget;
+        return p;
+    }();
+    return profile;
+}
+
 const SEditorProfile& DSP827EditorProfile()
 {
     static const SEditorProfile profile = [] {

@@ -104,6 +104,47 @@ TEST_F(UsbFirmwareTest, TheKeepAliveWritesItsPatternForASecondAndLeavesWithoutRe
     EXPECT_EQ(m_status.m_texts.back(), "Connected Usb");
 }
 
+// A profile's timings: the keep-alive burst is followed by its pause, and
+// each step waits as long as the profile's table says.
+TEST_F(UsbFirmwareTest, AProfilesTimingsRuleTheKeepAlivePauseAndTheStepWaits)
+{
+    SLinkProfile profile;
+    profile.usbClaimsKey = nullptr;
+    profile.keepAlivePauseMs = 2000;
+    profile.firmwareStepBudget = [](int step) { return step == 58 ? 30 : 2; };
+    m_link->CloseUsbHandles();
+    m_link = std::make_unique<CViewLink>(&m_engine, &m_owner, profile);
+    m_owner.m_link = m_link.get();
+    // The events went with the first link.
+    m_link->StartCommThread();
+    m_link->StopCommThread(TRUE);
+    Open();
+
+    m_engine.Enqueue(StepFrame(255));
+    LONGLONG start = RuntimeNowNs();
+    m_link->UsbFirmwareCycle();
+    EXPECT_EQ(QueueCount(), 0);
+    EXPECT_EQ(m_device->ReadsMade(), 0);
+    EXPECT_GE(RuntimeNowNs() - start, 3000 * kMs);
+    EXPECT_LT(RuntimeNowNs() - start, 3100 * kMs);
+
+    for (const int step : {58, 59}) {
+        SCOPED_TRACE(step);
+        m_view.Take();
+        ResetEvent(g_linkEvents[kLinkEventSuspend]);
+        g_usbOpen = 1;
+        m_engine.ClearQueue();
+        m_engine.Enqueue(StepFrame(step));
+        start = RuntimeNowNs();
+        m_link->UsbFirmwareCycle();
+        Pump();
+        EXPECT_EQ(LinkLost(), 1);
+        const LONGLONG waitMs = step == 58 ? 30000 : 2000;
+        EXPECT_GE(RuntimeNowNs() - start, waitMs * kMs);
+        EXPECT_LT(RuntimeNowNs() - start, (waitMs + 1000) * kMs);
+    }
+}
+
 TEST_F(UsbFirmwareTest, ARefusedDspRequestIsWrittenAgainAndAnyOtherRefusalSuspends)
 {
     m_engine.Enqueue(StepFrame(58));

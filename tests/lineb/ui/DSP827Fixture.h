@@ -23,7 +23,9 @@
 
 class DSP827Fixture : public ::testing::Test {
 protected:
-    DSP827Fixture()
+    // kInstalled: the runtime's clock (a simulated one the test installed
+    // first), for tests with worker threads.
+    explicit DSP827Fixture(CUiHarness::EClock clock = CUiHarness::EClock::kFake) : ui(clock)
     {
         InstallResources();
         InstallEditorProfile(lineb::DSP827EditorProfile());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <QDir>
 #include <QImage>
@@ -106,9 +107,20 @@ TEST_F(DSP827StartUpTest, FramesAtTheOriginWithTheEmptyForm)
     EXPECT_EQ(view->GetTemplate()->units, CRect(0, 0, 786, 378));
     EXPECT_EQ(view->GetTemplate()->fontFace, "Arial");
     EXPECT_EQ(view->GetTemplate()->pointSize, 8);
-    // So far the form holds the curve display alone.
-    EXPECT_EQ(view->GetWindow(GW_CHILD), &view->m_graph);
-    EXPECT_EQ(view->m_graph.GetWindow(GW_HWNDNEXT), nullptr);
+    // The controls made so far, each by its id, the hidden ones hidden.
+    struct {
+        UINT id;
+        CWnd* control;
+        bool visible;
+    } controls[] = {{1000, &view->m_graph, true},       {1413, &view->m_btnConnect, true},
+                    {2284, &view->m_labelModel, true},  {1002, &view->m_editName, false},
+                    {1414, &view->m_progress, false},   {1404, &view->m_lamps[0], false},
+                    {1409, &view->m_lamps[5], false}};
+    for (const auto& c : controls) {
+        EXPECT_EQ(view->GetDlgItem(c.id), c.control) << c.id;
+        EXPECT_EQ(c.control->IsWindowVisible() != FALSE, c.visible) << c.id;
+    }
+    EXPECT_EQ(lineb::g_pTransferProgress.load(), &view->m_progress);
 
     CDC* dc = view->GetDC();
     EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 96);
@@ -193,6 +205,8 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheEmptyCurveDisplayKeepsItsTransferWindow
             if (english.pixel(x, y) != chinese.pixel(x, y))
                 differs = QPoint(x, y);
     ASSERT_GE(differs.x(), 0);
+    // The connect key stands on the pictures' top row.
+    view->m_btnConnect.ShowWindow(SW_HIDE);
     for (bool cn : {true, false}) {
         SetChineseUi(cn);
         view->Invalidate();

@@ -23,6 +23,7 @@
 #include "platform/base/Trace.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/Dialog.h"
 #include "resources/Resources.h"
 #include "support/UiHarness.h"
 

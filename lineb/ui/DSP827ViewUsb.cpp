@@ -1,0 +1,213 @@
+// The main form's USB link: the connect key, opening and closing the
+// device, the worker's start and stop, a lost link and device removal.
+// The worker and its cycles are the shared link's, with line B's engine
+// and timings.
+#include <cstring>
+#include <mutex>
+
+#include "lineb/KTV_Data.h"
+#include "lineb/ProgramImage.h"
+#include "lineb/ui/DSP827View.h"
+#include "link/CommLinkState.h"
+#include "link/FirmwareSteps.h"
+#include "link/LinkGlobals.h"
+#include "model/LinkState.h"
+#include "model/UiLanguage.h"
+#include "platform/base/Runtime.h"
+#include "platform/io/DeviceNotify.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/FrameWnd.h"
+
+namespace lineb {
+
+namespace {
+
+// The connect key's pictures (normal, hover, pressed) by language and state.
+struct SUsbKeyLook {
+    UINT normal, hover, pressed;
+};
+constexpr SUsbKeyLook kUsbKeyConnectedCn{8741, 8750, 8750};
+constexpr SUsbKeyLook kUsbKeyIdleCn{8751, 8740, 8740};
+constexpr SUsbKeyLook kUsbKeyConnectedEn{8743, 8752, 8752};
+constexpr SUsbKeyLook kUsbKeyIdleEn{8753, 8742, 8742};
+
+constexpr const char* kUsbFailedCn = "连接失败  请检查USB线缆是否插好或重启计算机和设备后再尝试连接!";
+constexpr const char* kUsbFailedEn = "Connection failure!";
+
+}  // namespace
+
+void CDSP827View::StopCommThread(BOOL full)
+{
+    if (!m_pLink)
+        return;
+    // Waiting for the worker serves the messages it sends meanwhile.
+    m_pLink->m_worker.StopCommThread(full);
+    if (full)
+        m_bConnected = FALSE;
+}
+
+void CDSP827View::StartLink(int)
+{
+    g_firmwareRequested = 0;
+    // The shared worker's USB mode (line B has no other).
+    ::g_connectionMode = 1;
+    m_pLink->m_worker.RunCommThread();
+    m_bConnected = TRUE;
+}
+
+BOOL CDSP827View::OpenHidDevice()
+{
+    g_usbOpen = 0;
+    CViewLink& worker = m_pLink->m_worker;
+    worker.CloseUsbHandles();
+    // No claims: the exclusive open keeps a second editor off the device.
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        g_usbDevicePath.Empty();
+    }
+    return worker.PickFreeUsbPath() && worker.OpenHidPath();
+}
+
+BOOL CDSP827View::ReopenHidDevice()
+{
+    m_pLink->m_worker.CloseUsbHandles();
+    std::memset(::g_usbReadReport, 0, sizeof ::g_usbReadReport);
+    std::memset(::g_usbWriteReport, 0, sizeof ::g_usbWriteReport);
+    return OpenHidDevice();
+}
+
+void CDSP827View::DisconnectUsb()
+{
+    m_pLink->m_worker.CloseUsbHandles();
+    std::memset(::g_usbReadReport, 0, sizeof ::g_usbReadReport);
+    std::memset(::g_usbWriteReport, 0, sizeof ::g_usbWriteReport);
+    g_usbOpen = 0;
+    ::g_connectionMode = 0;
+    m_bConnected = FALSE;
+    g_bulkTransferActive = 0;
+    g_deviceConnected = 0;
+    if (m_progress.GetSafeHwnd())
+        m_progress.SetPos(0);
+    if (m_editName.GetSafeHwnd())
+        m_editName.SetWindowText("");
+    if (m_labelModel.GetSafeHwnd())
+        m_labelModel.SetWindowText(g_modelName);
+    g_positionPending = 0;
+    for (CSLamp& lamp : m_lamps) {
+        if (lamp.GetSafeHwnd())
+            lamp.SetLevel(0);
+    }
+    if (CDSP827Doc* doc = GetDSP827Doc()) {
+        if (CKTV_Data* model = doc->GetModel())
+            model->ClearDirtyFlags(0);
+    }
+    if (m_pTransferDlg && m_pTransferDlg->GetSafeHwnd())
+        m_pTransferDlg->HideProgress();
+    SetConnectButtonState(FALSE);
+}
+
+void CDSP827View::OnConnectClicked()
+{
+    OnConnectButton();
+}
+
+void CDSP827View::OnConnectButton()
+{
+    if (m_bConnected) {
+        StopCommThread(TRUE);
+        ::Sleep(kCloseSettleMs);
+        DisconnectUsb();
+        return;
+    }
+    if (!OpenHidDevice()) {
+        ShowConnectFailed();
+        return;
+    }
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        m_command.ClearQueue();
+        if (CDSP827Doc* doc = GetDSP827Doc()) {
+            if (CKTV_Data* model = doc->GetModel())
+                model->ClearDirtyFlags(0);
+        }
+        m_bConnected = TRUE;
+        m_pLink->StartCount();
+        QueueDeviceInfoRequests(FALSE);
+    }
+    std::memset(::g_usbReadReport, 0, sizeof ::g_usbReadReport);
+    std::memset(lineb::g_usbReadReport, 0, sizeof lineb::g_usbReadReport);
+    SetConnectButtonState(TRUE);
+    StartLink();
+}
+
+void CDSP827View::ShowConnectFailed()
+{
+    // Hosted by the frame: the form's ids stay the controls'.
+    if (!m_msgBox.m_bCreated)
+        m_msgBox.CreateHostWindow(GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : this);
+    m_msgBox.ShowTimedMessage(IsChineseUi() ? kUsbFailedCn : kUsbFailedEn);
+}
+
+void CDSP827View::ShowPromptBox(const CString& text, int, const CString&)
+{
+    ::AfxMessageBox(text.GetString());
+}
+
+void CDSP827View::ShowWarning(const CString& text)
+{
+    ::AfxMessageBox(text.GetString());
+}
+
+void CDSP827View::SetConnectButtonState(BOOL connected)
+{
+    if (!m_btnConnect.GetSafeHwnd())
+        return;
+    const bool chinese = IsChineseUi();
+    const SUsbKeyLook& look = connected ? (chinese ? kUsbKeyConnectedCn : kUsbKeyConnectedEn)
+                                        : (chinese ? kUsbKeyIdleCn : kUsbKeyIdleEn);
+    m_btnConnect.SetBitmaps(look.normal, look.hover, look.pressed, look.normal, look.hover, look.pressed);
+    m_btnConnect.Invalidate();
+}
+
+LRESULT CDSP827View::OnLinkLost(WPARAM, LPARAM)
+{
+    if (!m_bConnected)
+        return 0;
+    StopCommThread(TRUE);
+    ::Sleep(kCloseSettleMs);
+    ::g_upgradeInProgress = 0;
+    DisconnectUsb();
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        m_command.ClearQueue();
+    }
+    ShowConnectFailed();
+    return 0;
+}
+
+BOOL CDSP827View::OnDeviceChange(UINT nEventType, DWORD_PTR dwData)
+{
+    const auto* record = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE*>(dwData);
+    if (nEventType != DBT_DEVICEREMOVECOMPLETE || !record || record->dbcc_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
+        return TRUE;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        if (g_usbDevicePath.IsEmpty() || g_usbDevicePath.CompareNoCase(record->dbcc_name) != 0)
+            return TRUE;
+    }
+    // The processor re-enumerates after the apply step and during the
+    // keep-alive: that removal is expected.
+    const int step = g_curIapStep.load();
+    if (g_usbOpen != 1 || step == kStepApply || step == kStepKeepAlive)
+        return TRUE;
+    g_usbOpen = 0;
+    ::g_upgradeInProgress = 0;
+    if (m_bConnected) {
+        StopCommThread(TRUE);
+        DisconnectUsb();
+    }
+    ShowConnectFailed();
+    return TRUE;
+}
+
+}  // namespace lineb
