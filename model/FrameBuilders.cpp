@@ -1,5 +1,6 @@
 #include "model/FrameBuilders.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -26,10 +27,22 @@ const SPresetImage* StoredPreset(int preset)
 
 } // namespace
 
+// Eight bytes at a time, folded at the end: an upload checks thousands of
+// frames.
 BYTE XorBytes(const BYTE* p, int count)
 {
-    BYTE x = 0;
-    for (int i = 0; i < count; ++i)
+    std::uint64_t wide = 0;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        wide ^= w;
+    }
+    wide ^= wide >> 32;
+    wide ^= wide >> 16;
+    wide ^= wide >> 8;
+    BYTE x = static_cast<BYTE>(wide);
+    for (; i < count; ++i)
         x ^= p[i];
     return x;
 }

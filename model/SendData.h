@@ -1,6 +1,7 @@
 #pragma once
 // One outgoing frame: the frame bytes plus what the link needs while the
 // frame is written, answered, retried or counted for a progress bar.
+#include <cstddef>
 #include <memory>
 
 #include "platform/base/Types.h"
@@ -17,6 +18,14 @@ public:
     virtual ~CSendData() = default;
     CSendData(const CSendData&) = delete;
     CSendData& operator=(const CSendData&) = delete;
+
+    // Frames are made and dropped by the thousand in an upload: each thread
+    // keeps a few freed ones for its next frames, so that most frames cost no
+    // allocation. Under the address sanitizer a kept frame's memory stays
+    // poisoned until it is handed out again, so a use after free still shows.
+    // Derived frames are allocated as usual.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size);
 
     // Takes ownership of a buffer allocated with new[] (a previous one is freed).
     void SetData(BYTE* data)

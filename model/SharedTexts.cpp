@@ -98,10 +98,14 @@ CString FormatElapsedSeconds(const LONGLONG* counterDifference)
     return text;
 }
 
+// Called for every frame taken off the queue, when most flags are clear
+// already: only a set one is stored to.
 void ResetSerialRxFlags()
 {
-    for (auto& flag : g_serialRxFlags)
-        flag = 0;
+    for (auto& flag : g_serialRxFlags) {
+        if (flag.load(std::memory_order_relaxed) != 0)
+            flag = 0;
+    }
 }
 
 namespace {

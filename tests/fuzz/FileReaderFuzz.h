@@ -19,12 +19,35 @@
 
 namespace fuzzfiles {
 
+// What the harnesses' memory files share: a position within the length the
+// file gives, and nothing to open, flush or close.
+class CPositionedFile : public CFile {
+public:
+    BOOL Open(const char*, UINT) override { return TRUE; }
+    ULONGLONG GetPosition() const override { return m_pos; }
+    ULONGLONG Seek(LONGLONG offset, UINT from) override
+    {
+        const LONGLONG base = from == end ? static_cast<LONGLONG>(GetLength())
+                              : from == current ? static_cast<LONGLONG>(m_pos) : 0;
+        if (base + offset < 0)
+            return static_cast<ULONGLONG>(-1);
+        m_pos = static_cast<std::size_t>(base + offset);
+        return m_pos;
+    }
+    BOOL Flush() override { return TRUE; }
+    BOOL Close() override { return TRUE; }
+    void Abort() override {}
+    BOOL IsOpen() const override { return TRUE; }
+
+protected:
+    std::size_t m_pos = 0;
+};
+
 // A memory file for the harness's own saves and snapshots: its room is kept
 // from one use to the next, and its few lines carry no coverage (the code
 // under test does). Rewind() empties it for writing.
-class CBufferFile : public CFile {
+class CBufferFile : public CPositionedFile {
 public:
-    BOOL Open(const char*, UINT) override { return TRUE; }
     __attribute__((no_sanitize("coverage"))) UINT Read(void* buf, UINT count) override
     {
         const std::size_t n = m_pos < m_size ? std::min<std::size_t>(count, m_size - m_pos) : 0;
@@ -46,20 +69,6 @@ public:
         return TRUE;
     }
     ULONGLONG GetLength() const override { return m_size; }
-    ULONGLONG GetPosition() const override { return m_pos; }
-    ULONGLONG Seek(LONGLONG offset, UINT from) override
-    {
-        const LONGLONG base = from == end ? static_cast<LONGLONG>(m_size)
-                              : from == current ? static_cast<LONGLONG>(m_pos) : 0;
-        if (base + offset < 0)
-            return static_cast<ULONGLONG>(-1);
-        m_pos = static_cast<std::size_t>(base + offset);
-        return m_pos;
-    }
-    BOOL Flush() override { return TRUE; }
-    BOOL Close() override { return TRUE; }
-    void Abort() override {}
-    BOOL IsOpen() const override { return TRUE; }
 
     void Rewind() { m_pos = m_size = 0; }
     // The bytes written since the last Rewind.
@@ -73,7 +82,6 @@ public:
 
 private:
     std::vector<char> m_bytes;
-    std::size_t m_pos = 0;
     std::size_t m_size = 0;
 };
 
@@ -81,8 +89,9 @@ private:
 // words that went up by one from below 400: a band gain code below 400 (a
 // position below 0, from a damaged record) comes back one step up from
 // every load and save, as the position's rounding (half a step up, then
-// truncated toward zero) has it.
-inline bool SavesAgree(const std::string& first, const std::string& second)
+// truncated toward zero) has it. The byte loop carries no coverage: it is
+// the harness's, not the loaders'.
+__attribute__((no_sanitize("coverage"))) inline bool SavesAgree(const std::string& first, const std::string& second)
 {
     if (first.size() != second.size())
         return false;
@@ -122,7 +131,10 @@ BOOL Load(Doc& doc, Serializer fn, const std::string& bytes)
 // the same document and a finding replays alone.
 //
 // A refusal is checked by a snapshot compared with the one taken at the
-// last reset (both are kept for the whole run). Where a snapshot costs more
+// first reset (both are kept for the whole run): every reset brings back the
+// same document. A difference is confirmed from a fresh reset, with its own
+// snapshot, and the same refusals replayed, so that a reset that missed
+// something cannot pass for a refusal that changed the document. Where a snapshot costs more
 // than a reset and a load (batchRefusals), the refusals are checked
 // together, by one snapshot after the last of them; when a reader takes the
 // file after others refused it, those refusals are first replayed from a
@@ -134,7 +146,17 @@ void CheckReaders(Doc& doc, const Serializer (&readers)[N], const std::string& b
 {
     static State* start = nullptr;
     static State* now = new State;
+    bool refused[N] = {};  // the readers that refused this input, since the last reset
     const auto checkUnchanged = [&] {
+        snapshot(doc, *now);
+        if (*now == *start)
+            return;
+        reset(doc);
+        snapshot(doc, *start);
+        for (size_t r = 0; r < N; ++r) {
+            if (refused[r])
+                Load(doc, readers[r], bytes);
+        }
         snapshot(doc, *now);
         if (!(*now == *start))
             std::abort();  // a refused file changed the document
@@ -143,12 +165,15 @@ void CheckReaders(Doc& doc, const Serializer (&readers)[N], const std::string& b
     for (size_t i = 0; i < N; ++i) {
         if (changed || !start) {
             reset(doc);
-            if (!start)
+            std::fill(refused, refused + N, false);
+            if (!start) {
                 start = new State;
-            snapshot(doc, *start);
+                snapshot(doc, *start);
+            }
         }
         changed = false;
         if (!Load(doc, readers[i], bytes)) {
+            refused[i] = true;
             if (batchRefusals)
                 unchecked = true;
             else
@@ -157,8 +182,10 @@ void CheckReaders(Doc& doc, const Serializer (&readers)[N], const std::string& b
         }
         if (unchecked) {
             reset(doc);
-            for (size_t r = 0; r < i; ++r)
-                Load(doc, readers[r], bytes);
+            for (size_t r = 0; r < i; ++r) {
+                if (refused[r])
+                    Load(doc, readers[r], bytes);
+            }
             checkUnchanged();
             unchecked = false;
             reset(doc);
@@ -166,12 +193,12 @@ void CheckReaders(Doc& doc, const Serializer (&readers)[N], const std::string& b
                 std::abort();  // the same file, the same document: another answer
         }
         changed = true;
-        std::string first;
+        static std::string& first = *new std::string;
+        static std::string& second = *new std::string;
         if (!store(doc, readers[i], first))
             continue;
         if (!Load(doc, readers[i], first))
             std::abort();  // the editor's own save is refused
-        std::string second;
         store(doc, readers[i], second);
         if (!SavesAgree(first, second))
             std::abort();  // a saved file does not load and save to itself

@@ -78,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static bool changed = true;
     if (!doc)
         doc = new CDSP827Doc;
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    static std::string& bytes = *new std::string;
+    bytes.assign(reinterpret_cast<const char*>(data), size);
     fuzzfiles::CheckReaders<SState>(*doc, kReaders, bytes, changed, Reset, Snapshot, Store, false);
     return 0;
 }

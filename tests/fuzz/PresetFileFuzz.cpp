@@ -24,19 +24,20 @@ constexpr Serializer kReaders[] = {
     &CQE305Doc::SerializeOutputMap,
 };
 
-// Everything a reader may touch: the image, the tables and the model.
+// Everything a reader may touch: the image, the tables and the model as it
+// packs.
 struct SState {
     SPresetImage live;
     SPresetImage stored[kStoredPresetCount];
     BYTE settings[kSystemSettingsSize];
     BYTE map[kOutputChannelCount][8];
-    std::string model;
+    SPresetImage model;
 
     bool operator==(const SState& o) const
     {
         return std::memcmp(&live, &o.live, sizeof live) == 0 && std::memcmp(stored, o.stored, sizeof stored) == 0 &&
                std::memcmp(settings, o.settings, sizeof settings) == 0 && std::memcmp(map, o.map, sizeof map) == 0 &&
-               model == o.model;
+               std::memcmp(&model, &o.model, sizeof model) == 0;
     }
 };
 
@@ -47,27 +48,26 @@ fuzzfiles::CBufferFile& Scratch()
     return *file;
 }
 
-std::string Store(CQE305Doc& doc, Serializer fn)
+void Store(CQE305Doc& doc, Serializer fn, std::string& bytes)
 {
     fuzzfiles::CBufferFile& file = Scratch();
     CArchive ar(&file, CArchive::store);
     if (!(doc.*fn)(ar))
         std::abort();  // a memory file never fails a write
-    return std::string(file.Bytes());
+    bytes.assign(file.Bytes());
 }
 
-// Into the state's own buffers: the model's bytes reuse the room of the
-// last snapshot.
+// The model is taken as a save packs it, into the live image, which is then
+// put back: a pack costs a fraction of the model's archive.
 void Snapshot(CQE305Doc& doc, SState& s)
 {
     std::memcpy(&s.live, &g_currentPreset, sizeof s.live);
     std::memcpy(s.stored, g_machinePresets, sizeof s.stored);
     std::memcpy(s.settings, g_systemSettings, sizeof s.settings);
     std::memcpy(s.map, g_outputMap, sizeof s.map);
-    fuzzfiles::CBufferFile& file = Scratch();
-    CArchive ar(&file, CArchive::store);
-    doc.GetModel()->Serialize(ar);
-    s.model.assign(file.Bytes());
+    doc.GetModel()->StoreToImage();
+    std::memcpy(&s.model, &g_currentPreset, sizeof s.model);
+    std::memcpy(&g_currentPreset, &s.live, sizeof s.live);
 }
 
 // The editor as it starts: default image, the model built from it.
@@ -88,8 +88,9 @@ void Reset(CQE305Doc& doc)
         std::memcpy(g_outputMap, saved->map, sizeof saved->map);
         return;
     }
+    std::string bytes;
     for (Serializer fn : kReaders)
-        Store(doc, fn);
+        Store(doc, fn, bytes);
     saved = new SState;
     std::memcpy(&saved->live, &g_currentPreset, sizeof saved->live);
     std::memcpy(saved->stored, g_machinePresets, sizeof saved->stored);
@@ -105,10 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static bool changed = true;
     if (!doc)
         doc = new CQE305Doc;
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    static std::string& bytes = *new std::string;
+    bytes.assign(reinterpret_cast<const char*>(data), size);
     fuzzfiles::CheckReaders<SState>(*doc, kReaders, bytes, changed, Reset, Snapshot,
                             [](CQE305Doc& d, Serializer fn, std::string& out) {
-                                out = Store(d, fn);
+                                Store(d, fn, out);
                                 return true;
                             },
                             true);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "model/LinkState.h"
@@ -141,4 +142,43 @@ TEST(SendData, FieldsStartAtZeroAndKeepWhatIsSet)
     EXPECT_EQ(f.IsLongCommand(), 1);
     EXPECT_EQ(f.GetResendFlag(), 1);
     EXPECT_EQ(f.GetCountsProgress(), 1);
+}
+
+// Frames dropped on a thread are kept for its next ones: such a frame starts
+// as a new one, live frames never share memory, a frame of a derived class
+// is not mixed in, and a thread's kept frames go with it (the address stage
+// reports a leak otherwise).
+TEST(SendData, FramesMadeAfterDropsStartAsNew)
+{
+    struct CTaggedFrame : CSendData {
+        long tag[4] = {1, 2, 3, 4};
+    };
+    const auto dropAndRemake = [] {
+        for (int round = 0; round < 3; ++round) {
+            std::vector<std::unique_ptr<CSendData>> live;
+            for (int i = 0; i < 20; ++i) {
+                live.push_back(MakeFrame(i % 2 ? 70 : 16, true));
+                live.back()->SetRetryCount(i + 1);
+                live.back()->SetIapStep(9);
+            }
+            live.push_back(std::make_unique<CTaggedFrame>());
+            live.clear();
+            auto tagged = std::make_unique<CTaggedFrame>();
+            EXPECT_EQ(tagged->tag[3], 4);
+            std::vector<std::unique_ptr<CSendData>> fresh;
+            for (int i = 0; i < 20; ++i) {
+                fresh.push_back(std::make_unique<CSendData>());
+                const CSendData& f = *fresh.back();
+                EXPECT_EQ(f.GetData(), nullptr);
+                EXPECT_EQ(f.GetLength() + f.GetRetryCount() + f.GetIapStep(), 0);
+            }
+            for (int i = 0; i < 20; ++i)
+                fresh[static_cast<size_t>(i)]->AllocateData(1)[0] = static_cast<BYTE>(i);
+            for (int i = 0; i < 20; ++i)
+                EXPECT_EQ(fresh[static_cast<size_t>(i)]->GetData()[0], i);
+        }
+    };
+    dropAndRemake();
+    std::thread other(dropAndRemake);
+    other.join();
 }
