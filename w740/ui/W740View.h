@@ -33,6 +33,8 @@ public:
 protected:
     void OnInitialUpdate() override;
     void LoadMenus() override;
+    // This editor's output page.
+    std::unique_ptr<::COutputDlg> NewOutputPage() override;
     void ShowInputSelection(int input) override;
     BOOL InvalidatesAfterLanguage() const override { return FALSE; }
     // System item 6 or 64 arrived: the music input's source row and source
