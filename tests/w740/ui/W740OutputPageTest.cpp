@@ -121,12 +121,33 @@ TEST_F(W740OutputPageTest, EveryOutputShowsThirtyOneColumnsPlacedFromTheFirstTwo
     }
 }
 
+TEST_F(W740OutputPageTest, GraphicBandsOutsideTheCrossoverHaveGreyThumbs)
+{
+    SetRole(0, 6);
+    Out(0)->GetLowPass()->SetFreq(8000, FALSE);
+    Out(0)->GetHighPass()->SetFreq(100, FALSE);
+    for (int geq : {1, 0}) {
+        SCOPED_TRACE(geq);
+        Out(0)->SetGeqMode(geq);
+        Show(0);
+        for (int n = 0; n < 31; ++n) {
+            // Bands 1..7 (20..80 Hz) and 28..31 (10..20 kHz) lie outside.
+            const BOOL outside = n < 7 || n >= 27;
+            EXPECT_EQ(page->Fader(n).GetLastThumbID(), geq && outside ? 612u : 611u) << n;
+        }
+    }
+}
+
 TEST_F(W740OutputPageTest, ShowingAnOutputSelectsOnlyItsBarAndShowsItsGainDelayAndPolarity)
 {
     struct SCase {
         int output, gain, delay, polarity;
+        int shownGain, shownDelay;
     };
-    const SCase cases[] = {{0, 600, 0, 0}, {3, 250, 480, 1}, {7, 0, 960, 0}, {5, 599, 1, 1}};
+    // Values beyond the ranges (from a file or the device) show clamped and
+    // stay in the model as they are.
+    const SCase cases[] = {{0, 600, 0, 0, 600, 0},     {3, 250, 480, 1, 250, 480}, {7, 0, 960, 0, 0, 960},
+                           {5, 599, 1, 1, 599, 1},     {6, 700, 1200, 0, 600, 960}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.output);
         Out(c.output)->SetGain(c.gain);
@@ -135,10 +156,12 @@ TEST_F(W740OutputPageTest, ShowingAnOutputSelectsOnlyItsBarAndShowsItsGainDelayA
         Show(c.output);
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(page->Bar(i).IsSelected(), i == c.output ? TRUE : FALSE) << i;
-        EXPECT_EQ(page->OutGainSpin().GetPos(), c.gain);
-        EXPECT_EQ(page->OutGainFader().GetPos(), 600 - c.gain);
+        EXPECT_EQ(page->OutGainSpin().GetPos(), c.shownGain);
+        EXPECT_EQ(page->OutGainFader().GetPos(), 600 - c.shownGain);
         for (int u = 0; u < 3; ++u)
-            EXPECT_EQ(page->DelayUnitSpin(u).GetPos(), c.delay) << u;
+            EXPECT_EQ(page->DelayUnitSpin(u).GetPos(), c.shownDelay) << u;
+        EXPECT_EQ(Out(c.output)->GetGain(), c.gain);
+        EXPECT_EQ(Out(c.output)->GetDelay(), c.delay);
         EXPECT_EQ(page->PolarityButton().GetSelected(), c.polarity ? TRUE : FALSE);
         EXPECT_EQ(page->PolarityPicture(1).IsWindowVisible(), c.polarity ? TRUE : FALSE);
         EXPECT_EQ(page->PolarityPicture(0).IsWindowVisible(), c.polarity ? FALSE : TRUE);
