@@ -523,6 +523,19 @@ void COutputDlg::ShowChannel()
 
 // ------------------------------------------------------------ language
 
+void COutputDlg::ApplyLanguageImages()
+{
+    const BOOL cn = IsChineseUi();
+    for (const SImageRow& row : kLanguageImages) {
+        const UINT* ids = cn ? row.cn : row.en;
+        CWnd* w = GetDlgItem(static_cast<int>(row.id));
+        if (auto* xp = dynamic_cast<CXPButton*>(w))
+            xp->SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
+        else if (auto* bit = dynamic_cast<CBitButton*>(w))
+            bit->SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
+    }
+}
+
 void COutputDlg::ApplyLanguage()
 {
     const BOOL cn = IsChineseUi();
@@ -536,14 +549,7 @@ void COutputDlg::ApplyLanguage()
 
     FillSelector(m_comboDelayUnit, cn ? kUnitCn : kUnitEn, 3, g_delayUnit);
 
-    for (const SImageRow& row : kLanguageImages) {
-        const UINT* ids = cn ? row.cn : row.en;
-        CWnd* w = GetDlgItem(static_cast<int>(row.id));
-        if (auto* xp = dynamic_cast<CXPButton*>(w))
-            xp->SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
-        else if (auto* bit = dynamic_cast<CBitButton*>(w))
-            bit->SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
-    }
+    ApplyLanguageImages();
     m_btnMasterOn.SetBitmaps(529, 530, 531, 526, 527, 528);
     for (int i = 0; i < kShownStrips; ++i) {
         const UINT n = static_cast<UINT>(i);

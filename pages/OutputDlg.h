@@ -315,6 +315,8 @@ protected:
     // output linked with the shown one, under the model lock.
     void ForLinkedFilters(int index, const std::function<void(CFilter*)>& op);
     void TrackField(CNumEdit* field);
+    // The language's pictures of the buttons whose pictures follow it.
+    void ApplyLanguageImages();
     // The crossover frequency fields with their spins.
     void InitCrossoverFields();
     // Rows the page lays out: the template's, up to the bands an output has.

@@ -326,8 +326,11 @@ void COutputDlg::ApplyLanguage()
         HpfSlope().SetCurSel(hpSlope);
     else
         HpfSlope().ClearSel();
+    ApplyLanguageImages();
     GeqPicture().SetSelected(IsChineseUi());
+    ShowMusicChannelBadge(GetBadgeChannel());
     ShowStripSelection(g_selectedOutput);
+    Invalidate(FALSE);
 }
 
 LRESULT COutputDlg::OnBarSelect(WPARAM wParam, LPARAM)

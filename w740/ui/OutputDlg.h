@@ -33,7 +33,7 @@ public:
     void ShowPage(int nCmdShow) override;
     void RefreshAll() override { Refresh(); }
     // The crossover lists in the new language, each keeping its choice; the
-    // legend and the bars.
+    // buttons' pictures, the legend, the badge and the bars.
     void ApplyLanguage() override;
     void Refresh();
     void ShowOutput() { ShowChannel(); }
