@@ -6,6 +6,7 @@
 #include "controls/MouseMoveNotify.h"
 #include "controls/RefreshScope.h"
 #include "controls/SharedFonts.h"
+#include "model/Conversions.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelProfile.h"
@@ -79,17 +80,17 @@ BEGIN_MESSAGE_MAP(COutputDlg, CDialog)
     ON_MESSAGE(WM_CONTROL_MOUSEMOVE, &COutputDlg::OnIgnored)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVING, &COutputDlg::OnSliderMoving)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVED, &COutputDlg::OnSliderMoved)
-    ON_COMMAND_RANGE(COutputDlg::kFreqField, COutputDlg::kFreqField + COutputDlg::kBandRows - 1,
+    ON_COMMAND_RANGE(COutputDlg::kFreqField, COutputDlg::kFreqField + COutputDlg::kMaxBandRows - 1,
                      &COutputDlg::OnFreqCommand)
-    ON_COMMAND_RANGE(COutputDlg::kFreqSpin, COutputDlg::kFreqSpin + COutputDlg::kBandRows - 1,
+    ON_COMMAND_RANGE(COutputDlg::kFreqSpin, COutputDlg::kFreqSpin + COutputDlg::kMaxBandRows - 1,
                      &COutputDlg::OnFreqCommand)
-    ON_COMMAND_RANGE(COutputDlg::kQField, COutputDlg::kQField + COutputDlg::kBandRows - 1, &COutputDlg::OnQCommand)
-    ON_COMMAND_RANGE(COutputDlg::kQSpin, COutputDlg::kQSpin + COutputDlg::kBandRows - 1, &COutputDlg::OnQCommand)
-    ON_COMMAND_RANGE(COutputDlg::kGainField, COutputDlg::kGainField + COutputDlg::kBandRows - 1,
+    ON_COMMAND_RANGE(COutputDlg::kQField, COutputDlg::kQField + COutputDlg::kMaxBandRows - 1, &COutputDlg::OnQCommand)
+    ON_COMMAND_RANGE(COutputDlg::kQSpin, COutputDlg::kQSpin + COutputDlg::kMaxBandRows - 1, &COutputDlg::OnQCommand)
+    ON_COMMAND_RANGE(COutputDlg::kGainField, COutputDlg::kGainField + COutputDlg::kMaxBandRows - 1,
                      &COutputDlg::OnGainCommand)
-    ON_COMMAND_RANGE(COutputDlg::kGainSpin, COutputDlg::kGainSpin + COutputDlg::kBandRows - 1,
+    ON_COMMAND_RANGE(COutputDlg::kGainSpin, COutputDlg::kGainSpin + COutputDlg::kMaxBandRows - 1,
                      &COutputDlg::OnGainCommand)
-    ON_COMMAND_RANGE(COutputDlg::kBypass, COutputDlg::kBypass + COutputDlg::kBandRows - 1,
+    ON_COMMAND_RANGE(COutputDlg::kBypass, COutputDlg::kBypass + COutputDlg::kMaxBandRows - 1,
                      &COutputDlg::OnBypassCommand)
     ON_COMMAND_RANGE(COutputDlg::kFirstKindB, COutputDlg::kLastKindB, &COutputDlg::OnKindButton)
     ON_BN_CLICKED(COutputDlg::kBypassAll, &COutputDlg::OnBypassAllButton)
@@ -141,14 +142,25 @@ END_MESSAGE_MAP()
 
 const char* const COutputDlg::kSlopeTexts[4] = {"6dB/Oct", "12dB/Oct", "18dB/Oct", "24dB/Oct"};
 
-COutputDlg::COutputDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+COutputDlg::COutputDlg(CWnd* pParent) : COutputDlg(IDD, kBandRows, pParent) {}
+
+COutputDlg::COutputDlg(UINT nIDTemplate, int rows, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent), m_pNominalFreqs(g_eqFreqTableA),
+      m_nBandRows(std::clamp(rows, 1, static_cast<int>(kMaxBandRows)))
+{
+}
+
+int COutputDlg::LaidOutRows() const
+{
+    return std::min(m_nBandRows, ModelProfile().outputBands);
+}
 
 COutputDlg::~COutputDlg() = default;
 
 void COutputDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    for (int b = 0; b < kBandRows; ++b) {
+    for (int b = 0; b < m_nBandRows; ++b) {
         const int i = b;
         DDX_Control(pDX, kFreqField + i, m_editFreq[b]);
         DDX_Control(pDX, kFreqSpin + i, m_spinFreq[b]);
@@ -163,12 +175,6 @@ void COutputDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kBypassAll, m_btnBypassAll);
     DDX_Control(pDX, kEqMode, m_btnEqMode);
     DDX_Control(pDX, kResetEq, m_btnResetEq);
-    DDX_Control(pDX, kFirstKindA, m_btnFirstKindA);
-    DDX_Control(pDX, kFirstKindB, m_btnFirstKindB);
-    DDX_Control(pDX, kLastKindA, m_btnLastKindA);
-    DDX_Control(pDX, kLastKindB, m_btnLastKindB);
-    for (int i = 0; i < 3; ++i)
-        DDX_Control(pDX, kShelfFirst + i, m_comboShelf[i]);
     DDX_Control(pDX, kGeqPicture, m_picGeq);
 
     DDX_Control(pDX, kHpfDesign, m_comboHpfDesign);
@@ -179,6 +185,24 @@ void COutputDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kLpfField, m_editLpf);
     DDX_Control(pDX, kHpfSpin, m_spinHpf);
     DDX_Control(pDX, kLpfSpin, m_spinLpf);
+    DDX_Control(pDX, kPolarity, m_btnPolarity);
+    DDX_Control(pDX, kPolarityPlus, m_picPolarityPlus);
+    DDX_Control(pDX, kPolarityMinus, m_picPolarityMinus);
+    DDX_Control(pDX, kLevelPage, m_btnLevelPage);
+    DDX_Control(pDX, kGraph, m_graph);
+    DDX_Control(pDX, kBadge, m_btnBadge);
+    BindOwnControls(pDX);
+}
+
+void COutputDlg::BindOwnControls(CDataExchange* pDX)
+{
+    DDX_Control(pDX, kFirstKindA, m_btnFirstKindA);
+    DDX_Control(pDX, kFirstKindB, m_btnFirstKindB);
+    DDX_Control(pDX, kLastKindA, m_btnLastKindA);
+    DDX_Control(pDX, kLastKindB, m_btnLastKindB);
+    for (int i = 0; i < 3; ++i)
+        DDX_Control(pDX, kShelfFirst + i, m_comboShelf[i]);
+
     DDX_Control(pDX, kHpfOn, m_btnHpfOn);
     DDX_Control(pDX, kLpfOn, m_btnLpfOn);
     constexpr UINT kHpfSlopeIds[4] = {2848, 2852, 2854, 2857};
@@ -213,14 +237,7 @@ void COutputDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kMasterOn, m_btnMasterOn);
     DDX_Control(pDX, kMasterDown, m_btnMasterDown);
     DDX_Control(pDX, kMasterUp, m_btnMasterUp);
-    DDX_Control(pDX, kPolarity, m_btnPolarity);
-    DDX_Control(pDX, kPolarityPlus, m_picPolarityPlus);
-    DDX_Control(pDX, kPolarityMinus, m_picPolarityMinus);
-    DDX_Control(pDX, kLevelPage, m_btnLevelPage);
     DDX_Control(pDX, kConnectCopy, m_btnConnectCopy);
-
-    DDX_Control(pDX, kGraph, m_graph);
-    DDX_Control(pDX, kBadge, m_btnBadge);
 }
 
 BOOL COutputDlg::OnInitDialog()
@@ -236,7 +253,12 @@ BOOL COutputDlg::OnInitDialog()
         m_rememberedLpf[o] = m_typedLpf[o] = 20000;
     }
     m_nChangedByGraph = 0;
+    InitControls();
+    return TRUE;
+}
 
+void COutputDlg::InitControls()
+{
     InitBandRows();
     SetUpSelectors();
     InitCrossover();
@@ -248,7 +270,6 @@ BOOL COutputDlg::OnInitDialog()
     // units cannot give their exact pixels.
     m_btnLastKindA.SetWindowPos(nullptr, kLastKindTenX, kLastKindTopY, kKindWidth, kKindHeight, SWP_NOZORDER);
     m_btnLastKindB.SetWindowPos(nullptr, kLastKindTenX, kLastKindBottomY, kKindWidth, kKindHeight, SWP_NOZORDER);
-    return TRUE;
 }
 
 void COutputDlg::SetUpStrips()
@@ -409,9 +430,11 @@ void COutputDlg::OnChannelButton(UINT nID)
 
 void COutputDlg::ShowBandRows(int count)
 {
+    const int before = m_nBandCount;
     m_nBandCount = count;
-    const int show = count == 4 ? SW_HIDE : SW_SHOW;
-    for (int b = 4; b < 10; ++b) {
+    // Only the rows between the old and the new count change.
+    for (int b = std::min(before, count); b < std::max(before, count) && b < m_nBandRows; ++b) {
+        const int show = b < count ? SW_SHOW : SW_HIDE;
         m_editFreq[b].ShowWindow(show);
         m_editQ[b].ShowWindow(show);
         m_editGain[b].ShowWindow(show);
@@ -437,6 +460,30 @@ void COutputDlg::MoveLastKindButtons()
     }
 }
 
+void COutputDlg::ShowStripSelection(int output)
+{
+    for (int i = 0; i < kStripCount; ++i) {
+        CBitButton& select = m_strips[i].GetChannelButton();
+        const BOOL want = i == output;
+        if (select.GetSelected() != want)
+            select.SetSelected(want);
+        m_strips[i].ShowRoleName();
+    }
+    MarkLinkedOutputs(output);
+}
+
+void COutputDlg::ShowOutputSettings()
+{
+    ShowCrossoverFilters(TRUE);
+}
+
+void COutputDlg::ShowStripValues()
+{
+    for (COutRoute_Dlg& s : m_strips)
+        s.RefreshFromData();
+    MoveLastKindButtons();
+}
+
 void COutputDlg::ShowChannel()
 {
     if (!m_hWnd || !m_pModel)
@@ -444,19 +491,12 @@ void COutputDlg::ShowChannel()
     // A stored value outside a control's range shows clamped, quietly.
     CRefreshScope refresh;
     const int sel = g_selectedOutput;
-    ShowBandRows(OutputShownBandCount(sel));
+    ShowBandRows(std::min(OutputShownBandCount(sel), m_nBandRows));
     m_pCurrent = m_pModel->GetOutputChannel(sel);
     if (!m_pCurrent)
         return;
 
-    for (int i = 0; i < kStripCount; ++i) {
-        CBitButton& select = m_strips[i].GetChannelButton();
-        const BOOL want = i == sel;
-        if (select.GetSelected() != want)
-            select.SetSelected(want);
-        m_strips[i].ShowRoleName();
-    }
-    MarkLinkedOutputs(sel);
+    ShowStripSelection(sel);
 
     m_nAllBypassed = m_pCurrent->UpdateAllBandsBypassed();
     m_btnBypassAll.SetState(m_nAllBypassed);
@@ -464,7 +504,7 @@ void COutputDlg::ShowChannel()
     m_btnEqMode.SetState(m_nGeqMode);
 
     ShowBands();
-    ShowCrossoverFilters(TRUE);
+    ShowOutputSettings();
     HighlightBandLabel(0, FALSE);
     TrackField(nullptr);
 
@@ -476,15 +516,25 @@ void COutputDlg::ShowChannel()
     m_graph.ShowOutputChannel(sel);
 
     ShowMusicChannelBadge(g_selectedMusicInput);
-    for (COutRoute_Dlg& s : m_strips)
-        s.RefreshFromData();
-
-    MoveLastKindButtons();
+    ShowStripValues();
     Invalidate();
     g_previousOutput = sel;
 }
 
 // ------------------------------------------------------------ language
+
+void COutputDlg::ApplyLanguageImages()
+{
+    const BOOL cn = IsChineseUi();
+    for (const SImageRow& row : kLanguageImages) {
+        const UINT* ids = cn ? row.cn : row.en;
+        CWnd* w = GetDlgItem(static_cast<int>(row.id));
+        if (auto* xp = dynamic_cast<CXPButton*>(w))
+            xp->SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
+        else if (auto* bit = dynamic_cast<CBitButton*>(w))
+            bit->SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
+    }
+}
 
 void COutputDlg::ApplyLanguage()
 {
@@ -499,14 +549,7 @@ void COutputDlg::ApplyLanguage()
 
     FillSelector(m_comboDelayUnit, cn ? kUnitCn : kUnitEn, 3, g_delayUnit);
 
-    for (const SImageRow& row : kLanguageImages) {
-        const UINT* ids = cn ? row.cn : row.en;
-        CWnd* w = GetDlgItem(static_cast<int>(row.id));
-        if (auto* xp = dynamic_cast<CXPButton*>(w))
-            xp->SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
-        else if (auto* bit = dynamic_cast<CBitButton*>(w))
-            bit->SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
-    }
+    ApplyLanguageImages();
     m_btnMasterOn.SetBitmaps(529, 530, 531, 526, 527, 528);
     for (int i = 0; i < kShownStrips; ++i) {
         const UINT n = static_cast<UINT>(i);
@@ -608,11 +651,11 @@ CNumEdit* COutputDlg::FieldAt(const SFieldPlace& place) const
     if (place.strip >= 0)
         return &self->m_strips[place.strip].GetGainField();
     const UINT id = place.id;
-    if (id >= kFreqField && id < kFreqField + kBandRows)
+    if (id >= kFreqField && id < kFreqField + m_nBandRows)
         return &self->m_editFreq[id - kFreqField];
-    if (id >= kQField && id < kQField + kBandRows)
+    if (id >= kQField && id < kQField + m_nBandRows)
         return &self->m_editQ[id - kQField];
-    if (id >= kGainField && id < kGainField + kBandRows)
+    if (id >= kGainField && id < kGainField + m_nBandRows)
         return &self->m_editGain[id - kGainField];
     if (id >= kDelayField && id < kDelayField + kDelayFields)
         return &self->m_editDelay[id - kDelayField];
@@ -735,7 +778,7 @@ void COutputDlg::FocusField(CNumEdit* from, CNumEdit* to)
     else if (to == &m_editLpf)
         m_pGraph->Redraw(kLpfBand);
     else {
-        for (int b = 0; b < kBandRows; ++b) {
+        for (int b = 0; b < m_nBandRows; ++b) {
             if (to == &m_editFreq[b] || to == &m_editQ[b] || to == &m_editGain[b]) {
                 FocusBandLabel(b);
                 break;

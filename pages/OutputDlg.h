@@ -44,7 +44,9 @@ public:
     enum { IDD = 136 };
     static constexpr int kStripCount = 8;
     static constexpr int kShownStrips = 6;
+    // Rows in this editor's template, and the most any editor's has.
     static constexpr int kBandRows = 15;
+    static constexpr int kMaxBandRows = 31;
     static constexpr int kChannelButtons = 24;
     static constexpr int kGroupLinkButtons = 12;
     static constexpr int kDelayFields = 15;
@@ -100,23 +102,23 @@ public:
     ~COutputDlg() override;
 
     // ---- what the main view calls ----
-    void SetModel(CKTV_Data* pModel);
+    virtual void SetModel(CKTV_Data* pModel);
     // The view whose senders the page calls; none: nothing is sent.
     void SetView(IPageHost* pView) { m_pView = pView; }
     IPageHost* GetView() const { return m_pView; }
     virtual void ShowPage(int nCmdShow);
-    void RefreshAll();
-    void ShowChannel();
+    virtual void RefreshAll();
+    virtual void ShowChannel();
     // The band rows of the current output again (after the view reset their
     // frequencies).
-    void ReloadBands();
-    void ApplyLanguage();
+    virtual void ReloadBands();
+    virtual void ApplyLanguage();
     // The crossover controls again after the output's role or map changed:
     // the on buttons and the remembered frequencies stay as they are.
     void ShowCrossover();
     void SetLinkButtonImages(UINT a, UINT b, UINT c, UINT d, UINT e, UINT f);
     void ShowMusicChannelBadge(int channel);
-    void FocusFirstField();
+    virtual void FocusFirstField();
     // Shows output n (0..7); the shown one again, or one outside, changes nothing.
     void SelectOutput(int output);
     // Where an output-map file is read from (the view's file commands).
@@ -274,6 +276,7 @@ public:
     int GetChangedByGraph() const { return m_nChangedByGraph; }
     int GetBadgeChannel() const { return m_nBadgeChannel; }
     int GetShownBandCount() const { return m_nBandCount; }
+    int GetBandRowCount() const { return m_nBandRows; }
     // The edit that moves on a field key: the page's own field by id, or,
     // for the strips' shared gain-field id, the strip field with the focus.
     CNumEdit* FieldFromKey(UINT id) const;
@@ -290,6 +293,41 @@ public:
     void OnDestroy() override;
 
 protected:
+    // An editor whose template holds rows band rows (at most kMaxBandRows).
+    COutputDlg(UINT nIDTemplate, int rows, CWnd* pParent);
+    // What an editor's template has besides the band rows, the equaliser
+    // commands, the crossover, polarity, graph and badge.
+    virtual void BindOwnControls(CDataExchange* pDX);
+    // The set-up after the controls are bound.
+    virtual void InitControls();
+    // Steps of showing an output: the strips' selection and link marks, the
+    // settings beside the bands, the strips' values.
+    virtual void ShowStripSelection(int output);
+    virtual void ShowOutputSettings();
+    virtual void ShowStripValues();
+    // The equaliser rows' set-up, showing and layouts.
+    void InitBandRows();
+    void ShowBands();
+    void LayoutBandRows(BOOL geq);
+    void ColourFaderThumbs();
+    void RefreshBypassAll();
+    // Runs op on filter index (a band, or the HPF or LPF) of every other
+    // output linked with the shown one, under the model lock.
+    void ForLinkedFilters(int index, const std::function<void(CFilter*)>& op);
+    void TrackField(CNumEdit* field);
+    // The language's pictures of the buttons whose pictures follow it.
+    void ApplyLanguageImages();
+    // The crossover frequency fields with their spins.
+    void InitCrossoverFields();
+    // Rows the page lays out: the template's, up to the bands an output has.
+    int LaidOutRows() const;
+    // Band labels' text height, and the nominal frequency of each band row
+    // (a graphic equaliser greys the bands outside the crossover).
+    int m_nLabelHeight = 18;
+    const int* m_pNominalFreqs = nullptr;
+    // The gain fields' and faders' places in each layout (page client).
+    CRect m_rcGainPeq[kMaxBandRows], m_rcFaderPeq[kMaxBandRows], m_rcGainGeq[kMaxBandRows],
+        m_rcFaderGeq[kMaxBandRows];
     LRESULT OnStripSelect(WPARAM wParam, LPARAM lParam);
     LRESULT OnFieldKey(WPARAM wParam, LPARAM lParam);
     LRESULT OnFieldEnter(WPARAM wParam, LPARAM lParam);
@@ -351,24 +389,15 @@ private:
     void SetUpSelectors();
     // ---- band rows ----
     SBandRow Row(int n);
-    void InitBandRows();
     // Rows 0..count-1 from the current output: values, kinds, layout.
-    void ShowBands();
     void ShowEdgeBandKind(int band);
     void ShowRowFields(int n);
-    void LayoutBandRows(BOOL geq);
-    void ColourFaderThumbs();
-    void RefreshBypassAll();
     void DetachFaders();
     CFilter* Band(int n) const;
     BOOL IsShownBand(int n) const { return n >= 0 && n < m_nBandCount; }
     int LastBand() const { return m_nBandCount - 1; }
     CComBoxBtn& LastShelfSelector() { return m_comboShelf[m_nBandCount == 4 ? 2 : 1]; }
     void ApplyGainPos(int n, CFilter* f, int pos);
-    // Runs op on filter index (a band, or the HPF or LPF) of every other
-    // output linked with the shown one, under the model lock.
-    void ForLinkedFilters(int index, const std::function<void(CFilter*)>& op);
-    void TrackField(CNumEdit* field);
     // ---- crossover ----
     void InitCrossover();
     // shown on buttons and remembered frequencies too when full.
@@ -438,22 +467,21 @@ private:
     int m_typedLpf[kStripCount] = {};
     int m_nChangedByGraph = 0;
     int m_nBandCount = 10;
+    int m_nBandRows = kBandRows;
     int m_nLayoutGeq = -1;  // the rows' layout: -1 not laid out yet
     int m_nBadgeChannel = 0;
 
     // Band rows.
-    CNumEdit m_editFreq[kBandRows], m_editQ[kBandRows], m_editGain[kBandRows];
-    CNumSpin m_spinFreq[kBandRows], m_spinQ[kBandRows], m_spinGain[kBandRows];
-    CBitmapSlider m_sliderGain[kBandRows];
-    CFontStatic m_labelBand[kBandRows];
-    CXPButton m_btnBypass[kBandRows];
+    CNumEdit m_editFreq[kMaxBandRows], m_editQ[kMaxBandRows], m_editGain[kMaxBandRows];
+    CNumSpin m_spinFreq[kMaxBandRows], m_spinQ[kMaxBandRows], m_spinGain[kMaxBandRows];
+    CBitmapSlider m_sliderGain[kMaxBandRows];
+    CFontStatic m_labelBand[kMaxBandRows];
+    CXPButton m_btnBypass[kMaxBandRows];
     // Equaliser commands.
     CXPButton m_btnBypassAll, m_btnEqMode, m_btnResetEq;
     CBitButton m_btnFirstKindA, m_btnFirstKindB, m_btnLastKindA, m_btnLastKindB;
     CComBoxBtn m_comboShelf[3];
     CBitButton m_picGeq;
-    // The gain fields' and faders' places in each layout (page client).
-    CRect m_rcGainPeq[kBandRows], m_rcFaderPeq[kBandRows], m_rcGainGeq[kBandRows], m_rcFaderGeq[kBandRows];
     // Crossover.
     CComBoxBtn m_comboHpfDesign, m_comboLpfDesign, m_comboHpfSlope, m_comboLpfSlope;
     CNumEdit m_editHpf, m_editLpf;

@@ -12,6 +12,7 @@
 #include "model/Filter.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/ModelProfile.h"
 #include "model/ModelLock.h"
 #include "model/OutputLinks.h"
 #include "model/SharedTexts.h"
@@ -25,9 +26,6 @@
 
 namespace {
 
-// The rows the page ever shows; rows 10..14 of the template stay hidden.
-constexpr int kRows = 10;
-
 enum : UINT {
     kFaderPeq = 610, kFaderPeqFirst = 615, kFaderGeq = 614, kFaderGeqFirst = 616,
     kThumb = 611, kThumbGrey = 612, kThumbActive = 613,
@@ -39,7 +37,6 @@ enum : UINT {
 
 constexpr COLORREF kLabelColour = RGB(255, 255, 255);
 constexpr COLORREF kLabelHighlight = RGB(255, 0, 0);
-constexpr int kLabelHeight = 18;
 // Below the gain field that took the frequency's place, in graphic mode.
 constexpr int kGeqFaderGap = 4;
 
@@ -72,7 +69,7 @@ SBandRow COutputDlg::Row(int n)
 
 void COutputDlg::InitBandRows()
 {
-    for (int n = 0; n < kBandRows; ++n) {
+    for (int n = 0; n < m_nBandRows; ++n) {
         SetUpBandRow(Row(n));
         CBitmapSlider& fader = m_sliderGain[n];
         fader.SetBitmapChannel(kFaderPeq, 0, FALSE);
@@ -92,7 +89,7 @@ void COutputDlg::InitBandRows()
         m_rcGainGeq[n] = CRect(freq.TopLeft(), m_rcGainPeq[n].Size());
         m_rcFaderGeq[n] = CRect(CPoint(freq.left, freq.bottom + kGeqFaderGap), m_rcFaderPeq[n].Size());
 
-        m_labelBand[n].SetFontStyle("", kLabelHeight, kLabelColour, 0);
+        m_labelBand[n].SetFontStyle("", m_nLabelHeight, kLabelColour, 0);
         CXPButton& lamp = m_btnBypass[n];
         lamp.SetBitmaps(kLampOn, kLampOnHover, kLampOnHover, kLampOff, kLampOffHover, kLampOffHover);
         lamp.EnableMouseMoveNotify(TRUE);
@@ -123,7 +120,7 @@ void COutputDlg::InitBandRows()
 
 CFilter* COutputDlg::Band(int n) const
 {
-    return m_pCurrent && n >= 0 && n < kRows ? m_pCurrent->GetBand(n) : nullptr;
+    return m_pCurrent && n >= 0 && n < LaidOutRows() ? m_pCurrent->GetBand(n) : nullptr;
 }
 
 void COutputDlg::DetachFaders()
@@ -133,7 +130,7 @@ void COutputDlg::DetachFaders()
     for (CKTV_OutData* out : g_outputChannels) {
         if (!out)
             continue;
-        for (int n = 0; n < kRows; ++n) {
+        for (int n = 0; n < LaidOutRows(); ++n) {
             CFilter* f = out->GetBand(n);
             if (f && f->GetSlider() == &m_sliderGain[n])
                 f->SetSlider(nullptr);
@@ -215,7 +212,7 @@ void COutputDlg::LayoutBandRows(BOOL geq)
     if (m_nLayoutGeq == (geq ? 1 : 0))
         return;
     m_nLayoutGeq = geq ? 1 : 0;
-    for (int n = 0; n < kRows; ++n) {
+    for (int n = 0; n < LaidOutRows(); ++n) {
         CBitmapSlider& fader = m_sliderGain[n];
         MoveTopLeft(m_editGain[n], geq ? m_rcGainGeq[n] : m_rcGainPeq[n]);
         MoveTopLeft(fader, geq ? m_rcFaderGeq[n] : m_rcFaderPeq[n]);
@@ -235,8 +232,8 @@ void COutputDlg::ColourFaderThumbs()
     const BOOL geq = m_pCurrent->GetGeqMode() != 0;
     const CFilter* hpf = m_pCurrent->GetHighPass();
     const CFilter* lpf = m_pCurrent->GetLowPass();
-    for (int n = 0; n < kRows; ++n) {
-        const int nominal = g_eqFreqTableA[n];
+    for (int n = 0; n < LaidOutRows(); ++n) {
+        const int nominal = m_pNominalFreqs[n];
         const BOOL inside = hpf && lpf && nominal >= hpf->GetFreq() && nominal <= lpf->GetFreq();
         if (!geq || inside)
             m_sliderGain[n].SetBitmapThumb(kThumb, kThumbActive, TRUE);
@@ -262,7 +259,7 @@ void COutputDlg::ReloadBands()
 
 void COutputDlg::ShowBandBypassed(BOOL on, int n)
 {
-    if (n >= 0 && n < kBandRows)
+    if (n >= 0 && n < m_nBandRows)
         ShowBandRowBypassed(Row(n), on);
 }
 
@@ -277,11 +274,11 @@ void COutputDlg::RefreshBypassAll()
 void COutputDlg::HighlightBandLabel(int n, BOOL on)
 {
     if (m_pHighlightedLabel)
-        m_pHighlightedLabel->SetFontStyle("", kLabelHeight, kLabelColour, 0);
+        m_pHighlightedLabel->SetFontStyle("", m_nLabelHeight, kLabelColour, 0);
     m_pHighlightedLabel = nullptr;
-    if (on && n >= 0 && n < kBandRows) {
+    if (on && n >= 0 && n < m_nBandRows) {
         m_pHighlightedLabel = &m_labelBand[n];
-        m_pHighlightedLabel->SetFontStyle("", kLabelHeight, kLabelHighlight, 0);
+        m_pHighlightedLabel->SetFontStyle("", m_nLabelHeight, kLabelHighlight, 0);
     }
 }
 
@@ -303,7 +300,7 @@ void COutputDlg::TrackField(CNumEdit* field)
 void COutputDlg::SetActiveBandEdit(int n, int which, BOOL on)
 {
     CNumEdit* field = nullptr;
-    if (on && n >= 0 && n < kBandRows) {
+    if (on && n >= 0 && n < m_nBandRows) {
         CNumEdit* fields[3] = {&m_editFreq[n], &m_editQ[n], &m_editGain[n]};
         if (which >= 0 && which < 3)
             field = fields[which];
@@ -653,7 +650,7 @@ void COutputDlg::OnBypassAllButton()
     }
     {
         CRefreshScope refresh;
-        for (int n = 0; n < kRows; ++n) {
+        for (int n = 0; n < LaidOutRows(); ++n) {
             CFilter* f = Band(n);
             if (!f)
                 continue;

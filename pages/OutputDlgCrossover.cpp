@@ -39,6 +39,18 @@ void ShowChoiceWithin(CComBoxBtn& box, int index, int count)
 
 void COutputDlg::InitCrossover()
 {
+    InitCrossoverFields();
+    m_btnHpfOn.SetBitmaps(kOnNormal, kOnHover, kOnPressed, kOnLit, kOnLitHover, kOnLitPressed);
+    m_btnLpfOn.SetBitmaps(kOnNormal, kOnHover, kOnPressed, kOnLit, kOnLitHover, kOnLitPressed);
+    for (int s = 0; s < kSlopeCount; ++s) {
+        const UINT* face = kSlopeFaces[s];
+        m_btnHpfSlope[s].SetBitmaps(face[0], face[1], face[2], face[2], face[2], face[2]);
+        m_btnLpfSlope[s].SetBitmaps(face[0], face[1], face[2], face[2], face[2], face[2]);
+    }
+}
+
+void COutputDlg::InitCrossoverFields()
+{
     struct SField {
         CNumEdit& edit;
         CNumSpin& spin;
@@ -50,13 +62,6 @@ void COutputDlg::InitCrossover()
         f.edit.SetLimitText(7);
         if (g_fontArial14.GetSafeHandle())
             f.edit.SetFont(&g_fontArial14);
-    }
-    m_btnHpfOn.SetBitmaps(kOnNormal, kOnHover, kOnPressed, kOnLit, kOnLitHover, kOnLitPressed);
-    m_btnLpfOn.SetBitmaps(kOnNormal, kOnHover, kOnPressed, kOnLit, kOnLitHover, kOnLitPressed);
-    for (int s = 0; s < kSlopeCount; ++s) {
-        const UINT* face = kSlopeFaces[s];
-        m_btnHpfSlope[s].SetBitmaps(face[0], face[1], face[2], face[2], face[2], face[2]);
-        m_btnLpfSlope[s].SetBitmaps(face[0], face[1], face[2], face[2], face[2], face[2]);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controls/RefreshScope.h"
+#include "model/ModelProfile.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/LinkState.h"
@@ -253,7 +254,7 @@ void COutputDlg::OnSliderPopup(int popup, int position)
     const int o = OutputOfDelaySpin(&spin);
     if (o < 0)
         return;
-    spin.SetPos(std::clamp(position, 0, kMaxDelayCode));
+    spin.SetPos(std::clamp(position, 0, ModelProfile().maxDelayStep));
     ApplyOutputDelay(o);
 }
 
@@ -293,7 +294,8 @@ void COutputDlg::StepOutputDelay(int output, int steps)
     if (!r.spin) {
         // A member the layout has no place for (output 7 or 8): stepped from
         // its stored delay in the page's unit.
-        const int v = StepDelayInUnit(g_delayUnit, std::clamp(out->GetDelay(), 0, kMaxDelayCode), steps);
+        const int d = std::clamp(out->GetDelay(), 0, ModelProfile().maxDelayStep);
+        const int v = StepDelayInUnit(g_delayUnit, d, steps);
         if (v != out->GetDelay())
             out->SetDelay(v);
         return;

@@ -5,6 +5,7 @@
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
 #include "model/Conversions.h"
+#include "model/ModelProfile.h"
 #include "model/SpeakerGroups.h"
 #include "model/ViewState.h"
 
@@ -95,20 +96,26 @@ int StepDelayInUnit(int unit, int code, int delta)
     case 2: next = StepDelayByInch(code, delta); break;
     default: break;
     }
-    return std::clamp(next, 0, kMaxDelayCode);
+    return std::clamp(next, 0, ModelProfile().maxDelayStep);
 }
 
 void SetUpDelayField(CNumEdit& field, CNumSpin& spin, int k)
 {
     constexpr UINT kStepButtonBmp = 800;
     const UINT u = static_cast<UINT>(k);
-    field.CreateSpin(kDelayStepButtonId + u);
-    field.GetSpinButton().SetBitmaps(kStepButtonBmp, kStepButtonBmp + 1, kStepButtonBmp + 2, kStepButtonBmp + 3);
-    field.SetSpinTarget(kDelaySpinId + u, &spin);
+    SetUpDelayField(field, spin, {kDelayStepButtonId + u, kDelaySpinId + u, kStepButtonBmp, g_delayUnit, ""});
+}
+
+void SetUpDelayField(CNumEdit& field, CNumSpin& spin, const SDelayFieldIds& ids)
+{
+    field.CreateSpin(ids.stepButton);
+    const UINT bmp = ids.stepButtonBitmap;
+    field.GetSpinButton().SetBitmaps(bmp, bmp + 1, bmp + 2, bmp + 3);
+    field.SetSpinTarget(ids.spin, &spin);
     spin.SetBuddy(&field);
-    spin.SetRange32(0, kMaxDelayCode);
+    spin.SetRange32(0, ModelProfile().maxDelayStep);
     spin.SetBuddyKind(2);
-    field.SetKind(g_delayUnit, "");
+    field.SetKind(ids.kind, ids.unit);
     field.SetLimitText(10);
     field.SetValue(0);
 }

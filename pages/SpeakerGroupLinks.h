@@ -18,7 +18,6 @@ constexpr UINT kDelaySpinId = 6020;
 constexpr UINT kDelayStepButtonId = 5980;
 constexpr UINT kGroupLinkId = 6800;   // 6800..6811
 constexpr int kGroupLinkButtons = 12;
-constexpr int kMaxDelayCode = 259;
 
 // One group of g_speakerGroups as both kinds of group expose it.
 struct SSpeakerGroupRef {
@@ -42,10 +41,20 @@ int GroupOfLinkButton(int button);
 UINT GroupLinkImage(int button);
 
 // The next delay code of a partner in unit (0 ms, 1 cm, 2 inch) after a
-// step of delta, held to 0..259; another unit leaves the code.
+// step of delta, held to 0..the highest delay step; another unit leaves the code.
 int StepDelayInUnit(int unit, int code, int delta);
 
 // Delay field k with its spin, as both panels set them up: the step button
 // over the field (shown while it is read-only), the spin stepping in the
-// field's unit and posting its steps, the codes 0..259, unit g_delayUnit.
+// field's unit and posting its steps, codes up to the highest delay step, unit g_delayUnit.
 void SetUpDelayField(CNumEdit& field, CNumSpin& spin, int k);
+// The same for a field of other ids: its step button, its spin, the step
+// button's first picture (four states) and the field's kind and unit text.
+struct SDelayFieldIds {
+    UINT stepButton;
+    UINT spin;
+    UINT stepButtonBitmap;
+    int kind;
+    const char* unit;
+};
+void SetUpDelayField(CNumEdit& field, CNumSpin& spin, const SDelayFieldIds& ids);

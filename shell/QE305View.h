@@ -306,6 +306,8 @@ protected:
     // Loads the preset, tools and connect menus (112, 113, 114); the tools
     // menu here keeps firmware update, help and about only.
     virtual void LoadMenus();
+    // The output page object, created over template 136 in the tab area.
+    virtual std::unique_ptr<COutputDlg> NewOutputPage();
     // The form shows the selected music input (a file or the device chose
     // it): here by the work-mode key of that input.
     virtual void ShowInputSelection(int input);

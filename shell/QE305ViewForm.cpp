@@ -161,8 +161,8 @@ void CQE305View::CreatePagesAndWindows()
 
     // The pages: children of the tab area, each given the view and the
     // model, hidden and laid over the tab's client area.
-    auto output = std::make_unique<COutputDlg>(&m_tab);
-    if (output->Create(COutputDlg::IDD, &m_tab))
+    std::unique_ptr<COutputDlg> output = NewOutputPage();
+    if (output && output->Create(COutputDlg::IDD, &m_tab))
         m_pageOutput = std::move(output);
     auto input = std::make_unique<CInPutDlg>(&m_tab);
     if (input->Create(CInPutDlg::IDD, &m_tab)) {
@@ -554,4 +554,9 @@ void CQE305View::RefreshInputSourceButton()
 {
     if (!m_bSuppressSourceRefresh && m_pMusicInputPage)
         m_pMusicInputPage->RefreshSourceButton();
+}
+
+std::unique_ptr<COutputDlg> CQE305View::NewOutputPage()
+{
+    return std::make_unique<COutputDlg>(&m_tab);
 }

@@ -20,6 +20,9 @@ const SModelProfile& W740ModelProfile()
         p.defaultSelectedMusicInput = 0;
         p.tweeterOffSlopeCode = 7;
         p.tweeterOffSlopeReplacement = 6;
+        // Every output shows all 31 bands.
+        p.shortOutputFirst = p.shortOutputLast = -1;
+        p.outputBands = 31;
         return p;
     }();
     return profile;

@@ -1,6 +1,7 @@
 #include "w740/ui/W740Resources.h"
 
 #include "w740/ui/OutStripResources.h"
+#include "w740/ui/OutputPageResources.h"
 
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/RuntimeClass.h"
@@ -90,6 +91,8 @@ const SResourceOverlay& W740ResourceOverlay()
             {RT_STRING, 129, kW740DocumentStrings},
         };
         for (const SResourceTableEntry& row : OutStripResourceRows())
+            o.tables.push_back(row);
+        for (const SResourceTableEntry& row : OutputPageResourceRows())
             o.tables.push_back(row);
         return o;
     }();

@@ -15,6 +15,7 @@
 #include "platform/base/Trace.h"
 #include "platform/host/DesktopOpen.h"
 #include "platform/ui/DataExchange.h"
+#include "w740/ui/OutputDlg.h"
 #include "w740/ui/W740VersionDlg.h"
 
 namespace w740 {
@@ -79,6 +80,11 @@ void CW740View::OnInitialUpdate()
     m_btnPresetName.SetDisabledTextColor(RGB(179, 179, 179));
     m_btnPresetName.SetDisabledTextOffsetX(65);
     m_btnPresetName.SetDisabledTextOffsetY(0);
+}
+
+std::unique_ptr<::COutputDlg> CW740View::NewOutputPage()
+{
+    return std::make_unique<w740::COutputDlg>(&m_tab);
 }
 
 void CW740View::LoadMenus()

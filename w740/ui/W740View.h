@@ -33,6 +33,8 @@ public:
 protected:
     void OnInitialUpdate() override;
     void LoadMenus() override;
+    // This editor's output page.
+    std::unique_ptr<::COutputDlg> NewOutputPage() override;
     void ShowInputSelection(int input) override;
     BOOL InvalidatesAfterLanguage() const override { return FALSE; }
     BOOL CopiesLinkStateToOutputPage() const override { return FALSE; }
