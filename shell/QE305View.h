@@ -303,6 +303,9 @@ protected:
 
     // What an editor's own view changes of this one.
     void OnInitialUpdate() override;
+    // Binds the controls every editor's form has (link text, page, slot,
+    // preset, menu and connect keys, progress bar, tab area).
+    void BindSharedControls(CDataExchange* pDX);
     // Loads the preset, tools and connect menus (112, 113, 114); the tools
     // menu here keeps firmware update, help and about only.
     virtual void LoadMenus();

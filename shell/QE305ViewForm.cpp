@@ -54,6 +54,12 @@ void CQE305View::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 2826, m_btnSource1);
     DDX_Control(pDX, 2818, m_btnSource3);
     DDX_Control(pDX, 2827, m_btnSource2);
+    BindSharedControls(pDX);
+    DDX_Control(pDX, 2856, m_btnLanguage);
+}
+
+void CQE305View::BindSharedControls(CDataExchange* pDX)
+{
     DDX_Control(pDX, 2776, m_linkStatus);
     DDX_Control(pDX, 2772, m_btnMinimize);
     DDX_Control(pDX, 2773, m_btnExit);
@@ -73,7 +79,6 @@ void CQE305View::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 1413, m_btnConnect);
     DDX_Control(pDX, kProgressBarId, m_progress);
     DDX_Control(pDX, 1368, m_tab);
-    DDX_Control(pDX, 2856, m_btnLanguage);
 }
 
 BOOL CQE305View::PreCreateWindow(CREATESTRUCT& cs)

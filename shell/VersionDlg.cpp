@@ -27,6 +27,11 @@ void CVersionDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, kLanguageButton, m_btnLanguage);
+    BindSharedControls(pDX);
+}
+
+void CVersionDlg::BindSharedControls(CDataExchange* pDX)
+{
     DDX_Control(pDX, 2065, m_picture);
     DDX_Control(pDX, 1895, m_staticLine1);
     DDX_Control(pDX, 1894, m_staticLine2);

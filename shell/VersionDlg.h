@@ -45,6 +45,9 @@ protected:
 
     // Bitmap 275 into the picture static.
     void ShowPicture();
+    // Binds the picture, the text lines and the quit and firmware keys every
+    // editor's About box has.
+    void BindSharedControls(CDataExchange* pDX);
 
 private:
     // Title, keys and lines in the current language; chineseTitle is the

@@ -14,15 +14,9 @@ END_MESSAGE_MAP()
 
 void CVersionDlg::DoDataExchange(CDataExchange* pDX)
 {
+    // No language key on this box.
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, 2065, m_picture);
-    DDX_Control(pDX, 1895, m_staticLine1);
-    DDX_Control(pDX, 1894, m_staticLine2);
-    DDX_Control(pDX, kQuitButton, m_btnQuit);
-    DDX_Control(pDX, 1875, m_staticSoftware);
-    DDX_Control(pDX, 1877, m_staticDevice);
-    DDX_Control(pDX, 1876, m_staticSpare);
-    DDX_Control(pDX, kFirmwareButton, m_btnFirmware);
+    BindSharedControls(pDX);
 }
 
 BOOL CVersionDlg::OnInitDialog()

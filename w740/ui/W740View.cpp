@@ -46,25 +46,7 @@ void CW740View::DoDataExchange(CDataExchange* pDX)
 {
     // The form has none of line A's language, work-mode and spare keys.
     CFormView::DoDataExchange(pDX);
-    DDX_Control(pDX, 2776, m_linkStatus);
-    DDX_Control(pDX, 2772, m_btnMinimize);
-    DDX_Control(pDX, 2773, m_btnExit);
-    DDX_Control(pDX, 2770, m_btnPresetName);
-    DDX_Control(pDX, 2561, m_btnPageOutput);
-    DDX_Control(pDX, 2562, m_btnPageInput);
-    DDX_Control(pDX, 2563, m_btnPageLevel);
-    DDX_Control(pDX, 2069, m_btnSlot4);
-    DDX_Control(pDX, 2068, m_btnSlot3);
-    DDX_Control(pDX, 2067, m_btnSlot2);
-    DDX_Control(pDX, 2066, m_btnSlot1);
-    DDX_Control(pDX, 1002, m_editName);
-    DDX_Control(pDX, 8801, m_btnModeMenu);
-    DDX_Control(pDX, 8803, m_btnSystem);
-    DDX_Control(pDX, 8804, m_btnReport);
-    DDX_Control(pDX, kSettingsButton, m_btnHelp);
-    DDX_Control(pDX, 1413, m_btnConnect);
-    DDX_Control(pDX, kProgressBarId, m_progress);
-    DDX_Control(pDX, 1368, m_tab);
+    BindSharedControls(pDX);
 }
 
 void CW740View::OnInitialUpdate()
