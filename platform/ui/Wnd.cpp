@@ -325,9 +325,14 @@ BOOL CWnd::DestroyWindow()
     CUiThread& ui = CUiThread::Current();
 
     // Owned windows go first.
+    // A window destroyed on the way (one whose object another one owned and
+    // deleted) has left the live list: skip it rather than touch it.
+    const auto stillListed = [](const std::vector<CWnd*>& live, CWnd* w) {
+        return std::find(live.begin(), live.end(), w) != live.end();
+    };
     const std::vector<CWnd*> owned = st.owned;
     for (CWnd* o : owned) {
-        if (o->m_hWnd)
+        if (stillListed(st.owned, o) && o->m_hWnd)
             o->DestroyWindow();
     }
     if ((st.style & WS_VISIBLE) && st.parent && !st.parent->State().destroying)
@@ -340,7 +345,7 @@ BOOL CWnd::DestroyWindow()
     RevokeDropTargetOf(self);
     const std::vector<CWnd*> children = st.children;
     for (CWnd* c : children) {
-        if (c->m_hWnd)
+        if (stillListed(st.children, c) && c->m_hWnd)
             c->DestroyWindow();
     }
     ::SendMessage(self, WM_NCDESTROY, 0, 0);

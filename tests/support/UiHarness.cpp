@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include "platform/base/Runtime.h"
 #include "platform/gdi/Surface.h"
 
 CUiHarness::CUiHarness(EClock clock)
@@ -46,7 +47,10 @@ BOOL CUiHarness::OnIdle()
 
 int CUiHarness::Advance(DWORD ms)
 {
-    m_clock->Advance(ms);
+    if (m_clock)
+        m_clock->Advance(ms);
+    else
+        ::Sleep(ms);  // the installed clock moves while this thread waits
     return RunUntilIdle();
 }
 

@@ -18,8 +18,8 @@ class CUiHarness {
 public:
     // kFake installs a fake clock for the harness's lifetime; kInstalled
     // keeps the runtime clock already installed (a simulated clock that a
-    // test shares with the link's threads), and Clock() and Advance are not
-    // for use then.
+    // test shares with the link's threads): Clock() is not for use then, and
+    // Advance waits on that clock.
     enum class EClock { kFake, kInstalled };
     explicit CUiHarness(EClock clock = EClock::kFake);
     ~CUiHarness();

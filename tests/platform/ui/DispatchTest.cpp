@@ -269,6 +269,29 @@ TEST_F(CUiDispatchTest, DestroyingSendsDestroyToParentThenChildrenAndMayDeleteTh
     EXPECT_EQ(child.m_hWnd, nullptr);
 }
 
+// A child whose object holds another child of the same parent (a form with a
+// helper window on its frame): deleting it on the way takes the other out
+// of the parent's list, and the parent's teardown leaves it alone.
+class CHoldingChild : public CSelfDeleting {
+public:
+    using CSelfDeleting::CSelfDeleting;
+    CTestWnd held{"held", nullptr};
+};
+
+TEST_F(CUiDispatchTest, AChildDeletedWithAnotherChildsObjectIsNotTouchedAgain)
+{
+    bool deleted = false;
+    CTestWnd top("top", &log);
+    ASSERT_TRUE(top.CreateTop(CRect(0, 0, 50, 50)));
+    auto* form = new CHoldingChild("form", &log);
+    form->deleted = &deleted;
+    ASSERT_TRUE(form->CreateChild(&top, CRect(0, 0, 20, 20), 1));
+    ASSERT_TRUE(form->held.CreateChild(&top, CRect(20, 0, 40, 20), 2));
+    EXPECT_TRUE(top.DestroyWindow());
+    EXPECT_TRUE(deleted);
+    EXPECT_EQ(top.m_hWnd, nullptr);
+}
+
 }  // namespace
 
 namespace {
