@@ -244,6 +244,8 @@ public:
     CBitButton& PolarityButton() { return m_btnPolarity; }
     CBitButton& Badge() { return m_btnBadge; }
     CXPButton& BypassAllButton() { return m_btnBypassAll; }
+    // The copy of the view's connect key (line A's page alone has it).
+    CXPButton& ConnectCopyButton() { return m_btnConnectCopy; }
     CXPButton& EqModeButton() { return m_btnEqMode; }
     CXPButton& ResetEqButton() { return m_btnResetEq; }
     CNumEdit& FreqField(int n) { return m_editFreq[n]; }

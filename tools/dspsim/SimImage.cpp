@@ -20,13 +20,14 @@ void WriteFlatBands(BYTE* area, int count)
     }
 }
 
+// Byte 0 (the selected music input) comes from SLineAPowerOn.
 constexpr BYTE kDefaultItem2[kSystemBlockSize] = {1, 0, 3, 0, 0xFF, 0, 0, 2};
 constexpr BYTE kDefaultItem5[kSystemBlockSize] = {60, 0, 0, 0, 0, 0, 1, 0};
-constexpr BYTE kDefaultItem6[kSystemBlockSize] = {6, 12, 15, 18, 22, 23, 0, 0};
 
 // ---- line A's factory settings ----
-// Speaker roles are item 6's: front left and right, rear left and right
-// (full range), the two subwoofers; outputs 7 and 8 carry none.
+// Speaker roles are item 6's; the names are those of line A's default
+// roles: front left and right, rear left and right (full range), the two
+// subwoofers; outputs 7 and 8 carry none.
 constexpr const char* kFactoryOutputNames[kOutputChannels] = {"FL",   "FR",   "RL",    "RR",
                                                               "SubL", "SubR", "Out 7", "Out 8"};
 constexpr const char* kFactoryMusicNames[kMusicChannels] = {"Music 1", "Music 2", "Music 3",
@@ -93,7 +94,8 @@ void FactoryWriteName(BYTE* group, const char* name)
 
 }  // namespace
 
-CSimImage::CSimImage(const SSimLayout& layout, ESimMemory memory) : m_layout(&layout), m_memory(memory)
+CSimImage::CSimImage(const SSimLayout& layout, ESimMemory memory, const SLineAPowerOn& powerOn)
+    : m_layout(&layout), m_memory(memory), m_powerOn(powerOn)
 {
     m_presets.assign(static_cast<std::size_t>(layout.imagePrograms),
                      std::vector<BYTE>(static_cast<std::size_t>(layout.programSize), 0));
@@ -136,8 +138,9 @@ void CSimImage::ResetToDefaults()
     }
     m_system.fill(0);
     std::copy_n(kDefaultItem2, kSystemBlockSize, m_system.data() + kSysItem2Offset);
+    m_system[kSysItem2Offset] = m_powerOn.selectedMusicInput;
     std::copy_n(kDefaultItem5, kSystemBlockSize, m_system.data() + kSysItem5Offset);
-    std::copy_n(kDefaultItem6, kSystemBlockSize, m_system.data() + kSysItem6Offset);
+    std::copy(m_powerOn.outputRoles.begin(), m_powerOn.outputRoles.end(), m_system.data() + kSysItem6Offset);
     m_slots.fill(0);
     std::fill(m_status.begin(), m_status.end(), BYTE(0));
 }
@@ -154,7 +157,7 @@ void CSimImage::WriteFactoryPreset(BYTE* preset) const
         FactoryPutWord(level + 2, kFactoryGain);
         FactoryPutWord(level + 4, 0);   // no delay
         level[6] = 0;   // parametric
-        level[7] = kDefaultItem6[c];
+        level[7] = m_powerOn.outputRoles[static_cast<std::size_t>(c)];
         FactoryWriteFullRange(out + 32 * kGroupSize, kFactoryLinkwitzRiley, 1);
         BYTE* compressor = out + 34 * kGroupSize;   // threshold 300, attack 56, release 100, ratio 1
         FactoryPutWord(compressor, 300);

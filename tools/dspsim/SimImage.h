@@ -20,21 +20,32 @@ namespace dspsim {
 // 1 kHz, everything else zero), which tests that count on zeros ask for.
 enum class ESimMemory { kFactory, kBlank };
 
+// The power-on values in which the line-A processors of the line's editors
+// differ; the defaults are the processor that "DSP QE305" expects.
+struct SLineAPowerOn {
+    // Byte 0 of system item 2: the selected music input.
+    BYTE selectedMusicInput = 1;
+    // Speaker role codes of outputs 1..8 (system item 6 and, in the factory
+    // memory, each output's level group).
+    std::array<BYTE, kSystemBlockSize> outputRoles = {6, 12, 15, 18, 22, 23, 0, 0};
+};
+
 class CSimImage {
 public:
-    explicit CSimImage(const SSimLayout& layout = kLineALayout, ESimMemory memory = ESimMemory::kFactory);
+    explicit CSimImage(const SSimLayout& layout = kLineALayout, ESimMemory memory = ESimMemory::kFactory,
+                       const SLineAPowerOn& powerOn = {});
 
     // The power-on contents. Line A, factory: every output on at 0 dB with
-    // a full-range crossover, its speaker role (the default roles; outputs
-    // 7 and 8 have none) and name, equaliser bands
+    // a full-range crossover, its speaker role and name, equaliser bands
     // spread over the audio range at 0 dB, music inputs on at 0 dB with
     // their names, the same in every stored preset, the live preset named
     // "Custom", stored preset names of 15 blanks, the default input, master
     // and role settings. Line A, blank: flat equaliser bands at 1 kHz,
     // stored preset names of 15 blanks, the default input, master and role
-    // settings (outputs 7 and 8 without a role). Line B: flat bands at 1 kHz (nine of each input and output,
-    // eight of the effect) in the live program, stored program names of 15
-    // blanks and a 0, effect names of 16 blanks, the records' defaults.
+    // settings. The selected input and the roles are SLineAPowerOn's. Line B:
+    // flat bands at 1 kHz (nine of each input and output, eight of the
+    // effect) in the live program, stored program names of 15 blanks and a
+    // 0, effect names of 16 blanks, the records' defaults.
     void ResetToDefaults();
     const SSimLayout& Layout() const { return *m_layout; }
 
@@ -80,6 +91,7 @@ private:
 
     const SSimLayout* m_layout;
     ESimMemory m_memory;
+    SLineAPowerOn m_powerOn;
     std::vector<std::vector<BYTE>> m_presets;
     std::vector<std::array<BYTE, layoutb::kEffectRecordSize>> m_effectPrograms;
     std::vector<BYTE> m_records;

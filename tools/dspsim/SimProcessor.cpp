@@ -32,7 +32,7 @@ bool SameFrame(const SSimFrame& a, const SSimFrame& b)
 
 CSimProcessor::CSimProcessor(const SSimProfile& profile)
     : m_profile(profile),
-      m_image(*profile.layout, profile.memory),
+      m_image(*profile.layout, profile.memory, profile.powerOn),
       m_assembler(profile.layout->lenientStart, profile.layout->maxPayload),
       m_clock(SteadyMs)
 {

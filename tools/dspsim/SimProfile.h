@@ -19,6 +19,9 @@ struct SSimProfile {
     const SSimLayout* layout = &kLineALayout;
     // Line A's memory at power-on (dspsim --blank: ESimMemory::kBlank).
     ESimMemory memory = ESimMemory::kFactory;
+    // Line A's power-on values that differ from one editor's processor to
+    // another's.
+    SLineAPowerOn powerOn;
 };
 
 // The line-A processor with a blank memory (dspsim --blank): what the
@@ -30,11 +33,15 @@ inline SSimProfile BlankProfile()
     return p;
 }
 
-// The line-A processor that "W740" expects.
+// The line-A processor that "W740" expects: the first music input selected
+// and every output with a role (front tweeters and mid-woofers, rear and
+// centre full range, a subwoofer).
 inline SSimProfile W740Profile()
 {
     SSimProfile p;
     p.versionText = "MPK2-WV2.04";
+    p.powerOn.selectedMusicInput = 0;
+    p.powerOn.outputRoles = {1, 5, 7, 11, 15, 18, 21, 24};
     return p;
 }
 

@@ -4,15 +4,20 @@
 // keeps the same bytes.
 #include <cstring>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "model/FrameBuilders.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_Data.h"
+#include "model/ModelProfile.h"
 #include "model/PresetImage.h"
 #include "tools/dspsim/SimLayout.h"
 #include "tools/dspsim/SimProcessor.h"
+#include "tools/dspsim/SimProfile.h"
+#include "w740/EditorProfile.h"
 
 namespace ds = dspsim;
 
@@ -35,18 +40,35 @@ BYTE Send(ds::CSimProcessor& sim, CSendData* frame, std::vector<BYTE>* payload =
     return r[4];
 }
 
-// The editor's defaults are a processor's blank memory.
+// The editor's defaults are a processor's blank memory, for each editor of
+// line A with its own processor.
 TEST(DspSimModelCrossCheck, PowerOnImagesAgree)
 {
+    const struct {
+        const char* editor;
+        SModelProfile model;
+        ds::SSimProfile sim;
+    } cases[] = {
+        {"DSP QE305", SModelProfile{}, ds::BlankProfile()},
+        {"W740", w740::W740ModelProfile(), ds::W740Profile()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editor);
+        ModelProfile() = c.model;
+        ResetParameterImage();
+        ds::SSimProfile blank = c.sim;
+        blank.memory = ds::ESimMemory::kBlank;
+        ds::CSimProcessor sim(blank);
+        EXPECT_EQ(std::memcmp(LiveBytes(), sim.Image().Preset(0).data(), ds::kPresetSize), 0);
+        const std::span<const BYTE> system = sim.Image().SystemSettings();
+        EXPECT_EQ(std::vector<BYTE>(g_systemSettings, g_systemSettings + ds::kSystemSettingsSize),
+                  std::vector<BYTE>(system.begin(), system.end()));
+        EXPECT_EQ(std::memcmp(g_slotTable, sim.Image().SlotTable().data(), ds::kSlotTableSize), 0);
+        for (int p = 1; p <= ds::kStoredPresets; ++p)
+            EXPECT_EQ(std::memcmp(&g_machinePresets[p - 1], sim.Image().Preset(p).data(), ds::kNameSize), 0) << p;
+    }
+    ModelProfile() = SModelProfile{};
     ResetParameterImage();
-    ds::SSimProfile blank;
-    blank.memory = ds::ESimMemory::kBlank;
-    ds::CSimProcessor sim(blank);
-    EXPECT_EQ(std::memcmp(LiveBytes(), sim.Image().Preset(0).data(), ds::kPresetSize), 0);
-    EXPECT_EQ(std::memcmp(g_systemSettings, sim.Image().SystemSettings().data(), ds::kSystemSettingsSize), 0);
-    EXPECT_EQ(std::memcmp(g_slotTable, sim.Image().SlotTable().data(), ds::kSlotTableSize), 0);
-    for (int p = 1; p <= ds::kStoredPresets; ++p)
-        EXPECT_EQ(std::memcmp(&g_machinePresets[p - 1], sim.Image().Preset(p).data(), ds::kNameSize), 0) << p;
 }
 
 // The factory memory holds only values the editor's model keeps as they

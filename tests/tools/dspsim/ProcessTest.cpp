@@ -1,6 +1,6 @@
 // The dspsim program as a user starts it: on a free loopback port, with its
-// factory memory or, with --blank, the blank one; its first output's band 1
-// and level group read over TCP tell which.
+// factory memory or, with --blank, the blank one, as line A's processor or
+// W740's; its first output's band 1 and level group read over TCP tell which.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -119,15 +119,17 @@ std::vector<BYTE> AskOverTcp(int port, const std::vector<BYTE>& frame)
 TEST(DspSimProcess, StartsWithItsFactoryMemoryOrWithBlankTheBlankOne)
 {
     const struct {
+        const char* name;
         std::vector<std::string> args;
         const char* band1;   // output 1, band 1
-        const char* level;   // output 1, level group
+        const char* level;   // output 1, level group; byte 7 its speaker role
     } cases[] = {
-        {{}, "1F 00 58 02 34 00 00 00", "01 00 58 02 00 00 00 06"},
-        {{"--blank"}, "E8 03 58 02 00 00 00 00", "00 00 00 00 00 00 00 00"},
+        {"factory", {}, "1F 00 58 02 34 00 00 00", "01 00 58 02 00 00 00 06"},
+        {"blank", {"--blank"}, "E8 03 58 02 00 00 00 00", "00 00 00 00 00 00 00 00"},
+        {"w740", {"--profile", "w740"}, "1F 00 58 02 34 00 00 00", "01 00 58 02 00 00 00 01"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.empty() ? "factory" : "blank");
+        SCOPED_TRACE(c.name);
         CDspSimProcess sim(c.args);
         const int port = sim.Port();
         ASSERT_GT(port, 0) << "no serving line";

@@ -197,6 +197,27 @@ TEST_F(W740ViewTest, EnterAndEscapeFocusTheViewAndTabFollowsTheShownPage)
     }
 }
 
+// The link state shows on the view's connect key alone: W740's output page
+// has no copy of the key, and the view puts none of its pictures on the
+// page's unused one.
+TEST_F(W740ViewTest, TheLinkStateStaysOffTheOutputPagesConnectKey)
+{
+    Start();
+    EXPECT_EQ(view->m_pageOutput->GetDlgItem(COutputDlg::kConnectCopy), nullptr);
+    // Linked in either language, then unlinked (the fixture's state again).
+    const struct {
+        int connected, chinese;
+    } states[] = {{1, 1}, {1, 0}, {0, 0}};
+    for (const auto& state : states) {
+        g_deviceConnected = state.connected;
+        g_chineseUi = state.chinese;
+        view->ApplyLanguage();
+        ui.RunUntilIdle();
+        EXPECT_EQ(view->ShowsConnected(), state.connected != 0) << state.connected << state.chinese;
+        EXPECT_EQ(view->m_pageOutput->ConnectCopyButton().ShownBitmap(), 0u) << state.connected << state.chinese;
+    }
+}
+
 TEST_F(W740ViewTest, ThePresetMenuNeedsTheLinkAndTheSettingsMenuHasAllFiveEntries)
 {
     Start();
