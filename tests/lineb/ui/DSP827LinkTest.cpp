@@ -341,8 +341,12 @@ TEST_F(DSP827LinkTest, ClosingTheProgramDuringAReadWaitEndsWithinIt)
     ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
     const LONGLONG start = RuntimeNowNs();
     lineb::StopMainViewWorker();
-    // Within the read wait and the cycle's pause.
-    EXPECT_LE((RuntimeNowNs() - start) / 1000000, 2000 + lineb::LineBLinkProfile().cyclePauseMs);
+    // Within the read wait and the cycle's pause, not a second wait: the
+    // simulated clock also runs on with the real time the worker takes
+    // between its write and its read, so a slow (sanitized, loaded) run
+    // gets a margin far below another read wait.
+    constexpr LONGLONG kRunMarginMs = 200;
+    EXPECT_LE((RuntimeNowNs() - start) / 1000000, 2000 + lineb::LineBLinkProfile().cyclePauseMs + kRunMarginMs);
     EXPECT_EQ(view->m_pLink->m_worker.m_pCommThread, nullptr);
 }
 
