@@ -1,5 +1,6 @@
 #include "link/ViewLink.h"
 
+#include <cassert>
 #include <mutex>
 
 #include "link/CommLinkState.h"
@@ -151,6 +152,9 @@ BOOL CViewLink::ParkCommThread()
         SetEvent(g_linkEvents[kLinkEventSuspend]);
         return FALSE;
     }
+    // The worker's step takes the queue lock: parking while holding it
+    // would wait for ever.
+    assert(!g_sendQueueLock.IsHeldByCurrentThread());
     // Each pause serves messages sent to this thread, so a worker whose
     // notice waits on it finishes its step and parks.
     while (m_bThreadRunning) {

@@ -1,7 +1,11 @@
 #pragma once
 // A recursive lock, as the editors' code expects of a critical section: the
-// thread that holds it may take it again.
+// thread that holds it may take it again. It knows whether the calling
+// thread holds it, so a code path that must never wait while holding it can
+// say so.
+#include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "platform/base/Types.h"
 
@@ -11,17 +15,48 @@ public:
     CCriticalSection(const CCriticalSection&) = delete;
     CCriticalSection& operator=(const CCriticalSection&) = delete;
 
-    BOOL Lock() { m_mutex.lock(); return TRUE; }
-    BOOL Unlock() { m_mutex.unlock(); return TRUE; }
-    BOOL TryLock() { return m_mutex.try_lock() ? TRUE : FALSE; }
+    BOOL Lock() { lock(); return TRUE; }
+    BOOL Unlock() { unlock(); return TRUE; }
+    BOOL TryLock() { return try_lock() ? TRUE : FALSE; }
 
     // For std::lock_guard / std::unique_lock.
-    void lock() { m_mutex.lock(); }
-    void unlock() { m_mutex.unlock(); }
-    bool try_lock() { return m_mutex.try_lock(); }
+    void lock()
+    {
+        m_mutex.lock();
+        Entered();
+    }
+    void unlock()
+    {
+        // The depth is only touched by the holder, under the lock.
+        if (--m_depth == 0)
+            m_owner.store(std::thread::id(), std::memory_order_relaxed);
+        m_mutex.unlock();
+    }
+    bool try_lock()
+    {
+        if (!m_mutex.try_lock())
+            return false;
+        Entered();
+        return true;
+    }
+
+    // TRUE when the calling thread holds the lock (at any depth). Only the
+    // holder writes its own id, so the answer about the caller is exact.
+    BOOL IsHeldByCurrentThread() const
+    {
+        return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id() ? TRUE : FALSE;
+    }
 
 private:
+    void Entered()
+    {
+        if (m_depth++ == 0)
+            m_owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+
     std::recursive_mutex m_mutex;
+    std::atomic<std::thread::id> m_owner{};
+    int m_depth = 0;
 };
 
 // Holds a critical section for a scope; Unlock ends the hold early.
