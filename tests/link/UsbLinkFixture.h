@@ -125,6 +125,12 @@ protected:
         g_curIapStep = 0;
         g_chineseUi = 0;
         g_deviceConnected = 0;
+        // A sent edit leaves the preset-name check on; each test starts
+        // from a freshly loaded preset.
+        g_checkPresetName = 0;
+        g_presetNamePending = 0;
+        g_systemItem5Pending = 0;
+        g_systemItem2Pending = 0;
         m_settingsFile = std::filesystem::temp_directory_path() /
                          ("usblink-" + std::to_string(::getpid()) + "-" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".conf");
