@@ -409,6 +409,9 @@ TEST_F(InPutDlgBandsTest, TypedTextCommitsBeforeTheFocusMovesAndThePointerLeaves
         requested.push_back(CPoint(x, y));
         return FALSE;  // as offscreen: refused
     });
+    // The pointer starts over the field, wherever an earlier test left it.
+    ui.MouseMove(&page->GainField(6), CPoint(2, 2));
+    ui.RunUntilIdle();
     Focus(page->GainField(6));
     ui.Type(&page->GainField(6), "4.5");
     ui.RunUntilIdle();
