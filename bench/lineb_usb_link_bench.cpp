@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/NoLinkOwner.h"
 #include "lineb/FrameBuilders.h"
 #include "lineb/ImageDefaults.h"
 #include "lineb/KTVCommand.h"
@@ -46,17 +47,6 @@ private:
     HANDLE m_done;
 };
 
-class CLineBNoOwner : public ILinkOwner {
-public:
-    BOOL ConnectUsbPath(const char*) override { return FALSE; }
-    BOOL ReopenUsb() override { return FALSE; }
-    void StopLinkAfterUpgradeError() override {}
-    void ShowUsbConnectFailed() override {}
-    void QueueNextFirmwareFrames() override {}
-    void OnConnectButton() override {}
-    void ShowPromptBox(const CString&, int, const CString&) override {}
-};
-
 void BM_LineBUsbLinkWritesQueuedFrames(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -65,7 +55,7 @@ void BM_LineBUsbLinkWritesQueuedFrames(benchmark::State& state)
         CSimClockScope clock;
         CFakeHidBackendScope backend;
         lineb::CKTVCommand engine;
-        CLineBNoOwner owner;
+        CNoLinkOwner owner;
         for (int i = 0; i < kLineBBenchFrames; ++i)
             engine.Enqueue(lineb::BuildGroupFrame(lineb::kBlockOutput, i % lineb::kOutputCount, i % 30));
 

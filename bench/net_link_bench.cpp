@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/NoLinkOwner.h"
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
 #include "link/NetCycle.h"
@@ -32,17 +33,6 @@
 #include "tools/dspsim/SimTcpServerThread.h"
 
 namespace {
-
-class CNoOwner : public ILinkOwner {
-public:
-    BOOL ConnectUsbPath(const char*) override { return FALSE; }
-    BOOL ReopenUsb() override { return FALSE; }
-    void StopLinkAfterUpgradeError() override {}
-    void ShowUsbConnectFailed() override {}
-    void QueueNextFirmwareFrames() override {}
-    void OnConnectButton() override {}
-    void ShowPromptBox(const CString&, int, const CString&) override {}
-};
 
 // The PC on the loopback network, and a device that answers every ping:
 // nothing is run and nothing leaves the machine.
@@ -79,7 +69,7 @@ void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
         CSimClockScope clock;
         CQE305Doc doc;
         CKTVCommand engine;
-        CNoOwner owner;
+        CNoLinkOwner owner;
         CLoopbackAdapters adapters;
         CAnsweringPing ping;
         dspsim::CSimProcessor sim;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/NoLinkOwner.h"
 #include "link/CommLinkState.h"
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
@@ -50,17 +51,6 @@ private:
     HANDLE m_done;
 };
 
-class CNoOwner : public ILinkOwner {
-public:
-    BOOL ConnectUsbPath(const char*) override { return FALSE; }
-    BOOL ReopenUsb() override { return FALSE; }
-    void StopLinkAfterUpgradeError() override {}
-    void ShowUsbConnectFailed() override {}
-    void QueueNextFirmwareFrames() override {}
-    void OnConnectButton() override {}
-    void ShowPromptBox(const CString&, int, const CString&) override {}
-};
-
 // W740's link: two shared handles, one parked worker, steps under the lock.
 SLinkProfile W740LinkProfile()
 {
@@ -82,7 +72,7 @@ void RunFrameList(benchmark::State& state, const SLinkProfile& profile, bool vie
         CFakeHidBackendScope backend;
         CQE305Doc doc;
         CKTVCommand engine;
-        CNoOwner owner;
+        CNoLinkOwner owner;
 
         // The hand-built list: every group of four outputs, then whole blocks.
         int frames = 0;
