@@ -294,7 +294,8 @@ TEST_F(LineBReportTest, ExportWritesSheetDSP827WithEveryRowAsTheListShowsIt)
         SCOPED_TRACE(chinese);
         SetChineseUi(chinese);
         CDataViewDlg& d = Open();
-        const std::string file = std::string(SCREENSHOT_DIR) + (chinese ? "/../lineb-report-cn.xls" : "/../lineb-report.xls");
+        const std::string file =
+            std::string(SCREENSHOT_DIR) + (chinese ? "/../lineb-report-cn.xls" : "/../lineb-report.xls");
         std::remove(file.c_str());
         CScriptedFileChooser files;
         files.Answer(CString(file));
@@ -391,6 +392,22 @@ TEST_F(LineBReportTest, AnExistingWorkbookIsReplacedOnlyByACompleteOneAndAnUnwri
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(kept), std::string::npos) << boxes[0];
     EXPECT_EQ(CTempFolder::ReadAll(kept), "kept");
+}
+
+// The opener's one call: modal over the model, filled when it shows.
+TEST_F(LineBReportTest, RunOpensTheFilledReportModally)
+{
+    Out(3)->SetGain(45);
+    std::string gain;
+    ui.WhenIdle([&] {
+        auto* report = dynamic_cast<CDataViewDlg*>(CWnd::FromHandle(::GetActiveWindow()));
+        ASSERT_NE(report, nullptr);
+        gain = report->m_list.GetItemText(165, 4).GetString();
+        report->PostMessage(WM_COMMAND, CDataViewDlg::kCloseCommand);
+    });
+    EXPECT_EQ(CDataViewDlg::Run(nullptr, model.get()), IDOK);
+    EXPECT_FALSE(ui.Stalled());
+    EXPECT_EQ(gain, "-15.0dB");
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ TEST_F(LineBSystemDialogTest, TextsByLanguageTheSourceRowShownAndTheStripsHidden
         }
         // The source row stands where the template puts it.
         for (const auto& [id, units] : std::vector<std::pair<UINT, CRect>>{
-                 {CCurSYSDlg::kSourceLabelId, CRect(40, 36, 69, 44)}, {CCurSYSDlg::kSourceListId, CRect(73, 34, 121, 46)}}) {
+                 {CCurSYSDlg::kSourceLabelId, CRect(40, 36, 69, 44)},
+                 {CCurSYSDlg::kSourceListId, CRect(73, 34, 121, 46)}}) {
             CRect expected = units;
             d.MapDialogRect(&expected);
             CRect rc;
