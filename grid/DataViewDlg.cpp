@@ -10,6 +10,7 @@
 #include "model/Music_InData.h"
 #include "model/SharedTexts.h"
 #include "model/UiLanguage.h"
+#include "model/ViewState.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/HeaderCtrl.h"
 
@@ -24,19 +25,10 @@ namespace {
 constexpr COLORREF kListBack = RGB(247, 247, 255);
 constexpr COLORREF kListText = RGB(0, 0, 255);
 
-// Five labels per equaliser band, then the filters, the channel and the
-// limiter. Bands 15, 30 and 31 carry their own spellings.
-void EnglishLabels(CString (&names)[CDataViewDlg::kRows])
+// The bands, then the filters, the channel and the limiter.
+void DataViewEnglishLabels(CString* names)
 {
-    int i = 0;
-    for (int n = 1; n <= 31; ++n) {
-        const bool odd = n == 15 || n == 30 || n == 31;
-        names[i++].Format("EQ%d Type", n);
-        names[i++].Format(odd ? "EQ%dGain" : "EQ%d Gain", n);
-        names[i++].Format(odd ? "EQ%dreq" : "EQ%d Freq", n);
-        names[i++].Format(odd ? "EQ%dQ" : "EQ%d Q", n);
-        names[i++] = "";
-    }
+    int i = CDataViewDlg::PutEnglishBandLabels(names, 31);
     for (const char* label : {"HPF_Type", "HPF_Freq", "HPF_Oct", "", "LPF_Type", "LPF_Freq", "LPF_Oct", "", "POL",
                               "Delay", "Gain", "IN L", "IN R", "Mute", "", "Threshold", "Attach", "Release", ""})
         names[i++] = label;
@@ -44,7 +36,7 @@ void EnglishLabels(CString (&names)[CDataViewDlg::kRows])
 
 // Bands 1 to 15 (band 3 with an extra width label), the same tail; the
 // rest stays empty.
-void ChineseLabels(CString (&names)[CDataViewDlg::kRows])
+void DataViewChineseLabels(CString* names)
 {
     int i = 0;
     for (int n = 1; n <= 15; ++n) {
@@ -61,6 +53,22 @@ void ChineseLabels(CString (&names)[CDataViewDlg::kRows])
         names[i++] = label;
     while (i < CDataViewDlg::kRows)
         names[i++] = "";
+}
+
+void DataViewLabels(CString* names, bool chinese)
+{
+    if (chinese)
+        DataViewChineseLabels(names);
+    else
+        DataViewEnglishLabels(names);
+}
+
+// "Args" and the six channels in either language.
+void DataViewTitles(CString* titles, bool chinese)
+{
+    titles[0] = chinese ? "参数" : "Args";
+    for (int i = 1; i <= 6; ++i)
+        titles[i].Format("CH%d", i);
 }
 
 using Column = CDataViewDlg::Column;
@@ -95,7 +103,37 @@ void PutFilter(Column& col, int row, const CFilter* filter, bool withSlope)
 
 }  // namespace
 
-CDataViewDlg::CDataViewDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+const SReportProfile& LineAReportProfile()
+{
+    static const SReportProfile profile = [] {
+        SReportProfile p;
+        p.labels = DataViewLabels;
+        p.titles = DataViewTitles;
+        p.startFolder = &g_currentDirectory;
+        p.viewMode = &g_viewMode;
+        return p;
+    }();
+    return profile;
+}
+
+CDataViewDlg::CDataViewDlg(CWnd* pParent, const SReportProfile& profile)
+    : CDialog(IDD, pParent), m_profile(profile)
+{
+}
+
+int CDataViewDlg::PutEnglishBandLabels(CString* names, int bands)
+{
+    int i = 0;
+    for (int n = 1; n <= bands; ++n) {
+        const bool odd = n == 15 || n == 30 || n == 31;
+        names[i++].Format("EQ%d Type", n);
+        names[i++].Format(odd ? "EQ%dGain" : "EQ%d Gain", n);
+        names[i++].Format(odd ? "EQ%dreq" : "EQ%d Freq", n);
+        names[i++].Format(odd ? "EQ%dQ" : "EQ%d Q", n);
+        names[i++] = "";
+    }
+    return i;
+}
 
 void CDataViewDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -107,23 +145,18 @@ void CDataViewDlg::DoDataExchange(CDataExchange* pDX)
 
 void CDataViewDlg::ChooseTexts()
 {
+    const bool chinese = IsChineseUi();
     for (CString& name : m_strColName)
         name.Empty();
-    if (IsChineseUi()) {
-        m_strPrint = "打印";
-        m_strExport = "导出Excel";
-        ChineseLabels(m_strName);
-        m_strColName[0] = "参数";
-        SetWindowText("参数值显示");
-    } else {
-        m_strPrint = "Print";
-        m_strExport = "Export Excel";
-        EnglishLabels(m_strName);
-        m_strColName[0] = "Args";
-        SetWindowText("Report");
-    }
-    for (int i = 1; i <= 6; ++i)
-        m_strColName[i].Format("CH%d", i);
+    for (CString& name : m_strName)
+        name.Empty();
+    if (m_profile.labels)
+        m_profile.labels(m_strName, chinese);
+    if (m_profile.titles)
+        m_profile.titles(m_strColName, chinese);
+    m_strPrint = chinese ? "打印" : "Print";
+    m_strExport = chinese ? "导出Excel" : "Export Excel";
+    SetWindowText(chinese ? "参数值显示" : "Report");
 }
 
 BOOL CDataViewDlg::OnInitDialog()
@@ -136,7 +169,7 @@ BOOL CDataViewDlg::OnInitDialog()
     m_list.SetBkColor(kListBack);
     m_list.SetTextBkColor(kListBack);
     m_list.SetTextColor(kListText);
-    for (int i = 0; i < kRows; ++i)
+    for (int i = 0; i < m_profile.rows; ++i)
         m_strItemName[i] = m_strName[i];
     UpdateFromParent();
     return TRUE;
@@ -146,7 +179,7 @@ BOOL CDataViewDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
     // The report's column widths are fixed: a divider drag is refused.
-    if (hdr && (hdr->code == HDN_BEGINTRACKA || hdr->code == HDN_BEGINTRACKW)) {
+    if (m_profile.fixedColumnWidths && hdr && (hdr->code == HDN_BEGINTRACKA || hdr->code == HDN_BEGINTRACKW)) {
         if (pResult)
             *pResult = TRUE;
         return TRUE;
@@ -164,10 +197,10 @@ void CDataViewDlg::FillReport() {}
 
 void CDataViewDlg::FillPresetReport()
 {
-    static constexpr int kWidths[kColumns] = {110, 90, 90, 80, 80, 80, 80, 80, 80, 80};
-    for (int c = 0; c < kColumns; ++c)
+    static constexpr int kWidths[kColumnNames] = {110, 90, 90, 80, 80, 80, 80, 80, 80, 80, 80, 80};
+    for (int c = 0; c < m_profile.columns; ++c)
         m_list.InsertColumn(c, m_strColName[c], LVCFMT_CENTER, kWidths[c]);
-    for (int i = 0; i < kRows; ++i)
+    for (int i = 0; i < m_profile.rows; ++i)
         m_list.InsertItem(i, m_strItemName[i]);
     // The texts are taken under the model lock, the list filled after it.
     const std::vector<Column> cols = CollectPresetTexts();
@@ -258,6 +291,7 @@ void CDataViewDlg::OnPrintReport()
     job.m_strPageFoot = "Parameter report\r\nEnd of page";
     job.m_strPageFormat = "Page %d of %d";
     job.m_pListCtrl = &m_list;
+    job.m_bReportFailures = m_profile.printReportsFailures;
     job.Print();
 }
 

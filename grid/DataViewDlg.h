@@ -2,10 +2,13 @@
 // The parameter report: a modal dialog over template 102 whose report list
 // shows parameter names in its first column and one column of value texts
 // per channel, with a command that prints the list and one that exports it
-// as a spreadsheet. Its fill step is empty in this editor, so the list it
-// opens with has no columns and no rows; FillPresetReport lays a preset's
-// values into the list. The labels are chosen by the language when the
-// dialog opens.
+// as a spreadsheet. What differs between editors (the list's size, labels
+// and titles, the sheet, the save proposal, when the export runs, what the
+// print job says when it fails) is the report's profile; an editor that
+// fills its report derives and overrides FillReport. Line A's fill step is
+// empty, so its list opens with no columns and no rows; FillPresetReport
+// lays a preset's values into the list. The labels are chosen by the
+// language when the dialog opens.
 #include <array>
 #include <vector>
 
@@ -21,6 +24,32 @@ class CMusic_InData;
 class CKTV_OutData;
 class CFilter;
 
+// One editor's report. The defaults are line A's, except the tables and the
+// globals, which LineAReportProfile fills in.
+struct SReportProfile {
+    // Rows at most CDataViewDlg::kRows, columns at most kColumnNames.
+    int rows = 174;
+    int columns = 10;
+    // The row labels (rows of them) and the column titles of a language;
+    // titles past the ones written stay empty.
+    void (*labels)(CString* names, bool chinese) = nullptr;
+    void (*titles)(CString* titles, bool chinese) = nullptr;
+    // The sheet the export makes, and the proposal of its save dialog below
+    // the start folder.
+    const char* sheet = "QE305";
+    const char* proposal = "/MusicFile/QE305";
+    const CString* startFolder = nullptr;
+    // The export runs only while this is 1 or 2.
+    const int* viewMode = nullptr;
+    // A divider drag in the list's heading is refused.
+    bool fixedColumnWidths = true;
+    // The print job says "Error" without a print dialog and names a
+    // document the printer refused (else it stays silent).
+    bool printReportsFailures = false;
+};
+
+const SReportProfile& LineAReportProfile();
+
 class CDataViewDlg : public CDialog {
 public:
     static constexpr UINT IDD = 102;
@@ -28,13 +57,15 @@ public:
     static constexpr UINT kCloseCommand = 1368;
     static constexpr UINT kExportButton = 1369;
     static constexpr UINT kReportList = 1367;
+    // The most rows a report has (line A's).
     static constexpr int kRows = 174;
     static constexpr int kColumnNames = 12;
-    static constexpr int kColumns = 10;
     // Characters of a column heading the export reads.
     static constexpr int kHeadingLength = 99;
 
-    explicit CDataViewDlg(CWnd* pParent = nullptr);
+    explicit CDataViewDlg(CWnd* pParent = nullptr, const SReportProfile& profile = LineAReportProfile());
+
+    const SReportProfile& Profile() const { return m_profile; }
 
     CButton m_btnExport;
     CButton m_btnPrint;
@@ -90,8 +121,13 @@ public:
     // Makes every folder along the path (and the path itself unless it
     // ends in a file name); TRUE when the path exists afterwards.
     static BOOL CreateFolderPath(const CString& path, BOOL bEndsInFile);
-    // The proposal of the save dialog: the start folder's MusicFile/QE305.
-    static CString ExportProposal();
+    // The proposal of the save dialog: the profile's below the start folder,
+    // built afresh for every export.
+    CString ExportProposal() const;
+    // English band labels, five rows a band (type, gain, frequency, Q, an
+    // empty row) for bands 1..bands; bands 15, 30 and 31 carry their own
+    // spellings. Returns the rows written.
+    static int PutEnglishBandLabels(CString* names, int bands);
     // A cell text as a quoted SQL text: each apostrophe doubled.
     static CString QuoteText(const CString& text);
     // At most kHeadingLength characters, cut between characters.
@@ -105,4 +141,6 @@ protected:
 
 private:
     void ChooseTexts();
+
+    const SReportProfile& m_profile;
 };

@@ -11,7 +11,6 @@
 
 #include "grid/DataViewDlg.h"
 #include "model/SharedTexts.h"
-#include "model/ViewState.h"
 #include "platform/base/Trace.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbDriver.h"
@@ -36,10 +35,11 @@ CString FolderOf(const CString& path)
 
 void CDataViewDlg::OnExportExcel()
 {
-    if (g_viewMode != 1 && g_viewMode != 2)
+    const int mode = Profile().viewMode ? *Profile().viewMode : 0;
+    if (mode != 1 && mode != 2)
         return;
     try {
-        ExportToExcel(&m_list, "QE305");
+        ExportToExcel(&m_list, Profile().sheet);
     } catch (const CDBException& e) {
         // The command ends here, the connection already closed; the
         // driver's message is shown as the class library shows it.
@@ -109,9 +109,10 @@ CString CDataViewDlg::GetExcelDriver()
     return CString();
 }
 
-CString CDataViewDlg::ExportProposal()
+CString CDataViewDlg::ExportProposal() const
 {
-    return g_currentDirectory + "/MusicFile/QE305";
+    const CString folder = Profile().startFolder ? *Profile().startFolder : CString();
+    return folder + Profile().proposal;
 }
 
 BOOL CDataViewDlg::GetExportFileName(CString& name)

@@ -2,6 +2,7 @@
 
 #include "platform/base/Runtime.h"
 #include "platform/host/FileDialog.h"
+#include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/WinApp.h"
@@ -68,6 +69,16 @@ void CPrinterJob::SetPrintableArea(CDC& dc, CPrintInfo& info)
 void CPrinterJob::Print()
 {
     CPrintInfo info;
+    RunJob(info);
+}
+
+void CPrinterJob::RunJob(CPrintInfo& info)
+{
+    if (!info.m_pPD) {
+        if (m_bReportFailures)
+            AfxMessageBox("Error", MB_OK);
+        return;
+    }
     if (!OnPreparePrinting(&info, false) || !info.m_pPD->GetPrinterDC())
         return;
 
@@ -87,6 +98,8 @@ void CPrinterJob::Print()
 
     // The window that was enabled stays so and a disabled one (the owner of
     // a modal dialog that prints) stays disabled: nothing here changes it.
+    CWnd* mainWnd = AfxGetMainWnd();
+    const BOOL mainEnabled = mainWnd && mainWnd->IsWindowEnabled();
     CDC dc;
     dc.Attach(info.m_pPD->GetPrinterDC());
     dc.m_bPrinting = TRUE;
@@ -96,9 +109,18 @@ void CPrinterJob::Print()
 
     // A job that found no page it can print (a page layout it refused) sets
     // its last page below its first: no document is started then.
-    if (info.GetMaxPage() < info.GetMinPage() || dc.StartDoc(&docInfo) == SP_ERROR) {
+    if (info.GetMaxPage() < info.GetMinPage()) {
         OnEndPrinting(&dc, &info);
         dc.Detach();
+        return;
+    }
+    if (dc.StartDoc(&docInfo) == SP_ERROR) {
+        if (m_bReportFailures && mainWnd && mainWnd->GetSafeHwnd())
+            mainWnd->EnableWindow(mainEnabled);
+        OnEndPrinting(&dc, &info);
+        dc.Detach();
+        if (m_bReportFailures)
+            AfxMessageBox(kStartFailedString, MB_OK);
         return;
     }
 

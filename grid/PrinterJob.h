@@ -13,7 +13,8 @@ public:
     CPrinterJob& operator=(const CPrinterJob&) = delete;
 
     // The steps in the order of their table slots, the destructor last.
-    // The whole job. Prints or does nothing; never shows a message.
+    // The whole job. Prints or does nothing; shows a message only when
+    // m_bReportFailures is set.
     virtual void Print();
     // Draws pInfo->m_nCurPage.
     virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
@@ -33,8 +34,17 @@ public:
     // whose quit then stays queued for the program's own loop.
     static BOOL AbortProc(HDC hDC, int nCode);
 
+    // Print on a print information the caller made (Print makes a fresh one).
+    void RunJob(CPrintInfo& info);
+
     // The document name the print queue lists.
     CString m_strTitle;
+    // Say why nothing was printed: "Error" when the print information has
+    // no print dialog; when the printer refuses the document, the main
+    // window's state is put back, the end step runs, the printer context is
+    // let go, and then string kStartFailedString is shown.
+    bool m_bReportFailures = false;
+    static constexpr UINT kStartFailedString = 61702;
 
 private:
     static void SetPrintableArea(CDC& dc, CPrintInfo& info);

@@ -39,7 +39,7 @@ constexpr int kGateTextLimit = 8;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CCurSYSDlg, CDialog)
+BEGIN_MESSAGE_MAP(CCurSYSDlg, CStayOpenDialog)
     // A field's commit and its spin's step arrive alike.
     ON_COMMAND_RANGE(5620, 5637, &CCurSYSDlg::OnParamCommand)
     ON_COMMAND_RANGE(5650, 5667, &CCurSYSDlg::OnParamCommand)
@@ -50,7 +50,7 @@ BEGIN_MESSAGE_MAP(CCurSYSDlg, CDialog)
     ON_CBN_SELCHANGE(CCurSYSDlg::kSourceListId, &CCurSYSDlg::OnSourceChanged)
 END_MESSAGE_MAP()
 
-CCurSYSDlg::CCurSYSDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
+CCurSYSDlg::CCurSYSDlg(CWnd* pParent) : CStayOpenDialog(IDD, pParent) {}
 
 INT_PTR CCurSYSDlg::DoModal()
 {
@@ -60,12 +60,12 @@ INT_PTR CCurSYSDlg::DoModal()
         TRACE("system dialog: no preset model given, not shown\n");
         return IDCANCEL;
     }
-    return CDialog::DoModal();
+    return CStayOpenDialog::DoModal();
 }
 
 void CCurSYSDlg::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
+    CStayOpenDialog::DoDataExchange(pDX);
     for (int p = 0; p < kParams; ++p)
         for (int i = 0; i < kOutputs; ++i) {
             DDX_Control(pDX, static_cast<int>(kFieldIds[p]) + i, m_fields[p][i]);
@@ -84,7 +84,7 @@ void CCurSYSDlg::DoDataExchange(CDataExchange* pDX)
 
 BOOL CCurSYSDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CStayOpenDialog::OnInitDialog();
     for (CFontStatic& caption : m_rowCaptions) {
         caption.SetFontSize(kCaptionFontHeight);
         caption.SetAlignLeft(1);
@@ -250,15 +250,4 @@ void CCurSYSDlg::OnGateCommand()
 void CCurSYSDlg::OnSourceChanged()
 {
     // The list has no entries: a choice means nothing.
-}
-
-BOOL CCurSYSDlg::PreTranslateMessage(MSG* pMsg)
-{
-    // Enter and Escape only take the focus from a field being typed in (so
-    // it commits); neither ends the dialog.
-    if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-        SetFocus();
-        return FALSE;
-    }
-    return CDialog::PreTranslateMessage(pMsg);
 }

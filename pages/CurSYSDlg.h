@@ -12,13 +12,13 @@
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
+#include "pages/StayOpenDialog.h"
 #include "platform/ui/ComboBox.h"
-#include "platform/ui/Dialog.h"
 
 class CKTV_Data;
 class CKTV_OutData;
 
-class CCurSYSDlg : public CDialog {
+class CCurSYSDlg : public CStayOpenDialog {
 public:
     static constexpr UINT IDD = 108;
     static constexpr int kOutputs = 8;
@@ -52,7 +52,6 @@ public:
     INT_PTR DoModal() override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     void InitControls();
     void LoadFromModel();

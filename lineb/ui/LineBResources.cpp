@@ -1,5 +1,6 @@
 #include "lineb/ui/LineBResources.h"
 
+#include "lineb/ui/LineBDialogResources.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/RuntimeClass.h"
 #include "resources/TemplateFrame.h"
@@ -71,6 +72,7 @@ const SResourceOverlay& LineBResourceOverlay()
             {RT_STRING, AFX_IDS_APP_TITLE, kLineBTitle},
             {RT_STRING, 129, kLineBDocumentStrings},
         };
+        AddLineBDialogResources(o.tables);
         return o;
     }();
     return overlay;
