@@ -70,8 +70,10 @@ public:
                 return -1;
             if (const int n = TakeReport(report, size))
                 return n;
-            if (m_gone)
+            if (m_gone) {
+                DropUnfinishedReport();
                 return -1;
+            }
             const int left = LoopbackMsLeft(deadline);
             if (left == 0)
                 return 0;  // a report begun stays for the next read
@@ -145,18 +147,23 @@ private:
         }
     }
 
-    // dspsim went away: the device is gone, once; a report cut short by it
-    // is dropped.
+    // The reader, once dspsim has gone: a report it cut short is dropped.
+    void DropUnfinishedReport()
+    {
+        const std::size_t partial = m_buffer.size() % kLoopbackHidReportSize;
+        if (partial == 0)
+            return;
+        TraceOutput("usb: simulated processor gone within a report (%zu of %d bytes): dropped\n", partial,
+                    kLoopbackHidReportSize);
+        m_buffer.clear();
+    }
+
+    // dspsim went away: the device is gone, announced once (not when this
+    // editor closed it).
     void Gone()
     {
         if (m_gone.exchange(true) || m_closed)
             return;
-        const std::size_t partial = m_buffer.size() % kLoopbackHidReportSize;
-        if (partial != 0) {
-            TraceOutput("usb: simulated processor gone within a report (%zu of %d bytes): dropped\n", partial,
-                        kLoopbackHidReportSize);
-            m_buffer.resize(m_buffer.size() - partial);
-        }
         IHidBackend::ChangeListener listener;
         void* context;
         {

@@ -5,6 +5,7 @@
 // editor's fed to the simulated HID device as it writes them and the
 // device's sent as it releases them. A report the connection left
 // unfinished is dropped with its editor.
+#include <atomic>
 #include <vector>
 
 #include "tools/dspsim/SimHidDevice.h"
@@ -22,12 +23,12 @@ public:
 
     // Reports taken from editors that the processor refused to read (another
     // report id).
-    int ReportsRefused() const { return m_refused; }
+    int ReportsRefused() const { return m_refused.load(); }
 
 private:
     CSimHidDevice& m_device;
     std::vector<BYTE> m_partial;
-    int m_refused = 0;
+    std::atomic<int> m_refused{0};
 };
 
 }  // namespace dspsim
