@@ -413,17 +413,21 @@ TEST(EditorProcessTest, LineBWithoutTheSimulatorStaysUp)
     Home().DropQueued();
 }
 
-// scripts/try-dspsim DSP827 off-screen, as a user runs it: the editor
-// presses Connect, dspsim says "editor connected" and the link is kept by
-// status polls; dspsim killed is one link lost, and the editor stays up
+// scripts/try-dspsim DSP827 off-screen, as a user runs it (with dspsim
+// arguments of the user's): the editor presses Connect, dspsim says "editor
+// connected" and the link is kept by status polls; dspsim killed is one link lost, and the editor stays up
 // until SIGTERM ends it (and the script) with 0.
 TEST(EditorProcessTest, LineBTriedAgainstTheSimulatorKeepsItsLinkAndOutlivesIt)
 {
     CTraceFile trace("try");
     SChild script = Spawn({TRY_DSPSIM, "DSP827"},
-                          {"HEADLESS=1", "SKIP_BUILD=1", "BUILD_DIR=" DSP_BUILD_DIR, trace.Env()}, "/bin/bash");
+                          {"HEADLESS=1", "SKIP_BUILD=1", "BUILD_DIR=" DSP_BUILD_DIR, "DSPSIM_ARGS=--verbose --delay-ms 0",
+                           trace.Env()},
+                          "/bin/bash");
     ASSERT_GT(script.pid, 0);
     ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000));
+    // DSPSIM_ARGS reached dspsim: it prints the frames it answers.
+    EXPECT_TRUE(ReadUntil(script, "frame A2 preset 0 block 9 item 3 ", 60000));
     ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000));
     const std::size_t opened = trace.Find("link: USB link opened");
     // Status replies (system item 3) keep coming on the link.
