@@ -1,5 +1,8 @@
 #include "lineb/ui/DSP827App.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "controls/DialogBrush.h"
 #include "controls/SplashWnd.h"
 #include "editor/EditorProfile.h"
@@ -74,6 +77,13 @@ BOOL CDSP827App::InitInstance()
         return FALSE;
     if (CMDIChildWnd* child = frame->MDIGetActive())
         child->ShowWindow(SW_SHOWMAXIMIZED);
+    // For trying the editor off-screen: DSP_PRESS_CONNECT=1 presses the
+    // connect key once, as soon as the form is up.
+    const char* press = std::getenv("DSP_PRESS_CONNECT");
+    CDSP827View* view = g_pMainView.load();
+    if (press && std::strcmp(press, "1") == 0 && view && view->m_btnConnect.GetSafeHwnd())
+        view->PostMessage(WM_COMMAND, MAKEWPARAM(CDSP827View::kConnectId, BN_CLICKED),
+                          reinterpret_cast<LPARAM>(view->m_btnConnect.GetSafeHwnd()));
     return TRUE;
 }
 

@@ -11,6 +11,7 @@
 #include "link/CommLinkState.h"
 #include "link/FirmwareSteps.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkTrace.h"
 #include "model/LinkState.h"
 #include "model/UiLanguage.h"
 #include "platform/base/Runtime.h"
@@ -117,12 +118,15 @@ void CDSP827View::OnConnectButton()
         StopCommThread(TRUE);
         ::Sleep(kCloseSettleMs);
         DisconnectUsb();
+        TraceLinkEvent("USB link closed");
         return;
     }
     if (!OpenHidDevice()) {
+        TraceLinkEvent("USB link refused: no processor");
         ShowConnectFailed();
         return;
     }
+    TraceLinkEvent("USB link opened");
     {
         std::lock_guard lock(g_sendQueueLock);
         m_command.ClearQueue();
@@ -173,6 +177,7 @@ LRESULT CDSP827View::OnLinkLost(WPARAM, LPARAM)
 {
     if (!m_bConnected)
         return 0;
+    TraceLinkEvent("link lost");
     StopCommThread(TRUE);
     ::Sleep(kCloseSettleMs);
     ::g_upgradeInProgress = 0;
@@ -202,6 +207,7 @@ BOOL CDSP827View::OnDeviceChange(UINT nEventType, DWORD_PTR dwData)
         return TRUE;
     g_usbOpen = 0;
     ::g_upgradeInProgress = 0;
+    TraceLinkEvent("link lost: device removed");
     if (m_bConnected) {
         StopCommThread(TRUE);
         DisconnectUsb();

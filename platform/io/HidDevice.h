@@ -56,7 +56,9 @@ public:
     virtual void Watch(ChangeListener listener, void* context) = 0;
 };
 
-// The backend the process uses: the hidapi one unless a test installed
-// another. SetHidBackend returns the previous one (null: back to hidapi).
+// The backend the process uses: the hidapi one (with a simulated processor
+// beside its devices when DSP_USB_SIM names one, LoopbackHidBackend.h)
+// unless a test installed another. SetHidBackend returns the previous one
+// (null: back to that).
 IHidBackend* GetHidBackend();
 IHidBackend* SetHidBackend(IHidBackend* backend);

@@ -1,5 +1,7 @@
 #include "platform/io/HidapiBackend.h"
 
+#include "platform/io/LoopbackHidBackend.h"
+
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <sys/file.h>
@@ -270,7 +272,7 @@ std::atomic<IHidBackend*> g_hidBackend{nullptr};
 IHidBackend* GetHidBackend()
 {
     IHidBackend* backend = g_hidBackend.load();
-    return backend ? backend : &CHidapiBackend::Instance();
+    return backend ? backend : &CLoopbackHidBackend::FromEnvironment(CHidapiBackend::Instance());
 }
 
 IHidBackend* SetHidBackend(IHidBackend* backend)

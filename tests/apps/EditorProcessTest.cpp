@@ -1,6 +1,7 @@
 // The editors' executables as processes, headless: each stays up until
 // SIGTERM or SIGINT, which end it with 0; a registration run ends at once.
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -56,6 +57,7 @@ public:
         settings.SetFilePath(file.c_str());
         settings.SetString(networkKey, "Address", "127.0.0.1");
         settings.SetNumber(networkKey, "Port", static_cast<DWORD>(port));
+        m_port = port;
         settings.SetFilePath(nullptr);
     }
     ~CEditorHome()
@@ -67,6 +69,8 @@ public:
         std::filesystem::remove_all(m_dir, ignored);
     }
     std::string Env() const { return "XDG_CONFIG_HOME=" + m_dir.string(); }
+    // The port of the test's socket.
+    int Port() const { return m_port; }
     // An editor's settings file in this home, by its name.
     std::filesystem::path SettingsFile(const char* editor) const
     {
@@ -104,6 +108,7 @@ public:
 private:
     std::filesystem::path m_dir;
     int m_listener = -1;
+    int m_port = 0;
     std::vector<int> m_taken;
 };
 
@@ -126,8 +131,11 @@ SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string v(*e);
-        if (v.rfind("DSP_EXIT_AFTER_FIRST_BLIT=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 &&
-            v.rfind("XDG_CONFIG_HOME=", 0) != 0)
+        bool inherited = true;
+        for (const char* own : {"DSP_EXIT_AFTER_FIRST_BLIT=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=", "DSP_USB_SIM=",
+                                "DSP_PRESS_CONNECT=", "DSP_TRACE=", "HEADLESS=", "DSPSIM_ARGS="})
+            inherited = inherited && v.rfind(own, 0) != 0;
+        if (inherited)
             env.push_back(v);
     }
     env.push_back("QT_QPA_PLATFORM=offscreen");
@@ -216,6 +224,80 @@ bool StillRunning(const SChild& c)
     return waitpid(c.pid, &status, WNOHANG) == 0;
 }
 
+// Its output up to a line holding text, waiting at most timeoutMs in all.
+bool ReadUntil(const SChild& c, const std::string& text, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd p{c.out, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        if (ReadLine(c, 0).find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// A process the given one started, by its name; -1 when none came within
+// timeoutMs.
+pid_t ChildNamed(pid_t parent, const std::string& name, int timeoutMs)
+{
+    const std::string list = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        std::ifstream children(list);
+        pid_t pid;
+        while (children >> pid) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string command;
+            if (std::getline(comm, command) && command == name)
+                return pid;
+        }
+        usleep(20 * 1000);
+    }
+    return -1;
+}
+
+// The link trace of the processes started with Env(), in a file of the test's.
+class CTraceFile {
+public:
+    explicit CTraceFile(const char* tag)
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("editor-trace-" + std::string(tag) + "-" + std::to_string(::getpid()) + ".log"))
+    {
+        std::filesystem::remove(m_path);
+    }
+    ~CTraceFile() { std::filesystem::remove(m_path); }
+    std::string Env() const { return "DSP_TRACE=" + m_path.string(); }
+    std::string Text() const
+    {
+        std::ifstream file(m_path);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+    int Count(const std::string& text, std::size_t from = 0) const
+    {
+        const std::string all = Text();
+        int n = 0;
+        for (std::size_t at = all.find(text, from); at != std::string::npos; at = all.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    // Waits at most timeoutMs until text shows count times after from.
+    bool WaitFor(const std::string& text, int timeoutMs, int count = 1, std::size_t from = 0) const
+    {
+        for (int waited = 0; waited <= timeoutMs; waited += 20) {
+            if (Count(text, from) >= count)
+                return true;
+            usleep(20 * 1000);
+        }
+        return false;
+    }
+    std::size_t Find(const std::string& text) const { return Text().find(text); }
+
+private:
+    std::filesystem::path m_path;
+};
+
 TEST(EditorProcessTest, StaysUpAndEndsWithZeroOnSignals)
 {
     for (int sig : {SIGTERM, SIGINT}) {
@@ -292,6 +374,76 @@ TEST(EditorProcessTest, LineBStaysUpReportsItsBlitAndEndsOnSignals)
         EXPECT_EQ(ReadLine(r, 60000), "") << word;
         EXPECT_EQ(WaitExit(r, 60000), 0) << word;
     }
+}
+
+// "DSP827" pressing Connect at start-up with the simulated processor's
+// variable set, but no simulator to meet: a variable that names another
+// address than 127.0.0.1 is refused with a trace line and nothing is
+// connected to (the test's socket, which 0.0.0.0 and localhost would reach,
+// takes no connection); a loopback port where nothing greets is tried and
+// found no processor. Either way the editor stays up until SIGTERM ends it
+// with 0.
+TEST(EditorProcessTest, LineBWithoutTheSimulatorStaysUp)
+{
+    const std::string port = std::to_string(Home().Port());
+    const struct {
+        std::string variable;
+        std::string traced;
+        bool tried;
+    } cases[] = {
+        {"0.0.0.0:" + port, "DSP_USB_SIM=0.0.0.0:" + port + " refused", false},
+        {"localhost:" + port, "DSP_USB_SIM=localhost:" + port + " refused", false},
+        {"127.0.0.1:" + port, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        Home().DropQueued();
+        CTraceFile trace("alone");
+        SChild editor = Spawn({}, {"DSP_USB_SIM=" + c.variable, "DSP_PRESS_CONNECT=1", trace.Env()}, DSP827_EXE);
+        ASSERT_GT(editor.pid, 0);
+        ASSERT_TRUE(CatchesCloseSignals(editor, 60000));
+        ASSERT_TRUE(trace.WaitFor("link: USB link refused: no processor", 60000));
+        if (!c.traced.empty())
+            EXPECT_NE(trace.Find(c.traced), std::string::npos) << trace.Text();
+        EXPECT_EQ(Home().TakeConnection(0), c.tried);
+        ASSERT_TRUE(StillRunning(editor));
+        kill(editor.pid, SIGTERM);
+        EXPECT_EQ(WaitExit(editor, 60000), 0);
+    }
+    Home().DropQueued();
+}
+
+// scripts/try-dspsim DSP827 off-screen, as a user runs it (with dspsim
+// arguments of the user's): the editor presses Connect, dspsim says "editor
+// connected" and the link is kept by status polls; dspsim killed is one link lost, and the editor stays up
+// until SIGTERM ends it (and the script) with 0.
+TEST(EditorProcessTest, LineBTriedAgainstTheSimulatorKeepsItsLinkAndOutlivesIt)
+{
+    CTraceFile trace("try");
+    SChild script = Spawn({TRY_DSPSIM, "DSP827"},
+                          {"HEADLESS=1", "SKIP_BUILD=1", "BUILD_DIR=" DSP_BUILD_DIR, "DSPSIM_ARGS=--verbose --delay-ms 0",
+                           trace.Env()},
+                          "/bin/bash");
+    ASSERT_GT(script.pid, 0);
+    ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000));
+    // DSPSIM_ARGS reached dspsim: it prints the frames it answers.
+    EXPECT_TRUE(ReadUntil(script, "frame A2 preset 0 block 9 item 3 ", 60000));
+    ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000));
+    const std::size_t opened = trace.Find("link: USB link opened");
+    // Status replies (system item 3) keep coming on the link.
+    EXPECT_TRUE(trace.WaitFor(" block 9 item 3 ", 60000, 3, opened)) << trace.Text();
+    const pid_t sim = ChildNamed(script.pid, "dspsim", 60000);
+    const pid_t editor = ChildNamed(script.pid, "DSP827", 60000);
+    ASSERT_GT(sim, 0);
+    ASSERT_GT(editor, 0);
+    EXPECT_EQ(trace.Count("link lost"), 0);
+
+    kill(sim, SIGKILL);
+    EXPECT_TRUE(trace.WaitFor("link lost", 60000));
+    EXPECT_EQ(kill(editor, 0), 0) << "the editor is still up";
+    kill(editor, SIGTERM);
+    EXPECT_EQ(WaitExit(script, 60000), 0);
+    EXPECT_EQ(trace.Count("link lost"), 1) << trace.Text();
 }
 
 }  // namespace

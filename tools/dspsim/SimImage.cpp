@@ -85,6 +85,20 @@ void FactoryWriteFullRange(BYTE* group, BYTE design, BYTE slope)
     group[7] = slope;
 }
 
+// ---- line B's demonstration memory ----
+constexpr char kDemoProgramName[] = "DSPSIM DEMO";
+// Per output: gain code (1 dB steps, 60 is 0 dB), delay code, and the
+// crossover's high-pass and low-pass frequencies.
+struct SDemoOutput {
+    int gain, delay, highPassHz, lowPassHz;
+};
+constexpr SDemoOutput kDemoOutputs[layoutb::kOutputChannels] = {
+    {54, 48, 2000, 20000}, {54, 48, 2000, 20000}, {57, 96, 80, 2000},
+    {57, 96, 80, 2000},    {51, 0, 20, 20000},    {58, 144, 20, 80},
+};
+constexpr int kDemoLevelCodes = 10;   // lamp codes 0..9
+constexpr int kDemoFirstLevel = 4;    // status values 4..9
+
 void FactoryWriteName(BYTE* group, const char* name)
 {
     std::fill_n(group, kGroupSize, BYTE(0));
@@ -126,10 +140,10 @@ void CSimImage::ResetToDefaults()
         for (int c = 0; c < kOutputChannels; ++c)
             WriteFlatBands(base + kOutputOffset + c * kOutputSize, 9);
         WriteFlatBands(base + kEffectOffset, 8);
-        if (m_memory == ESimMemory::kFactory)
+        if (m_memory != ESimMemory::kBlank)
             WriteFactoryPreset(base);
     }
-    if (m_memory == ESimMemory::kFactory)
+    if (m_memory != ESimMemory::kBlank)
         std::copy(std::begin(kFactoryDefaultPresetName), std::end(kFactoryDefaultPresetName),
                   m_presets[0].data() + kNameOffset);
     for (int p = 1; p < kPresetCount; ++p) {
@@ -220,6 +234,43 @@ void CSimImage::ResetLineB()
     m_system.fill(0);
     m_slots.fill(0);
     std::fill(m_status.begin(), m_status.end(), BYTE(0));
+    m_levelStep = 0;
+    if (m_memory == ESimMemory::kDemonstration)
+        WriteLineBDemonstration();
+}
+
+void CSimImage::WriteLineBDemonstration()
+{
+    BYTE* live = m_presets[0].data();
+    std::fill_n(live + layoutb::kNameOffset, kNameSize - 1, BYTE(' '));
+    std::copy(kDemoProgramName, kDemoProgramName + sizeof kDemoProgramName - 1, live + layoutb::kNameOffset);
+    live[layoutb::kNameOffset + kNameSize - 1] = 0;
+    for (int c = 0; c < layoutb::kOutputChannels; ++c) {
+        const SDemoOutput& d = kDemoOutputs[c];
+        BYTE* out = live + layoutb::kOutputOffset + c * layoutb::kOutputSize;
+        BYTE* level = out + 31 * kGroupSize;
+        level[0] = 1;   // on
+        FactoryPutWord(level + 2, d.gain);
+        FactoryPutWord(level + 4, d.delay);
+        BYTE* crossover = out + 32 * kGroupSize;
+        FactoryPutWord(crossover, d.highPassHz);
+        crossover[2] = kFactoryButterworth;
+        crossover[3] = 1;
+        FactoryPutWord(crossover + 4, d.lowPassHz);
+        crossover[6] = kFactoryButterworth;
+        crossover[7] = 1;
+    }
+    StepDemonstrationLevels();
+}
+
+void CSimImage::StepDemonstrationLevels()
+{
+    if (m_memory != ESimMemory::kDemonstration || !m_layout->IsLineB())
+        return;
+    for (int c = 0; c < layoutb::kOutputChannels; ++c)
+        m_status[static_cast<std::size_t>(kDemoFirstLevel + c)] =
+            static_cast<BYTE>((m_levelStep + 2 * c) % kDemoLevelCodes);
+    ++m_levelStep;
 }
 
 std::span<BYTE> CSimImage::Preset(int p)

@@ -18,7 +18,9 @@ namespace dspsim {
 // What a line-A memory holds at power-on: the processor's factory settings,
 // or the blank memory of a processor never set up (every band flat at
 // 1 kHz, everything else zero), which tests that count on zeros ask for.
-enum class ESimMemory { kFactory, kBlank };
+// Line B has one memory at power-on, and the demonstration memory the
+// dspsim program shows an editor (line A takes that as its factory one).
+enum class ESimMemory { kFactory, kBlank, kDemonstration };
 
 // The power-on values in which the line-A processors of the line's editors
 // differ; the defaults are the processor that "DSP QE305" expects.
@@ -45,8 +47,15 @@ public:
     // settings. The selected input and the roles are SLineAPowerOn's. Line B:
     // flat bands at 1 kHz (nine of each input and output, eight of the
     // effect) in the live program, stored program names of 15 blanks and a
-    // 0, effect names of 16 blanks, the records' defaults.
+    // 0, effect names of 16 blanks, the records' defaults; the demonstration
+    // memory also names the live program "DSPSIM DEMO" and sets every
+    // output on with its own gain and delay, the front pairs' crossover
+    // above 2 kHz, the last output's below 80 Hz, and output levels.
     void ResetToDefaults();
+    // Line B's demonstration memory: the output levels of the status report
+    // (values 4..9) take their next step, each output a little apart, so
+    // that lamps that follow them move. Nothing in another memory.
+    void StepDemonstrationLevels();
     const SSimLayout& Layout() const { return *m_layout; }
 
     // Preset p (0 live, then the stored ones) as a whole image; empty span
@@ -87,6 +96,7 @@ public:
 
 private:
     void ResetLineB();
+    void WriteLineBDemonstration();
     void WriteFactoryPreset(BYTE* preset) const;
 
     const SSimLayout* m_layout;
@@ -99,6 +109,7 @@ private:
     std::array<BYTE, kSlotTableSize> m_slots{};
     std::vector<BYTE> m_status;
     std::array<BYTE, kVersionSize> m_version{};
+    int m_levelStep = 0;
 };
 
 }  // namespace dspsim

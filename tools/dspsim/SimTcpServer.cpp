@@ -36,7 +36,8 @@ void CloseFd(int& fd, HANDLE& event)
 
 }  // namespace
 
-CSimTcpServer::CSimTcpServer(CSimProcessor& processor) : m_processor(processor)
+CSimTcpServer::CSimTcpServer(CSimProcessor& processor, ISimServedStream* stream)
+    : m_processor(processor), m_pStream(stream)
 {
     // Fed only from RunOnce, so the listener runs on the serving thread.
     m_processor.SetFaultListener([this](const SFiredFault& fired) {
@@ -105,11 +106,11 @@ void CSimTcpServer::ActOnFaults()
 {
     if (m_resetPending) {
         m_resetPending = FALSE;
-        m_processor.TakeBytes();  // answers made before the reset are lost with it
+        TakeOutput();  // answers made before the reset are lost with it
         ResetClient();
     }
     if (m_outageMs >= 0) {
-        m_processor.TakeBytes();
+        TakeOutput();
         ResetClient();
         StopListening();
         m_reopenAtNs = RuntimeNowNs() + m_outageMs * 1000000;
@@ -155,6 +156,12 @@ void CSimTcpServer::TakeConnection()
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     m_client = fd;
     m_hClient = CreateDescriptorEvent(fd, DESCRIPTOR_READABLE);
+    if (m_pStream) {
+        const std::vector<BYTE> greeting = m_pStream->Greeting();
+        if (!greeting.empty() && ::send(fd, greeting.data(), greeting.size(), MSG_NOSIGNAL) !=
+                                     static_cast<ssize_t>(greeting.size()))
+            CloseFd(m_client, m_hClient);
+    }
 }
 
 void CSimTcpServer::ReceiveFromClient(int& received)
@@ -163,7 +170,10 @@ void CSimTcpServer::ReceiveFromClient(int& received)
         BYTE buf[512];
         const ssize_t n = ::recv(m_client, buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0) {
-            m_processor.Feed(buf, static_cast<std::size_t>(n));
+            if (m_pStream)
+                m_pStream->Feed(buf, static_cast<std::size_t>(n));
+            else
+                m_processor.Feed(buf, static_cast<std::size_t>(n));
             received += static_cast<int>(n);
             m_bytesReceived += n;
             ActOnFaults();
@@ -217,9 +227,14 @@ int CSimTcpServer::RunOnce(int timeoutMs)
     return received;
 }
 
+std::vector<BYTE> CSimTcpServer::TakeOutput()
+{
+    return m_pStream ? m_pStream->Take() : m_processor.TakeBytes();
+}
+
 void CSimTcpServer::SendReleased()
 {
-    const std::vector<BYTE> out = m_processor.TakeBytes();
+    const std::vector<BYTE> out = TakeOutput();
     if (out.empty() || m_client < 0)
         return;
     std::size_t sent = 0;

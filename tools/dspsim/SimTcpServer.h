@@ -14,6 +14,7 @@
 // runtime clock (fake or simulated in tests) like the editor's own.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/Messages.h"
 #include "platform/base/Types.h"
@@ -21,12 +22,26 @@
 
 namespace dspsim {
 
+// What a connection carries, when not the processor's own byte stream
+// (dspsim's USB report side, SimUsbStream.h).
+class ISimServedStream {
+public:
+    virtual ~ISimServedStream() = default;
+    // A new client is served: forget a former client's unfinished input and
+    // return what the new one is sent first.
+    virtual std::vector<BYTE> Greeting() = 0;
+    virtual void Feed(const BYTE* data, std::size_t n) = 0;
+    // What the processor has released, in the stream's form.
+    virtual std::vector<BYTE> Take() = 0;
+};
+
 class CSimTcpServer {
 public:
     static constexpr int kDefaultPort = 8899;
 
-    // Becomes the processor's fault listener.
-    explicit CSimTcpServer(CSimProcessor& processor);
+    // Becomes the processor's fault listener. A stream, when given, carries
+    // the connection in the processor's place (it must outlive the server).
+    explicit CSimTcpServer(CSimProcessor& processor, ISimServedStream* stream = nullptr);
     ~CSimTcpServer();
     CSimTcpServer(const CSimTcpServer&) = delete;
     CSimTcpServer& operator=(const CSimTcpServer&) = delete;
@@ -65,8 +80,10 @@ private:
     // Carries out the faults fired while the client's bytes were fed.
     void ActOnFaults();
     void ResetClient();
+    std::vector<BYTE> TakeOutput();
 
     CSimProcessor& m_processor;
+    ISimServedStream* m_pStream;
     int m_listener = -1;
     int m_client = -1;
     HANDLE m_hListener = nullptr;

@@ -5,7 +5,8 @@
 
 namespace dspsim {
 
-CSimTcpServerThread::CSimTcpServerThread(CSimProcessor& processor) : m_processor(processor), m_server(processor)
+CSimTcpServerThread::CSimTcpServerThread(CSimProcessor& processor, ISimServedStream* stream)
+    : m_processor(processor), m_server(processor, stream)
 {
     m_hWake = ::CreateEvent(nullptr, FALSE, FALSE, nullptr);
     m_server.SetWakeEvent(m_hWake);

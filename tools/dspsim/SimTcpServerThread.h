@@ -19,7 +19,8 @@ namespace dspsim {
 
 class CSimTcpServerThread {
 public:
-    explicit CSimTcpServerThread(CSimProcessor& processor);
+    // A stream, when given, carries the connection (CSimTcpServer).
+    explicit CSimTcpServerThread(CSimProcessor& processor, ISimServedStream* stream = nullptr);
     ~CSimTcpServerThread();
     CSimTcpServerThread(const CSimTcpServerThread&) = delete;
     CSimTcpServerThread& operator=(const CSimTcpServerThread&) = delete;

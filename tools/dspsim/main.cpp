@@ -1,20 +1,26 @@
-// dspsim: a simulated line-A processor on a TCP port or a pseudo-terminal,
-// for trying an editor without hardware.
+// dspsim: a simulated processor on a TCP port, a pseudo-terminal or, as its
+// USB report side, a loopback port, for trying an editor without hardware.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "tools/dspsim/SimProcessor.h"
 #include "tools/dspsim/SimPtyServer.h"
 #include "tools/dspsim/SimTcpServer.h"
+#include "tools/dspsim/SimUsbStream.h"
+#include "platform/base/Clock.h"
 #include "platform/base/Runtime.h"
 
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+
+// The demonstration's output levels step once a second.
+constexpr LONGLONG kLevelStepNs = 1000000000LL;
 
 void OnSignal(int)
 {
@@ -24,17 +30,21 @@ void OnSignal(int)
 void Usage(std::FILE* to)
 {
     std::fprintf(to,
-                 "usage: dspsim [--profile linea|w740|lineb] [--tcp PORT] [--bind ADDRESS] [--pty]\n"
+                 "usage: dspsim [--profile linea|w740|lineb] [--tcp PORT | --usb PORT] [--bind ADDRESS] [--pty]\n"
                  "              [--version-text TEXT] [--blank] [--delay-ms MS] [--verbose]\n"
                  "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d), its memory\n"
                  "  set as it leaves the factory.\n"
                  "  --pty           serve on a pseudo-terminal instead; its path (the serial port\n"
                  "                  to open) is printed\n"
+                 "  --usb           serve the USB report side on 127.0.0.1:PORT instead (0: a free\n"
+                 "                  port), for an editor started with DSP_USB_SIM=127.0.0.1:PORT\n"
                  "  --profile       the processor (default linea; w740 is W740's, lineb the six-channel one)\n"
                  "  --version-text  identity answered to the version request (default MPKA-DV1.00,\n"
                  "                  MPK2-WV2.04 for w740, LBB61-V1.00 for lineb)\n"
-                 "  --blank         start line A with a blank memory instead (bands flat at 1 kHz,\n"
-                 "                  everything else zero)\n"
+                 "  --blank         start with a blank memory instead (line A: bands flat at 1 kHz,\n"
+                 "                  everything else zero; line B: its power-on memory, not the\n"
+                 "                  demonstration with its program name, gains, crossovers, delays\n"
+                 "                  and output levels stepping each second)\n"
                  "  --delay-ms      hold every reply this long\n"
                  "  --verbose       print every frame received\n",
                  dspsim::CSimTcpServer::kDefaultPort);
@@ -103,6 +113,7 @@ int main(int argc, char** argv)
     bool verbose = false;
     bool pty = false;
     bool blank = false;
+    bool usb = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -114,6 +125,12 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "dspsim: bad port '%s'\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--usb" && hasValue) {
+            if (!ParseInt(argv[++i], 0, 65535, port)) {
+                std::fprintf(stderr, "dspsim: bad port '%s'\n", argv[i]);
+                return 2;
+            }
+            usb = true;
         } else if (arg == "--bind" && hasValue) {
             bind = argv[++i];
         } else if (arg == "--profile" && hasValue) {
@@ -151,13 +168,26 @@ int main(int argc, char** argv)
         profile.versionText = versionText;
     if (blank)
         profile.memory = dspsim::ESimMemory::kBlank;
-    dspsim::CSimProcessor processor(profile);
+    else if (profile.layout->IsLineB())
+        profile.memory = dspsim::ESimMemory::kDemonstration;
+    // The USB side is the simulated HID device's processor, on loopback only.
+    std::unique_ptr<dspsim::CSimHidDevice> device;
+    std::unique_ptr<dspsim::CSimUsbStream> usbStream;
+    std::unique_ptr<dspsim::CSimProcessor> ownProcessor;
+    if (usb) {
+        bind = "127.0.0.1";
+        device = std::make_unique<dspsim::CSimHidDevice>("dspsim", 0x0483, 0x5750, 0x0200, profile);
+        usbStream = std::make_unique<dspsim::CSimUsbStream>(*device);
+    } else {
+        ownProcessor = std::make_unique<dspsim::CSimProcessor>(profile);
+    }
+    dspsim::CSimProcessor& processor = device ? device->Processor() : *ownProcessor;
     processor.SetReplyDelayMs(delayMs);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (pty)
         return ServePty(processor, verbose);
-    dspsim::CSimTcpServer server(processor);
+    dspsim::CSimTcpServer server(processor, usbStream.get());
     if (!server.Open(static_cast<int>(port), bind)) {
         std::fprintf(stderr, "dspsim: cannot serve on %s:%ld: %s\n", bind.c_str(), port, server.LastError().c_str());
         return 1;
@@ -166,8 +196,14 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     bool hadClient = false;
+    LONGLONG nextLevelStepNs = RuntimeNowNs() + kLevelStepNs;
     while (!g_stop) {
         server.RunOnce(200);
+        if (RuntimeNowNs() >= nextLevelStepNs) {
+            nextLevelStepNs += kLevelStepNs;
+            const auto lock = processor.Lock();
+            processor.Image().StepDemonstrationLevels();
+        }
         if (server.HasClient() != hadClient) {
             hadClient = server.HasClient();
             std::printf("dspsim: %s\n", hadClient ? "editor connected" : "editor gone");

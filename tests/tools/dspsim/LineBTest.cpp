@@ -157,4 +157,49 @@ TEST_F(LineBSim, ReplyStartAndRawReplies)
     EXPECT_EQ(m_sim.TakeReply(), (Bytes{1, 2, 3}));
 }
 
+// The dspsim program's line-B memory: a named program, outputs on with
+// gains, delays and crossovers of their own (the editor's defaults are 0 dB,
+// 960 and none), and output levels in the status report that step through
+// the lamp's codes, each output two steps after the one before. The
+// power-on memory stays as it was and does not step.
+TEST(LineBDemonstration, NamesItsProgramSetsItsOutputsAndStepsItsLevels)
+{
+    SSimProfile profile = LineBProfile();
+    profile.memory = ESimMemory::kDemonstration;
+    CSimProcessor demo(profile);
+    const std::span<const BYTE> live = demo.Image().Preset(0);
+    EXPECT_EQ(ToHex(Bytes(live.begin(), live.begin() + 16)), ToHex(Bytes{'D', 'S', 'P', 'S', 'I', 'M', ' ', 'D', 'E', 'M',
+                                                                          'O', ' ', ' ', ' ', ' ', 0}));
+    const struct {
+        int output;
+        const char* level;      // on, polarity, gain word, delay word, mode, role
+        const char* crossover;  // high pass word, design, slope; low pass the same
+    } outputs[] = {
+        {0, "01 00 36 00 30 00 00 00", "D0 07 02 01 20 4E 02 01"},
+        {3, "01 00 39 00 60 00 00 00", "50 00 02 01 D0 07 02 01"},
+        {5, "01 00 3A 00 90 00 00 00", "14 00 02 01 50 00 02 01"},
+    };
+    for (const auto& o : outputs) {
+        const std::span<const BYTE> block = demo.Image().Block(0, 4, o.output);
+        EXPECT_EQ(ToHex(Bytes(block.begin() + 31 * 8, block.begin() + 32 * 8)), o.level) << o.output;
+        EXPECT_EQ(ToHex(Bytes(block.begin() + 32 * 8, block.begin() + 33 * 8)), o.crossover) << o.output;
+    }
+    const auto levels = [](CSimProcessor& sim) {
+        sim.Feed(Frame(0xA2, 0, 9, 3, 0, Zeros(8)));
+        const Bytes reply = sim.TakeReply();
+        return reply.size() == 28u ? ToHex(Bytes(reply.begin() + 14 + 4, reply.begin() + 14 + 10)) : "";
+    };
+    EXPECT_EQ(levels(demo), "00 02 04 06 08 00");
+    demo.Image().StepDemonstrationLevels();
+    EXPECT_EQ(levels(demo), "01 03 05 07 09 01");
+    for (int step = 0; step < 9; ++step)
+        demo.Image().StepDemonstrationLevels();
+    EXPECT_EQ(levels(demo), "00 02 04 06 08 00") << "ten steps come round";
+
+    CSimProcessor plain(LineBProfile());
+    plain.Image().StepDemonstrationLevels();
+    EXPECT_EQ(levels(plain), "00 00 00 00 00 00");
+    EXPECT_EQ(plain.Image().Block(0, 4, 0)[31 * 8], 0);
+}
+
 }  // namespace

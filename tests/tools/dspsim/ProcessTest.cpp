@@ -1,6 +1,7 @@
 // The dspsim program as a user starts it: on a free loopback port, with its
 // factory memory or, with --blank, the blank one, as line A's processor or
 // W740's; its first output's band 1 and level group read over TCP tell which.
+// As line B's processor on its USB side, met by an editor's backend for it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -9,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/io/LoopbackHidBackend.h"
 #include "tests/tools/dspsim/SimTestUtil.h"
 
 extern char** environ;
@@ -28,7 +31,8 @@ constexpr int kProcWaitMs = 20000;
 // A running dspsim with its standard output; ended by SIGTERM.
 class CDspSimProcess {
 public:
-    explicit CDspSimProcess(const std::vector<std::string>& extra)
+    // Served over TCP, or with "--usb" its USB report side.
+    explicit CDspSimProcess(const std::vector<std::string>& extra, const char* serve = "--tcp")
     {
         int pipeFds[2];
         if (pipe(pipeFds) != 0)
@@ -37,7 +41,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        std::vector<std::string> args = {DSPSIM_EXE, "--tcp", "0"};
+        std::vector<std::string> args = {DSPSIM_EXE, serve, "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -63,25 +67,37 @@ public:
     int Port()
     {
         const std::string mark = "serving on 127.0.0.1:";
-        std::string text;
+        if (!WaitForLine(mark))
+            return 0;
+        return std::stoi(m_text.substr(m_text.find(mark) + mark.size()));
+    }
+    // Waits for a whole line holding text after the lines already waited
+    // for; FALSE when none came in time.
+    bool WaitForLine(const std::string& text)
+    {
         for (;;) {
-            const std::size_t at = text.find(mark);
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-                return std::stoi(text.substr(at + mark.size()));
+            const std::size_t at = m_text.find(text, m_seen);
+            const std::size_t end = at == std::string::npos ? at : m_text.find('\n', at);
+            if (end != std::string::npos) {
+                m_seen = end;
+                return true;
+            }
             pollfd p{m_out, POLLIN, 0};
             char buffer[256];
             if (m_out < 0 || poll(&p, 1, kProcWaitMs) <= 0)
-                return 0;
+                return false;
             const ssize_t n = read(m_out, buffer, sizeof buffer);
             if (n <= 0)
-                return 0;
-            text.append(buffer, static_cast<std::size_t>(n));
+                return false;
+            m_text.append(buffer, static_cast<std::size_t>(n));
         }
     }
 
 private:
     pid_t m_pid = -1;
     int m_out = -1;
+    std::string m_text;
+    std::size_t m_seen = 0;
 };
 
 // One request over a new connection; the whole reply frame, empty on a
@@ -141,6 +157,56 @@ TEST(DspSimProcess, StartsWithItsFactoryMemoryOrWithBlankTheBlankOne)
         };
         EXPECT_EQ(group(0), c.band1);
         EXPECT_EQ(group(31), c.level);
+    }
+}
+
+// dspsim --usb as line B's processor: an editor's open is "editor
+// connected", its close "editor gone", and the first output's level group
+// read through the reports tells the demonstration memory (on, its gain and
+// delay, output levels stepping) from --blank's.
+TEST(DspSimProcess, ServesLineBOnItsUsbSideWithItsDemonstrationOrBlankMemory)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* level;   // output 1, level group
+        bool steps;
+    } cases[] = {
+        {"demonstration", {"--profile", "lineb"}, "01 00 36 00 30 00 00 00", true},
+        {"blank", {"--profile", "lineb", "--blank"}, "00 00 00 00 00 00 00 00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDspSimProcess sim(c.args, "--usb");
+        const int port = sim.Port();
+        ASSERT_GT(port, 0) << "no serving line";
+        CLoopbackHidBackend editor(port, nullptr);
+        auto device = editor.OpenExclusive(editor.DevicePath());
+        ASSERT_NE(device, nullptr);
+        EXPECT_TRUE(sim.WaitForLine("dspsim: editor connected"));
+        // One request in one report; the answer's frame.
+        const auto ask = [&device](const std::vector<BYTE>& request, std::size_t answerSize) {
+            std::vector<BYTE> report(kLoopbackHidReportSize, 0);
+            std::copy(request.begin(), request.end(), report.begin() + 1);
+            if (device->Write(report.data(), kLoopbackHidReportSize) != kLoopbackHidReportSize ||
+                device->Read(report.data(), kLoopbackHidReportSize, kProcWaitMs) != kLoopbackHidReportSize)
+                return std::vector<BYTE>();
+            return std::vector<BYTE>(report.begin() + 1, report.begin() + 1 + static_cast<std::ptrdiff_t>(answerSize));
+        };
+        EXPECT_EQ(ToHex(ask(Frame(0xA2, 0, 4, 0, 31, Zeros(8)), 24)), ToHex(Frame(0x53, 0, 4, 0, 31, Hex(c.level))));
+        // The demonstration's output levels (status values 4..9) step each
+        // second; asked again until they have.
+        const std::vector<BYTE> status = Frame(0xA2, 0, 9, 3, 0, Zeros(8));
+        const std::vector<BYTE> first = ask(status, 28);
+        bool stepped = false;
+        for (int tries = 0; c.steps && tries < kProcWaitMs / 10 && !stepped; ++tries) {
+            usleep(10 * 1000);
+            const std::vector<BYTE> now = ask(status, 28);
+            stepped = now.size() == 28u && !std::equal(now.begin() + 18, now.begin() + 24, first.begin() + 18);
+        }
+        EXPECT_EQ(stepped, c.steps);
+        device.reset();
+        EXPECT_TRUE(sim.WaitForLine("dspsim: editor gone"));
     }
 }
 
