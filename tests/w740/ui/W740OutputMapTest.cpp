@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "W740Fixture.h"
+#include "link/LinkMessages.h"
+#include "model/FrameBuilders.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
+#include "model/LinkState.h"
 #include "model/ModelLock.h"
 #include "model/OutputLinks.h"
 #include "model/PresetImage.h"
@@ -22,10 +25,13 @@
 #include "pages/OutputMapLoader.h"
 #include "pages/OutputRoleWidgets.h"
 #include "shell/ReMap_Dlg.h"
+#include "support/PumpUntil.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TempFolder.h"
 #include "support/WindowText.h"
 #include "w740/OutputMapLock.h"
+#include "tools/dspsim/SimHidDevice.h"
+#include "tools/dspsim/SimProfile.h"
 #include "w740/ui/OutputDlg.h"
 
 namespace w740test {
@@ -65,6 +71,12 @@ protected:
         W740Test::SetUp();
         if (HasFatalFailure())
             return;
+        if (m_withDevice) {
+            // W740's processor as a fake USB device.
+            m_devices.push_back(std::make_unique<dspsim::CSimHidDevice>("/dev/hidraw-w740map", 0x0483, 0x5750,
+                                                                        0x0200, dspsim::W740Profile()));
+            m_backend.Backend().AddDevice(m_devices.back()->Info(), m_devices.back().get(), TRUE);
+        }
         Start();
         if (HasFatalFailure())
             return;
@@ -144,6 +156,7 @@ protected:
         return shown;
     }
 
+    bool m_withDevice = false;
     w740::COutputDlg* page = nullptr;
     std::vector<std::string> asked;
     std::vector<UINT> types;
@@ -284,6 +297,30 @@ TEST_F(W740OutputMapTest, LockAsksInTheLanguageAndHoldsTheBars)
             EXPECT_TRUE(page->Bar(o).GetRoleButton().IsWindowEnabled()) << o;
         }
     }
+}
+
+TEST_F(W740OutputMapTest, TheProcessorsRolesUnlockTheMapAndALockWithoutRolesKeepsTheSelection)
+{
+    // Locked with no output carrying a role (a stale lock): the selection stays.
+    SetRoles({0, 0, 0, 0, 0, 0, 0, 0});
+    Select(3);
+    g_outputMapLocked = 1;
+    page->ApplyMapLock();
+    ui.RunUntilIdle();
+    EXPECT_EQ(g_selectedOutput, 3);
+
+    // The processor's roles arrive while the first data is awaited: unlocked.
+    SetRoles({1, 5, 7, 11, 15, 18, 21, 24});
+    page->RefreshMapButtons();
+    ASSERT_TRUE(page->LockButton().GetSelected());
+    g_firstDataPending = 1;
+    view->SendMessage(WM_OUTPUT_MAP_RECEIVED, 0, 0);
+    ui.RunUntilIdle();
+    EXPECT_EQ(g_firstDataPending, 0);
+    EXPECT_EQ(g_outputMapLocked, 0);
+    EXPECT_FALSE(page->LockButton().GetSelected());
+    for (int o = 0; o < 8; ++o)
+        EXPECT_TRUE(page->Bar(o).GetRoleButton().IsWindowEnabled()) << o;
 }
 
 TEST_F(W740OutputMapTest, LeftRightLinkLocksLinksThePairsEitherWayAndASecondPressUnlinks)
@@ -485,6 +522,89 @@ TEST_F(W740OutputMapTest, ScreenshotsOfALockedLinkedMapAndTheResetQuestion)
     // Cancel left the linked map as it was.
     EXPECT_EQ(g_outputLinkOn, 1);
     EXPECT_EQ(Role(0), 1);
+}
+
+// ------------------------------------------------------------ with the processor
+
+class W740OutputMapDeviceTest : public W740OutputMapTest {
+protected:
+    W740OutputMapDeviceTest() { m_withDevice = true; }
+    dspsim::CSimProcessor& Sim() { return m_devices.back()->Processor(); }
+    std::vector<dspsim::SSimFrame> Writes()
+    {
+        std::vector<dspsim::SSimFrame> out;
+        for (const auto& r : Sim().Log())
+            if (r.frame.command == kFrameCmdWrite)
+                out.push_back(r.frame);
+        return out;
+    }
+    std::vector<BYTE> DeviceBytes(int output, int from, int count)
+    {
+        auto lock = Sim().Lock();
+        const std::span<const BYTE> block = Sim().Image().Block(0, kBlockOutput, output);
+        return std::vector<BYTE>(block.begin() + from, block.begin() + from + count);
+    }
+    BYTE DeviceRole(int output)
+    {
+        auto lock = Sim().Lock();
+        return Sim().Image().SystemBlock(kSysItemOutputRoles)[output];
+    }
+    void ReachStep() { ASSERT_TRUE(testsupport::PumpUntil([&] { return InStep(); }, 30000)); }
+};
+
+TEST_F(W740OutputMapDeviceTest, ARoleChangeReachesTheProcessorBetweenMasterMuteAndRestore)
+{
+    ReachStep();
+    Sim().ClearLog();
+    page->PostMessage(WM_OUTSTRIP_ROLE, 2, 3);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return DeviceRole(2) == 3 && QueueCount() == 0; }, 30000));
+    const auto w = Writes();
+    const auto item6 = std::find_if(w.begin(), w.end(), [](const dspsim::SSimFrame& f) {
+        return f.block == kBlockSystem && f.item == kSysItemOutputRoles;
+    });
+    ASSERT_NE(item6, w.end());
+    ASSERT_NE(item6, w.begin());
+    ASSERT_GE(w.end() - item6, 3);
+    EXPECT_EQ((item6 - 1)->block, kBlockSystem);
+    EXPECT_EQ((item6 - 1)->item, kSysItemMasterBlock);
+    EXPECT_EQ(item6->payload[2], 3);
+    for (int o : {0, 1, 3, 4, 5, 6, 7})
+        EXPECT_EQ(item6->payload[o], kStartRoles[o]) << o;
+    EXPECT_EQ((item6 + 1)->block, kBlockOutput);
+    EXPECT_EQ((item6 + 1)->item, 2);
+    EXPECT_EQ((item6 + 1)->group, kOutputCrossoverGroup);
+    EXPECT_EQ((item6 + 2)->block, kBlockSystem);
+    EXPECT_EQ((item6 + 2)->item, kSysItemMasterBlock);
+}
+
+TEST_F(W740OutputMapDeviceTest, ALeftRightLinkLeavesTheProcessorsRightOutputsEqualToTheLeftOnes)
+{
+    ReachStep();
+    const int left[3] = {0, 1, 4}, right[3] = {2, 3, 5};
+    for (int k = 0; k < 3; ++k) {
+        Out(left[k])->SetGain(150 + 10 * k);
+        Out(right[k])->SetGain(500);
+        Out(left[k])->GetBand(2)->SetGain(3.0 + k);
+        view->SendOutput(left[k]);
+        view->SendOutput(right[k]);
+    }
+    const int gainAt = kOutputLevelGroup * kGroupSize + kOutputLevelGain;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return QueueCount() == 0 && DeviceBytes(2, gainAt, 1)[0] == 500 % 256; },
+                                       30000));
+    ASSERT_NE(DeviceBytes(2, kOutputLevelGroup * kGroupSize + kOutputLevelGain, 2),
+              DeviceBytes(0, kOutputLevelGroup * kGroupSize + kOutputLevelGain, 2));
+    LinkLeftRight(0);
+    ui.EndScript();
+    ASSERT_EQ(g_outputLinkOn, 1);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return QueueCount() == 0; }, 30000));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        // The 31 bands and the gain.
+        EXPECT_EQ(DeviceBytes(right[k], 0, kOutputLevelGroup * kGroupSize),
+                  DeviceBytes(left[k], 0, kOutputLevelGroup * kGroupSize));
+        EXPECT_EQ(DeviceBytes(right[k], kOutputLevelGroup * kGroupSize + kOutputLevelGain, 2),
+                  DeviceBytes(left[k], kOutputLevelGroup * kGroupSize + kOutputLevelGain, 2));
+    }
 }
 
 }  // namespace
