@@ -110,7 +110,8 @@ void SetUpDelayField(CNumEdit& field, CNumSpin& spin, int k)
 {
     constexpr UINT kStepButtonBmp = 800;
     const UINT u = static_cast<UINT>(k);
-    SetUpDelayField(field, spin, {kDelayStepButtonId + u, kDelaySpinId + u, kStepButtonBmp, DelayKindOfUnit(g_delayUnit), ""});
+    SetUpDelayField(field, spin,
+                    {kDelayStepButtonId + u, kDelaySpinId + u, kStepButtonBmp, DelayKindOfUnit(g_delayUnit), ""});
 }
 
 void SetUpDelayField(CNumEdit& field, CNumSpin& spin, const SDelayFieldIds& ids)

@@ -24,6 +24,7 @@
 #include "pages/LinkDlgs.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/OutputRoleWidgets.h"
+#include "pages/SpeakerGroupLinks.h"
 #include "shell/ReMap_Dlg.h"
 #include "support/PumpUntil.h"
 #include "support/ScriptedFileChooser.h"
@@ -228,6 +229,11 @@ TEST_F(W740OutputMapTest, ARoleChosenOnABarTakesItsButtonTablesCrossoverAndGroup
         // The view's routing step preset the output's crossover for its role.
         EXPECT_EQ(Out(c.output)->GetSpeakerRole(), c.role);
         EXPECT_FALSE(page->LinkIndicator().IsWindowVisible());
+        // The groups anew: the output is a member of its new role's group.
+        if (RoleSpeakerGroup(c.role) >= 0) {
+            const SSpeakerGroupRef g = SpeakerGroup(RoleSpeakerGroup(c.role));
+            EXPECT_THAT(std::vector<int>(g.members, g.members + 8), testing::Contains(c.output));
+        }
         for (int u = 0; u < 3; ++u)
             EXPECT_FALSE(page->DelayEdit(u).GetStyle() & ES_READONLY);
         if (c.output == c.selected && IsTweeterRole(c.role)) {
