@@ -4,6 +4,7 @@
 #include "model/ChannelProfile.h"
 #include "model/FilterProfile.h"
 #include "model/PresetImage.h"
+#include "model/ViewState.h"
 #include "platform/base/SettingsStore.h"
 #include "resources/Resources.h"
 
@@ -62,6 +63,7 @@ void InstallEditorProfile(const SEditorProfile& profile)
     // Titles and message-box captions.
     g_modelName = profile.title;
     g_colorDynCurve = profile.curveColour;
+    g_delayUnit = profile.levelPage.firstDelayUnit;
     // Another editor's overlay never outlives its profile.
     InstallResourceOverlay(profile.resources);
 }

@@ -11,6 +11,7 @@
 
 #include "controls/NumKinds.h"
 #include "controls/ResponseGraphLook.h"
+#include "editor/PageProfiles.h"
 #include "link/DeviceIdentity.h"
 #include "link/LinkProfile.h"
 #include "model/ModelProfile.h"
@@ -93,6 +94,8 @@ struct SEditorProfile {
     bool makesFontArial108 = false;
     // The colour the response graphs draw their curves with.
     SArgbColor curveColour = {255, 255, 127, 39};
+    SLevelPageProfile levelPage;
+    SInputPageProfile inputPage;
     // The editor's own templates, pictures and strings over the shared ones
     // of the same ids; null: none.
     const SResourceOverlay* resources = nullptr;

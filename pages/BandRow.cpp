@@ -73,10 +73,16 @@ void ShowBandRowFilter(const SBandRow& row, CFilter* filter)
     ShowBandRowBypassed(row, filter->IsBypassed() ? TRUE : FALSE);
 }
 
+int AskQuestion(const CString& text, UINT style, const CString& caption)
+{
+    const UINT code = caption == g_titlePromptCn ? kPromptCodeCn : caption == g_titlePromptEn ? kPromptCodeEn : 0;
+    return AfxMessageBox(text, style, code);
+}
+
 BOOL AskYesNo(const CString& chinese, const CString& english)
 {
-    return AfxMessageBox(IsChineseUi() ? chinese : english, MB_YESNO, IsChineseUi() ? kPromptCodeCn : kPromptCodeEn) ==
-           IDYES;
+    const BOOL cn = IsChineseUi();
+    return AskQuestion(cn ? chinese : english, MB_YESNO, cn ? g_titlePromptCn : g_titlePromptEn) == IDYES;
 }
 
 void MoveTopLeft(CWnd& w, const CRect& to)

@@ -41,8 +41,11 @@ void ShowBandRowBypassed(const SBandRow& row, BOOL bypassed);
 // The filter's frequency, bandwidth and gain into the row, the filter told
 // its fader, and its bypass shown.
 void ShowBandRowFilter(const SBandRow& row, CFilter* filter);
-// A Yes/No question in the current language (prompt codes -2 and -3);
-// TRUE for Yes.
+// The program's message box with the buttons of style (MB_YESNO or MB_OK),
+// titled "提示" or "Prompting" when caption is one of them (prompt codes
+// -2 and -3), else by the program; the pressed button (IDYES 6, IDNO 7, IDOK).
+int AskQuestion(const CString& text, UINT style, const CString& caption);
+// A Yes/No question in the current language, titled in it; TRUE for Yes.
 BOOL AskYesNo(const CString& chinese, const CString& english);
 // Moves w's top-left corner to that of the rectangle, keeping its size.
 void MoveTopLeft(CWnd& w, const CRect& to);

@@ -194,7 +194,7 @@ void CInPutDlg::InitControls()
     if (m_bar.Create(CInMode_Dlg::IDD, this)) {
         m_bar.m_pPage = this;
         const CSize size = m_bar.GetImageSize();
-        m_bar.MoveWindow(kBarX, kBarY, size.cx, size.cy);
+        m_bar.MoveWindow(EditorProfile().inputPage.barX, EditorProfile().inputPage.barY, size.cx, size.cy);
         m_bar.ShowWindow(SW_SHOW);
     }
     LayoutChannelButtons();
@@ -426,12 +426,13 @@ void CInPutDlg::ApplyLockState()
 
 void CInPutDlg::HighlightBandLabel(int band, BOOL on)
 {
+    const SInputPageProfile& look = EditorProfile().inputPage;
     if (m_pHighlightedLabel)
-        m_pHighlightedLabel->SetFontStyle("", 18, RGB(0, 0, 0), 1);
+        m_pHighlightedLabel->SetFontStyle("", look.labelHeight, look.labelColour, 1);
     m_pHighlightedLabel = nullptr;
     if (on && band >= 0 && band < kBands) {
         m_pHighlightedLabel = &m_bandLabel[band];
-        m_pHighlightedLabel->SetFontStyle("", 18, RGB(255, 0, 0), 1);
+        m_pHighlightedLabel->SetFontStyle("", look.labelHeight, look.highlightColour, 1);
     }
 }
 

@@ -60,7 +60,7 @@ public:
         kSourceCommandFirst = 174,  // 174 + source, 180 = off
         kBackgroundEn = 383, kBackgroundCn = 389,
     };
-    // Where the page puts its channel bar (pixels).
+    // Where line A's page puts its channel bar (pixels); the editor's input-page profile says.
     static constexpr int kBarX = 221, kBarY = 462;
     // Byte offsets in system item 2 and item 5.
     static constexpr int kByteChannel = 0, kByteAuxMode = 1, kByteOptions = 2, kByteHiLevel = 3, kByteSource = 4;

@@ -43,6 +43,7 @@ SBandRow CInPutDlg::Row(int n)
 
 void CInPutDlg::InitBandRows()
 {
+    const SInputPageProfile& look = EditorProfile().inputPage;
     for (int n = 0; n < kBands; ++n) {
         SetUpBandRow(Row(n));
         m_freqEdit[n].GetWindowRect(&m_rcFreq[n]);
@@ -57,13 +58,13 @@ void CInPutDlg::InitBandRows()
         fader.SetBitmapChannel(kFaderSetUp, kFaderSetUp, FALSE);
         fader.SetBitmapThumb(kInThumb, kInThumbActive, TRUE);
         fader.SetBitmapThumbDisabled(kThumbDisabled);
-        fader.SetMargins(n == 0 ? 0 : 15, 1, 1, 1);
+        fader.SetMargins(n == 0 ? 0 : look.faderMarginLeft, 1, 1, 1);
         fader.GetWindowRect(&m_rcFader[n]);
         ScreenToClient(&m_rcFader[n]);
         m_rcFaderTall[n] = m_rcFader[n];
         m_rcFaderTall[n].top = rcQ.top;
 
-        m_bandLabel[n].SetFontStyle("", 18, RGB(0, 0, 0), 1);
+        m_bandLabel[n].SetFontStyle("", look.labelHeight, look.labelColour, 1);
 
         CXPButton& lamp = m_bandBypass[n];
         lamp.SetBitmaps(kInLampOn, kInLampOnHover, kInLampOnHover, kInLampOff, kInLampOffHover, kInLampOffHover);
@@ -72,7 +73,7 @@ void CInPutDlg::InitBandRows()
             CRect rc;
             lamp.GetWindowRect(&rc);
             ScreenToClient(&rc);
-            const int left = m_rcFader[n].left + (n == 10 ? 18 : 17);
+            const int left = m_rcFader[n].left + look.bypassOffset + (n == 10 ? 1 : 0);
             lamp.MoveWindow(left, rc.top, rc.Width(), rc.Height(), TRUE);
         }
     }

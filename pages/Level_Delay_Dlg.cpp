@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/RefreshScope.h"
+#include "editor/EditorProfile.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
@@ -66,7 +67,7 @@ struct SLevelLook {
     int kind;
     UINT channel;
     UINT thumb;
-    int margins[4];
+    const int* margins;
 };
 
 void SetUpLevel(CNumSpin& spin, CNumEdit& field, CBitmapSlider& fader, const SLevelLook& look)
@@ -199,9 +200,10 @@ void CLevel_Delay_Dlg::InitControls()
         m_staticLink.SetBitmap(static_cast<HBITMAP>(m_bmLink.GetSafeHandle()));
 
     // Master: whole decibels, "OFF" at the bottom; levels: tenths, "OFF" at 0.
-    static const SLevelLook master{kMasterMax, 1.0, 25, kLevelMasterChannelBmp, kLevelMasterThumbBmp, {25, 0, 1, 2}};
-    static const SLevelLook music{kLevelMax, 0.1, 23, kMusicChannelBmp, kMusicThumbBmp, {38, 0, 1, 2}};
-    static const SLevelLook output{kLevelMax, 0.1, 23, kOutputChannelBmp, kOutputThumbBmp, {35, 4, 1, 4}};
+    const SLevelPageProfile& look = EditorProfile().levelPage;
+    const SLevelLook master{kMasterMax, 1.0, 25, kLevelMasterChannelBmp, kLevelMasterThumbBmp, look.masterMargins};
+    const SLevelLook music{kLevelMax, 0.1, 23, kMusicChannelBmp, kMusicThumbBmp, look.musicMargins};
+    const SLevelLook output{kLevelMax, 0.1, 23, kOutputChannelBmp, kOutputThumbBmp, look.outputMargins};
     SetUpLevel(m_spinMaster, m_editMaster, m_sliderMaster, master);
     m_btnMasterOn.EnableMouseMoveNotify(TRUE);
 

@@ -3,6 +3,7 @@
 // the unit buttons and the speaker groups' link buttons.
 #include "pages/Level_Delay_Dlg.h"
 
+#include "editor/EditorProfile.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/OutputLinks.h"
@@ -140,10 +141,13 @@ void CLevel_Delay_Dlg::SetDelayUnit(int unit)
     // The output page may have changed the unit since: every other button
     // lets go, not only the one of the unit in force.
     g_delayUnit = unit;
+    const int kind = DelayKindOfUnit(unit);
     for (int u = 0; u < 3; ++u)
-        m_btnUnit[u].SetSelected(u == unit);
+        m_btnUnit[u].SetSelected(u == kind);
+    if (kind < 0)
+        return;
     for (CNumEdit& field : m_editDelay)
-        field.SetKind(unit, "");
+        field.SetKind(kind, "");
 }
 
 void CLevel_Delay_Dlg::RefreshDelayLanguage()
@@ -253,12 +257,18 @@ void CLevel_Delay_Dlg::StepPartnerDelay(int m, int delta)
 
 void CLevel_Delay_Dlg::OnUnitClicked(UINT id)
 {
-    OnDelayUnitButton(static_cast<int>(id - kUnitMs));
+    OnDelayUnitButton(static_cast<int>(id - kUnitMs) + EditorProfile().levelPage.firstDelayUnit);
 }
 
 void CLevel_Delay_Dlg::OnDelayUnitButton(int unit)
 {
-    if (unit == g_delayUnit)
+    const int kind = DelayKindOfUnit(unit);
+    if (kind < 0)
+        return;
+    // Compared by its latch, a latched centimetre or inch button re-applies
+    // its unit; only the millisecond one stays still while in force.
+    const int same = EditorProfile().levelPage.unitClickComparesLatch ? m_btnUnit[kind].GetSelected() : unit;
+    if (same == g_delayUnit)
         return;
     SetDelayUnit(unit);
     SelectOutput(-1);

@@ -123,6 +123,7 @@ public:
     void SelectOutput(int output);
     // Where an output-map file is read from (the view's file commands).
     void SetMapLoader(IOutputMapLoader* loader) { m_pMapLoader = loader; }
+    IOutputMapLoader* GetMapLoader() const { return m_pMapLoader; }
 
     // ---- speaker layout, roles and output delays ----
     // The widgets that stand for an output: its delay field and spin, its
@@ -156,16 +157,22 @@ public:
     // Puts output into link group g, taking over the settings of the group's
     // other outputs, and shows the page again; nothing when it is there.
     void LinkOutputTo(int group, int output);
-    void ReleasePairLinkButtons();
+    virtual void ReleasePairLinkButtons();
     // The partners of output (the others of its link group): their strips'
     // select buttons, the link marks and their channel buttons.
-    void MarkLinkedOutputs(int output);
-    void ClearLinkedMarks(int output);
-    // The strip lock: with g_firstDataPending the strips are disabled (and a
-    // role is selected); without, they are enabled and every link is reset.
+    virtual void MarkLinkedOutputs(int output);
+    virtual void ClearLinkedMarks(int output);
+    // The strip lock: while it is on the strips are disabled (and a role is
+    // selected); off, they are enabled and every link is reset.
     void UpdateOutputBlocks();
     // After a file load: the lock goes only when no output has a role.
     void UnlockStripsIfNoRoles();
+    // The lock's flag (line A: g_firstDataPending, the wait for the
+    // processor's first data) and the strips it holds; an editor with a
+    // lock of its own overrides them.
+    virtual BOOL IsStripLockOn() const;
+    virtual void EndStripLockFlag();
+    virtual void EnableStrips(BOOL enable);
     // The master word and switch of system item 5 (a word beyond the range
     // shows clamped).
     void ShowMasterVolume();

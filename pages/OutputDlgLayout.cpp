@@ -405,8 +405,8 @@ void COutputDlg::OnImportMapButton()
     RebuildSpeakerGroups();
     if (m_pView)
         m_pView->SendOutputRouting(0, TRUE);
-    if (g_firstDataPending) {
-        g_firstDataPending = 0;
+    if (IsStripLockOn()) {
+        EndStripLockFlag();
         UpdateOutputBlocks();
     }
 }

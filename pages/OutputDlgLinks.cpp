@@ -54,7 +54,7 @@ void COutputDlg::InitLinksAndMaster()
     for (CStatic& mark : m_picLinkMark)
         mark.ShowWindow(SW_HIDE);
 
-    if (g_firstDataPending)
+    if (IsStripLockOn())
         UpdateOutputBlocks();
 }
 
@@ -219,20 +219,32 @@ void COutputDlg::SelectFirstOutputWithRole()
     }
 }
 
+BOOL COutputDlg::IsStripLockOn() const
+{
+    return g_firstDataPending != 0;
+}
+
+void COutputDlg::EndStripLockFlag()
+{
+    g_firstDataPending = 0;
+}
+
+void COutputDlg::EnableStrips(BOOL enable)
+{
+    for (COutRoute_Dlg& s : m_strips) {
+        if (s.m_hWnd)
+            s.EnableStrip(enable);
+    }
+}
+
 void COutputDlg::UpdateOutputBlocks()
 {
-    if (g_firstDataPending) {
-        for (COutRoute_Dlg& s : m_strips) {
-            if (s.m_hWnd)
-                s.EnableStrip(FALSE);
-        }
+    if (IsStripLockOn()) {
+        EnableStrips(FALSE);
         SelectFirstOutputWithRole();
         return;
     }
-    for (COutRoute_Dlg& s : m_strips) {
-        if (s.m_hWnd)
-            s.EnableStrip(TRUE);
-    }
+    EnableStrips(TRUE);
     if (m_pView) {
         m_pView->ResetOutputLinks();
     } else {
@@ -245,13 +257,13 @@ void COutputDlg::UpdateOutputBlocks()
 
 void COutputDlg::UnlockStripsIfNoRoles()
 {
-    if (!g_firstDataPending)
+    if (!IsStripLockOn())
         return;
     if (HasAssignedRole()) {
         SelectFirstOutputWithRole();
         return;
     }
-    g_firstDataPending = 0;
+    EndStripLockFlag();
     UpdateOutputBlocks();
 }
 

@@ -4,6 +4,7 @@
 
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
+#include "editor/EditorProfile.h"
 #include "model/Conversions.h"
 #include "model/ModelProfile.h"
 #include "model/SpeakerGroups.h"
@@ -99,11 +100,18 @@ int StepDelayInUnit(int unit, int code, int delta)
     return std::clamp(next, 0, ModelProfile().maxDelayStep);
 }
 
+int DelayKindOfUnit(int unit)
+{
+    const int kind = unit - EditorProfile().levelPage.firstDelayUnit;
+    return kind >= 0 && kind <= 2 ? kind : -1;
+}
+
 void SetUpDelayField(CNumEdit& field, CNumSpin& spin, int k)
 {
     constexpr UINT kStepButtonBmp = 800;
     const UINT u = static_cast<UINT>(k);
-    SetUpDelayField(field, spin, {kDelayStepButtonId + u, kDelaySpinId + u, kStepButtonBmp, g_delayUnit, ""});
+    SetUpDelayField(field, spin,
+                    {kDelayStepButtonId + u, kDelaySpinId + u, kStepButtonBmp, DelayKindOfUnit(g_delayUnit), ""});
 }
 
 void SetUpDelayField(CNumEdit& field, CNumSpin& spin, const SDelayFieldIds& ids)
@@ -115,7 +123,8 @@ void SetUpDelayField(CNumEdit& field, CNumSpin& spin, const SDelayFieldIds& ids)
     spin.SetBuddy(&field);
     spin.SetRange32(0, ModelProfile().maxDelayStep);
     spin.SetBuddyKind(2);
-    field.SetKind(ids.kind, ids.unit);
+    if (ids.kind >= 0)
+        field.SetKind(ids.kind, ids.unit);
     field.SetLimitText(10);
     field.SetValue(0);
 }

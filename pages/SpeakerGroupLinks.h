@@ -44,12 +44,18 @@ UINT GroupLinkImage(int button);
 // step of delta, held to 0..the highest delay step; another unit leaves the code.
 int StepDelayInUnit(int unit, int code, int delta);
 
+// The value kind (0 ms, 1 cm, 2 inch) of a delay unit code as the editor
+// codes g_delayUnit; -1 for a code that names none.
+int DelayKindOfUnit(int unit);
+
 // Delay field k with its spin, as both panels set them up: the step button
 // over the field (shown while it is read-only), the spin stepping in the
-// field's unit and posting its steps, codes up to the highest delay step, unit g_delayUnit.
+// field's unit and posting its steps, codes up to the highest delay step, the
+// kind of g_delayUnit (a code naming none leaves the field's kind).
 void SetUpDelayField(CNumEdit& field, CNumSpin& spin, int k);
 // The same for a field of other ids: its step button, its spin, the step
-// button's first picture (four states) and the field's kind and unit text.
+// button's first picture (four states) and the field's kind (-1: left as
+// it is) and unit text.
 struct SDelayFieldIds {
     UINT stepButton;
     UINT spin;

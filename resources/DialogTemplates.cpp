@@ -392,6 +392,16 @@ const SDialogTemplate& MessageBoxTemplate()
     return t;
 }
 
+const SDialogTemplate& LevelPageTemplate()
+{
+    return LevelDelayTemplate();
+}
+
+const SDialogTemplate& InputPageTemplate()
+{
+    return MusicInputPageTemplate();
+}
+
 // Larger templates, each in its own file.
 const SDialogTemplate& OutputPageTemplate();
 const SDialogTemplate& SystemDialogTemplate();

@@ -10,3 +10,7 @@ void RegisterReportDialogTemplate();
 struct SDialogTemplate;
 // Line A's message box, which other editors show under their own id.
 const SDialogTemplate& MessageBoxTemplate();
+// Line A's level and delay page (522) and music input page (382), which
+// other editors re-place under the same ids.
+const SDialogTemplate& LevelPageTemplate();
+const SDialogTemplate& InputPageTemplate();

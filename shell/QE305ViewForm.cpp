@@ -523,8 +523,11 @@ void CQE305View::EndStripLock()
     if (!g_firstDataPending)
         return;
     g_firstDataPending = 0;
-    if (m_pOutputPage && m_pOutputPage->m_hWnd)
+    // The page's own lock goes too where it differs from the wait (W740's map lock).
+    if (m_pOutputPage && m_pOutputPage->m_hWnd) {
+        m_pOutputPage->EndStripLockFlag();
         m_pOutputPage->UpdateOutputBlocks();
+    }
 }
 
 void CQE305View::RefreshSpeakerGroups()

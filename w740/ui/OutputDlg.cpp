@@ -91,6 +91,13 @@ BEGIN_MESSAGE_MAP(COutputDlg, ::COutputDlg)
     ON_BN_CLICKED(COutputDlg::kDelayCmSpin, &COutputDlg::OnDelayCm)
     ON_BN_CLICKED(COutputDlg::kDelayInch, &COutputDlg::OnDelayInch)
     ON_BN_CLICKED(COutputDlg::kDelayInchSpin, &COutputDlg::OnDelayInch)
+    // The output map (OutputDlgMap.cpp).
+    ON_MESSAGE(WM_OUTSTRIP_ROLE, &COutputDlg::OnRoleMessage)
+    ON_BN_CLICKED(COutputDlg::kLockMap, &COutputDlg::OnLockMap)
+    ON_BN_CLICKED(COutputDlg::kLinkLeftRight, &COutputDlg::OnLinkLeftRight)
+    ON_BN_CLICKED(COutputDlg::kResetMap, &COutputDlg::OnResetMap)
+    ON_BN_CLICKED(COutputDlg::kLoadMap, &COutputDlg::OnLoadMap)
+    ON_BN_CLICKED(COutputDlg::kSaveMap, &COutputDlg::OnSaveMap)
 END_MESSAGE_MAP()
 
 COutputDlg::COutputDlg(CWnd* pParent) : ::COutputDlg(IDD, kBandColumns, pParent)
@@ -261,6 +268,7 @@ void COutputDlg::ShowPage(int nCmdShow)
 void COutputDlg::Refresh()
 {
     ShowOutput();
+    RefreshMapButtons();
 }
 
 void COutputDlg::ShowStripSelection(int output)
@@ -274,6 +282,7 @@ void COutputDlg::ShowStripSelection(int output)
             bar.SetSelected(want);
         bar.ShowRoleName();
     }
+    MarkLinkedOutputs(output);
 }
 
 void COutputDlg::ShowOutputSettings()
@@ -336,10 +345,8 @@ void COutputDlg::ApplyLanguage()
 LRESULT COutputDlg::OnBarSelect(WPARAM wParam, LPARAM)
 {
     const int output = static_cast<int>(wParam);
-    if (output < 0 || output >= kStripCount || output == g_selectedOutput)
-        return 0;
-    g_selectedOutput = output;
-    ShowOutput();
+    // Line A's select step: the old partners unmarked, the role key latched.
+    SelectOutput(output);
     return 0;
 }
 

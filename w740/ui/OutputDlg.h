@@ -5,6 +5,7 @@
 // keeps line A's controls with this editor's slope codes and rules.
 #include "pages/OutputDlg.h"
 #include "w740/ui/OutRoute_Dlg.h"
+#include "w740/ui/OutputMapHost.h"
 
 namespace w740 {
 
@@ -100,6 +101,62 @@ private:
     CStatic m_picLinkIndicator;
     int m_nGain = 0;
     int m_nDelay = 0;
+
+    // ---- the output map: role buttons, lock, left/right link, reset, map files ----
+public:
+    // The map keys take the ids of line A's pair-link and map keys.
+    enum : UINT { kLockMap = 4700, kLinkLeftRight = 4701, kResetMap = 4702, kLoadMap = 4703, kSaveMap = 4704 };
+    void SetMapHost(IOutputMapHost* host) { m_pMapHost = host; }
+    // Line A's binding and this page's own, then the role buttons, the
+    // link pictures and the map keys.
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    // The role buttons and the lock and link keys from the state.
+    void RefreshMapButtons();
+    void RefreshRoleButtons();
+    // Role 1..24's button shown, holding output; other codes: nothing.
+    void ShowRoleButton(int role, BOOL selected, int output);
+    void HideRoleButton(int role);
+    void ReleaseAllRoles();
+    // The bars of output's link partners, the link pictures and the
+    // partners' role buttons.
+    void MarkLinkedOutputs(int output) override;
+    void ClearLinkedMarks(int output) override;
+    void UnmarkLinkedOutputs(int output) { ClearLinkedMarks(output); }
+    // The view's unlink lets go of the left/right link key only.
+    void ReleasePairLinkButtons() override;
+    // The bars by g_outputMapLocked: locked, disabled (a role-less output's
+    // selection moving to the first with a role); unlocked, enabled and
+    // every link undone.
+    void ApplyMapLock() { UpdateOutputBlocks(); }
+    void OnRoleChanged(int output, int role);
+    void OnLockMap();
+    void OnLinkLeftRight();
+    void OnResetMap();
+    void OnLoadMap();
+    void OnSaveMap();
+    CBtnPng& RoleButton(int role);
+    // k: 0 lock, 1 left/right link, 2 reset, 3 load, 4 save.
+    CBitButton& MapButton(int k) { return m_btnMap[k]; }
+    CBitButton& LockButton() { return m_btnMap[0]; }
+    CBitButton& LinkLeftRightButton() { return m_btnMap[1]; }
+
+protected:
+    BOOL IsStripLockOn() const override;
+    void EndStripLockFlag() override;
+    void EnableStrips(BOOL enable) override;
+    LRESULT OnRoleMessage(WPARAM wParam, LPARAM lParam);
+
+private:
+    // Role into the table, its button, the role rules, the bar's name, the
+    // output's crossover preset and item 6.
+    void PutOutputRole(int output, int role);
+    void SetPartnerLinkState(int output, BOOL on);
+    void RebuildGroupsForMap();
+    void UnlockMapAfterReset();
+
+    IOutputMapHost* m_pMapHost = nullptr;
+    CBitButton m_btnMap[5];
 };
 
 }  // namespace w740

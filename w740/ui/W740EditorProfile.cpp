@@ -57,6 +57,17 @@ const SEditorProfile& W740EditorProfile()
         p.fontArial14bHeight = 12;
         p.makesFontArial108 = true;
         p.curveColour = {255, 0, 192, 0};
+        // Level page: larger knob margins; the delay unit coded 1 ms, 2 cm,
+        // 3 inch, where a latched centimetre or inch button re-applies its unit.
+        p.levelPage = {{33, 8, 1, 5}, {34, 11, 1, 5}, {42, 9, 1, 7}, 1, true};
+        // Music input page: white band labels of height 16,
+        // the bypass buttons closer to their faders, the channel bar lower left.
+        p.inputPage.faderMarginLeft = 5;
+        p.inputPage.labelHeight = 16;
+        p.inputPage.labelColour = RGB(255, 255, 255);
+        p.inputPage.bypassOffset = 8;
+        p.inputPage.barX = 20;
+        p.inputPage.barY = 455;
         p.resources = &W740ResourceOverlay();
         return p;
     }();

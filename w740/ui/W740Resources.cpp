@@ -2,6 +2,7 @@
 
 #include "w740/ui/OutStripResources.h"
 #include "w740/ui/OutputPageResources.h"
+#include "w740/ui/PageTemplates.h"
 
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/RuntimeClass.h"
@@ -93,6 +94,8 @@ const SResourceOverlay& W740ResourceOverlay()
         for (const SResourceTableEntry& row : OutStripResourceRows())
             o.tables.push_back(row);
         for (const SResourceTableEntry& row : OutputPageResourceRows())
+            o.tables.push_back(row);
+        for (const SResourceTableEntry& row : PageTemplateRows())
             o.tables.push_back(row);
         return o;
     }();

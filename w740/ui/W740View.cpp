@@ -66,7 +66,9 @@ void CW740View::OnInitialUpdate()
 
 std::unique_ptr<::COutputDlg> CW740View::NewOutputPage()
 {
-    return std::make_unique<w740::COutputDlg>(&m_tab);
+    auto page = std::make_unique<w740::COutputDlg>(&m_tab);
+    page->SetMapHost(this);
+    return page;
 }
 
 void CW740View::LoadMenus()

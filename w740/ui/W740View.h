@@ -5,10 +5,11 @@
 // show, whose Enter, Escape and Tab keys follow the shown page, and which
 // takes the music input selection from the device's and the files' item 2.
 #include "shell/QE305View.h"
+#include "w740/ui/OutputMapHost.h"
 
 namespace w740 {
 
-class CW740View : public CQE305View {
+class CW740View : public CQE305View, public IOutputMapHost {
     DECLARE_DYNCREATE(CW740View)
 
 public:
@@ -29,6 +30,9 @@ public:
     // The help file of the language, when there is one.
     void OnHelpFileCommand();
     void OnAboutCommand();
+    // The output page's map file and left/right link: line A's view steps.
+    BOOL SaveOutputMapFile() override { return CQE305View::SaveOutputMapFile(); }
+    BOOL CopyLinkedPairs(int direction) override { return CQE305View::CopyLinkedPairs(direction); }
 
 protected:
     void OnInitialUpdate() override;

@@ -1,0 +1,194 @@
+// "W740"'s level and delay page and music input page beside its real main
+// view: line A's pages with this editor's delay range and unit coding, its
+// band label look, bypass offsets and channel bar place, on its templates.
+#include <gmock/gmock.h>
+
+#include <QDir>
+
+#include "W740Fixture.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/SpeakerGroups.h"
+#include "model/SpeakerRoles.h"
+#include "model/ViewState.h"
+#include "pages/InPutDlg.h"
+#include "pages/Level_Delay_Dlg.h"
+#include "pages/SpeakerGroupLinks.h"
+#include "support/WindowText.h"
+
+namespace w740test {
+namespace {
+
+class W740PagesTest : public W740Test {
+protected:
+    void SetUp() override
+    {
+        W740Test::SetUp();
+        if (HasFatalFailure())
+            return;
+        Start();
+        if (HasFatalFailure())
+            return;
+        level = view->m_pageLevel.get();
+        input = view->m_pageInput.get();
+        ASSERT_NE(level, nullptr);
+        ASSERT_NE(input, nullptr);
+    }
+    void TearDown() override
+    {
+        g_speakerGroups.Build();
+        W740Test::TearDown();
+    }
+    CKTV_OutData* Out(int n) { return view->GetModel()->GetOutputChannel(n); }
+    void ShowLevelPage()
+    {
+        view->ShowPage(2, TRUE);
+        ui.RunUntilIdle();
+    }
+    void Click(CWnd& w)
+    {
+        ui.Advance(1000);
+        CRect rc;
+        w.GetClientRect(&rc);
+        ui.Click(&w, rc.CenterPoint());
+        ui.RunUntilIdle();
+    }
+    static CRect PlaceIn(CWnd& page, CWnd& w)
+    {
+        CRect r;
+        w.GetWindowRect(&r);
+        page.ScreenToClient(&r);
+        return r;
+    }
+
+    CLevel_Delay_Dlg* level = nullptr;
+    CInPutDlg* input = nullptr;
+};
+
+TEST_F(W740PagesTest, LevelPageStartsInMillisecondsAndDelaysReachTwentyMilliseconds)
+{
+    ShowLevelPage();
+    EXPECT_EQ(g_delayUnit, 1);
+    for (int u = 0; u < 3; ++u)
+        EXPECT_EQ(level->UnitButton(u).GetSelected(), u == 0) << u;
+    CNumSpin* spin = level->BoundDelaySpin(0);
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(level->BoundDelayField(0)->GetKind(), 0);
+
+    // 960 steps of 1/48 ms: set, stepped to, and a step above stays.
+    Out(0)->SetDelay(959);
+    level->Refresh();
+    ui.RunUntilIdle();
+    spin->StepBy(1);
+    ui.RunUntilIdle();
+    EXPECT_EQ(Out(0)->GetDelay(), 960);
+    EXPECT_EQ(testsupport::Text(*level->BoundDelayField(0)), "20.000");
+    spin->StepBy(1);
+    ui.RunUntilIdle();
+    EXPECT_EQ(Out(0)->GetDelay(), 960);
+    EXPECT_EQ(spin->GetPos(), 960);
+
+    // A delay above the range from a file shows held; the model keeps it.
+    Out(0)->SetDelay(1200);
+    level->Refresh();
+    ui.RunUntilIdle();
+    EXPECT_EQ(spin->GetPos(), 960);
+    EXPECT_EQ(Out(0)->GetDelay(), 1200);
+}
+
+TEST_F(W740PagesTest, UnitButtonsCompareTheirLatchWithTheUnitCode)
+{
+    ShowLevelPage();
+    struct SCase {
+        const char* name;
+        int unitBefore;
+        int button;  // 0 ms, 1 cm, 2 inch
+        int unitAfter;
+        bool highlightRestored;
+    };
+    const SCase cases[] = {
+        {"ms shown, ms", 1, 0, 1, false},
+        {"ms shown, cm", 1, 1, 2, true},
+        {"ms shown, inch", 1, 2, 3, true},
+        {"cm shown, cm again re-applies", 2, 1, 2, true},
+        {"inch shown, inch again re-applies", 3, 2, 3, true},
+        {"cm shown, ms", 2, 0, 1, true},
+        {"inch shown, cm", 3, 1, 2, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        level->SetDelayUnit(c.unitBefore);
+        level->SelectOutput(3);
+        Click(level->UnitButton(c.button));
+        EXPECT_EQ(g_delayUnit, c.unitAfter);
+        EXPECT_EQ(level->GetSelectedOutput(), c.highlightRestored ? -1 : 3);
+        for (int u = 0; u < 3; ++u)
+            EXPECT_EQ(level->UnitButton(u).GetSelected(), u == c.unitAfter - 1) << u;
+        for (int k = 0; k < CLevel_Delay_Dlg::kDelayFields; ++k)
+            EXPECT_EQ(level->DelayField(k).GetKind(), c.unitAfter - 1) << k;
+    }
+}
+
+TEST_F(W740PagesTest, OneStepOfALinkedOutputMovesItAndEachPartnerOnce)
+{
+    ShowLevelPage();
+    // The start-up roles: output 1 front-left tweeter, output 2 front-left mid-woofer.
+    ASSERT_EQ(g_roleTable[kRoleTableOutputs + 0], 1);
+    ASSERT_EQ(g_roleTable[kRoleTableOutputs + 1], 5);
+    Out(0)->SetDelay(100);
+    Out(1)->SetDelay(200);
+    Out(2)->SetDelay(300);
+    g_speakerGroups.Build();
+    level->Refresh();
+    ui.RunUntilIdle();
+    level->OnGroupLinkButton(RoleSpeakerGroup(1));
+    ASSERT_EQ(g_speakerGroups.frontLeft.link, 1);
+    level->BoundDelaySpin(0)->StepBy(1);
+    ui.RunUntilIdle();
+    EXPECT_EQ(Out(0)->GetDelay(), 101);
+    EXPECT_EQ(Out(1)->GetDelay(), 201);
+    EXPECT_EQ(level->BoundDelaySpin(1)->GetPos(), 201);
+    EXPECT_EQ(Out(2)->GetDelay(), 300);
+}
+
+TEST_F(W740PagesTest, InputPageLabelsBypassButtonsAndBarTakeThisEditorsPlaces)
+{
+    view->ShowPage(0, TRUE);
+    ui.RunUntilIdle();
+    input->HighlightBandLabel(5, TRUE);
+    input->HighlightBandLabel(7, TRUE);
+    EXPECT_EQ(input->BandLabel(5).GetTextColor(), RGB(255, 255, 255));
+    EXPECT_EQ(input->BandLabel(5).GetFontHeight(), 16);
+    EXPECT_EQ(input->BandLabel(7).GetTextColor(), RGB(255, 0, 0));
+    EXPECT_EQ(input->BandLabel(7).GetFontHeight(), 16);
+    EXPECT_EQ(input->BandLabel(20).GetFontHeight(), 16);
+
+    for (int n = 2; n < CInPutDlg::kBands; ++n) {
+        SCOPED_TRACE(n);
+        const CRect lamp = PlaceIn(*input, input->BypassLamp(n));
+        EXPECT_EQ(lamp.left - input->FaderRect(n).left, n == 10 ? 9 : 8);
+    }
+    const CRect bar = PlaceIn(*input, input->Bar());
+    EXPECT_EQ(bar.TopLeft(), CPoint(20, 455));
+    // The graph stands at the top left of the page, the channel keys at the right.
+    const CRect graph = PlaceIn(*input, input->Graph());
+    EXPECT_LT(graph.left, 20);
+    EXPECT_LT(graph.top, 20);
+}
+
+TEST_F(W740PagesTest, ScreenshotsOfTheLevelAndInputPages)
+{
+    QDir().mkpath(SCREENSHOT_DIR);
+    ShowLevelPage();
+    level->Refresh();
+    ui.RunUntilIdle();
+    EXPECT_TRUE(CUiHarness::SavePng(level, SCREENSHOT_DIR "/w740_level_page.png"));
+    view->ShowPage(0, TRUE);
+    ui.RunUntilIdle();
+    input->HighlightBandLabel(7, TRUE);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(CUiHarness::SavePng(input, SCREENSHOT_DIR "/w740_input_page.png"));
+}
+
+}  // namespace
+}  // namespace w740test
