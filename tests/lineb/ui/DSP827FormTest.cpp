@@ -265,7 +265,8 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
     }
     EXPECT_EQ(view->m_comboDelayUnit.GetCurSel(), lineb::g_delayUnit);
     // The selectors' faces: the delay unit's picture 449, the crossover's 240.
-    for (auto [box, picture] : {std::pair{&view->m_comboDelayUnit, 449u}, std::pair{&view->m_comboHighPassDesign, 240u}}) {
+    for (auto [box, picture] :
+         {std::pair{&view->m_comboDelayUnit, 449u}, std::pair{&view->m_comboHighPassDesign, 240u}}) {
         QImage face;
         ASSERT_TRUE(LoadResourceImage(RT_BITMAP, picture, face));
         const QRgb want = face.pixel(3, face.height() / 2);
