@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "controls/FStatic.h"
+#include "controls/SkinTabCtrl.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTVCommand.h"
-#include "controls/SkinTabCtrl.h"
 #include "lineb/ui/BitButton.h"
 #include "lineb/ui/BitmapSlider.h"
 #include "lineb/ui/ComBoxBtn.h"
