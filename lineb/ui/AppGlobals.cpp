@@ -11,6 +11,7 @@ CFont g_fontArial18;
 int g_currentPage = 3;
 int g_selectedOutput = 0;
 int g_viewMode = 1;
+int g_delayUnit = 0;
 CDialog* g_programDialog = nullptr;
 const CString g_versionText("DSP827-1.00(F)");
 

@@ -25,6 +25,9 @@ extern int g_currentPage;
 extern int g_selectedOutput;
 // The view mode the processor reports (1 or 2); 1 until it does.
 extern int g_viewMode;
+// The unit the form's delays show in: 0 milliseconds, 1 inches, 2
+// centimetres.
+extern int g_delayUnit;
 // The program list dialog while it is open, else null; a transfer started
 // from it disables it instead of the form.
 extern CDialog* g_programDialog;

@@ -14,6 +14,7 @@ BEGIN_MESSAGE_MAP(CDSP827View, CFormView)
     ON_MESSAGE(WM_TRANSFER_END, &CDSP827View::OnTransferEnd)
     ON_MESSAGE(::WM_LINK_LOST, &CDSP827View::OnLinkLost)
     ON_BN_CLICKED(kConnectId, &CDSP827View::OnConnectClicked)
+    ON_NOTIFY(TCN_SELCHANGE, kTabId, &CDSP827View::OnTabSelChange)
 END_MESSAGE_MAP()
 
 std::atomic<CDSP827View*> g_pMainView{nullptr};

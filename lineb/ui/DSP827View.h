@@ -1,25 +1,36 @@
 #pragma once
 // Line B's main form: a form view on template 101 over line B's document.
-// It holds the curve display (empty until an output is chosen) and the
-// transfer window (hidden until a transfer runs), the connect key and the
-// USB link with its worker; the channel strips join it later.
+// It holds every channel's controls at once (the strips' handlers join it
+// later), the curve display (empty until an output is chosen), the tab that
+// frames the output equaliser page, the transfer window (hidden until a
+// transfer runs), the connect key and the USB link with its worker.
 #include <atomic>
 #include <memory>
 
 #include "controls/FStatic.h"
+#include "controls/SkinTabCtrl.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTVCommand.h"
+#include "lineb/ui/BitButton.h"
+#include "lineb/ui/BitmapSlider.h"
+#include "lineb/ui/ComBoxBtn.h"
 #include "lineb/ui/DisplayDlg.h"
+#include "lineb/ui/FontStatic.h"
 #include "lineb/ui/GradientProgressCtrl.h"
+#include "lineb/ui/NumEdit.h"
+#include "lineb/ui/NumSpin.h"
 #include "lineb/ui/SLamp.h"
 #include "lineb/ui/TransparentStatic.h"
 #include "lineb/ui/XPButton.h"
 #include "link/EditorLink.h"
 #include "shell/MsgBox.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Font.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Document.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/FormView.h"
+#include "platform/ui/Static.h"
 
 namespace lineb {
 
@@ -32,6 +43,14 @@ public:
     static constexpr UINT IDD = 101;
     static constexpr UINT kGraphId = 1000;
     static constexpr UINT kConnectId = 1413;
+    static constexpr UINT kTabId = 1368;
+    // The list ids of the drop-down selectors (delay unit; crossover design
+    // and slope, high-pass then low-pass).
+    static constexpr UINT kDelayUnitList = 2060;
+    static constexpr UINT kHighPassDesignList = 5514;
+    static constexpr UINT kHighPassSlopeList = 5515;
+    static constexpr UINT kLowPassDesignList = 5516;
+    static constexpr UINT kLowPassSlopeList = 5517;
     // Wait between stopping the worker and closing the device.
     static constexpr DWORD kCloseSettleMs = 500;
     CDSP827View();
@@ -41,8 +60,18 @@ public:
     void OnDestroy() override;
     void DoDataExchange(CDataExchange* pDX) override;
     // Enter and Escape only take the focus to the form (nothing closes or
-    // activates); a press anywhere takes it there first.
+    // activates); Tab moves on from the tab, the last delay edit and the
+    // equaliser page's last gain; a press anywhere takes the focus to the
+    // form first.
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The controls' one-time set-up: pictures, ranges, kinds, lists, fonts,
+    // the tab's look, the transfer window.
+    void InitControls();
+    // The filters each UI mode of the processor allows.
+    void SetupFiltersForMode1();
+    void SetupFiltersForMode2();
+    // The output shown; 0..5.
+    int GetCurrentOutput() const { return m_nCurrentOutput; }
     // The form's face takes the dialogs' brush; controls keep their own.
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     // The background picture of the interface's language, at its own size.
@@ -89,12 +118,66 @@ public:
     // the pattern of each kind of file.
     void InitFilePatterns();
 
-    CFStatic m_graph;
-    CXPButton m_btnConnect;
-    CEdit m_editName;                   // 1002
-    CSLamp m_lamps[kOutputCount];       // 1404 + n
-    CGradientProgressCtrl m_progress;   // 1414
-    CTransparentStatic m_labelModel;    // 2284
+    // ---- the controls of template 101 (n: output 0..5) ----
+    CFStatic m_graph;                                  // 1000
+    CEdit m_editName;                                  // 1002
+    CSkinTabCtrl m_tab;                                // 1368
+    CSLamp m_lamps[kOutputCount];                      // 1404 + n
+    CXPButton m_btnConnect;                            // 1413
+    CGradientProgressCtrl m_progress;                  // 1414
+    CTransparentStatic m_labelPosName;                 // 1483
+    CFontStatic m_labelVersion;                        // 1873
+    CXPButton m_btnPolarity[kOutputCount];             // 1944 + n
+    CStatic m_picture;                                 // 1970
+    CComBoxBtn m_comboDelayUnit;                       // 2064
+    CXPButton m_btnPosition[4];                        // 2066..2069
+    CXPButton m_btnModeOpen;                           // 2070
+    CXPButton m_btnModeSave;                           // 2071
+    CFontStatic m_labelPosition;                       // 2072
+    CXPButton m_btnLine[kOutputCount];                 // 2103 + n
+    CNumEdit m_editMaster;                             // 2225
+    CNumSpin m_spinMaster;                             // 2226
+    CBitmapSlider m_sliderMaster;                      // 2227
+    CXPButton m_btnResetEq;                            // 2228
+    CXPButton m_btnEditDelay;                          // 2246
+    CXPButton m_btnLink[4];                            // 2247..2250
+    CXPButton m_btnMasterOn;                           // 2280
+    CXPButton m_btnClose;                              // 2281
+    CXPButton m_btnMinimize;                           // 2282
+    CTransparentStatic m_labelModel;                   // 2284
+    CBitButton m_btnDelayUnit[3];                      // 2285..2287
+    CXPButton m_btnEqBypass;                           // 2299
+    CXPButton m_btnEqCommand;                          // 2306
+    CNumEdit m_editDelay[kOutputCount];                // 2300 + n
+    CNumSpin m_spinDelay[kOutputCount];                // 2307 + n
+    CXPButton m_btnSourceMix[4][kOutputCount];         // 2313 + 6 * row + n
+    CNumEdit m_editHighPass;                           // 5500
+    CNumSpin m_spinHighPass;                           // 5501
+    CNumEdit m_editLowPass;                            // 5502
+    CNumSpin m_spinLowPass;                            // 5503
+    CComBoxBtn m_comboHighPassDesign;                  // 5510
+    CComBoxBtn m_comboHighPassSlope;                   // 5511
+    CComBoxBtn m_comboLowPassDesign;                   // 5512
+    CComBoxBtn m_comboLowPassSlope;                    // 5513
+    CXPButton m_btnOutputOn[kOutputCount];             // 6052 + n
+    CXPButton m_btnOutputName[kOutputCount];           // 6703 + n
+    CComboBox m_comboOutput[kOutputCount];             // 8600 + n
+    CNumEdit m_editVolume[kOutputCount];               // 8630 + n
+    CNumSpin m_spinVolume[kOutputCount];               // 8640 + n
+    CBitmapSlider m_sliderVolume[kOutputCount];        // 8650 + n
+    CXPButton m_btnLanguage;                           // 8800
+    CXPButton m_btnProgram;                            // 8801
+    CXPButton m_btnSystem;                             // 8802
+    CXPButton m_btnReport;                             // 8803
+    CXPButton m_btnHelp;                               // 8804
+    CXPButton m_btnChannel[kOutputCount];              // 8900 + n
+    CXPButton m_btnDelayUp[kOutputCount];              // 8910 + n
+    CXPButton m_btnDelayDown[kOutputCount];            // 8920 + n
+    CFontStatic m_labelDelay[kOutputCount];            // 8960 + n
+    // Arial 16 weight 900 (name field, model label), Arial 20 weight 500
+    // (position label).
+    CFont m_fontName;
+    CFont m_fontPosName;
     // The link's engine and link (worker, device, cycles).
     CKTVCommand m_command;
     std::unique_ptr<CEditorLink> m_pLink;
@@ -114,6 +197,8 @@ public:
     CString m_szFirmwarePattern;
 
 protected:
+    // Tab 1368's selection: entry 3 keeps the output shown.
+    void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
     // 1174: the link reports the end of a bulk transfer.
     LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
     // 1178: the link is lost.
@@ -123,6 +208,7 @@ protected:
 
 private:
     BOOL m_initialised = FALSE;
+    int m_nCurrentOutput = 0;
     // TRUE while a link is open.
     BOOL m_bConnected = FALSE;
 };

@@ -1,8 +1,13 @@
-// The main form's start-up, keys and colours.
+// The main form's start-up and controls, the filters of the UI modes, the
+// tab, keys and colours.
 #include <sys/stat.h>
 
+#include <utility>
+
 #include "controls/DialogBrush.h"
+#include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
+#include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/ResponseGraph.h"
 #include "model/UiLanguage.h"
@@ -13,20 +18,121 @@
 namespace lineb {
 
 namespace {
+
 constexpr UINT kFormBackCn = 285;
 constexpr UINT kFormBackEn = 284;
+constexpr COLORREF kFormTabBack = 0xEEE4E3;
+constexpr COLORREF kFormPositionText = RGB(255, 0, 0);
+constexpr COLORREF kFormVersionBack = RGB(255, 0, 0);
+constexpr COLORREF kFormModelText = 0xACACAE;
+// Levels: codes 0..60 read as code - 60 dB (kind 25); delays 0..960;
+// crossover frequencies in Hz (kind 8).
+constexpr int kFormLevelMax = 60;
+constexpr int kFormLevelKind = 25;
+constexpr int kFormDelayMax = 960;
+constexpr int kFormCrossoverKind = 8;
+// The crossover slopes' lists: 12 to 48 dB/Oct and OFF, or 12 and 24 only.
+constexpr int kFormFullSlopeSet = 0;
+constexpr int kFormShortSlopeSet = 1;
+// The output equaliser page's last gain edit.
+constexpr int kFormPageLastGainId = 5030;
+
+// A level's spin and edit: the spin steps the edit over 0..60 in dB.
+void FormSetUpLevel(CNumSpin& spin, CNumEdit& edit)
+{
+    spin.SetBuddy(&edit);
+    spin.SetRange32(0, kFormLevelMax);
+    edit.SetKind(kFormLevelKind, "");
+    edit.SetStep(1.0);
+    edit.SetOffset(60.0);
+    edit.SetLimitText(6);
+}
+
+void FormSetMusicFilterKind(CKTV_Data* model, int filter, int kind)
+{
+    CMusic_InData* music = model ? model->GetMusicChannel(0) : nullptr;
+    if (CFilter* f = music ? music->GetEq().GetAt(filter) : nullptr)
+        f->SetKind(kind);
+}
+
+void FormSetCrossoverSlopeSet(CKTV_Data* model, int set)
+{
+    for (int n = 0; model && n < kOutputCount; ++n) {
+        if (::CKTV_OutData* out = model->GetOutputChannel(n)) {
+            for (CFilter* f : {out->GetHighPass(), out->GetLowPass()})
+                if (f)
+                    f->SetSlopeSet(set);
+        }
+    }
+}
+
 }  // namespace
 
 void CDSP827View::DoDataExchange(CDataExchange* pDX)
 {
     CFormView::DoDataExchange(pDX);
+    // Families by base id: output n (or position, link, unit, row) at base + n.
+    auto bindAll = [pDX](UINT base, auto& controls) {
+        UINT id = base;
+        for (auto& c : controls)
+            DDX_Control(pDX, id++, c);
+    };
     DDX_Control(pDX, kGraphId, m_graph);
-    DDX_Control(pDX, kConnectId, m_btnConnect);
     DDX_Control(pDX, 1002, m_editName);
-    for (int n = 0; n < kOutputCount; ++n)
-        DDX_Control(pDX, 1404 + n, m_lamps[n]);
+    DDX_Control(pDX, kTabId, m_tab);
+    bindAll(1404, m_lamps);
+    DDX_Control(pDX, kConnectId, m_btnConnect);
     DDX_Control(pDX, 1414, m_progress);
+    DDX_Control(pDX, 1483, m_labelPosName);
+    DDX_Control(pDX, 1873, m_labelVersion);
+    bindAll(1944, m_btnPolarity);
+    DDX_Control(pDX, 1970, m_picture);
+    DDX_Control(pDX, 2064, m_comboDelayUnit);
+    bindAll(2066, m_btnPosition);
+    DDX_Control(pDX, 2070, m_btnModeOpen);
+    DDX_Control(pDX, 2071, m_btnModeSave);
+    DDX_Control(pDX, 2072, m_labelPosition);
+    bindAll(2103, m_btnLine);
+    DDX_Control(pDX, 2225, m_editMaster);
+    DDX_Control(pDX, 2226, m_spinMaster);
+    DDX_Control(pDX, 2227, m_sliderMaster);
+    DDX_Control(pDX, 2228, m_btnResetEq);
+    DDX_Control(pDX, 2246, m_btnEditDelay);
+    bindAll(2247, m_btnLink);
+    DDX_Control(pDX, 2280, m_btnMasterOn);
+    DDX_Control(pDX, 2281, m_btnClose);
+    DDX_Control(pDX, 2282, m_btnMinimize);
     DDX_Control(pDX, 2284, m_labelModel);
+    bindAll(2285, m_btnDelayUnit);
+    DDX_Control(pDX, 2299, m_btnEqBypass);
+    DDX_Control(pDX, 2306, m_btnEqCommand);
+    bindAll(2300, m_editDelay);
+    bindAll(2307, m_spinDelay);
+    for (UINT row = 0; row < 4; ++row)
+        bindAll(2313 + kOutputCount * row, m_btnSourceMix[row]);
+    DDX_Control(pDX, 5500, m_editHighPass);
+    DDX_Control(pDX, 5501, m_spinHighPass);
+    DDX_Control(pDX, 5502, m_editLowPass);
+    DDX_Control(pDX, 5503, m_spinLowPass);
+    DDX_Control(pDX, 5510, m_comboHighPassDesign);
+    DDX_Control(pDX, 5511, m_comboHighPassSlope);
+    DDX_Control(pDX, 5512, m_comboLowPassDesign);
+    DDX_Control(pDX, 5513, m_comboLowPassSlope);
+    bindAll(6052, m_btnOutputOn);
+    bindAll(6703, m_btnOutputName);
+    bindAll(8600, m_comboOutput);
+    bindAll(8630, m_editVolume);
+    bindAll(8640, m_spinVolume);
+    bindAll(8650, m_sliderVolume);
+    DDX_Control(pDX, 8800, m_btnLanguage);
+    DDX_Control(pDX, 8801, m_btnProgram);
+    DDX_Control(pDX, 8802, m_btnSystem);
+    DDX_Control(pDX, 8803, m_btnReport);
+    DDX_Control(pDX, 8804, m_btnHelp);
+    bindAll(8900, m_btnChannel);
+    bindAll(8910, m_btnDelayUp);
+    bindAll(8920, m_btnDelayDown);
+    bindAll(8960, m_labelDelay);
 }
 
 void CDSP827View::OnInitialUpdate()
@@ -36,6 +142,7 @@ void CDSP827View::OnInitialUpdate()
     m_szCurrentDir = GetWorkingFolder();
     EnsureDataFolder();
     InitFilePatterns();
+    m_labelVersion.SetWindowText(g_versionText);
     m_szFirmwarePattern = m_szCurrentDir + "/DataFile/*.bin";
     // The curve display draws the document's model; it shows the empty plot
     // until an output is chosen.
@@ -46,20 +153,170 @@ void CDSP827View::OnInitialUpdate()
             m_pLink->SetChangeSource(model);
         }
     }
-    g_pTransferProgress = &m_progress;
-    for (CSLamp& lamp : m_lamps)
-        lamp.CalcLayout();
+    InitControls();
     // The worker's notices and the engine's come here.
     g_pMainViewWnd = m_hWnd;
     m_command.SetNotifyWnd(m_hWnd);
     m_pLink->m_worker.RegisterHidNotification();
     SetConnectButtonState(FALSE);
-    // The transfer window is made once, hidden, and lives as long as the form.
-    m_pTransferDlg = std::make_unique<CDisplayDlg>(this);
-    if (m_pTransferDlg->Create())
-        m_pTransferDlg->HideProgress();
-    g_pTransferDlg = m_pTransferDlg.get();
     m_initialised = TRUE;
+}
+
+void CDSP827View::InitControls()
+{
+    g_pTransferProgress = &m_progress;
+
+    m_btnMinimize.SetBitmaps(444, 445, 445, 0, 0, 0);
+    m_btnClose.SetBitmaps(446, 447, 447, 0, 0, 0);
+    m_labelPosition.SetTextColor(kFormPositionText);
+    m_btnModeOpen.SetBitmaps(3362, 3361, 3360, 0, 0, 0);
+    m_btnModeSave.SetBitmaps(3365, 3364, 3363, 0, 0, 0);
+    m_btnLink[2].SetBitmaps(3330, 3330, 3330, 3331, 3331, 3331);
+
+    for (UINT n = 0; n < kOutputCount; ++n) {
+        CXPButton& name = m_btnOutputName[n];
+        name.SetBitmaps(323 + n, 323 + n, 323 + n, 303 + n, 313 + n, 313 + n);
+        name.SetState(FALSE);
+        CXPButton& channel = m_btnChannel[n];
+        channel.SetBitmaps(8950 + n, 8950 + n, 8950 + n, 8930 + n, 8940 + n, 8940 + n);
+        channel.SetState(FALSE);
+        channel.ShowWindow(SW_HIDE);
+        channel.SetLinkedLabel(&m_labelDelay[n]);
+        m_labelDelay[n].SetTextColor(RGB(0, 0, 0));
+        FormSetUpLevel(m_spinVolume[n], m_editVolume[n]);
+        CBitmapSlider& fader = m_sliderVolume[n];
+        fader.SetBitmapChannel(281, 283);
+        fader.SetBitmapThumb(218, 219, TRUE);
+        fader.SetRange(0, kFormLevelMax);
+        fader.SetMargins(30, 6, 1, 1);
+        fader.SetBuddyEdit(&m_editVolume[n]);
+        m_editVolume[n].SetBuddySlider(&fader);
+        m_btnDelayUp[n].SetBitmaps(9020 + n, 9030 + n, 9030 + n, 0, 0, 0);
+        m_btnDelayUp[n].EnableAutoRepeat(TRUE);
+        m_btnDelayDown[n].SetBitmaps(9000 + n, 9010 + n, 9010 + n, 0, 0, 0);
+        m_btnDelayDown[n].EnableAutoRepeat(TRUE);
+    }
+
+    FormSetUpLevel(m_spinMaster, m_editMaster);
+    m_sliderMaster.SetBitmapChannel(357, 357);
+    m_sliderMaster.SetBitmapThumb(218, 219, TRUE);
+    m_sliderMaster.SetRange(0, kFormLevelMax);
+    m_sliderMaster.SetMargins(32, 2, 1, 0);
+    m_btnMasterOn.SetBitmaps(238, 237, 237, 239, 239, 239);
+
+    for (CXPButton& position : m_btnPosition) {
+        position.SetBitmaps(9042, 9042, 9042, 9040, 9041, 9041);
+        position.SetState(FALSE);
+    }
+
+    m_comboDelayUnit.SetBitmaps(449, 448);
+    m_comboDelayUnit.CreateDropList(this, kDelayUnitList);
+    for (const char* unit : {"毫秒", "厘米", "英寸"})
+        m_comboDelayUnit.AddString(unit);
+    m_comboDelayUnit.SetCurSel(g_delayUnit);
+    m_comboDelayUnit.EnableMouseMoveNotify(TRUE);
+
+    for (int n = 0; n < kOutputCount; ++n) {
+        m_spinDelay[n].SetBuddy(&m_editDelay[n]);
+        m_spinDelay[n].SetRange32(0, kFormDelayMax);
+        m_editDelay[n].SetKind(g_delayUnit, "");
+        m_editDelay[n].SetLimitText(10);
+        m_editDelay[n].SetValue(0);
+    }
+    for (CBitButton& unit : m_btnDelayUnit)
+        unit.SetBitmaps(449, 448, 450, 450, 450, 0);
+
+    m_btnLanguage.SetBitmaps(8700, 8710, 8710, 8720, 8730, 8730);
+    m_btnConnect.SetBitmaps(8751, 8740, 8740, 0, 0, 0);
+    for (CXPButton& on : m_btnOutputOn)
+        on.SetBitmaps(235, 234, 234, 236, 236, 236);
+
+    // The crossover: designs and slopes of the selected output.
+    static const char* const kDesigns[] = {"宁克", "贝塞尔", "巴特沃斯"};
+    static const char* const kSlopes[] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
+                                          "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"};
+    struct SCrossoverList {
+        CComBoxBtn* box;
+        UINT list;
+        bool slopes;
+    };
+    const SCrossoverList lists[] = {{&m_comboHighPassDesign, kHighPassDesignList, false},
+                                    {&m_comboHighPassSlope, kHighPassSlopeList, true},
+                                    {&m_comboLowPassDesign, kLowPassDesignList, false},
+                                    {&m_comboLowPassSlope, kLowPassSlopeList, true}};
+    for (const SCrossoverList& l : lists) {
+        l.box->SetBitmaps(240, 241);
+        l.box->EnableMouseMoveNotify(TRUE);
+        l.box->CreateDropList(this, l.list);
+        l.box->ResetContent();
+        if (l.slopes) {
+            for (const char* text : kSlopes)
+                l.box->AddString(text);
+        } else {
+            for (const char* text : kDesigns)
+                l.box->AddString(text);
+        }
+    }
+    for (auto [edit, spin] : {std::pair{&m_editHighPass, &m_spinHighPass}, std::pair{&m_editLowPass, &m_spinLowPass}}) {
+        edit->SetKind(kFormCrossoverKind, "");
+        spin->SetBuddy(edit);
+        spin->SetRange32(20, 20000);
+    }
+
+    // The version stays the label's window text only; what it draws is
+    // empty until the processor reports its UI mode.
+    m_labelVersion.SetBackColor(kFormVersionBack);
+    m_labelVersion.SetFontStyle("", 18, RGB(255, 255, 255), 1);
+    for (CSLamp& lamp : m_lamps)
+        lamp.CalcLayout();
+
+    m_tab.SetBackColor(kFormTabBack);
+    m_tab.SetDrawMode(2);
+    CSkinTabCtrl::SetLookFlags(TRUE, CSkinTabCtrl::kTabBorders | CSkinTabCtrl::kColouredTabs |
+                                         CSkinTabCtrl::kHighlightSelected | CSkinTabCtrl::kGradient |
+                                         CSkinTabCtrl::kBordersOnAll);
+    m_tab.Invalidate();
+
+    m_fontName.DeleteObject();
+    m_fontName.CreateFont(16, 0, 0, 0, 900, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+    m_fontPosName.DeleteObject();
+    m_fontPosName.CreateFont(20, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial");
+    m_editName.SetFont(&m_fontName);
+    m_labelModel.SetTextColor(kFormModelText);
+    m_labelModel.SetFont(&m_fontName);
+    m_labelModel.SetText(g_modelName);
+    m_labelPosName.SetFont(&m_fontPosName);
+
+    m_nCurrentOutput = 0;
+
+    // The transfer window is made once, hidden, and lives as long as the form.
+    if (!m_pTransferDlg) {
+        m_pTransferDlg = std::make_unique<CDisplayDlg>(this);
+        if (m_pTransferDlg->Create())
+            m_pTransferDlg->HideProgress();
+        g_pTransferDlg = m_pTransferDlg.get();
+    }
+
+    for (auto& row : m_btnSourceMix)
+        for (CXPButton& toggle : row)
+            toggle.SetBitmaps(383, 383, 383, 384, 384, 384);
+}
+
+void CDSP827View::SetupFiltersForMode1()
+{
+    CKTV_Data* model = GetDSP827Doc() ? GetDSP827Doc()->GetModel() : nullptr;
+    FormSetMusicFilterKind(model, 6, CFilter::kindPeaking);
+    FormSetMusicFilterKind(model, 8, CFilter::kindHighShelf);
+    FormSetCrossoverSlopeSet(model, kFormFullSlopeSet);
+}
+
+void CDSP827View::SetupFiltersForMode2()
+{
+    CKTV_Data* model = GetDSP827Doc() ? GetDSP827Doc()->GetModel() : nullptr;
+    FormSetMusicFilterKind(model, 6, CFilter::kindHighShelf);
+    FormSetCrossoverSlopeSet(model, kFormShortSlopeSet);
 }
 
 void CDSP827View::EnsureDataFolder()
@@ -87,9 +344,36 @@ BOOL CDSP827View::PreTranslateMessage(MSG* pMsg)
         SetFocus();
         return FALSE;
     }
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_TAB) {
+        CWnd* focus = CWnd::GetFocus();
+        const int id = focus ? focus->GetDlgCtrlID() : 0;
+        if (focus == &m_tab) {
+            // On to the output equaliser page, once it is there.
+            if (CWnd* page = m_tab.GetWindow(GW_CHILD))
+                page->SetFocus();
+            return FALSE;
+        }
+        if (focus == &m_editDelay[kOutputCount - 1]) {
+            m_tab.SetFocus();
+            return FALSE;
+        }
+        // The equaliser page's last gain edit: back to the first volume.
+        if (focus && id == kFormPageLastGainId && focus->GetParent() != this) {
+            m_editVolume[0].SetFocus();
+            return FALSE;
+        }
+    }
     if (pMsg->message == WM_LBUTTONDOWN)
         SetFocus();
     return CFormView::PreTranslateMessage(pMsg);
+}
+
+void CDSP827View::OnTabSelChange(NMHDR*, LRESULT* pResult)
+{
+    // Entry 3 is no output: the tab goes back to the one shown.
+    if (m_tab.GetCurSel() == 3)
+        m_tab.SetCurSel(m_nCurrentOutput);
+    *pResult = 0;
 }
 
 HBRUSH CDSP827View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

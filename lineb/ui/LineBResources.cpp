@@ -25,25 +25,6 @@ const SDialogTemplate& LineBAboutTemplate()
     return t;
 }
 
-// The main form; its controls join with the form's own work. The curve
-// display spans the top.
-const SDialogTemplate& LineBFormTemplate()
-{
-    static const SDialogTemplate t = [] {
-        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 786, 378, "", "Arial", 8);
-        d.Add(WC_STATIC, "", 1000, 52, 30, 682, 99, kLineBChild | SS_NOTIFY)
-            .Add(WC_BUTTON, "Connect", 1413, 724, 6, 56, 18, kLineBChild | WS_TABSTOP | BS_OWNERDRAW)
-            .Add(WC_STATIC, "", 2284, 300, 6, 180, 14, kLineBChild | SS_CENTER)
-            // Kept for their state, never shown.
-            .Add(WC_EDIT, "", 1002, 300, 6, 180, 14, ES_AUTOHSCROLL)
-            .Add(PROGRESS_CLASS, "", 1414, 600, 10, 100, 6, 0);
-        for (int n = 0; n < 6; ++n)
-            d.Add(WC_STATIC, "", 1404 + n, 60 + n * 112, 134, 8, 40, SS_NOTIFY);
-        return d;
-    }();
-    return t;
-}
-
 // The transfer window: its blinking line only, no bar.
 const SDialogTemplate& LineBTransferTemplate()
 {

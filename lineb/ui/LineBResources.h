@@ -4,8 +4,12 @@
 // faders' pictures and the form's backgrounds.
 #include "resources/Resources.h"
 
+struct SDialogTemplate;
+
 namespace lineb {
 
 const SResourceOverlay& LineBResourceOverlay();
+// The main form's template (101).
+const SDialogTemplate& LineBFormTemplate();
 
 }  // namespace lineb

@@ -110,9 +110,10 @@ const SArtRow kArt[] = {
     // box's picture.
     {"W740/#2", 285, 1250, 702, ELook::mainSkin, "W740", "W740"},
     {"W740/#2", 275, 128, 107, ELook::inputPicture, "W740", ""},
-    // The main form's backgrounds, English (284) and Chinese (285), form-sized.
+    // The main form's backgrounds, English (284) and Chinese (285), form-sized;
+    // the title at the left, as the form's window glyphs take the right.
     {"DSP827/#2", 284, 1248, 674, ELook::mainSkin, "DSP827", "DSP827"},
-    {"DSP827/#2", 285, 1248, 674, ELook::mainSkin, "DSP827", "车载音频处理器"},
+    {"DSP827/#2", 285, 1248, 674, ELook::mainSkin, "DSP827 车载音频处理器", "DSP827 车载音频处理器"},
     {"#1", 213, 32, 32, ELook::handCursor, "", "", 9, 1},
     {"#2", 772, 57, 23, ELook::sliderChannel, "", ""},
     {"#2", 773, 18, 23, ELook::plusButton, "", ""},
@@ -525,12 +526,74 @@ std::vector<SArtRow> AdvancedDialogButtons()
     return b;
 }
 
+// Line B's main form, in its own set: window glyphs, mode-file keys, the
+// hidden "Link56" key, the output name keys and hidden channel keys (on,
+// off, off under the pointer), the hidden delay step keys, the master
+// fader's track and on switch, the hidden position keys, the delay-unit and
+// crossover selectors, the hidden language key, the on switches and the
+// source-mix toggles.
+std::vector<SArtRow> LineBFormArt()
+{
+    std::vector<SArtRow> b = {
+        {"DSP827/#2", 444, 14, 14, ELook::windowGlyph, "_", ""},
+        {"DSP827/#2", 445, 14, 14, ELook::windowGlyph, "_", "", 0, 0, 1},
+        {"DSP827/#2", 446, 14, 14, ELook::windowGlyph, "x", ""},
+        {"DSP827/#2", 447, 14, 14, ELook::windowGlyph, "x", "", 0, 0, 1},
+        {"DSP827/#2", 3362, 60, 20, ELook::pageButton, "Open", ""},
+        {"DSP827/#2", 3361, 60, 20, ELook::pageButton, "Open", "", 0, 0, 1},
+        {"DSP827/#2", 3360, 60, 20, ELook::pageButton, "Open", "", 0, 0, 2},
+        {"DSP827/#2", 3365, 60, 20, ELook::pageButton, "Save", ""},
+        {"DSP827/#2", 3364, 60, 20, ELook::pageButton, "Save", "", 0, 0, 1},
+        {"DSP827/#2", 3363, 60, 20, ELook::pageButton, "Save", "", 0, 0, 2},
+        {"DSP827/#2", 3330, 54, 20, ELook::toggleOn, "Link56", ""},
+        {"DSP827/#2", 3331, 54, 20, ELook::toggleOff, "Link56", ""},
+        {"DSP827/#2", 357, 60, 130, ELook::faderChannel, "", ""},
+        {"DSP827/#2", 238, 60, 20, ELook::toggleOn, "ON", ""},
+        {"DSP827/#2", 237, 60, 20, ELook::toggleOnHot, "ON", ""},
+        {"DSP827/#2", 239, 60, 20, ELook::toggleOff, "OFF", ""},
+        {"DSP827/#2", 9042, 20, 16, ELook::toggleOn, "", ""},
+        {"DSP827/#2", 9040, 20, 16, ELook::toggleOff, "", ""},
+        {"DSP827/#2", 9041, 20, 16, ELook::toggleOffHot, "", ""},
+        {"DSP827/#2", 449, 75, 20, ELook::selectorFace, "", ""},
+        {"DSP827/#2", 448, 75, 20, ELook::selectorFaceHot, "", ""},
+        {"DSP827/#2", 450, 75, 20, ELook::selectorFaceHot, "", ""},
+        {"DSP827/#2", 8700, 58, 18, ELook::langButton, "EN", "中", 0, 0, 0, true},
+        {"DSP827/#2", 8710, 58, 18, ELook::langButton, "EN", "中", 0, 0, 1, true},
+        {"DSP827/#2", 8720, 58, 18, ELook::langButton, "EN", "中", 0, 0, 0, false},
+        {"DSP827/#2", 8730, 58, 18, ELook::langButton, "EN", "中", 0, 0, 1, false},
+        {"DSP827/#2", 235, 40, 18, ELook::toggleOn, "ON", ""},
+        {"DSP827/#2", 234, 40, 18, ELook::toggleOnHot, "ON", ""},
+        {"DSP827/#2", 236, 40, 18, ELook::toggleOff, "OFF", ""},
+        {"DSP827/#2", 240, 90, 20, ELook::selectorFace, "", ""},
+        {"DSP827/#2", 241, 90, 20, ELook::selectorFaceHot, "", ""},
+        {"DSP827/#2", 383, 40, 18, ELook::toggleOff, "", ""},
+        {"DSP827/#2", 384, 40, 18, ELook::toggleOn, "", ""},
+    };
+    static const char* const kOutputNames[6] = {"FL", "FR", "SL", "SR", "Center", "ULF"};
+    static const char* const kChannelKeys[6] = {"CH1", "CH2", "CH3", "CH4", "CH5", "CH6"};
+    for (unsigned n = 0; n < 6; ++n) {
+        b.push_back({"DSP827/#2", 323 + n, 80, 20, ELook::toggleOn, kOutputNames[n], ""});
+        b.push_back({"DSP827/#2", 303 + n, 80, 20, ELook::toggleOff, kOutputNames[n], ""});
+        b.push_back({"DSP827/#2", 313 + n, 80, 20, ELook::toggleOffHot, kOutputNames[n], ""});
+        b.push_back({"DSP827/#2", 8950 + n, 80, 20, ELook::toggleOn, kChannelKeys[n], ""});
+        b.push_back({"DSP827/#2", 8930 + n, 80, 20, ELook::toggleOff, kChannelKeys[n], ""});
+        b.push_back({"DSP827/#2", 8940 + n, 80, 20, ELook::toggleOffHot, kChannelKeys[n], ""});
+        b.push_back({"DSP827/#2", 9020 + n, 15, 15, ELook::toggleOff, "+", ""});
+        b.push_back({"DSP827/#2", 9030 + n, 15, 15, ELook::toggleOffHot, "+", ""});
+        b.push_back({"DSP827/#2", 9000 + n, 15, 15, ELook::toggleOff, "-", ""});
+        b.push_back({"DSP827/#2", 9010 + n, 15, 15, ELook::toggleOffHot, "-", ""});
+    }
+    return b;
+}
+
 std::vector<SArtRow> AllArt()
 {
     std::vector<SArtRow> rows(std::begin(kArt), std::end(kArt));
     for (const SArtRow& r : AdvancedDialogButtons())
         rows.push_back(r);
     rows.insert(rows.end(), std::begin(kFormArt), std::end(kFormArt));
+    for (const SArtRow& r : LineBFormArt())
+        rows.push_back(r);
     for (const SFormKey& k : kPageKeys)
         for (int state = 0; state < 3; ++state) {
             rows.push_back({"#2", k.english + state, k.width, k.height, ELook::formButton, k.captionEn, "", 0, 0,

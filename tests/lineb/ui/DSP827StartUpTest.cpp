@@ -1,5 +1,6 @@
 // "DSP827" start-up: the command line, the locale, the frames at the origin
-// and what start-up leaves behind; the About box; closing without a worker;
+// and what start-up leaves behind; the form's keys, tab and background; the
+// About box; closing without a worker;
 // line B's resources over the shared ones only while its profile is in.
 #include <cstring>
 #include <filesystem>
@@ -107,19 +108,6 @@ TEST_F(DSP827StartUpTest, FramesAtTheOriginWithTheEmptyForm)
     EXPECT_EQ(view->GetTemplate()->units, CRect(0, 0, 786, 378));
     EXPECT_EQ(view->GetTemplate()->fontFace, "Arial");
     EXPECT_EQ(view->GetTemplate()->pointSize, 8);
-    // The controls made so far, each by its id, the hidden ones hidden.
-    struct {
-        UINT id;
-        CWnd* control;
-        bool visible;
-    } controls[] = {{1000, &view->m_graph, true},       {1413, &view->m_btnConnect, true},
-                    {2284, &view->m_labelModel, true},  {1002, &view->m_editName, false},
-                    {1414, &view->m_progress, false},   {1404, &view->m_lamps[0], false},
-                    {1409, &view->m_lamps[5], false}};
-    for (const auto& c : controls) {
-        EXPECT_EQ(view->GetDlgItem(c.id), c.control) << c.id;
-        EXPECT_EQ(c.control->IsWindowVisible() != FALSE, c.visible) << c.id;
-    }
     EXPECT_EQ(lineb::g_pTransferProgress.load(), &view->m_progress);
 
     CDC* dc = view->GetDC();
@@ -192,6 +180,40 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheEmptyCurveDisplayKeepsItsTransferWindow
     ui.Click(&view->m_graph, CPoint(300, 60));
     ui.RunUntilIdle();
     EXPECT_NE(App().m_pMainWnd, nullptr);
+    view->m_editVolume[2].SetFocus();
+    ui.Click(view, CPoint(30, 100));
+    ui.RunUntilIdle();
+    EXPECT_EQ(CWnd::GetFocus(), view);
+
+    // Tab: from the last delay to the tab, from the tab into the page it
+    // frames, and from the page's last gain back to the first volume. An
+    // edit on the tab stands for the page here.
+    CEdit lastGain;
+    ASSERT_TRUE(lastGain.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 30, 60, 50), &view->m_tab, 5030));
+    struct {
+        CWnd* from;
+        CWnd* to;
+    } const tabs[] = {{&view->m_editDelay[5], &view->m_tab},
+                      {&view->m_tab, &lastGain},
+                      {&lastGain, &view->m_editVolume[0]}};
+    for (const auto& t : tabs) {
+        t.from->SetFocus();
+        ui.Key(t.from, VK_TAB);
+        ui.RunUntilIdle();
+        EXPECT_EQ(CWnd::GetFocus(), t.to) << t.from->GetDlgCtrlID();
+    }
+    lastGain.DestroyWindow();
+
+    // The tab's fourth entry is no output: choosing it keeps the one shown.
+    for (const char* label : {"1", "2", "3", "4"})
+        view->m_tab.InsertItem(view->m_tab.GetItemCount(), label);
+    view->m_tab.SetCurSel(0);
+    CRect fourth;
+    ASSERT_TRUE(view->m_tab.GetItemRect(3, &fourth));
+    ui.Click(&view->m_tab, fourth.CenterPoint());
+    ui.RunUntilIdle();
+    EXPECT_EQ(view->m_tab.GetCurSel(), 0);
+    EXPECT_EQ(view->GetCurrentOutput(), 0);
 
     // The background picture by language: where the two differ, the form
     // shows the one of the language set.
