@@ -560,6 +560,16 @@ TEST_F(W740OutputPageTest, KeysWalkTheBandsThenGainCrossoverAndDelay)
         ui.RunUntilIdle();
         EXPECT_EQ(FocusedId(), c.to);
     }
+    // Escape gives the focus to the page; a press on the page's background
+    // leaves it where it is.
+    Field(4011)->SetFocus();
+    ui.Key(Field(4011), VK_ESCAPE);
+    ui.RunUntilIdle();
+    EXPECT_EQ(CWnd::GetFocus(), page);
+    Field(4011)->SetFocus();
+    ui.Click(page, CPoint(700, 560));
+    ui.RunUntilIdle();
+    EXPECT_EQ(FocusedId(), 4011);
 }
 
 TEST_F(W740OutputPageTest, TheCrossoverFieldsLightTheirGraphPointsAndLeavingOutwardsClearsTheHighlights)
@@ -602,6 +612,21 @@ TEST_F(W740OutputPageTest, TheCrossoverFieldsLightTheirGraphPointsAndLeavingOutw
     EXPECT_EQ(page->BandLabel(4).GetFontHeight(), 16);
     EXPECT_EQ(page->BandLabel(8).GetFontHeight(), 16);
     EXPECT_EQ(graph.GetHighlightedBand(), 8);
+    // As painted: red ink in label 9 only.
+    ui.RunUntilIdle();
+    const auto redInk = [](CWnd& label) {
+        CRect r;
+        label.GetClientRect(&r);
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const COLORREF c = CUiHarness::Pixel(&label, x, y);
+                if (GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_FALSE(redInk(page->BandLabel(4)));
+    EXPECT_TRUE(redInk(page->BandLabel(8)));
 
     // A key with the pointer in the graph has the host move it to the
     // graph's resting point.
