@@ -118,6 +118,10 @@ const SArtRow kArt[] = {
     {"W740/#2", 281, 56, 150, ELook::faderChannel, "", ""},
     {"W740/#2", 283, 56, 150, ELook::faderChannel, "", ""},
     {"W740/#2", 280, 22, 11, ELook::faderThumb, "", ""},
+    // Its graphic equaliser's faders reach from the Q row to where the
+    // parametric faders end.
+    {"W740/#2", 614, 50, 118, ELook::eqFaderChannel, "", "", 24},
+    {"W740/#2", 616, 50, 118, ELook::eqFaderChannel, "", "", 24},
     {"W740/#2", 804, 70, 17, ELook::spinNormal, "", ""},
     {"W740/#2", 805, 70, 17, ELook::spinLeft, "", ""},
     {"W740/#2", 806, 70, 17, ELook::spinActive, "", ""},

@@ -143,7 +143,9 @@ TEST_F(W740OutputPageTest, EveryOutputShowsThirtyOneColumnsPlacedFromTheFirstTwo
         EXPECT_LE(r.bottom, area.bottom);
         EXPECT_LE(r.right, area.right);
     }
-    // Both layouts: the graphic one has the gain edits on the frequency row.
+    // Both layouts: the graphic one has the gain edits on the frequency row
+    // and the faders from the Q row down to where the parametric ones end.
+    int faderBottom = 0;
     QDir().mkpath(SCREENSHOT_DIR);
     const struct {
         int geq;
@@ -156,6 +158,14 @@ TEST_F(W740OutputPageTest, EveryOutputShowsThirtyOneColumnsPlacedFromTheFirstTwo
         EXPECT_EQ(page->FreqField(30).IsWindowVisible(), l.geq ? FALSE : TRUE);
         EXPECT_EQ(page->QField(30).IsWindowVisible(), l.geq ? FALSE : TRUE);
         EXPECT_EQ(page->GeqPicture().IsWindowVisible(), l.geq ? TRUE : FALSE);
+        if (!l.geq)
+            faderBottom = ClientRect(page->Fader(30)).bottom;
+        for (int n : {0, 30}) {
+            if (l.geq) {
+                EXPECT_EQ(ClientRect(page->Fader(n)).top, ClientRect(page->QField(n)).top) << n;
+            }
+            EXPECT_EQ(ClientRect(page->Fader(n)).bottom, faderBottom) << n;
+        }
         CNumEdit& row = l.geq ? page->FreqField(30) : page->GainField(0);
         EXPECT_EQ(ClientRect(page->GainField(30)).top, ClientRect(row).top);
         EXPECT_TRUE(CUiHarness::SavePng(page, l.png));
