@@ -21,6 +21,7 @@
 #include "model/ViewState.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Cursor.h"
+#include "support/SimImageMatch.h"
 #include "tools/dspsim/SimProcessor.h"
 #include "w740/ui/OutputDlg.h"
 
@@ -778,6 +779,11 @@ TEST_F(W740OutputEndToEndTest, ALinkedCrossoverADelayAndAllBypassReachTheProcess
     ASSERT_TRUE(Out(1)->GetBand(4)->IsBypassed());
     ASSERT_TRUE(PumpUntil([&] { return InStep() && SimOutput(0) == EditorOutput(0) && SimOutput(1) == EditorOutput(1); },
                           30000));
+    {
+        auto lock = m_processor->Lock();
+        CModelLock modelLock;
+        testsupport::ExpectPresetBlocksEqual(m_processor->Image(), 0, 0);
+    }
     int whole[2] = {0, 0};
     for (const auto& r : m_processor->Log()) {
         const ds::SSimFrame& f = r.frame;
