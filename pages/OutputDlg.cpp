@@ -622,7 +622,7 @@ LRESULT COutputDlg::OnIgnored(WPARAM, LPARAM)
 
 BOOL COutputDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_LBUTTONDOWN)
+    if (pMsg->message == WM_LBUTTONDOWN && m_rules.pressTakesFocus)
         SetFocus();
     if (pMsg->message == WM_KEYDOWN) {
         const UINT key = static_cast<UINT>(pMsg->wParam);
@@ -630,7 +630,7 @@ BOOL COutputDlg::PreTranslateMessage(MSG* pMsg)
             CWnd* focus = GetFocus();
             if (focus && focus->GetClassName().CompareNoCase("Edit") == 0) {
                 const WPARAM id = static_cast<WPARAM>(focus->GetDlgCtrlID());
-                if (key == VK_RETURN)
+                if (key == VK_RETURN && !(m_rules.geqEnterIsTab && m_nGeqMode))
                     PostMessage(WM_FIELD_ENTER, id, 0);
                 else
                     PostMessage(WM_NUMEDIT_KEY, id, VK_RIGHT);
@@ -663,7 +663,7 @@ CNumEdit* COutputDlg::FieldAt(const SFieldPlace& place) const
     case kHpfField: return &self->m_editHpf;
     case kLpfField: return &self->m_editLpf;
     case kMasterField: return &self->m_editMaster;
-    default: return nullptr;
+    default: return OwnFieldAt(id);
     }
 }
 
@@ -676,8 +676,8 @@ CNumEdit* COutputDlg::FieldFromKey(UINT id) const
             if (focus == &s.GetGainField())
                 return &s.GetGainField();
         }
-        return nullptr;
     }
+    // Another editor's page may have a field of its own under that id.
     return FieldAt({id, -1});
 }
 
@@ -699,9 +699,18 @@ BOOL COutputDlg::CanTakeFocus(const SFieldPlace& place) const
 std::vector<COutputDlg::SFieldPlace> COutputDlg::ForwardOrder() const
 {
     std::vector<SFieldPlace> order;
+    const UINT bands = static_cast<UINT>(m_rules.keyBands);
     for (UINT first : {static_cast<UINT>(kFreqField), static_cast<UINT>(kQField), static_cast<UINT>(kGainField)})
-        for (UINT b = 0; b < 10; ++b)
+        for (UINT b = 0; b < bands; ++b)
             order.push_back({first + b, -1});
+    const std::vector<SFieldPlace> after = FieldsAfterBands();
+    order.insert(order.end(), after.begin(), after.end());
+    return order;
+}
+
+std::vector<COutputDlg::SFieldPlace> COutputDlg::FieldsAfterBands() const
+{
+    std::vector<SFieldPlace> order;
     order.push_back({kHpfField, -1});
     order.push_back({kLpfField, -1});
     for (int s = 0; s <= kShownStrips; ++s)
@@ -717,13 +726,13 @@ std::vector<COutputDlg::SFieldPlace> COutputDlg::ForwardOrder() const
 std::vector<COutputDlg::SFieldPlace> COutputDlg::EnterOrder() const
 {
     std::vector<SFieldPlace> order;
-    for (UINT b = 0; b < 10; ++b) {
+    for (UINT b = 0; b < static_cast<UINT>(m_rules.keyBands); ++b) {
         order.push_back({kFreqField + b, -1});
         order.push_back({kQField + b, -1});
         order.push_back({kGainField + b, -1});
     }
-    const std::vector<SFieldPlace> forward = ForwardOrder();
-    order.insert(order.end(), forward.begin() + 30, forward.end());
+    const std::vector<SFieldPlace> after = FieldsAfterBands();
+    order.insert(order.end(), after.begin(), after.end());
     return order;
 }
 
@@ -742,9 +751,9 @@ void COutputDlg::MoveFocus(CNumEdit* from, const std::vector<SFieldPlace>& order
     if (at < 0)
         return;
     const int n = static_cast<int>(order.size());
-    // Left from the first frequency goes only to the delay fields: with none
-    // shown the focus stays.
-    if (step < 0 && from == &m_editFreq[0]) {
+    // Left from the first frequency goes only to the strips' delay fields:
+    // with none shown the focus stays. A page without them walks round.
+    if (step < 0 && from == &m_editFreq[0] && m_editDelay[0].m_hWnd) {
         for (int i = kDelayFields - 1; i >= 0; --i) {
             if (CanTakeFocus({kDelayField + static_cast<UINT>(i), -1})) {
                 FocusField(from, &m_editDelay[i]);

@@ -330,6 +330,23 @@ protected:
     void InitCrossoverFields();
     // Rows the page lays out: the template's, up to the bands an output has.
     int LaidOutRows() const;
+    // One place of the keyboard walk: a page field by id, or strip s's gain field.
+    struct SFieldPlace {
+        UINT id;
+        int strip;  // -1: a page field
+    };
+    // What an editor's page does its own way with the keys and All Bypass.
+    struct SPageRules {
+        int keyBands = 10;             // band columns the keys walk
+        BOOL pressTakesFocus = TRUE;   // a button press on the page takes the focus
+        BOOL geqEnterIsTab = FALSE;    // Enter in graphic mode moves as Tab does
+        BOOL bypassPushFirst = TRUE;   // All Bypass first pushes the output through the view
+    };
+    SPageRules m_rules;
+    // The keys' places after the band columns, and the editor's own fields by id.
+    virtual std::vector<SFieldPlace> FieldsAfterBands() const;
+    virtual CNumEdit* OwnFieldAt(UINT) const { return nullptr; }
+    void FocusField(CNumEdit* from, CNumEdit* to);
     // Band labels' text height, and the nominal frequency of each band row
     // (a graphic equaliser greys the bands outside the crossover).
     int m_nLabelHeight = 18;
@@ -371,11 +388,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // One place of the keyboard walk: a page field by id, or strip s's gain field.
-    struct SFieldPlace {
-        UINT id;
-        int strip;  // -1: a page field
-    };
     void SetUpStrips();
     void InitLinksAndMaster();
     void InitSlotPanel();
@@ -448,7 +460,6 @@ private:
     std::vector<SFieldPlace> ForwardOrder() const;
     std::vector<SFieldPlace> EnterOrder() const;
     void MoveFocus(CNumEdit* from, const std::vector<SFieldPlace>& order, int step);
-    void FocusField(CNumEdit* from, CNumEdit* to);
     void MovePointerOffGraph();
 
     IPageHost* m_pView = nullptr;

@@ -671,10 +671,12 @@ void COutputDlg::OnBypassAllButton()
         }
     }
     if (m_pView) {
-        m_pView->RunAsOneTransfer([&] {
-            m_pView->MuteOutputOnDevice(sel);
-            m_pView->SendOutputUnlocked(sel);
-        });
+        if (m_rules.bypassPushFirst) {
+            m_pView->RunAsOneTransfer([&] {
+                m_pView->MuteOutputOnDevice(sel);
+                m_pView->SendOutputUnlocked(sel);
+            });
+        }
         for (int o = 0; o < kStripCount; ++o) {
             if (g_outputLinkGroup[o] == group)
                 m_pView->SendOutput(o);

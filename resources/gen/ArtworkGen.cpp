@@ -110,6 +110,22 @@ const SArtRow kArt[] = {
     // box's picture.
     {"W740/#2", 285, 1250, 702, ELook::mainSkin, "W740", "W740"},
     {"W740/#2", 275, 128, 107, ELook::inputPicture, "W740", ""},
+    // The output page's crossover drop-down faces, its gain fader (channel
+    // and knob, the knob lit while dragged is line A's 282) and its delay
+    // fields' spin buttons.
+    {"W740/#2", 701, 80, 18, ELook::selectorFace, "", ""},
+    {"W740/#2", 702, 80, 18, ELook::selectorFaceHot, "", ""},
+    {"W740/#2", 281, 56, 150, ELook::faderChannel, "", ""},
+    {"W740/#2", 283, 56, 150, ELook::faderChannel, "", ""},
+    {"W740/#2", 280, 22, 11, ELook::faderThumb, "", ""},
+    // Its graphic equaliser's faders reach from the Q row to where the
+    // parametric faders end.
+    {"W740/#2", 614, 50, 118, ELook::eqFaderChannel, "", "", 24},
+    {"W740/#2", 616, 50, 118, ELook::eqFaderChannel, "", "", 24},
+    {"W740/#2", 804, 70, 17, ELook::spinNormal, "", ""},
+    {"W740/#2", 805, 70, 17, ELook::spinLeft, "", ""},
+    {"W740/#2", 806, 70, 17, ELook::spinActive, "", ""},
+    {"W740/#2", 807, 70, 17, ELook::spinRight, "", ""},
     // The main form's backgrounds, English (284) and Chinese (285), form-sized;
     // the title at the left, as the form's window glyphs take the right.
     {"DSP827/#2", 284, 1248, 674, ELook::mainSkin, "DSP827", "DSP827"},

@@ -2,7 +2,8 @@
 // output's name on the left (the role and on buttons stand on its right),
 // lit by state: normal 400+i, hover 420+i, selected 410+i, disabled 633+i,
 // linked 2770+i and linked while hovered 2780+i. Each is the bar's size,
-// 208 x 47 pixels (166 x 34 dialog units in Arial 7).
+// 208 x 29 pixels (166 x 21 dialog units in Arial 7), low enough for all
+// eight to stand in a column beside the output page's bands.
 #include <string>
 
 #include <QLinearGradient>
@@ -27,7 +28,7 @@ const SBarState kBarStates[] = {
 };
 
 constexpr int kBarWidth = 208;
-constexpr int kBarHeight = 47;
+constexpr int kBarHeight = 29;
 
 QImage Bar(const SBarState& s, int output)
 {

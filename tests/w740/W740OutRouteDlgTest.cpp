@@ -45,7 +45,7 @@ std::ostream& operator<<(std::ostream& os, const SBarPost& p)
 
 constexpr COLORREF kBarPageFill = RGB(12, 14, 17);
 // A point of a bar's own surface, left of its buttons.
-const CPoint kBarSurface(20, 30);
+const CPoint kBarSurface(20, 25);
 
 // The output page as the bars see it: eight bars in a column, each with its
 // own image set, and a record of what they post.
@@ -73,7 +73,7 @@ public:
             }
             b.SetOutputIndex(i);
             b.SetOwner(this, nullptr);
-            const int h = images ? b.GetBackgroundHeight() : 47;
+            const int h = images ? b.GetBackgroundHeight() : 29;
             const int w = images ? b.GetBackgroundWidth() : 208;
             b.MoveWindow(4, 4 + i * (h + 8), w, h);
             b.ShowWindow(SW_SHOW);
@@ -197,7 +197,7 @@ protected:
     int ShownSlot(int n)
     {
         for (int slot : {0, 1, 3, 4, 5, 6})
-            if (Shows(&B(n), SlotImage(n, slot), 2, 30) && Shows(&B(n), SlotImage(n, slot), 100, 40))
+            if (Shows(&B(n), SlotImage(n, slot), 2, 25) && Shows(&B(n), SlotImage(n, slot), 100, 25))
                 return slot;
         return -1;
     }
@@ -244,15 +244,15 @@ private:
 TEST_F(W740OutRouteDlgTest, TheBarTakesTheSizeOfItsSelectedImageAndItsTwoButtonsStandOnOneLine)
 {
     EXPECT_EQ(B(0).GetBackgroundWidth(), 208);
-    EXPECT_EQ(B(0).GetBackgroundHeight(), 47);
+    EXPECT_EQ(B(0).GetBackgroundHeight(), 29);
     CRect role, on;
     B(0).GetRoleButton().GetWindowRect(&role);
     B(0).GetOnButton().GetWindowRect(&on);
     B(0).ScreenToClient(&role);
     B(0).ScreenToClient(&on);
-    // 39,4 and 125,4 dialog units of Arial 7 (5 x 11).
-    EXPECT_EQ(role.TopLeft(), CPoint(49, 6));
-    EXPECT_EQ(on.TopLeft(), CPoint(156, 6));
+    // 39,5 and 125,5 dialog units of Arial 7 (5 x 11).
+    EXPECT_EQ(role.TopLeft(), CPoint(49, 7));
+    EXPECT_EQ(on.TopLeft(), CPoint(156, 7));
     EXPECT_TRUE(B(0).GetRoleButton().IsWindowVisible());
     EXPECT_TRUE(B(0).GetOnButton().IsWindowVisible());
     EXPECT_EQ(RoleText(0), "FL-Tweeter");
@@ -536,7 +536,7 @@ TEST_F(W740OutRouteDlgTest, ADamagedRoleNamesNoneAndABarWithoutImagesPaintsNothi
     h.RunUntilIdle();
     ASSERT_TRUE(page.Build(false));
     h.RunUntilIdle();
-    EXPECT_EQ(CUiHarness::Pixel(&B(0), 20, 30), kBarPageFill);
+    EXPECT_EQ(CUiHarness::Pixel(&B(0), 20, 25), kBarPageFill);
     EXPECT_EQ(CUiHarness::Pixel(&B(0), 200, 40), kBarPageFill);
 }
 

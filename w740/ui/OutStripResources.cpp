@@ -10,9 +10,9 @@ const SDialogTemplate& OutRouteTemplate()
 {
     static const SDialogTemplate t = [] {
         constexpr DWORD kShownButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 166, 34, "", "Arial", 7);
-        d.Add(WC_BUTTON, "", 2636, 39, 4, 45, 10, kShownButton | BS_CENTER)
-            .Add(WC_BUTTON, "", 1001, 125, 4, 25, 10, kShownButton);
+        SDialogTemplate d = MakeTemplate(WS_CHILD | DS_SETFONT, 166, 21, "", "Arial", 7);
+        d.Add(WC_BUTTON, "", 2636, 39, 5, 45, 10, kShownButton | BS_CENTER)
+            .Add(WC_BUTTON, "", 1001, 125, 5, 25, 10, kShownButton);
         return d;
     }();
     return t;

@@ -79,6 +79,7 @@ BEGIN_MESSAGE_MAP(COutputDlg, ::COutputDlg)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVED, &COutputDlg::OnSliderRelease)
     ON_MESSAGE(WM_NUMSPIN_DELAY, &COutputDlg::OnDelaySpinStep)
     ON_MESSAGE(WM_OUTBAR_ON, &COutputDlg::OnToggleChannelOn)
+    ON_MESSAGE(WM_NUMEDIT_KEY, &COutputDlg::OnEditMoveFocus)
     ON_BN_CLICKED(::COutputDlg::kHpfField, &COutputDlg::OnHighPassFreq)
     ON_BN_CLICKED(::COutputDlg::kHpfSpin, &COutputDlg::OnHighPassFreq)
     ON_BN_CLICKED(::COutputDlg::kLpfField, &COutputDlg::OnLowPassFreq)
@@ -104,6 +105,12 @@ COutputDlg::COutputDlg(CWnd* pParent) : ::COutputDlg(IDD, kBandColumns, pParent)
 {
     m_nLabelHeight = kColumnLabelHeight;
     m_pNominalFreqs = kThirdOctaveCentres;
+    m_rules.keyBands = kBandColumns;
+    m_rules.pressTakesFocus = FALSE;
+    m_rules.geqEnterIsTab = TRUE;
+    // The bypass reaches the processor through the change scan and the
+    // link group's sends.
+    m_rules.bypassPushFirst = FALSE;
 }
 
 COutputDlg::~COutputDlg() = default;
@@ -338,6 +345,10 @@ void COutputDlg::ApplyLanguage()
     ApplyLanguageImages();
     GeqPicture().SetSelected(IsChineseUi());
     ShowMusicChannelBadge(GetBadgeChannel());
+    // Gain and delay texts ("OFF" at gain 0) in the new language.
+    m_editOutGain.UpdateText();
+    for (CNumEdit& field : m_editDelayUnit)
+        field.UpdateText();
     ShowStripSelection(g_selectedOutput);
     Invalidate(FALSE);
 }
@@ -603,6 +614,58 @@ void COutputDlg::UpdateDelayEditMode()
     const BOOL readOnly = m_picLinkIndicator.IsWindowVisible();
     for (CNumEdit& field : m_editDelayUnit)
         field.SetReadOnly(readOnly);
+}
+
+// ------------------------------------------------------------ bands and keys
+
+void COutputDlg::LoadBands()
+{
+    CRefreshScope refresh;
+    ReloadBands();
+}
+
+std::vector<::COutputDlg::SFieldPlace> COutputDlg::FieldsAfterBands() const
+{
+    std::vector<SFieldPlace> order;
+    for (UINT id : {static_cast<UINT>(kOutGain), static_cast<UINT>(kHpfField), static_cast<UINT>(kLpfField),
+                    static_cast<UINT>(kDelayMs), static_cast<UINT>(kDelayCm), static_cast<UINT>(kDelayInch)})
+        order.push_back({id, -1});
+    return order;
+}
+
+CNumEdit* COutputDlg::OwnFieldAt(UINT id) const
+{
+    auto* self = const_cast<COutputDlg*>(this);
+    if (id == kOutGain)
+        return &self->m_editOutGain;
+    if (id >= kDelayMs && id <= kDelayInch)
+        return &self->m_editDelayUnit[id - kDelayMs];
+    return nullptr;
+}
+
+LRESULT COutputDlg::OnEditMoveFocus(WPARAM wParam, LPARAM lParam)
+{
+    OnFieldKey(wParam, lParam);
+    const UINT id = static_cast<UINT>(wParam);
+    if ((id == kHpfField && lParam == VK_LEFT) || (id == kLpfField && lParam == VK_RIGHT)) {
+        HighlightBandLabel(0, FALSE);
+        TrackField(nullptr);
+        if (CFStatic* graph = GetGraph()) {
+            graph->SetActiveFilter(nullptr);
+            graph->Redraw(-1);
+        }
+    }
+    return 0;
+}
+
+void COutputDlg::FocusFirstBandEdit()
+{
+    CWnd* focus = GetFocus();
+    if (focus && focus->GetClassName().CompareNoCase("Edit") == 0)
+        return;
+    const CKTV_OutData* out = GetCurrentOutput();
+    FocusField(nullptr, out && out->GetGeqMode() ? &GainField(0) : &FreqField(0));
+    TrackField(nullptr);
 }
 
 }  // namespace w740

@@ -55,6 +55,15 @@ public:
     void UpdateDelayEditMode();
     void RefreshStripOnButtons();
 
+    // ---- bands and keys ----
+    // The bands of the shown output again, after the view reset them.
+    void LoadBands();
+    void OnAllBypass() { OnBypassAllButton(); }
+    // The first band edit of the layout takes the focus, unless an edit has it.
+    void FocusFirstBandEdit();
+    void FocusFirstField() override { FocusFirstBandEdit(); }
+    void SelectBandLabel(int n) { FocusBandLabel(n); }
+
     w740::COutRoute_Dlg& Bar(int i) { return m_bars[i]; }
     CNumEdit& OutGainField() { return m_editOutGain; }
     CNumSpin& OutGainSpin() { return m_spinOutGain; }
@@ -76,6 +85,11 @@ protected:
     LRESULT OnDelaySpinStep(WPARAM wParam, LPARAM lParam);
     LRESULT OnToggleChannelOn(WPARAM wParam, LPARAM lParam);
     LRESULT OnBarSelect(WPARAM wParam, LPARAM lParam);
+    // Keys: gain, crossover and delay after the bands; leaving the crossover
+    // outwards clears the highlights.
+    std::vector<SFieldPlace> FieldsAfterBands() const override;
+    CNumEdit* OwnFieldAt(UINT id) const override;
+    LRESULT OnEditMoveFocus(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:

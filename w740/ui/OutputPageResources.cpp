@@ -21,7 +21,7 @@ constexpr DWORD kPagePicture = SS_BITMAP;
 constexpr int kColumnLeft = 10;
 constexpr int kColumnPitch = 26;
 constexpr int kLabelTop = 157, kFreqTop = 167, kQTop = 179, kGainTop = 191, kFaderTop = 204, kBypassTop = 268;
-constexpr int kFieldWidth = 17, kFieldHeight = 11;
+constexpr int kFieldWidth = 24, kFieldHeight = 11;
 constexpr int kFaderHeight = 62;
 // Under the columns: crossover, gain, delay, polarity, equaliser and map keys.
 constexpr int kLowerTop = 290;
@@ -62,29 +62,29 @@ const SDialogTemplate& OutputPageTemplate740()
             .Add(WC_STATIC, "", 4004, 244, kLowerTop - 4, 30, 110, kPageShown | SS_NOTIFY);
         for (int k = 0; k < 3; ++k) {
             const UINT u = static_cast<UINT>(k);
-            d.Add(WC_EDIT, "", 4010 + u, 284, kLowerTop + 16 * k, 56, 12, kPageField)
-                .Add(UPDOWN_CLASS, "", 4013 + u, 340, kLowerTop + 16 * k, 1, 12, 0);
+            d.Add(WC_EDIT, "", 4010 + u, 290, kLowerTop + 16 * k, 56, 12, kPageField)
+                .Add(UPDOWN_CLASS, "", 4013 + u, 346, kLowerTop + 16 * k, 1, 12, 0);
         }
         // Polarity with its two pictures, the link indicator, the pair marks.
-        d.Add(WC_BUTTON, "", 4001, 352, kLowerTop, 36, 14, kPageButton)
-            .Add(WC_STATIC, "#5084", 5084, 392, kLowerTop, 24, 14, kPageShown | kPagePicture)
-            .Add(WC_STATIC, "#5085", 5085, 392, kLowerTop, 24, 14, kPagePicture)
-            .Add(WC_STATIC, "", 5083, 352, kLowerTop + 20, 36, 10, kPagePicture);
+        d.Add(WC_BUTTON, "", 4001, 358, kLowerTop, 36, 14, kPageButton)
+            .Add(WC_STATIC, "#5084", 5084, 398, kLowerTop, 24, 14, kPageShown | kPagePicture)
+            .Add(WC_STATIC, "#5085", 5085, 398, kLowerTop, 24, 14, kPagePicture)
+            .Add(WC_STATIC, "", 5083, 358, kLowerTop + 20, 36, 10, kPagePicture);
         for (int k = 0; k < 3; ++k)
-            d.Add(WC_STATIC, "#708", 5080 + static_cast<UINT>(k), 352 + 22 * k, kLowerTop + 34, 20, 6, kPagePicture);
+            d.Add(WC_STATIC, "#708", 5080 + static_cast<UINT>(k), 358 + 22 * k, kLowerTop + 34, 20, 6, kPagePicture);
         // Equaliser commands, the level-page key, the music input badge and
         // the graphic mode's legend.
         d.Add(WC_BUTTON, "ALLBYPASS", 1976, 430, kLowerTop, 58, 18, kPageOwnerDrawn)
             .Add(WC_BUTTON, "", 5686, 430, kLowerTop + 22, 58, 18, kPageOwnerDrawn)
             .Add(WC_BUTTON, "", 5687, 430, kLowerTop + 44, 58, 18, kPageOwnerDrawn)
-            .Add(WC_BUTTON, "", 5689, 496, kLowerTop, 58, 18, kPageButton)
-            .Add(WC_BUTTON, "", 5688, 496, kLowerTop + 22, 96, 52, kPageButton | WS_DISABLED)
-            .Add(WC_BUTTON, "", 5311, 496, kLowerTop + 80, 29, 12, (kPageButton & ~kPageShown) | WS_DISABLED);
+            .Add(WC_BUTTON, "", 5689, 516, kLowerTop, 58, 18, kPageButton)
+            .Add(WC_BUTTON, "", 5688, 516, kLowerTop + 22, 96, 52, kPageButton | WS_DISABLED)
+            .Add(WC_BUTTON, "", 5311, 516, kLowerTop + 80, 29, 12, (kPageButton & ~kPageShown) | WS_DISABLED);
         // The output map: lock, link, reset, load, save; the speaker-role keys.
         for (int k = 0; k < 5; ++k)
-            d.Add(WC_BUTTON, "", 4700 + static_cast<UINT>(k), 610, kLowerTop + 22 * k, 50, 18, kPageButton);
+            d.Add(WC_BUTTON, "", 4700 + static_cast<UINT>(k), 620, kLowerTop + 22 * k, 50, 18, kPageButton);
         for (int k = 0; k < 24; ++k) {
-            d.Add(WC_BUTTON, "", 4600 + static_cast<UINT>(k), 672 + 26 * (k % 6), kLowerTop + 20 * (k / 6), 22, 16,
+            d.Add(WC_BUTTON, "", 4600 + static_cast<UINT>(k), 680 + 26 * (k % 6), kLowerTop + 20 * (k / 6), 22, 16,
                   kPageButton & ~kPageShown);
         }
         return d;
