@@ -76,6 +76,7 @@ enum class ELook {
     selectorFaceHot,
     eqFaderChannel, // a band fader's channel: groove centred on hotX, scale beside it
     slotPanelBack, // the preset-slot panel: its two mode labels ("left|right") over a dark face
+    eqPageBack,    // line B's equaliser page: band panel, keys panel, lower block, a caption tab
 };
 
 struct SArtRow {
@@ -525,9 +526,40 @@ std::vector<SArtRow> AdvancedDialogButtons()
     return b;
 }
 
+// Line B's equaliser page: its backgrounds (the page's 1004 x 335 units in
+// Arial 7), the band faders' channel and the keys at its right edge (50 x 19
+// px), normal and hover, in both languages.
+std::vector<SArtRow> LineBEqPageArt()
+{
+    std::vector<SArtRow> b = {
+        {"DSP827/#2", 286, 1256, 461, ELook::eqPageBack, "OUTPUT EQ", ""},
+        {"DSP827/#2", 287, 1256, 461, ELook::eqPageBack, "", "输出均衡", 0, 0, 0, true},
+        {"DSP827/#2", 217, 25, 84, ELook::eqFaderChannel, "", "", 12},
+    };
+    struct SEqKey {
+        unsigned normal;  // hover at normal + 1
+        bool chinese;
+        int state;
+        const char* caption;
+    };
+    const SEqKey keys[] = {
+        {3300, false, 0, "Reset"},  {3302, true, 0, "重置"},   {3310, false, 0, "PEQ"},
+        {3312, false, 2, "GEQ"},    {3316, true, 0, "参量"},   {3318, true, 2, "图示"},
+        {8820, false, 0, "ByPass"}, {8822, false, 2, "Restore"}, {8810, true, 0, "直通"},
+        {8812, true, 2, "恢复"},
+    };
+    for (const SEqKey& k : keys)
+        for (unsigned hover = 0; hover < 2; ++hover)
+            b.push_back({"DSP827/#2", k.normal + hover, 50, 19, ELook::pageButton, k.chinese ? "" : k.caption,
+                         k.chinese ? k.caption : "", 0, 0, hover ? 1 : k.state, k.chinese});
+    return b;
+}
+
 std::vector<SArtRow> AllArt()
 {
     std::vector<SArtRow> rows(std::begin(kArt), std::end(kArt));
+    for (const SArtRow& r : LineBEqPageArt())
+        rows.push_back(r);
     for (const SArtRow& r : AdvancedDialogButtons())
         rows.push_back(r);
     rows.insert(rows.end(), std::begin(kFormArt), std::end(kFormArt));
@@ -991,6 +1023,31 @@ void DrawPageBack(QImage& img, const SArtRow& row)
     p.drawText(tab, Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
 }
 
+// Line B's equaliser page: the panels of the band columns, the keys and
+// the lower block, and a caption tab whose colour tells the language.
+void DrawEqPageBack(QImage& img, const SArtRow& row)
+{
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, img.height());
+    g.setColorAt(0.0, kPanelTop);
+    g.setColorAt(1.0, kPanelBottom);
+    p.fillRect(img.rect(), g);
+    const QRect panels[] = {QRect(4, 4, 1180, 190), QRect(1188, 4, 64, 190), QRect(4, 198, 1248, 259)};
+    for (const QRect& r : panels) {
+        p.fillRect(r, kPanelMid);
+        p.fillRect(r.left(), r.top(), r.width(), 1, QColor(0x0B, 0x0D, 0x10));
+        p.fillRect(r.left(), r.top(), 1, r.height(), QColor(0x0B, 0x0D, 0x10));
+        p.fillRect(r.left(), r.bottom(), r.width(), 1, QColor(0x3A, 0x41, 0x49));
+        p.fillRect(r.right(), r.top(), 1, r.height(), QColor(0x3A, 0x41, 0x49));
+    }
+    const bool cjk = row.chinese;
+    const QRect tab(1136, 200, 112, 18);
+    p.fillRect(tab, cjk ? QColor(0x7E, 0x1D, 0x1A) : QColor(0x1D, 0x4E, 0x7E));
+    p.setPen(QColor(0xE8, 0xEC, 0xF0));
+    p.setFont(Face(cjk ? 13 : 12, cjk ? 400 : 700, cjk));
+    p.drawText(tab, Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
+}
+
 // A drop-down selector's face: a dark well with a down arrow at the right
 // (the selector draws its text between).
 void DrawSelectorFace(QImage& img, bool hot)
@@ -1408,6 +1465,7 @@ QByteArray Draw(const SArtRow& row)
     case ELook::nameField: DrawNameField(img, row); break;
     case ELook::captionTile: DrawCaptionTile(img, row); break;
     case ELook::pageBack: DrawPageBack(img, row); break;
+    case ELook::eqPageBack: DrawEqPageBack(img, row); break;
     case ELook::selectorFace: DrawSelectorFace(img, false); break;
     case ELook::selectorFaceHot: DrawSelectorFace(img, true); break;
     case ELook::eqFaderChannel: DrawEqFaderChannel(img, row.hotX); break;
