@@ -5,6 +5,7 @@
 //   resource_gen OUTPUT.cpp
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -996,6 +997,28 @@ void DrawLabelButton(QImage& img, ELook look)
     p.drawRect(0, 0, w - 1, h - 1);
 }
 
+// Panels sunk into a page's background: dark top and left edges, light
+// bottom and right ones.
+void DrawSunkenPanels(QPainter& p, std::initializer_list<QRect> panels)
+{
+    for (const QRect& r : panels) {
+        p.fillRect(r, kPanelMid);
+        p.fillRect(r.left(), r.top(), r.width(), 1, QColor(0x0B, 0x0D, 0x10));
+        p.fillRect(r.left(), r.top(), 1, r.height(), QColor(0x0B, 0x0D, 0x10));
+        p.fillRect(r.left(), r.bottom(), r.width(), 1, QColor(0x3A, 0x41, 0x49));
+        p.fillRect(r.right(), r.top(), 1, r.height(), QColor(0x3A, 0x41, 0x49));
+    }
+}
+
+// A page's caption on a filled tab.
+void DrawCaptionTab(QPainter& p, const QRect& tab, const QColor& fill, const SArtRow& row, bool cjk)
+{
+    p.fillRect(tab, fill);
+    p.setPen(QColor(0xE8, 0xEC, 0xF0));
+    p.setFont(Face(cjk ? 13 : 12, cjk ? 400 : 700, cjk));
+    p.drawText(tab, Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
+}
+
 // A page's background: a dark face with sunken panels where its sections
 // stand and the page's title in a tab at the top right.
 void DrawPageBack(QImage& img, const SArtRow& row)
@@ -1005,22 +1028,10 @@ void DrawPageBack(QImage& img, const SArtRow& row)
     g.setColorAt(0.0, kPanelTop);
     g.setColorAt(1.0, kPanelBottom);
     p.fillRect(img.rect(), g);
-    const QRect panels[] = {QRect(4, 4, 990, 240), QRect(996, 4, 248, 240), QRect(4, 246, 1080, 200),
-                            QRect(1086, 246, 158, 200), QRect(4, 448, 300, 200), QRect(306, 448, 780, 200),
-                            QRect(1086, 448, 158, 200)};
-    for (const QRect& r : panels) {
-        p.fillRect(r, kPanelMid);
-        p.fillRect(r.left(), r.top(), r.width(), 1, QColor(0x0B, 0x0D, 0x10));
-        p.fillRect(r.left(), r.top(), 1, r.height(), QColor(0x0B, 0x0D, 0x10));
-        p.fillRect(r.left(), r.bottom(), r.width(), 1, QColor(0x3A, 0x41, 0x49));
-        p.fillRect(r.right(), r.top(), 1, r.height(), QColor(0x3A, 0x41, 0x49));
-    }
-    const bool cjk = row.captionCn[0] != '\0';
-    const QRect tab(1124, 224, 116, 18);
-    p.fillRect(tab, QColor(0x1D, 0x4E, 0x7E));
-    p.setPen(QColor(0xE8, 0xEC, 0xF0));
-    p.setFont(Face(cjk ? 13 : 12, cjk ? 400 : 700, cjk));
-    p.drawText(tab, Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
+    DrawSunkenPanels(p, {QRect(4, 4, 990, 240), QRect(996, 4, 248, 240), QRect(4, 246, 1080, 200),
+                         QRect(1086, 246, 158, 200), QRect(4, 448, 300, 200), QRect(306, 448, 780, 200),
+                         QRect(1086, 448, 158, 200)});
+    DrawCaptionTab(p, QRect(1124, 224, 116, 18), QColor(0x1D, 0x4E, 0x7E), row, row.captionCn[0] != '\0');
 }
 
 // Line B's equaliser page: the panels of the band columns, the keys and
@@ -1032,20 +1043,9 @@ void DrawEqPageBack(QImage& img, const SArtRow& row)
     g.setColorAt(0.0, kPanelTop);
     g.setColorAt(1.0, kPanelBottom);
     p.fillRect(img.rect(), g);
-    const QRect panels[] = {QRect(4, 4, 1180, 190), QRect(1188, 4, 64, 190), QRect(4, 198, 1248, 259)};
-    for (const QRect& r : panels) {
-        p.fillRect(r, kPanelMid);
-        p.fillRect(r.left(), r.top(), r.width(), 1, QColor(0x0B, 0x0D, 0x10));
-        p.fillRect(r.left(), r.top(), 1, r.height(), QColor(0x0B, 0x0D, 0x10));
-        p.fillRect(r.left(), r.bottom(), r.width(), 1, QColor(0x3A, 0x41, 0x49));
-        p.fillRect(r.right(), r.top(), 1, r.height(), QColor(0x3A, 0x41, 0x49));
-    }
-    const bool cjk = row.chinese;
-    const QRect tab(1136, 200, 112, 18);
-    p.fillRect(tab, cjk ? QColor(0x7E, 0x1D, 0x1A) : QColor(0x1D, 0x4E, 0x7E));
-    p.setPen(QColor(0xE8, 0xEC, 0xF0));
-    p.setFont(Face(cjk ? 13 : 12, cjk ? 400 : 700, cjk));
-    p.drawText(tab, Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
+    DrawSunkenPanels(p, {QRect(4, 4, 1180, 190), QRect(1188, 4, 64, 190), QRect(4, 198, 1248, 259)});
+    DrawCaptionTab(p, QRect(1136, 200, 112, 18), row.chinese ? QColor(0x7E, 0x1D, 0x1A) : QColor(0x1D, 0x4E, 0x7E),
+                   row, row.chinese);
 }
 
 // A drop-down selector's face: a dark well with a down arrow at the right
