@@ -37,7 +37,7 @@ void BM_LineBBandFaderStepAllLinked(benchmark::State& state)
             lineb::g_outputLinkGroup[o] = 0;
         CWnd top;
         top.CreateEx(0, nullptr, "form", WS_POPUP, CRect(0, 0, 1256, 740), nullptr, 0);
-        CFStatic curve;
+        CFStatic curve{lineb::LineBGraphLook()};
         curve.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 466, 630, 726), &top, 1000);
         curve.SetDataSource(lineb::LineBGraphSource(*model), CFStatic::modeOutput);
         curve.ShowOutputChannel(0);

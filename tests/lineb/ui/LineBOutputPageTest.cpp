@@ -174,7 +174,7 @@ protected:
 
     std::unique_ptr<lineb::CKTV_Data> model;
     CNoteHost top;
-    CFStatic curve;
+    CFStatic curve{lineb::LineBGraphLook()};
     COutputDlg page;
     CStandInForm form;
     std::vector<SAsked> asked;
