@@ -1020,32 +1020,26 @@ void DrawCaptionTab(QPainter& p, const QRect& tab, const QColor& fill, const SAr
 }
 
 // A page's background: a dark face with sunken panels where its sections
-// stand and the page's title in a tab at the top right.
-void DrawPageBack(QImage& img, const SArtRow& row)
+// stand and the page's title in a tab at the top right. Line B's equaliser
+// page has panels for its band columns, its keys and its lower block, and a
+// tab whose colour tells the language.
+void DrawPageBack(QImage& img, const SArtRow& row, bool lineBEq)
 {
     QPainter p(&img);
     QLinearGradient g(0, 0, 0, img.height());
     g.setColorAt(0.0, kPanelTop);
     g.setColorAt(1.0, kPanelBottom);
     p.fillRect(img.rect(), g);
+    if (lineBEq) {
+        DrawSunkenPanels(p, {QRect(4, 4, 1180, 190), QRect(1188, 4, 64, 190), QRect(4, 198, 1248, 259)});
+        DrawCaptionTab(p, QRect(1136, 200, 112, 18),
+                       row.chinese ? QColor(0x7E, 0x1D, 0x1A) : QColor(0x1D, 0x4E, 0x7E), row, row.chinese);
+        return;
+    }
     DrawSunkenPanels(p, {QRect(4, 4, 990, 240), QRect(996, 4, 248, 240), QRect(4, 246, 1080, 200),
                          QRect(1086, 246, 158, 200), QRect(4, 448, 300, 200), QRect(306, 448, 780, 200),
                          QRect(1086, 448, 158, 200)});
     DrawCaptionTab(p, QRect(1124, 224, 116, 18), QColor(0x1D, 0x4E, 0x7E), row, row.captionCn[0] != '\0');
-}
-
-// Line B's equaliser page: the panels of the band columns, the keys and
-// the lower block, and a caption tab whose colour tells the language.
-void DrawEqPageBack(QImage& img, const SArtRow& row)
-{
-    QPainter p(&img);
-    QLinearGradient g(0, 0, 0, img.height());
-    g.setColorAt(0.0, kPanelTop);
-    g.setColorAt(1.0, kPanelBottom);
-    p.fillRect(img.rect(), g);
-    DrawSunkenPanels(p, {QRect(4, 4, 1180, 190), QRect(1188, 4, 64, 190), QRect(4, 198, 1248, 259)});
-    DrawCaptionTab(p, QRect(1136, 200, 112, 18), row.chinese ? QColor(0x7E, 0x1D, 0x1A) : QColor(0x1D, 0x4E, 0x7E),
-                   row, row.chinese);
 }
 
 // A drop-down selector's face: a dark well with a down arrow at the right
@@ -1464,8 +1458,8 @@ QByteArray Draw(const SArtRow& row)
     case ELook::langButton: DrawLangButton(img, row); break;
     case ELook::nameField: DrawNameField(img, row); break;
     case ELook::captionTile: DrawCaptionTile(img, row); break;
-    case ELook::pageBack: DrawPageBack(img, row); break;
-    case ELook::eqPageBack: DrawEqPageBack(img, row); break;
+    case ELook::pageBack: DrawPageBack(img, row, false); break;
+    case ELook::eqPageBack: DrawPageBack(img, row, true); break;
     case ELook::selectorFace: DrawSelectorFace(img, false); break;
     case ELook::selectorFaceHot: DrawSelectorFace(img, true); break;
     case ELook::eqFaderChannel: DrawEqFaderChannel(img, row.hotX); break;
