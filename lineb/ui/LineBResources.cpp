@@ -50,6 +50,7 @@ const SResourceOverlay& LineBResourceOverlay()
             {RT_DIALOG, 100, &LineBAboutTemplate()},
             {RT_DIALOG, 101, &LineBFormTemplate()},
             {RT_DIALOG, 104, &LineBTransferTemplate()},
+            {RT_DIALOG, 136, &LineBOutputPageTemplate()},
             {RT_STRING, AFX_IDS_APP_TITLE, kLineBTitle},
             {RT_STRING, 129, kLineBDocumentStrings},
         };

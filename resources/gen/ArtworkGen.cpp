@@ -5,6 +5,7 @@
 //   resource_gen OUTPUT.cpp
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ enum class ELook {
     selectorFaceHot,
     eqFaderChannel, // a band fader's channel: groove centred on hotX, scale beside it
     slotPanelBack, // the preset-slot panel: its two mode labels ("left|right") over a dark face
+    eqPageBack,    // line B's equaliser page: band panel, keys panel, lower block, a caption tab
 };
 
 struct SArtRow {
@@ -602,9 +604,40 @@ std::vector<SArtRow> LineBFormArt()
     return b;
 }
 
+// Line B's equaliser page: its backgrounds (the page's 1004 x 335 units in
+// Arial 7), the band faders' channel and the keys at its right edge (50 x 19
+// px), normal and hover, in both languages.
+std::vector<SArtRow> LineBEqPageArt()
+{
+    std::vector<SArtRow> b = {
+        {"DSP827/#2", 286, 1256, 461, ELook::eqPageBack, "OUTPUT EQ", ""},
+        {"DSP827/#2", 287, 1256, 461, ELook::eqPageBack, "", "输出均衡", 0, 0, 0, true},
+        {"DSP827/#2", 217, 25, 84, ELook::eqFaderChannel, "", "", 12},
+    };
+    struct SEqKey {
+        unsigned normal;  // hover at normal + 1
+        bool chinese;
+        int state;
+        const char* caption;
+    };
+    const SEqKey keys[] = {
+        {3300, false, 0, "Reset"},  {3302, true, 0, "重置"},   {3310, false, 0, "PEQ"},
+        {3312, false, 2, "GEQ"},    {3316, true, 0, "参量"},   {3318, true, 2, "图示"},
+        {8820, false, 0, "ByPass"}, {8822, false, 2, "Restore"}, {8810, true, 0, "直通"},
+        {8812, true, 2, "恢复"},
+    };
+    for (const SEqKey& k : keys)
+        for (unsigned hover = 0; hover < 2; ++hover)
+            b.push_back({"DSP827/#2", k.normal + hover, 50, 19, ELook::pageButton, k.chinese ? "" : k.caption,
+                         k.chinese ? k.caption : "", 0, 0, hover ? 1 : k.state, k.chinese});
+    return b;
+}
+
 std::vector<SArtRow> AllArt()
 {
     std::vector<SArtRow> rows(std::begin(kArt), std::end(kArt));
+    for (const SArtRow& r : LineBEqPageArt())
+        rows.push_back(r);
     for (const SArtRow& r : AdvancedDialogButtons())
         rows.push_back(r);
     rows.insert(rows.end(), std::begin(kFormArt), std::end(kFormArt));
@@ -1043,18 +1076,10 @@ void DrawLabelButton(QImage& img, ELook look)
     p.drawRect(0, 0, w - 1, h - 1);
 }
 
-// A page's background: a dark face with sunken panels where its sections
-// stand and the page's title in a tab at the top right.
-void DrawPageBack(QImage& img, const SArtRow& row)
+// Panels sunk into a page's background: dark top and left edges, light
+// bottom and right ones.
+void DrawSunkenPanels(QPainter& p, std::initializer_list<QRect> panels)
 {
-    QPainter p(&img);
-    QLinearGradient g(0, 0, 0, img.height());
-    g.setColorAt(0.0, kPanelTop);
-    g.setColorAt(1.0, kPanelBottom);
-    p.fillRect(img.rect(), g);
-    const QRect panels[] = {QRect(4, 4, 990, 240), QRect(996, 4, 248, 240), QRect(4, 246, 1080, 200),
-                            QRect(1086, 246, 158, 200), QRect(4, 448, 300, 200), QRect(306, 448, 780, 200),
-                            QRect(1086, 448, 158, 200)};
     for (const QRect& r : panels) {
         p.fillRect(r, kPanelMid);
         p.fillRect(r.left(), r.top(), r.width(), 1, QColor(0x0B, 0x0D, 0x10));
@@ -1062,12 +1087,38 @@ void DrawPageBack(QImage& img, const SArtRow& row)
         p.fillRect(r.left(), r.bottom(), r.width(), 1, QColor(0x3A, 0x41, 0x49));
         p.fillRect(r.right(), r.top(), 1, r.height(), QColor(0x3A, 0x41, 0x49));
     }
-    const bool cjk = row.captionCn[0] != '\0';
-    const QRect tab(1124, 224, 116, 18);
-    p.fillRect(tab, QColor(0x1D, 0x4E, 0x7E));
+}
+
+// A page's caption on a filled tab.
+void DrawCaptionTab(QPainter& p, const QRect& tab, const QColor& fill, const SArtRow& row, bool cjk)
+{
+    p.fillRect(tab, fill);
     p.setPen(QColor(0xE8, 0xEC, 0xF0));
     p.setFont(Face(cjk ? 13 : 12, cjk ? 400 : 700, cjk));
     p.drawText(tab, Qt::AlignCenter, QString::fromUtf8(cjk ? row.captionCn : row.captionEn));
+}
+
+// A page's background: a dark face with sunken panels where its sections
+// stand and the page's title in a tab at the top right. Line B's equaliser
+// page has panels for its band columns, its keys and its lower block, and a
+// tab whose colour tells the language.
+void DrawPageBack(QImage& img, const SArtRow& row, bool lineBEq)
+{
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, img.height());
+    g.setColorAt(0.0, kPanelTop);
+    g.setColorAt(1.0, kPanelBottom);
+    p.fillRect(img.rect(), g);
+    if (lineBEq) {
+        DrawSunkenPanels(p, {QRect(4, 4, 1180, 190), QRect(1188, 4, 64, 190), QRect(4, 198, 1248, 259)});
+        DrawCaptionTab(p, QRect(1136, 200, 112, 18),
+                       row.chinese ? QColor(0x7E, 0x1D, 0x1A) : QColor(0x1D, 0x4E, 0x7E), row, row.chinese);
+        return;
+    }
+    DrawSunkenPanels(p, {QRect(4, 4, 990, 240), QRect(996, 4, 248, 240), QRect(4, 246, 1080, 200),
+                         QRect(1086, 246, 158, 200), QRect(4, 448, 300, 200), QRect(306, 448, 780, 200),
+                         QRect(1086, 448, 158, 200)});
+    DrawCaptionTab(p, QRect(1124, 224, 116, 18), QColor(0x1D, 0x4E, 0x7E), row, row.captionCn[0] != '\0');
 }
 
 // A drop-down selector's face: a dark well with a down arrow at the right
@@ -1486,7 +1537,8 @@ QByteArray Draw(const SArtRow& row)
     case ELook::langButton: DrawLangButton(img, row); break;
     case ELook::nameField: DrawNameField(img, row); break;
     case ELook::captionTile: DrawCaptionTile(img, row); break;
-    case ELook::pageBack: DrawPageBack(img, row); break;
+    case ELook::pageBack: DrawPageBack(img, row, false); break;
+    case ELook::eqPageBack: DrawPageBack(img, row, true); break;
     case ELook::selectorFace: DrawSelectorFace(img, false); break;
     case ELook::selectorFaceHot: DrawSelectorFace(img, true); break;
     case ELook::eqFaderChannel: DrawEqFaderChannel(img, row.hotX); break;

@@ -1,0 +1,47 @@
+#pragma once
+// What line B's output equaliser page asks of the main form that holds it:
+// the group transfers, the equaliser resets of the selected output's link
+// group and the form's two mirror keys of the page's mode and all-bypass
+// state. The form implements it; the page never sees the form's class.
+#include "platform/base/Types.h"
+
+class CWnd;
+
+namespace lineb {
+
+class IOutputPageHost {
+public:
+    // Mutes (TRUE) or restores (FALSE) every output of output's link group
+    // at the processor. The caller holds g_sendQueueLock.
+    virtual void MuteLinkGroup(int output, BOOL mute) = 0;
+    // Queues output's whole block. The caller holds g_sendQueueLock.
+    virtual void SendOutputBlock(int output) = 0;
+    // Reset the equalisers of the selected output's group, send them and
+    // reload the page: taking the lock themselves, the first releasing it
+    // before the reload.
+    virtual void ResetGroupEq() = 0;
+    virtual void ResetGroupEqLocked() = 0;
+    // The form's mirror keys: 2306 (mode, 1 = GEQ) and 2299 (all bypassed).
+    virtual void ShowEqModeMirror(BOOL geq) = 0;
+    virtual void ShowBypassAllMirror(BOOL all) = 0;
+    virtual BOOL IsBypassAllMirrorOn() const = 0;
+    // The form's window: Tab on the last gain field hands it the focus.
+    virtual CWnd* GetFormWnd() = 0;
+
+protected:
+    ~IOutputPageHost() = default;
+};
+
+// The equaliser questions of line B's page and form.
+inline constexpr const char* kLineBResetEqCn = "是否重置所有均衡?";
+inline constexpr const char* kLineBResetEqEn = "Whether the reset all EQ?";
+inline constexpr const char* kLineBPeqToGeqCn = "是否把参量均衡模式转换为图示均衡模式?";
+inline constexpr const char* kLineBPeqToGeqEn = "Whether the PEQMode convert to GEQMode?";
+inline constexpr const char* kLineBGeqToPeqCn = "是否把图示均衡模式转换为参量均衡模式?";
+inline constexpr const char* kLineBGeqToPeqEn = "Whether the GEQMode convert to PEQMode?";
+inline constexpr const char* kLineBBypassAllCn = "是否直通所有均衡？";
+inline constexpr const char* kLineBBypassAllEn = "Whether ByPass All EQ?";
+inline constexpr const char* kLineBRestoreAllCn = "是否恢复所有均衡？";
+inline constexpr const char* kLineBRestoreAllEn = "Whether Restore All EQ?";
+
+}  // namespace lineb
