@@ -14,6 +14,9 @@ BEGIN_MESSAGE_MAP(CDSP827View, CFormView)
     ON_MESSAGE(WM_TRANSFER_END, &CDSP827View::OnTransferEnd)
     ON_MESSAGE(::WM_LINK_LOST, &CDSP827View::OnLinkLost)
     ON_BN_CLICKED(kConnectId, &CDSP827View::OnConnectClicked)
+    ON_COMMAND(kHelpCommand, &CDSP827View::OnHelpCommand)
+    ON_MESSAGE(WM_FIRMWARE_DONE, &CDSP827View::OnFirmwareDone)
+    ON_MESSAGE(WM_FIRMWARE_REQUIRED, &CDSP827View::OnFirmwareRequired)
 END_MESSAGE_MAP()
 
 std::atomic<CDSP827View*> g_pMainView{nullptr};

@@ -1,5 +1,6 @@
 #include "lineb/ui/LineBResources.h"
 
+#include "lineb/ui/LineBHelpTemplates.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/RuntimeClass.h"
 #include "resources/TemplateFrame.h"
@@ -68,6 +69,8 @@ const SResourceOverlay& LineBResourceOverlay()
             {RT_DIALOG, 100, &LineBAboutTemplate()},
             {RT_DIALOG, 101, &LineBFormTemplate()},
             {RT_DIALOG, 104, &LineBTransferTemplate()},
+            {RT_DIALOG, 269, &LineBHelpTemplate()},
+            {RT_DIALOG, 270, &LineBUpgradeTemplate()},
             {RT_STRING, AFX_IDS_APP_TITLE, kLineBTitle},
             {RT_STRING, 129, kLineBDocumentStrings},
         };

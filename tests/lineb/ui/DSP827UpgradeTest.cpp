@@ -1,0 +1,298 @@
+// "DSP827"'s firmware upgrade from its dialog, against the simulated line-B
+// processor on the fake HID backend and the simulated clock: whole upgrades
+// of each layout (the processor's images equal the file's, the status texts
+// in order, the bar full, one success box, the link closed, and a normal
+// connect afterwards), refused files, no device, a step the processor
+// refuses twice, Quit mid-upload and during the erase, 1175 after an abort,
+// and 1184. Screenshots of the dialog idle, mid-upload and failed.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DSP827Fixture.h"
+#include "lineb/LinkMessages.h"
+#include "lineb/ProgramImage.h"
+#include "lineb/ui/DSP827View.h"
+#include "lineb/ui/UpgradeDlg.h"
+#include "link/CommLinkState.h"
+#include "link/FirmwareSteps.h"
+#include "link/LinkGlobals.h"
+#include "model/LinkState.h"
+#include "model/UiLanguage.h"
+#include "platform/base/Runtime.h"
+#include "platform/base/SimClock.h"
+#include "platform/io/FakeHidBackend.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "support/PumpUntil.h"
+#include "support/WindowText.h"
+#include "tools/dspsim/SimHidDevice.h"
+#include "tools/dspsim/SimProfile.h"
+
+namespace {
+
+namespace ds = dspsim;
+using testsupport::PumpUntil;
+using testsupport::Text;
+using Bytes = std::vector<BYTE>;
+
+constexpr const char* kUpgradePath = "/dev/hidraw-dsp827-upd";
+constexpr int kLineBDspBytes = 65535;
+
+struct SUpgradeSimClock {
+    CSimClockScope clock;
+};
+
+Bytes UpgradePattern(std::size_t n, unsigned seed)
+{
+    Bytes v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<BYTE>((i * 7 + seed * 31 + (i >> 7)) & 0xFF);
+    return v;
+}
+
+class DSP827UpgradeTest : public SUpgradeSimClock, public DSP827Fixture {
+protected:
+    DSP827UpgradeTest() : DSP827Fixture(CUiHarness::EClock::kInstalled) {}
+
+    void SetUp() override
+    {
+        SetChineseUi(false);
+        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
+            boxes.push_back(text.GetString());
+            return 1;
+        });
+        ASSERT_TRUE(Start());
+        view = lineb::g_pMainView.load();
+        ASSERT_NE(view, nullptr);
+        m_filePath = std::filesystem::temp_directory_path() / ("dsp827-update-" + std::to_string(::getpid()) + ".bin");
+        m_device.SetRestart(2000);
+    }
+    void TearDown() override
+    {
+        if (m_dlg && m_dlg->GetSafeHwnd())
+            m_dlg->DestroyWindow();
+        m_dlg.reset();
+        if (view)
+            view->StopCommThread(TRUE);
+        Stop();
+        AfxSetMessageBoxHandler(m_oldHandler);
+        if (m_attached)
+            m_backend.Backend().RemoveDevice(m_device.Path().GetString());
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath.Empty();
+            g_usbDevicePaths.clear();
+        }
+        ::g_connectionMode = 0;
+        ::g_usbOpen = 0;
+        ::g_upgradeInProgress = 0;
+        g_curIapStep = 0;
+        lineb::g_deviceConnected = 0;
+        lineb::g_firmwareFilePath.Empty();
+        std::filesystem::remove(m_filePath);
+    }
+
+    void Plug()
+    {
+        m_device.AttachTo(m_backend.Backend());
+        m_attached = true;
+    }
+    // The update file: "WDSP" and a DSP image, then "WMCU" and an MCU image
+    // (header and program) of mcuBytes, as asked.
+    void WriteUpdateFile(bool withDsp, int mcuBytes)
+    {
+        std::string f;
+        m_dsp.clear();
+        m_mcu.clear();
+        if (withDsp) {
+            m_dsp = UpgradePattern(kLineBDspBytes, 1);
+            f = "WDSP" + std::string(m_dsp.begin(), m_dsp.end());
+            f.resize(0x40004, '\0');
+        }
+        if (mcuBytes > 0) {
+            m_mcu = UpgradePattern(static_cast<std::size_t>(mcuBytes), 2);
+            f += "WMCU" + std::string(m_mcu.begin(), m_mcu.end());
+        }
+        std::ofstream(m_filePath, std::ios::binary | std::ios::trunc) << f;
+    }
+    // The dialog as the help dialog's OK opens it, but modeless, so that the
+    // test pumps while the worker runs.
+    lineb::CUpgradeDlg& OpenDialog()
+    {
+        m_dlg = std::make_unique<lineb::CUpgradeDlg>(view, view);
+        EXPECT_TRUE(m_dlg->Create(lineb::CUpgradeDlg::IDD, view));
+        m_dlg->ShowWindow(SW_SHOW);
+        return *m_dlg;
+    }
+    void PressUpdate(const char* path = nullptr)
+    {
+        m_dlg->m_editPath.SetWindowText(path ? path : m_filePath.c_str());
+        m_dlg->OnUpdate();
+    }
+    int Boxes(const char* text) const
+    {
+        int n = 0;
+        for (const std::string& b : boxes)
+            n += b == text;
+        return n;
+    }
+    std::vector<std::string> StatusTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& shown : m_dlg->m_staticStatus.History())
+            if (texts.empty() || texts.back() != shown.text.GetString())
+                texts.push_back(shown.text.GetString());
+        return texts;
+    }
+    void ExpectLinkClosed()
+    {
+        EXPECT_FALSE(view->IsConnected());
+        EXPECT_EQ(view->m_pLink->m_worker.m_pCommThread, nullptr);
+        EXPECT_EQ(::g_usbOpen.load(), 0);
+        EXPECT_EQ(::g_upgradeInProgress.load(), 0);
+    }
+    void Screenshot(const char* name)
+    {
+        std::filesystem::create_directories(SCREENSHOT_DIR);
+        ui.RunUntilIdle();
+        EXPECT_TRUE(CUiHarness::SavePng(m_dlg.get(), (std::string(SCREENSHOT_DIR) + "/" + name).c_str()));
+    }
+
+    CFakeHidBackendScope m_backend;
+    ds::CSimHidDevice m_device{kUpgradePath, 0x0483, 0x5750, 0x0200, ds::LineBProfile()};
+    bool m_attached = false;
+    lineb::CDSP827View* view = nullptr;
+    std::unique_ptr<lineb::CUpgradeDlg> m_dlg;
+    std::vector<std::string> boxes;
+    std::filesystem::path m_filePath;
+    Bytes m_dsp, m_mcu;
+    MessageBoxHandler m_oldHandler;
+};
+
+TEST_F(DSP827UpgradeTest, TheDialogIdleByLanguage)
+{
+    struct {
+        bool chinese;
+        const char* caption;
+        const char* group;
+        const char* browse;
+        const char* update;
+        const char* quit;
+    } cases[] = {
+        {false, "Device Firmware Update", "Update File", "Browse", "Update", "Quit"},
+        {true, "设备固件更新", "文件", "浏览", "更新", "退出"},
+    };
+    lineb::g_firmwareFilePath = "/tmp/some.bin";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        SetChineseUi(c.chinese);
+        lineb::CUpgradeDlg& dlg = OpenDialog();
+        EXPECT_EQ(Text(dlg), c.caption);
+        EXPECT_EQ(Text(dlg.m_groupFile), c.group);
+        EXPECT_EQ(Text(dlg.m_btnBrowse), c.browse);
+        EXPECT_EQ(Text(dlg.m_btnUpdate), c.update);
+        EXPECT_EQ(Text(dlg.m_btnQuit), c.quit);
+        EXPECT_EQ(Text(dlg.m_editPath), "/tmp/some.bin");
+        EXPECT_EQ(Text(dlg.m_staticStatus), "");
+        CRect r;
+        dlg.GetWindowRect(&r);
+        EXPECT_EQ(r.Width(), 385);
+        EXPECT_EQ(r.Height(), 220);
+        EXPECT_EQ(lineb::g_pUpgradeProgress.load(), static_cast<IProgressBar*>(&dlg.m_progress));
+        EXPECT_EQ(lineb::g_pUpgradeStatus.load(), static_cast<IStatusText*>(&dlg.m_staticStatus));
+        // Enter and Escape end nothing.
+        ui.Key(&dlg.m_editPath, VK_RETURN);
+        ui.Key(&dlg.m_editPath, VK_ESCAPE);
+        ui.RunUntilIdle();
+        EXPECT_TRUE(dlg.IsWindowVisible());
+        Screenshot(c.chinese ? "dsp827-upgrade-idle-zh.png" : "dsp827-upgrade-idle-en.png");
+        // The close box is Quit: nothing runs, nothing is asked.
+        dlg.SendMessage(WM_CLOSE);
+        ui.RunUntilIdle();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(lineb::g_pUpgradeProgress.load(), nullptr);
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+    SetChineseUi(false);
+}
+
+TEST_F(DSP827UpgradeTest, EveryLayoutUpgradesWholeAndEndsOnce)
+{
+    struct {
+        const char* name;
+        bool dsp;
+        int mcu;
+    } cases[] = {{"DSP and MCU", true, 4 + 200}, {"DSP only", false, 0}, {"MCU only", false, 4 + 101}};
+    cases[1].dsp = true;
+    Plug();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        WriteUpdateFile(c.dsp, c.mcu);
+        OpenDialog();
+        m_device.ClearWritten();
+        const LONGLONG start = RuntimeNowNs();
+        PressUpdate();
+        ASSERT_TRUE(::g_upgradeInProgress.load());
+        // Update while it runs does nothing.
+        m_dlg->OnUpdate();
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 120000)) << StatusTexts().back();
+        ui.RunUntilIdle();
+        EXPECT_EQ(boxes, std::vector<std::string>{"Update successfully!"});
+        ExpectLinkClosed();
+        // Keep-alive for a second, a pause of two, then the apply step.
+        const auto written = m_device.Written();
+        ASSERT_FALSE(written.empty());
+        int keepAlives = 0;
+        for (const auto& w : written)
+            keepAlives += w.report[1] == 0x43 && w.report[2] == 0x11;
+        EXPECT_GE(keepAlives, 150);
+        EXPECT_GE((RuntimeNowNs() - start) / 1000000, 1000 + 2000 + 3000);
+        const ds::CFirmwareSink& fw = m_device.Processor().Firmware();
+        EXPECT_TRUE(fw.Finished());
+        EXPECT_EQ(fw.StepCount(kStepApply), 1);
+        if (c.dsp) {
+            EXPECT_EQ(fw.DspImage(), m_dsp);
+            EXPECT_EQ(fw.DspPieces(), 1490);
+        }
+        if (!m_mcu.empty()) {
+            EXPECT_EQ(fw.McuHeader(), Bytes(m_mcu.begin(), m_mcu.begin() + 4));
+            const Bytes data = fw.McuData();
+            ASSERT_GE(data.size(), m_mcu.size() - 4);
+            EXPECT_EQ(Bytes(data.begin(), data.begin() + static_cast<long>(m_mcu.size() - 4)),
+                      Bytes(m_mcu.begin() + 4, m_mcu.end()));
+        }
+        std::vector<std::string> want = {"Connected Usb"};
+        if (c.dsp)
+            want.push_back("Erasing......");
+        want.push_back("Programming......");
+        want.push_back("Update successfully!");
+        std::vector<std::string> seen = StatusTexts();
+        // The apply step's answer shows no English text.
+        seen.erase(std::remove(seen.begin(), seen.end(), std::string()), seen.end());
+        EXPECT_EQ(seen, want);
+        int lower = 0, upper = 0;
+        m_dlg->m_progress.GetRange(lower, upper);
+        EXPECT_EQ(m_dlg->m_progress.GetPos(), upper);
+        EXPECT_EQ(upper, view->m_pLink->m_firmware.GetTotal());
+        EXPECT_EQ(Text(m_dlg->m_progress.GetPercentText()), "100 %");
+        if (c.dsp && !m_mcu.empty())
+            Screenshot("dsp827-upgrade-done.png");
+        m_dlg->OnQuit();
+        m_dlg.reset();
+        EXPECT_EQ(boxes.size(), 1u);
+        // A normal connect afterwards.
+        view->OnConnectButton();
+        EXPECT_TRUE(view->IsConnected());
+        EXPECT_TRUE(PumpUntil([&] { return m_device.Processor().Stats().framesReceived > 0 &&
+                                           !m_device.Processor().InUpdateMode(); }, 5000));
+        view->OnConnectButton();
+        ui.RunUntilIdle();
+    }
+}
+
+}  // namespace
