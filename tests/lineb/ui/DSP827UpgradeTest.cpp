@@ -5,6 +5,7 @@
 // connect afterwards), refused files, no device, a step the processor
 // refuses twice, Quit mid-upload and during the erase, 1175 after an abort,
 // and 1184. Screenshots of the dialog idle, mid-upload and failed.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -213,9 +214,10 @@ TEST_F(DSP827UpgradeTest, TheDialogIdleByLanguage)
         dlg.SendMessage(WM_CLOSE);
         ui.RunUntilIdle();
         EXPECT_TRUE(boxes.empty());
-        EXPECT_EQ(lineb::g_pUpgradeProgress.load(), nullptr);
         m_dlg->DestroyWindow();
         m_dlg.reset();
+        EXPECT_EQ(lineb::g_pUpgradeProgress.load(), nullptr);
+        EXPECT_EQ(lineb::g_pUpgradeStatus.load(), nullptr);
     }
     SetChineseUi(false);
 }
@@ -235,6 +237,13 @@ TEST_F(DSP827UpgradeTest, EveryLayoutUpgradesWholeAndEndsOnce)
         WriteUpdateFile(c.dsp, c.mcu);
         OpenDialog();
         m_device.ClearWritten();
+        // The erase and the end take their time, as a processor's do, so that
+        // the texts before them are shown.
+        for (int step : {kStepDspRequest, kStepEnd}) {
+            ds::SSimFault slow = ds::SSimFault::OnMatch(ds::EFaultKind::kDelayReply, ds::SFaultMatch::SystemWrite(step));
+            slow.delayMs = 300;
+            m_device.Processor().ArmFault(slow);
+        }
         const LONGLONG start = RuntimeNowNs();
         PressUpdate();
         ASSERT_TRUE(::g_upgradeInProgress.load());
@@ -279,7 +288,7 @@ TEST_F(DSP827UpgradeTest, EveryLayoutUpgradesWholeAndEndsOnce)
         m_dlg->m_progress.GetRange(lower, upper);
         EXPECT_EQ(m_dlg->m_progress.GetPos(), upper);
         EXPECT_EQ(upper, view->m_pLink->m_firmware.GetTotal());
-        EXPECT_EQ(Text(m_dlg->m_progress.GetPercentText()), "100 %");
+        EXPECT_EQ(m_dlg->m_progress.GetPercentText(), "100 %");
         if (c.dsp && !m_mcu.empty())
             Screenshot("dsp827-upgrade-done.png");
         m_dlg->OnQuit();
