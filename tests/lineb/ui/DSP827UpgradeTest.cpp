@@ -304,4 +304,213 @@ TEST_F(DSP827UpgradeTest, EveryLayoutUpgradesWholeAndEndsOnce)
     }
 }
 
+TEST_F(DSP827UpgradeTest, RefusedFilesSayWhyAndLeaveTheLinkAlone)
+{
+    struct {
+        const char* name;
+        bool chinese;
+        bool exists;
+        std::string bytes;
+        const char* box;
+        const char* pathAfter;  // null: the file's path
+    } cases[] = {
+        {"no file", false, false, "", "Hex File error!", ""},
+        {"no file, Chinese", true, false, "", "Hex文件错误!", ""},
+        {"no mark", false, true, "ABCD" + std::string(100, 'x'), "Update file error!", nullptr},
+        {"no mark, Chinese", true, true, "ABCD" + std::string(100, 'x'), "更新文件错误！", nullptr},
+        {"MCU mark at 4 of a large file", false, true, "WMCU" + std::string(0x40010, 'y'), "Update file error!",
+         nullptr},
+    };
+    Plug();
+    view->OnConnectButton();
+    ASSERT_TRUE(view->IsConnected());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetChineseUi(c.chinese);
+        boxes.clear();
+        std::filesystem::remove(m_filePath);
+        if (c.exists)
+            std::ofstream(m_filePath, std::ios::binary | std::ios::trunc) << c.bytes;
+        OpenDialog();
+        PressUpdate();
+        ui.RunUntilIdle();
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+        if (!c.pathAfter)
+            EXPECT_EQ(Text(m_dlg->m_editPath), m_filePath.string());
+        else
+            EXPECT_EQ(Text(m_dlg->m_editPath), c.pathAfter);
+        // Nothing disconnected, nothing started.
+        EXPECT_TRUE(view->IsConnected());
+        EXPECT_EQ(::g_upgradeInProgress.load(), 0);
+        EXPECT_EQ(view->m_pLink->m_firmware.GetTotal(), 0);
+        m_dlg->OnQuit();
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+    SetChineseUi(false);
+}
+
+TEST_F(DSP827UpgradeTest, WithNoDeviceTheTriesGoOnForTenSecondsWhileTheDialogStaysLive)
+{
+    WriteUpdateFile(false, 4 + 100);
+    OpenDialog();
+    const LONGLONG start = RuntimeNowNs();
+    PressUpdate();
+    ui.RunUntilIdle();
+    EXPECT_TRUE(view->IsConnectingForUpgrade());
+    EXPECT_EQ(Text(m_dlg->m_staticStatus), "Connected Usb");
+    // Update meanwhile starts nothing more.
+    m_dlg->OnUpdate();
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 15000));
+    const LONGLONG tookMs = (RuntimeNowNs() - start) / 1000000;
+    EXPECT_GE(tookMs, 10000);
+    EXPECT_LE(tookMs, 10000 + 2 * lineb::CDSP827View::kUpgradeRetryMs + 100);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Connection failure!"});
+    EXPECT_FALSE(view->IsConnectingForUpgrade());
+    ExpectLinkClosed();
+
+    // Quit ends the tries at once.
+    boxes.clear();
+    PressUpdate();
+    EXPECT_TRUE(view->IsConnectingForUpgrade());
+    m_dlg->OnQuit();
+    EXPECT_FALSE(view->IsConnectingForUpgrade());
+    ui.Advance(11000);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(DSP827UpgradeTest, AStepThatFailsEndsTheUpgradeOnceAndUpdateStartsAgain)
+{
+    struct {
+        const char* name;
+        int step;
+        ds::EFaultKind kind;
+        int count;
+        bool succeeds;
+    } cases[] = {
+        {"erase refused once", kStepDspRequest, ds::EFaultKind::kRefuse, 1, true},
+        {"first DSP piece refused twice", kStepDspData, ds::EFaultKind::kRefuse, 2, false},
+        {"MCU start refused twice", kStepStart, ds::EFaultKind::kRefuse, 2, false},
+        {"end dropped", kStepEnd, ds::EFaultKind::kDropReply, 1, false},
+        {"MCU piece corrupt", kStepMcuData, ds::EFaultKind::kCorruptReply, 1, false},
+    };
+    Plug();
+    WriteUpdateFile(true, 4 + 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        m_device.Processor().ClearFaults();
+        ds::SSimFault fault = ds::SSimFault::OnMatch(c.kind, ds::SFaultMatch::SystemWrite(c.step));
+        fault.count = c.count;
+        m_device.Processor().ArmFault(fault);
+        OpenDialog();
+        PressUpdate();
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 120000));
+        // Whatever else is due comes, and nothing more shows.
+        ui.Advance(5000);
+        ExpectLinkClosed();
+        if (c.succeeds) {
+            EXPECT_EQ(boxes, std::vector<std::string>{"Update successfully!"});
+        } else {
+            EXPECT_EQ(boxes, std::vector<std::string>{"Connection failure!"});
+            EXPECT_TRUE(m_dlg->IsWindowVisible());
+            // The processor is left in its loader; Update starts again from
+            // the keep-alive and completes.
+            boxes.clear();
+            PressUpdate();
+            ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 120000));
+            ui.RunUntilIdle();
+            EXPECT_EQ(boxes, std::vector<std::string>{"Update successfully!"});
+            EXPECT_TRUE(m_device.Processor().Firmware().Finished());
+        }
+        m_dlg->OnQuit();
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+}
+
+TEST_F(DSP827UpgradeTest, QuitMidUploadOrDuringTheEraseStopsAtOnceAndSaysItFailed)
+{
+    struct {
+        const char* name;
+        bool chinese;
+        int atStep;
+        const char* box;
+    } cases[] = {
+        {"during the erase", false, kStepDspRequest, "The firmware update failed"},
+        {"mid-upload", false, kStepDspData, "The firmware update failed"},
+        {"mid-upload, Chinese", true, kStepMcuData, "更新固件失败！"},
+    };
+    Plug();
+    WriteUpdateFile(true, 4 + 100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetChineseUi(c.chinese);
+        boxes.clear();
+        m_device.Processor().ClearFaults();
+        // The step's answer takes 20 s, far beyond a stop's wait (an erase
+        // may take 30).
+        ds::SSimFault slow = ds::SSimFault::OnMatch(ds::EFaultKind::kDelayReply, ds::SFaultMatch::SystemWrite(c.atStep));
+        slow.delayMs = 20000;
+        m_device.Processor().ArmFault(slow);
+        OpenDialog();
+        PressUpdate();
+        ASSERT_TRUE(PumpUntil([&] { return g_curIapStep.load() == c.atStep; }, 30000));
+        ui.Advance(1000);
+        if (!c.chinese && c.atStep == kStepDspData)
+            Screenshot("dsp827-upgrade-mid.png");
+        const LONGLONG start = RuntimeNowNs();
+        m_dlg->OnQuit();
+        EXPECT_LE((RuntimeNowNs() - start) / 1000000, 1000);
+        ExpectLinkClosed();
+        ui.RunUntilIdle();
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+        // Nothing late: no success, no lost link.
+        ui.Advance(30000);
+        ui.RunUntilIdle();
+        EXPECT_EQ(boxes.size(), 1u);
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+    SetChineseUi(false);
+}
+
+TEST_F(DSP827UpgradeTest, AFailedUpgradeLeavesTheDialogShowingIt)
+{
+    Plug();
+    WriteUpdateFile(false, 4 + 100);
+    ds::SSimFault refuse = ds::SSimFault::OnMatch(ds::EFaultKind::kRefuse, ds::SFaultMatch::SystemWrite(kStepStart));
+    refuse.count = 2;
+    m_device.Processor().ArmFault(refuse);
+    OpenDialog();
+    PressUpdate();
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 60000));
+    ui.RunUntilIdle();
+    Screenshot("dsp827-upgrade-failed.png");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Connection failure!"});
+}
+
+TEST_F(DSP827UpgradeTest, EndNoticesAfterAnAbortAndTheFirmwareRequest)
+{
+    // 1175 with no upgrade running (it was aborted) shows nothing.
+    view->SendMessage(lineb::WM_FIRMWARE_DONE, 0, lineb::kFirmwareDoneCode);
+    EXPECT_TRUE(boxes.empty());
+    struct {
+        bool chinese;
+        const char* box;
+    } cases[] = {{false, "Please Update the Firmware!"}, {true, "设备异常 请更新固件!!"}};
+    Plug();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        SetChineseUi(c.chinese);
+        boxes.clear();
+        view->OnConnectButton();
+        ASSERT_TRUE(view->IsConnected());
+        view->SendMessage(lineb::WM_FIRMWARE_REQUIRED, 0, 0);
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+        ExpectLinkClosed();
+    }
+    SetChineseUi(false);
+}
+
 }  // namespace
