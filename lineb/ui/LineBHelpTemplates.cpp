@@ -3,7 +3,7 @@
 // firmware and quit keys; the web link and two spare labels stay hidden.
 // The upgrade dialog: the update file in its frame, the status line, the bar
 // and the keys; the window is cut to 385 x 220 pixels when it opens, so
-// everything lies in the top left 195 x 85 units.
+// everything lies in the top left 190 x 85 units.
 #include "lineb/ui/LineBHelpTemplates.h"
 
 #include "platform/ui/Button.h"
@@ -42,13 +42,13 @@ const SDialogTemplate& LineBUpgradeTemplate()
 {
     static const SDialogTemplate t = [] {
         SDialogTemplate d = MakeTemplate(kPopupDialog | DS_CENTER, 223, 158, "软件升级", "Arial", 10);
-        d.Add(WC_BUTTON, "Hex File", 1889, 5, 4, 188, 32, kHelpShown | BS_GROUPBOX)
-            .Add(WC_EDIT, "", 1882, 11, 17, 124, 12, kHelpShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL)
-            .Add(WC_BUTTON, "Browse", 1883, 140, 16, 48, 14, kHelpKey)
-            .Add(WC_STATIC, "", 1886, 5, 40, 188, 10, kHelpShown | SS_CENTER)
-            .Add(PROGRESS_CLASS, "", 1414, 5, 52, 188, 10, kHelpShown)
-            .Add(WC_BUTTON, "Update", 1881, 84, 68, 50, 14, kHelpKey)
-            .Add(WC_BUTTON, "Cancel", 1891, 140, 68, 50, 14, kHelpKey);
+        d.Add(WC_BUTTON, "Hex File", 1889, 5, 4, 180, 32, kHelpShown | BS_GROUPBOX)
+            .Add(WC_EDIT, "", 1882, 11, 17, 118, 12, kHelpShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL)
+            .Add(WC_BUTTON, "Browse", 1883, 134, 16, 46, 14, kHelpKey)
+            .Add(WC_STATIC, "", 1886, 5, 40, 180, 10, kHelpShown | SS_CENTER)
+            .Add(PROGRESS_CLASS, "", 1414, 5, 52, 180, 10, kHelpShown)
+            .Add(WC_BUTTON, "Update", 1881, 78, 68, 50, 14, kHelpKey)
+            .Add(WC_BUTTON, "Cancel", 1891, 134, 68, 50, 14, kHelpKey);
         return d;
     }();
     return t;
