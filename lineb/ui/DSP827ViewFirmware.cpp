@@ -67,8 +67,11 @@ void CDSP827View::OnHelpCommand()
 
 BOOL CDSP827View::BrowseFirmwareFile()
 {
+    // "*.bin" names the filter and is its pattern too, so that the list
+    // shows the update files.
     CFileDialog dialog(TRUE, nullptr, m_szFirmwarePattern.GetString(),
-                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, "*.bin||", this);
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST,
+                       "*.bin|*.bin||", this);
     if (dialog.DoModal() != IDOK)
         return FALSE;
     g_firmwareFilePath = dialog.GetPathName();

@@ -25,6 +25,7 @@
 #include "model/UiLanguage.h"
 #include "platform/base/Runtime.h"
 #include "platform/base/SimClock.h"
+#include "platform/host/FileDialog.h"
 #include "platform/io/FakeHidBackend.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "support/PumpUntil.h"
@@ -511,6 +512,44 @@ TEST_F(DSP827UpgradeTest, EndNoticesAfterAnAbortAndTheFirmwareRequest)
         ExpectLinkClosed();
     }
     SetChineseUi(false);
+}
+
+// Answers the file dialog as a user would, keeping what it was asked.
+class CUpgradeFileChooser : public IFileChooser {
+public:
+    BOOL Choose(const SFileDialogRequest& request, CString& path) override
+    {
+        asked = request;
+        if (answer.IsEmpty())
+            return FALSE;
+        path = answer;
+        return TRUE;
+    }
+    CString answer;
+    SFileDialogRequest asked;
+};
+
+TEST_F(DSP827UpgradeTest, BrowseTakesTheChosenFileAndRemembersItsFolder)
+{
+    CUpgradeFileChooser chooser;
+    SetFileChooser(&chooser);
+    lineb::g_firmwareFilePath = "/old/fw.bin";
+    OpenDialog();
+    const CString pattern = view->m_szFirmwarePattern;
+    // Cancelled: nothing changes.
+    m_dlg->OnBrowse();
+    EXPECT_EQ(Text(m_dlg->m_editPath), "/old/fw.bin");
+    EXPECT_EQ(view->m_szFirmwarePattern, pattern);
+    EXPECT_EQ(chooser.asked.fileName, pattern);
+    EXPECT_TRUE(chooser.asked.open);
+    ASSERT_FALSE(chooser.asked.filters.empty());
+    EXPECT_EQ(chooser.asked.filters[0].second, "*.bin");
+    chooser.answer = "/data/updates/new.bin";
+    m_dlg->OnBrowse();
+    EXPECT_EQ(Text(m_dlg->m_editPath), "/data/updates/new.bin");
+    EXPECT_EQ(lineb::g_firmwareFilePath, "/data/updates/new.bin");
+    EXPECT_EQ(view->m_szFirmwarePattern, "/data/updates/DataFile/*.bin");
+    SetFileChooser(nullptr);
 }
 
 }  // namespace
