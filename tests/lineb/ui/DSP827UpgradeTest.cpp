@@ -393,7 +393,12 @@ TEST_F(DSP827UpgradeTest, AStepThatFailsEndsTheUpgradeOnceAndUpdateStartsAgain)
         {"first DSP piece refused twice", kStepDspData, ds::EFaultKind::kRefuse, 2, false},
         {"MCU start refused twice", kStepStart, ds::EFaultKind::kRefuse, 2, false},
         {"end dropped", kStepEnd, ds::EFaultKind::kDropReply, 1, false},
+        {"end refused once", kStepEnd, ds::EFaultKind::kRefuse, 1, true},
         {"MCU piece corrupt", kStepMcuData, ds::EFaultKind::kCorruptReply, 1, false},
+        {"MCU start dropped", kStepStart, ds::EFaultKind::kDropReply, 1, false},
+        {"apply dropped", kStepApply, ds::EFaultKind::kDropReply, 1, false},
+        {"erase silent", kStepDspRequest, ds::EFaultKind::kDelayReply, 1, false},
+        {"removal at a DSP piece", kStepDspData, ds::EFaultKind::kRemoveDevice, 1, false},
     };
     Plug();
     WriteUpdateFile(true, 4 + 100);
@@ -403,6 +408,7 @@ TEST_F(DSP827UpgradeTest, AStepThatFailsEndsTheUpgradeOnceAndUpdateStartsAgain)
         m_device.Processor().ClearFaults();
         ds::SSimFault fault = ds::SSimFault::OnMatch(c.kind, ds::SFaultMatch::SystemWrite(c.step));
         fault.count = c.count;
+        fault.delayMs = 40000;  // past any step's wait
         m_device.Processor().ArmFault(fault);
         OpenDialog();
         PressUpdate();
@@ -415,8 +421,12 @@ TEST_F(DSP827UpgradeTest, AStepThatFailsEndsTheUpgradeOnceAndUpdateStartsAgain)
         } else {
             EXPECT_EQ(boxes, std::vector<std::string>{"Connection failure!"});
             EXPECT_TRUE(m_dlg->IsWindowVisible());
-            // The processor is left in its loader; Update starts again from
-            // the keep-alive and completes.
+            // The processor is left in its loader (a pulled one is plugged in
+            // again, a late answer has gone by); Update starts again from the
+            // keep-alive and completes.
+            if (c.kind == ds::EFaultKind::kRemoveDevice)
+                m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
+            ui.Advance(45000);
             boxes.clear();
             PressUpdate();
             ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 120000));
