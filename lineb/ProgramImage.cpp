@@ -24,13 +24,13 @@ CString g_modelNamePrefix("DSP827:");
 std::atomic<int> g_deviceConnected{0};
 std::atomic<int> g_appliedChineseUi{0};
 std::atomic<int>& g_firmwareRequested = ::g_firmwareOutdated;
-std::atomic<int> g_firmwareFinished{0};
+std::atomic<int>& g_firmwareFinished = ::g_firmwareUploadEnded;
 std::atomic<int>& g_usbOpen = ::g_usbLinkFlags[0];
 std::atomic<int> g_bulkTransferActive{0};
 int g_lineFlags[kOutputCount] = {};
 std::atomic<IProgressBar*> g_pTransferProgress{nullptr};
-std::atomic<IProgressBar*> g_pUpgradeProgress{nullptr};
-std::atomic<IStatusText*> g_pUpgradeStatus{nullptr};
+std::atomic<IProgressBar*>& g_pUpgradeProgress = ::g_pUpgradeProgress;
+std::atomic<IStatusText*>& g_pUpgradeStatus = ::g_pUpgradeStatus;
 
 SProgramImage* GetProgram(int program)
 {

@@ -171,8 +171,9 @@ extern std::atomic<int> g_appliedChineseUi;
 // Set by an empty data reply (the processor wants new firmware); the worker
 // skips data cycles until the link is started again: the link's own word.
 extern std::atomic<int>& g_firmwareRequested;
-// Set when the last firmware step has been answered.
-extern std::atomic<int> g_firmwareFinished;
+// Set when the last firmware step has been answered; the worker then stops
+// its firmware cycles: the link's own word.
+extern std::atomic<int>& g_firmwareFinished;
 // 1 while the USB device is open for reading: the link's own word.
 extern std::atomic<int>& g_usbOpen;
 // 1 while a bulk transfer runs: set when it is queued, cleared on the form's
@@ -182,10 +183,11 @@ extern std::atomic<int> g_bulkTransferActive;
 // Per output: its "Line" button is on, so the curve display draws its curve
 // whichever output is shown. Form's thread only.
 extern int g_lineFlags[kOutputCount];
-// The form's transfer bar and the upgrade dialog's bar and status line.
+// The form's transfer bar, and the upgrade dialog's bar and status line
+// (the link's own, which its worker writes too).
 extern std::atomic<IProgressBar*> g_pTransferProgress;
-extern std::atomic<IProgressBar*> g_pUpgradeProgress;
-extern std::atomic<IStatusText*> g_pUpgradeStatus;
+extern std::atomic<IProgressBar*>& g_pUpgradeProgress;
+extern std::atomic<IStatusText*>& g_pUpgradeStatus;
 
 // Program p (0..20) as a whole image, or null.
 SProgramImage* GetProgram(int program);

@@ -18,6 +18,7 @@ CEditorLink::CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, co
                          CReplyEngine* engine)
     : m_worker(engine ? engine : &m_command, this, profile),
       m_netSocket(std::move(netServices)),
+      m_firmware(profile.firmware),
       m_pEngine(engine ? engine : &m_command),
       m_pForm(form)
 {
@@ -460,5 +461,5 @@ void CEditorLink::QueueNextFirmwareFrames()
 {
     // One producer call's frames go in together.
     std::lock_guard lock(g_sendQueueLock);
-    m_firmware.QueueNextFrames(m_command);
+    m_firmware.QueueNextFrames(Engine());
 }

@@ -9,11 +9,12 @@
 #include "model/FrameBuilders.h"
 #include "platform/base/File.h"
 
-std::atomic<int> g_keepAlivePending{0};
-std::atomic<int> g_dspUploadState{0};
-std::atomic<int> g_mcuUploadState{0};
-std::atomic<int> g_dspImageOffset{0};
-std::atomic<int> g_upgradeTotal{0};
+SFirmwareUploadState g_lineAUploadState;
+std::atomic<int>& g_keepAlivePending = g_lineAUploadState.keepAlivePending;
+std::atomic<int>& g_dspUploadState = g_lineAUploadState.dspState;
+std::atomic<int>& g_mcuUploadState = g_lineAUploadState.mcuState;
+std::atomic<int>& g_dspImageOffset = g_lineAUploadState.dspOffset;
+std::atomic<int>& g_upgradeTotal = g_lineAUploadState.total;
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr BYTE kDeviceAddress = 1;
 constexpr int kSystemBlock = 9;
 constexpr BYTE kKeepAliveA = 0x43;
 constexpr BYTE kKeepAliveB = 0x11;
-// Pieces the DSP image is cut into: 5,957 of 44 bytes and one of 35.
-constexpr int kDspFullPieces = CFirmwareUpload::kDspImageSize / CFirmwareUpload::kDspPiece;
 
 BOOL ReadMark(CFile& file, const char* mark)
 {
@@ -34,6 +33,11 @@ BOOL ReadMark(CFile& file, const char* mark)
 }
 
 }  // namespace
+
+CFirmwareUpload::CFirmwareUpload(const SFirmwareProfile* profile)
+    : m_profile(profile ? *profile : SFirmwareProfile()), m_state(profile ? m_ownState : g_lineAUploadState)
+{
+}
 
 BOOL CFirmwareUpload::ReadDspMagic(CFile& file)
 {
@@ -47,14 +51,16 @@ BOOL CFirmwareUpload::ReadMcuMagic(CFile& file)
 
 void CFirmwareUpload::Reset()
 {
+    // The link's own flags: the reply side reads them, the worker stops
+    // its firmware cycles on the end.
     g_mcuImageFollows = 0;
-    m_bDspPresent = FALSE;
-    g_dspUploadState = 0;
-    g_mcuUploadState = 0;
-    g_dspImageOffset = 0;
-    g_upgradeTotal = 0;
-    g_keepAlivePending = 1;
     g_firmwareUploadEnded = 0;
+    m_bDspPresent = FALSE;
+    m_state.dspState = 0;
+    m_state.mcuState = 0;
+    m_state.dspOffset = 0;
+    m_state.total = 0;
+    m_state.keepAlivePending = 1;
     m_arDspImage.clear();
     m_arMcuImage.clear();
     m_dspTaken = 0;
@@ -76,10 +82,8 @@ BOOL CFirmwareUpload::ReadMcuImage(CFile& file, ULONGLONG from)
         if (file.Read(m_arMcuImage.data(), static_cast<UINT>(m_arMcuImage.size())) != m_arMcuImage.size())
             return FALSE;
     }
-    BYTE sum = kSumSeed;
-    for (std::size_t i = kMcuHeaderSize; i < m_arMcuImage.size(); ++i)
-        sum = static_cast<BYTE>(sum ^ m_arMcuImage[i]);
-    m_byImageSum = sum;
+    const int program = static_cast<int>(m_arMcuImage.size()) - kMcuHeaderSize;
+    m_byImageSum = static_cast<BYTE>(kSumSeed ^ (program > 0 ? XorBytes(m_arMcuImage.data() + kMcuHeaderSize, program) : 0));
     return TRUE;
 }
 
@@ -90,11 +94,12 @@ CFirmwareUpload::ELoadResult CFirmwareUpload::Load(CFile& file)
     ULONGLONG l = fileLength;
     BOOL ok = fileLength <= kMaxFileSize;
     file.SeekToBegin();
+    const int dspSize = m_profile.dspImageSize;
     if (ok && l >= kMcuSectionAt) {
         if (ReadDspMagic(file)) {
-            m_arDspImage.resize(kDspImageSize);
-            ok = file.Read(m_arDspImage.data(), kDspImageSize) == static_cast<UINT>(kDspImageSize);
-            g_mcuUploadState = 1;  // the DSP phase's apply step serves both
+            m_arDspImage.resize(static_cast<std::size_t>(dspSize));
+            ok = file.Read(m_arDspImage.data(), static_cast<UINT>(dspSize)) == static_cast<UINT>(dspSize);
+            m_state.mcuState = 1;  // the DSP phase's apply step serves both
             m_bDspPresent = TRUE;
         }
         // Without a DSP image the MCU mark is not looked for: such a file
@@ -121,14 +126,34 @@ CFirmwareUpload::ELoadResult CFirmwareUpload::Load(CFile& file)
     }
     if (!ok) {
         Reset();
-        g_keepAlivePending = 0;  // nothing to upload
+        m_state.keepAlivePending = 0;  // nothing to upload
         return kBadFile;
     }
-    const ULONGLONG frames =
-        m_bDspPresent ? (l - static_cast<ULONGLONG>(kDspImageSize)) / kMcuPiece + kDspFullPieces : l / kMcuPiece;
-    m_nFrameCount = static_cast<int>(frames);
-    g_upgradeTotal = m_nFrameCount + 6;
+    if (m_profile.totalIsAnsweredFrames) {
+        m_nFrameCount = AnsweredFrames();
+        m_state.total = m_nFrameCount;
+    } else {
+        const ULONGLONG fullPieces = static_cast<ULONGLONG>(dspSize / kDspPiece);
+        const ULONGLONG frames =
+            m_bDspPresent ? (l - static_cast<ULONGLONG>(dspSize)) / kMcuPiece + fullPieces : l / kMcuPiece;
+        m_nFrameCount = static_cast<int>(frames);
+        m_state.total = m_nFrameCount + 6;
+    }
     return kLoaded;
+}
+
+int CFirmwareUpload::AnsweredFrames() const
+{
+    // The apply step and the end step, the DSP request and its pieces, the
+    // MCU start and its pieces (at least one, padded).
+    int frames = 2;
+    if (m_bDspPresent)
+        frames += 1 + (DspBytesLeft() + kDspPiece - 1) / kDspPiece;
+    if (McuBytesLeft() > 0) {
+        const int program = McuBytesLeft() - kMcuHeaderSize;
+        frames += 1 + std::max(1, (program + kMcuPiece - 1) / kMcuPiece);
+    }
+    return frames;
 }
 
 CSendData* CFirmwareUpload::BuildStepFrame(int step, const BYTE* payload, int length, int position)
@@ -141,6 +166,14 @@ CSendData* CFirmwareUpload::BuildStepFrame(int step, const BYTE* payload, int le
     return frame;
 }
 
+void CFirmwareUpload::SetTransferRange(int frames) const
+{
+    if (!m_profile.endSetsTransferRange)
+        return;
+    if (IProgressBar* bar = g_pTransferProgress.load())
+        bar->SetRange(0, frames);
+}
+
 void CFirmwareUpload::Append(CReplyEngine& engine, int step, const BYTE* payload, int length, int position)
 {
     if (CSendData* frame = BuildStepFrame(step, payload, length, position))
@@ -149,9 +182,9 @@ void CFirmwareUpload::Append(CReplyEngine& engine, int step, const BYTE* payload
 
 void CFirmwareUpload::QueueNextFrames(CReplyEngine& engine)
 {
-    if (g_keepAlivePending) {
+    if (m_state.keepAlivePending) {
         QueueKeepAlive(engine);
-        g_keepAlivePending = 0;
+        m_state.keepAlivePending = 0;
     } else if (DspBytesLeft() > 0) {
         QueueDspFrames(engine);
     } else if (McuBytesLeft() > 0) {
@@ -171,17 +204,17 @@ void CFirmwareUpload::QueueDspFrames(CReplyEngine& engine)
 {
     int c = 0;
     const BYTE zeros[kControlPayload] = {};
-    if (g_dspUploadState == 0) {
+    if (m_state.dspState == 0) {
         Append(engine, kStepApply, zeros, kControlPayload, ++c);
         Append(engine, kStepDspRequest, zeros, kControlPayload, ++c);
-        g_dspUploadState = 1;
+        m_state.dspState = 1;
     }
-    if (g_dspUploadState == 1) {
+    if (m_state.dspState == 1) {
         const int n = DspBytesLeft();
         if (n == 0)
             return;
         BYTE payload[kStepPayload] = {};
-        const int offset = g_dspImageOffset;
+        const int offset = m_state.dspOffset;
         payload[0] = static_cast<BYTE>(offset & 0xFF);
         payload[1] = static_cast<BYTE>((offset >> 8) & 0xFF);
         payload[2] = static_cast<BYTE>((offset >> 16) & 0xFF);
@@ -191,37 +224,36 @@ void CFirmwareUpload::QueueDspFrames(CReplyEngine& engine)
         m_dspTaken += static_cast<std::size_t>(take);
         Append(engine, kStepDspData, payload, kStepPayload, ++c);
         if (n > kDspPiece) {
-            g_dspImageOffset = offset + kDspPiece;
+            m_state.dspOffset = offset + kDspPiece;
             return;
         }
-        g_dspUploadState = McuBytesLeft() > 0 ? 3 : 2;
+        m_state.dspState = McuBytesLeft() > 0 ? 3 : 2;
     }
-    if (g_dspUploadState == 2) {
+    if (m_state.dspState == 2) {
         Append(engine, kStepEnd, &m_byImageSum, 1, c);
-        if (IProgressBar* bar = g_pTransferProgress.load())
-            bar->SetRange(0, c);
-        g_dspUploadState = 4;
+        SetTransferRange(c);
+        m_state.dspState = 4;
     }
 }
 
 void CFirmwareUpload::QueueMcuFrames(CReplyEngine& engine)
 {
     int c = engine.GetQueueCount();
-    if (g_mcuUploadState == 0) {
+    if (m_state.mcuState == 0) {
         const BYTE zeros[kControlPayload] = {};
         Append(engine, kStepApply, zeros, kControlPayload, ++c);
-        g_mcuUploadState = 1;
+        m_state.mcuState = 1;
     }
-    if (g_mcuUploadState == 1) {
+    if (m_state.mcuState == 1) {
         // A loaded image always holds its start header.
         BYTE header[kMcuHeaderSize] = {};
         const int take = std::min(McuBytesLeft(), kMcuHeaderSize);
         std::memcpy(header, m_arMcuImage.data() + m_mcuTaken, static_cast<std::size_t>(take));
         m_mcuTaken += static_cast<std::size_t>(take);
         Append(engine, kStepStart, header, kMcuHeaderSize, ++c);
-        g_mcuUploadState = 2;
+        m_state.mcuState = 2;
     }
-    if (g_mcuUploadState == 2) {
+    if (m_state.mcuState == 2) {
         const int n = McuBytesLeft();
         BYTE payload[kStepPayload];
         std::memset(payload, 0xFF, sizeof payload);
@@ -232,12 +264,11 @@ void CFirmwareUpload::QueueMcuFrames(CReplyEngine& engine)
         Append(engine, kStepMcuData, payload, kStepPayload, ++c);
         if (n > kMcuPiece)
             return;
-        g_mcuUploadState = 3;
+        m_state.mcuState = 3;
     }
-    if (g_mcuUploadState == 3) {
+    if (m_state.mcuState == 3) {
         Append(engine, kStepEnd, &m_byImageSum, 1, c);
-        if (IProgressBar* bar = g_pTransferProgress.load())
-            bar->SetRange(0, c);
-        g_mcuUploadState = 4;
+        SetTransferRange(c);
+        m_state.mcuState = 4;
     }
 }

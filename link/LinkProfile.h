@@ -7,6 +7,8 @@
 // timings (the defaults are line A's).
 #include "platform/base/Types.h"
 
+struct SFirmwareProfile;
+
 struct SLinkProfile {
     WORD usbVendorId = 0x0483;
     WORD usbProductId = 0x5750;
@@ -37,4 +39,7 @@ struct SLinkProfile {
     DWORD applyRestartMs = 5000;
     // Seconds the firmware read step waits for a step's answer (null: line A's).
     int (*firmwareStepBudget)(int step) = nullptr;
+    // The line's update files (null: line A's, on its process-wide upload
+    // state).
+    const SFirmwareProfile* firmware = nullptr;
 };

@@ -3,7 +3,6 @@
 #include <mutex>
 #include <vector>
 
-#include "controls/DialogBrush.h"
 #include "editor/EditorProfile.h"
 #include "link/ComPortList.h"
 #include "link/CommLinkState.h"
@@ -45,7 +44,7 @@ private:
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CUpgradeDlg, CDialog)
+BEGIN_MESSAGE_MAP(CUpgradeDlg, CFirmwareDlgBase)
     ON_BN_CLICKED(CUpgradeDlg::kUpdateButton, &CUpgradeDlg::OnUpdate)
     ON_BN_CLICKED(CUpgradeDlg::kBrowseButton, &CUpgradeDlg::OnBrowse)
     ON_BN_CLICKED(CUpgradeDlg::kQuitButton, &CUpgradeDlg::OnQuit)
@@ -55,7 +54,7 @@ BEGIN_MESSAGE_MAP(CUpgradeDlg, CDialog)
     ON_MESSAGE(CUpData_Thread::WM_CONNECT_RESULT, &CUpgradeDlg::OnConnectResult)
 END_MESSAGE_MAP()
 
-CUpgradeDlg::CUpgradeDlg(CQE305View* view, CWnd* pParent) : CDialog(IDD, pParent), m_pView(view) {}
+CUpgradeDlg::CUpgradeDlg(CQE305View* view, CWnd* pParent) : CFirmwareDlgBase(IDD, pParent), m_pView(view) {}
 
 CUpgradeDlg::~CUpgradeDlg()
 {
@@ -76,7 +75,7 @@ void CUpgradeDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, kProgressBar, m_progress);
     DDX_Control(pDX, kUpdateButton, m_btnUpdate);
     DDX_Control(pDX, kQuitButton, m_btnQuit);
-    DDX_Control(pDX, 1889, m_groupFile);
+    DDX_Control(pDX, kFileGroup, m_groupFile);
     DDX_Control(pDX, 1878, m_staticHexFile);
     DDX_Control(pDX, 1887, m_staticTool);
     DDX_Control(pDX, 1890, m_groupInterface);
@@ -108,11 +107,7 @@ BOOL CUpgradeDlg::OnInitDialog()
         m_pUpdateThread.reset();
     g_upgradeStarted = 0;
     m_editPath.SetWindowText(g_firmwareFilePath);
-    m_progress.EnablePercentText(TRUE);
-    g_pUpgradeProgress = &m_progress;
-    m_staticStatus.SetTextColor(kStatusColour);
-    m_staticStatus.SetWindowText("");
-    g_pUpgradeStatus = &m_staticStatus;
+    AttachToLink(m_progress, m_staticStatus, g_pUpgradeProgress, g_pUpgradeStatus);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
     m_menuChoose.LoadMenu(kChooseMenu);
     return TRUE;
@@ -124,26 +119,6 @@ void CUpgradeDlg::FillComPortList()
     ::FillComPortList(list, m_strComPort, g_portSource);
 }
 
-BOOL CUpgradeDlg::PreTranslateMessage(MSG* pMsg)
-{
-    if (pMsg->message == WM_KEYDOWN) {
-        if (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) {
-            SetFocus();
-            return TRUE;
-        }
-        // Every other key goes to its window: no Tab or arrow navigation.
-        return FALSE;
-    }
-    return CDialog::PreTranslateMessage(pMsg);
-}
-
-HBRUSH CUpgradeDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    if (nCtlColor == CTLCOLOR_DLG)
-        return static_cast<HBRUSH>(g_dialogBrush.GetSafeHandle());
-    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
-}
-
 void CUpgradeDlg::OnClose()
 {
     // The close box is Quit.
@@ -152,17 +127,14 @@ void CUpgradeDlg::OnClose()
 
 void CUpgradeDlg::OnDestroy()
 {
-    // The link must not write into controls that are going.
-    g_pUpgradeProgress = nullptr;
-    g_pUpgradeStatus = nullptr;
     EndRetries();
-    CDialog::OnDestroy();
+    CFirmwareDlgBase::OnDestroy();
 }
 
 void CUpgradeDlg::EndRetries()
 {
-    g_pUpgradeProgress = nullptr;
-    g_pUpgradeStatus = nullptr;
+    // The link must not write into controls that are going.
+    DetachFromLink();
     m_bClosing = TRUE;
     if (!m_pUpdateThread)
         return;

@@ -8,28 +8,20 @@
 #include <memory>
 
 #include "controls/FramedGroupBox.h"
-#include "controls/GradientProgressCtrl.h"
-#include "controls/StatusStatic.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
-#include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Static.h"
+#include "shell/FirmwareDlgBase.h"
 #include "shell/UpData_Thread.h"
 
 class CQE305View;
 class ISerialPortSource;
 
-class CUpgradeDlg : public CDialog {
+class CUpgradeDlg : public CFirmwareDlgBase {
 public:
     static constexpr UINT IDD = 270;
-    static constexpr UINT kPathEdit = 1882;
-    static constexpr UINT kBrowseButton = 1883;
-    static constexpr UINT kStatusLine = 1886;
-    static constexpr UINT kProgressBar = 1414;
-    static constexpr UINT kUpdateButton = 1881;
-    static constexpr UINT kQuitButton = 1891;
     static constexpr UINT kPortList = 1898;
     static constexpr UINT kChooseMenu = 114;
     static constexpr UINT kCmdUsb = 732;
@@ -38,7 +30,6 @@ public:
     static constexpr UINT kCmdUsbLast = 6700;
     static constexpr int kWidth = 397;
     static constexpr int kHeight = 160;
-    static constexpr COLORREF kStatusColour = RGB(255, 0, 0);
 
     CUpgradeDlg(CQE305View* view, CWnd* pParent = nullptr);
     ~CUpgradeDlg() override;
@@ -67,13 +58,8 @@ public:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     void OnClose() override;
     void OnDestroy() override;
-    // Neither Enter nor Escape ends this dialog.
-    void OnOK() override {}
-    void OnCancel() override {}
 
     void OnUpdate();
     void OnBrowse();

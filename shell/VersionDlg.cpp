@@ -13,7 +13,6 @@ namespace {
 
 // Simplified Chinese (PRC).
 constexpr DWORD kLcidChinesePrc = 2052;
-constexpr UINT kPicture = 275;
 
 }  // namespace
 
@@ -60,7 +59,7 @@ BOOL CVersionDlg::OnInitDialog()
 
 void CVersionDlg::ShowPicture()
 {
-    if (m_bmpPicture.LoadBitmap(kPicture) && m_picture.m_hWnd)
+    if (m_bmpPicture.LoadBitmap(m_nPictureId) && m_picture.m_hWnd)
         m_picture.SetBitmap(static_cast<HBITMAP>(m_bmpPicture.GetSafeHandle()));
 }
 
@@ -78,7 +77,8 @@ void CVersionDlg::ShowTexts(const char* chineseTitle)
         m_btnLanguage.SetWindowText(g_systemLcid == kLcidChinesePrc ? "中文" : "Chinese");
     }
     m_staticDevice.SetText(PickText(m_strDeviceCn, m_strDeviceEn));
-    m_staticSoftware.SetText(PickText(m_strSoftwareCn, m_strSoftwareEn));
+    if (!m_strSoftwareCn.IsEmpty() || !m_strSoftwareEn.IsEmpty())
+        m_staticSoftware.SetText(PickText(m_strSoftwareCn, m_strSoftwareEn));
 }
 
 HBRUSH CVersionDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

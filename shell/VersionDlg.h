@@ -43,17 +43,19 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
 
-    // Bitmap 275 into the picture static.
+    // The picture bitmap into the picture static.
     void ShowPicture();
     // Binds the picture, the text lines and the quit and firmware keys every
     // editor's About box has.
     void BindSharedControls(CDataExchange* pDX);
-
-private:
     // Title, keys and lines in the current language; chineseTitle is the
-    // Chinese title to use.
+    // Chinese title to use. A box without software texts leaves that line's
+    // template text.
     void ShowTexts(const char* chineseTitle);
 
+    UINT m_nPictureId = 275;
+
+private:
     CQE305View* m_pView;
     CBitmap m_bmpPicture;
 };

@@ -1,8 +1,10 @@
 #include "lineb/ui/AppGlobals.h"
 
+#include "shell/ShellObjects.h"
+
 namespace lineb {
 
-DWORD g_systemLcid = 0;
+DWORD& g_systemLcid = ::g_systemLcid;
 std::atomic<LONGLONG> g_perfFrequency{0};
 CFont g_fontArial14;
 CFont g_fontArial12;

@@ -13,7 +13,8 @@ class CDialog;
 
 namespace lineb {
 
-extern DWORD g_systemLcid;
+// The system's locale: the process's one word, which the shared dialogs read.
+extern DWORD& g_systemLcid;
 extern std::atomic<LONGLONG> g_perfFrequency;
 extern CFont g_fontArial14;
 extern CFont g_fontArial12;

@@ -15,6 +15,9 @@ BEGIN_MESSAGE_MAP(CDSP827View, CFormView)
     ON_MESSAGE(::WM_LINK_LOST, &CDSP827View::OnLinkLost)
     ON_BN_CLICKED(kConnectId, &CDSP827View::OnConnectClicked)
     ON_NOTIFY(TCN_SELCHANGE, kTabId, &CDSP827View::OnTabSelChange)
+    ON_COMMAND(kHelpCommand, &CDSP827View::OnHelpCommand)
+    ON_MESSAGE(WM_FIRMWARE_DONE, &CDSP827View::OnFirmwareDone)
+    ON_MESSAGE(WM_FIRMWARE_REQUIRED, &CDSP827View::OnFirmwareRequired)
 END_MESSAGE_MAP()
 
 std::atomic<CDSP827View*> g_pMainView{nullptr};

@@ -196,6 +196,44 @@ public:
     CString m_szModeSavePattern;
     CString m_szFirmwarePattern;
 
+    // ---- the firmware upgrade and the help dialog (user-interface thread
+    // unless said otherwise) ----
+    static constexpr UINT kHelpCommand = 8804;
+    // No device: one try per tick of the upgrade dialog's timer, for 10 s.
+    static constexpr DWORD kUpgradeRetryMs = 50;
+    static constexpr DWORD kUpgradeConnectLimitMs = 10000;
+    // The help dialog, then on its OK the upgrade dialog; afterwards no
+    // upgrade runs and the dialog's bar is gone.
+    void OnHelpCommand();
+    // The file dialog for an update file; TRUE with g_firmwareFilePath set.
+    BOOL BrowseFirmwareFile();
+    // Reads g_firmwareFilePath into the link's upload. FALSE with a box
+    // when the file cannot be read or holds no update; the link is left
+    // alone then.
+    BOOL LoadFirmwareFile();
+    // One try to open the processor for an upgrade: TRUE when open and the
+    // worker started on the firmware cycle. A failed try shows "Connected
+    // Usb"; 10 s after the first the tries give up with the failure box.
+    BOOL ConnectForUpgrade();
+    // Whether tries are still to be made, and ending them.
+    BOOL IsConnectingForUpgrade() const { return m_bUpgradeConnecting; }
+    void EndConnectForUpgrade() { m_bUpgradeConnecting = FALSE; }
+    // Stops a running link and closes the device.
+    void DisconnectForUpgrade();
+    // The upload's next frames (link worker, queue empty).
+    void NextFirmwareFrame();
+    void QueueKeepAliveFrame();
+    void QueueDspFrames();
+    void QueueMcuFrames();
+    // 1175: the last step was answered (lParam 57).
+    LRESULT OnFirmwareDone(WPARAM wParam, LPARAM lParam);
+    // 1184: the processor needs new firmware.
+    LRESULT OnFirmwareRequired(WPARAM wParam, LPARAM lParam);
+    // The user ended a running upgrade: the link closes and the failure box.
+    void AbortUpgrade();
+    // The upgrade dialog's status line, in the user's language.
+    static void SetUpgradeStatus(const char* chinese, const char* english);
+
 protected:
     // Tab 1368's selection: entry 3 keeps the output shown.
     void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
@@ -211,7 +249,15 @@ private:
     int m_nCurrentOutput = 0;
     // TRUE while a link is open.
     BOOL m_bConnected = FALSE;
+    // Tries to open the processor for an upgrade go on, since the time given.
+    BOOL m_bUpgradeConnecting = FALSE;
+    LONGLONG m_upgradeConnectStartNs = 0;
 };
+
+// The firmware upgrade's file (the dialog's path field), and the user's end
+// of a running upgrade (the link's own word: the worker's read ends on it).
+extern CString g_firmwareFilePath;
+extern std::atomic<int>& g_upgradeAbort;
 
 // The main form while it exists; the frames and dialogs reach it here.
 extern std::atomic<CDSP827View*> g_pMainView;

@@ -1,6 +1,7 @@
 #include "lineb/ui/LineBEditorProfile.h"
 
 #include "lineb/ChannelProfile.h"
+#include "lineb/FirmwareProfile.h"
 #include "lineb/FilterProfile.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
@@ -43,6 +44,7 @@ const SLinkProfile& LineBLinkProfile()
         p.keepAlivePauseMs = 2000;
         p.applyRestartMs = 3000;
         p.firmwareStepBudget = &LineBFirmwareStepBudget;
+        p.firmware = &LineBFirmwareProfile();
         return p;
     }();
     return profile;

@@ -1,6 +1,7 @@
 #include "lineb/ui/LineBResources.h"
 
 #include "lineb/ui/LineBDialogResources.h"
+#include "lineb/ui/LineBHelpTemplates.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/RuntimeClass.h"
 #include "resources/TemplateFrame.h"
@@ -51,6 +52,8 @@ const SResourceOverlay& LineBResourceOverlay()
             {RT_DIALOG, 101, &LineBFormTemplate()},
             {RT_DIALOG, 104, &LineBTransferTemplate()},
             {RT_DIALOG, 136, &LineBOutputPageTemplate()},
+            {RT_DIALOG, 269, &LineBHelpTemplate()},
+            {RT_DIALOG, 270, &LineBUpgradeTemplate()},
             {RT_STRING, AFX_IDS_APP_TITLE, kLineBTitle},
             {RT_STRING, 129, kLineBDocumentStrings},
         };

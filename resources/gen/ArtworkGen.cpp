@@ -108,6 +108,8 @@ const SArtRow kArt[] = {
     {"DSP827/#2", 283, 50, 130, ELook::faderChannel, "", ""},
     {"DSP827/#2", 218, 22, 11, ELook::faderThumb, "", ""},
     {"DSP827/#2", 219, 22, 11, ELook::faderThumbHot, "", ""},
+    // The help dialog's picture.
+    {"DSP827/#2", 382, 160, 55, ELook::inputPicture, "DSP827", ""},
     // W740's own: its wider skin with its name in the band, and the About
     // box's picture.
     {"W740/#2", 285, 1250, 702, ELook::mainSkin, "W740", "W740"},

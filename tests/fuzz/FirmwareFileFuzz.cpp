@@ -6,7 +6,9 @@
 // own bytes at the place they claim.
 //
 // Input: byte 0 picks the marks ("WDSP" at 0, "WMCU" at 0x40004, "WMCU" at
-// 0, "WMCU" at 4); bytes 1-3 are a size field; the rest, repeated, fills
+// 0, "WMCU" at 4) and, with its bit 4, line B's profile (a DSP image of
+// 65,535 bytes, the bar's total the answered frames) over line A's; bytes
+// 1-3 are a size field; the rest, repeated, fills
 // the file. Every path of an MCU image is there in a file of a few
 // kilobytes, while a DSP image alone makes 5,958 frames: so most fields
 // give a short file and the long ones stay a field away. Below 0xE00000
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "lineb/FirmwareProfile.h"
 #include "link/FirmwareSteps.h"
 #include "link/FirmwareUpload.h"
 #include "link/KTVCommand.h"
@@ -162,6 +165,7 @@ struct SUploadCheck {
     bool applied = false;
     std::size_t dspPieces = 0;
     std::size_t mcuTaken = 0;
+    int answered = 0;
 
     __attribute__((no_sanitize("coverage"))) void Frame(const CSendData& f);
 };
@@ -186,7 +190,8 @@ void SUploadCheck::Frame(const CSendData& f)
         Check(lastStep == kStepDspRequest || lastStep == kStepDspData);
         const std::size_t offset = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::size_t>(p[3]) << 24);
         Check(offset == dspPieces * 44);
-        const std::size_t n = std::min<std::size_t>(44, CFirmwareUpload::kDspImageSize - offset);
+        const std::size_t n =
+            std::min<std::size_t>(44, static_cast<std::size_t>(upload.Profile().dspImageSize) - offset);
         Check(file.Holds(4 + offset, p + 4, n));
         ++dspPieces;
         break;
@@ -212,6 +217,7 @@ void SUploadCheck::Frame(const CSendData& f)
         break;
     default: Check(false);
     }
+    answered += step != kStepKeepAlive;
     lastStep = step;
 }
 
@@ -227,11 +233,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // allocation of its size.
     static CPatternFile* fileKept = new CPatternFile;
     static CFirmwareUpload* uploadKept = new CFirmwareUpload;
+    static CFirmwareUpload* lineBUploadKept = new CFirmwareUpload(&lineb::LineBFirmwareProfile());
     static CKTVCommand* engineKept = new CKTVCommand;
     CPatternFile& file = *fileKept;
     file.Describe(data + 4, size - 4, FileLength(field), data[0]);
 
-    CFirmwareUpload& upload = *uploadKept;
+    CFirmwareUpload& upload = (data[0] & 0x10) ? *lineBUploadKept : *uploadKept;
+    const std::size_t dspSize = static_cast<std::size_t>(upload.Profile().dspImageSize);
     if (upload.Load(file) != CFirmwareUpload::kLoaded)
         return 0;
     const bool dsp = upload.HasDspImage();
@@ -254,7 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     Check(check.ended);
-    Check(!dsp || check.dspPieces == 5958);
+    Check(!dsp || check.dspPieces == (dspSize + 43) / 44);
+    Check(!upload.Profile().totalIsAnsweredFrames || upload.GetTotal() == check.answered);
     Check(check.mcuTaken == static_cast<std::size_t>(mcuLength));
     upload.QueueNextFrames(engine);
     Check(engine.GetQueueCount() == 0);

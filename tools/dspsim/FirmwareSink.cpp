@@ -6,7 +6,7 @@
 
 namespace dspsim {
 
-CFirmwareSink::CFirmwareSink()
+CFirmwareSink::CFirmwareSink(int dspImageSize) : m_dspImageSize(dspImageSize)
 {
     Reset();
 }
@@ -16,7 +16,7 @@ void CFirmwareSink::Reset()
     std::fill(std::begin(m_stepCounts), std::end(m_stepCounts), 0);
     m_lastStep = 0;
     m_finished = FALSE;
-    m_dspImage.assign(kDspImageSize, 0);
+    m_dspImage.assign(static_cast<std::size_t>(m_dspImageSize), 0);
     m_dspPieces = 0;
     m_mcuHeader.clear();
     m_mcuData.clear();
@@ -52,10 +52,10 @@ BOOL CFirmwareSink::Accept(BYTE step, const std::vector<BYTE>& payload)
             return FALSE;
         const DWORD offset = static_cast<DWORD>(payload[0]) | (static_cast<DWORD>(payload[1]) << 8) |
                              (static_cast<DWORD>(payload[2]) << 16) | (static_cast<DWORD>(payload[3]) << 24);
-        if (offset >= static_cast<DWORD>(kDspImageSize))
+        if (offset >= static_cast<DWORD>(m_dspImageSize))
             return FALSE;
         // The last piece runs past the image end with zero padding; keep what fits.
-        const std::size_t count = std::min<std::size_t>(kDspPieceSize, kDspImageSize - offset);
+        const std::size_t count = std::min<std::size_t>(kDspPieceSize, m_dspImageSize - offset);
         std::copy_n(payload.begin() + 4, count, m_dspImage.begin() + offset);
         ++m_dspPieces;
         break;

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "platform/base/Types.h"
+#include "tools/dspsim/SimLayout.h"
 
 namespace dspsim {
 
 class CFirmwareSink {
 public:
-    CFirmwareSink();
+    // dspImageSize: the DSP program memory; pieces beyond it are refused.
+    explicit CFirmwareSink(int dspImageSize = kDspImageSize);
     // Forgets what an upgrade left; the expected checksum a test set stays.
     void Reset();
     // The end step's byte to accept; -1 (the default): computed as above.
@@ -50,6 +52,7 @@ private:
     std::vector<BYTE> m_mcuData;
     BYTE m_checksum = 0;
     int m_expectedChecksum = -1;
+    int m_dspImageSize;
 };
 
 }  // namespace dspsim

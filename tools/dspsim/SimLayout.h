@@ -184,6 +184,8 @@ constexpr int kEffectPrograms = 20;
 constexpr int kEffectRecordSize = kNameSize + kEffectSize;
 constexpr int kMaxPayload = 296;
 constexpr int kStatusSize = 12;
+// The DSP program memory an update writes: its last piece holds 19 bytes.
+constexpr int kDspImageSize = 65535;
 static_assert(kEffectOffset + kEffectSize == kMicOffset);
 static_assert(kMicOffset + kMicSize == kMusicOffset);
 static_assert(kMusicOffset + kMusicSize == kOutputOffset);
@@ -268,6 +270,7 @@ struct SSimLayout {
     std::span<const SItemLayout> items; // empty: line A's own system items
     int statusSize;
     bool handshake;              // item 204 is answered
+    int dspImageSize;            // what an update's DSP pieces may write
 
     constexpr const SBlockLayout* FindBlock(int type) const
     {
@@ -287,13 +290,13 @@ struct SSimLayout {
 };
 
 inline constexpr SSimLayout kLineALayout = {
-    kPresetCount, kPresetCount, kPresetSize, kBlockLayouts, 0, 0, kMaxPayload, false, {}, kStatusSize, true,
+    kPresetCount, kPresetCount, kPresetSize, kBlockLayouts, 0, 0, kMaxPayload, false, {}, kStatusSize, true, kDspImageSize,
 };
 
 inline constexpr SSimLayout kLineBLayout = {
     layoutb::kProgramCount, layoutb::kImagePrograms, layoutb::kProgramSize, layoutb::kBlockLayouts,
     layoutb::kFirstEffectProgram, layoutb::kEffectPrograms, layoutb::kMaxPayload, true, layoutb::kItems,
-    layoutb::kStatusSize, false,
+    layoutb::kStatusSize, false, layoutb::kDspImageSize,
 };
 
 }  // namespace dspsim

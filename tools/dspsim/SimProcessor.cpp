@@ -33,6 +33,7 @@ bool SameFrame(const SSimFrame& a, const SSimFrame& b)
 CSimProcessor::CSimProcessor(const SSimProfile& profile)
     : m_profile(profile),
       m_image(*profile.layout, profile.memory, profile.powerOn),
+      m_firmware(profile.layout->dspImageSize),
       m_assembler(profile.layout->lenientStart, profile.layout->maxPayload),
       m_clock(SteadyMs)
 {

@@ -1,0 +1,119 @@
+#include "lineb/ui/UpgradeDlg.h"
+
+#include "lineb/ProgramImage.h"
+#include "lineb/ui/DSP827View.h"
+#include "link/CommLinkState.h"
+#include "model/UiLanguage.h"
+#include "platform/ui/DataExchange.h"
+
+namespace lineb {
+
+BEGIN_MESSAGE_MAP(CUpgradeDlg, CFirmwareDlgBase)
+    ON_BN_CLICKED(CUpgradeDlg::kUpdateButton, &CUpgradeDlg::OnUpdate)
+    ON_BN_CLICKED(CUpgradeDlg::kBrowseButton, &CUpgradeDlg::OnBrowse)
+    ON_BN_CLICKED(CUpgradeDlg::kQuitButton, &CUpgradeDlg::OnQuit)
+END_MESSAGE_MAP()
+
+CUpgradeDlg::CUpgradeDlg(CDSP827View* view, CWnd* pParent) : CFirmwareDlgBase(IDD, pParent), m_pView(view) {}
+
+void CUpgradeDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, kFileGroup, m_groupFile);
+    DDX_Control(pDX, kPathEdit, m_editPath);
+    DDX_Control(pDX, kBrowseButton, m_btnBrowse);
+    DDX_Control(pDX, kStatusLine, m_staticStatus);
+    DDX_Control(pDX, kProgressBar, m_progress);
+    DDX_Control(pDX, kUpdateButton, m_btnUpdate);
+    DDX_Control(pDX, kQuitButton, m_btnQuit);
+}
+
+BOOL CUpgradeDlg::OnInitDialog()
+{
+    CFirmwareDlgBase::OnInitDialog();
+    if (IsChineseUi()) {
+        m_groupFile.SetText("文件", FALSE);
+        m_btnBrowse.SetWindowText("浏览");
+        m_btnUpdate.SetWindowText("更新");
+        m_btnQuit.SetWindowText("退出");
+        SetWindowText("设备固件更新");
+    } else {
+        // Browse and Update keep the template's texts.
+        m_groupFile.SetText("Update File", FALSE);
+        m_btnQuit.SetWindowText("Quit");
+        SetWindowText("Device Firmware Update");
+    }
+    m_editPath.SetWindowText(g_firmwareFilePath);
+    AttachToLink(m_progress, m_staticStatus, g_pUpgradeProgress, g_pUpgradeStatus);
+    SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
+    return TRUE;
+}
+
+void CUpgradeDlg::OnClose()
+{
+    OnQuit();
+}
+
+void CUpgradeDlg::OnDestroy()
+{
+    EndRetries();
+    CFirmwareDlgBase::OnDestroy();
+}
+
+void CUpgradeDlg::EndRetries()
+{
+    if (m_hWnd)
+        KillTimer(kRetryTimer);
+    if (m_pView)
+        m_pView->EndConnectForUpgrade();
+}
+
+void CUpgradeDlg::OnBrowse()
+{
+    m_pView->BrowseFirmwareFile();
+    m_editPath.SetWindowText(g_firmwareFilePath);
+}
+
+void CUpgradeDlg::OnUpdate()
+{
+    // Once per upgrade: not while one runs or its tries to connect go on.
+    if (::g_upgradeInProgress || m_pView->IsConnectingForUpgrade())
+        return;
+    g_upgradeAbort = 0;
+    m_editPath.GetWindowText(g_firmwareFilePath);
+    if (!m_pView->LoadFirmwareFile()) {
+        m_editPath.SetWindowText(g_firmwareFilePath);
+        return;
+    }
+    m_pView->DisconnectForUpgrade();
+    // The bar counts the answered steps from here; the first answer comes
+    // after the keep-alive, long after the worker starts.
+    m_progress.SetRange(0, m_pView->m_pLink->m_firmware.GetTotal());
+    m_progress.SetPos(0);
+    if (!m_pView->ConnectForUpgrade() && m_pView->IsConnectingForUpgrade())
+        SetTimer(kRetryTimer, CDSP827View::kUpgradeRetryMs);
+}
+
+void CUpgradeDlg::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kRetryTimer) {
+        CFirmwareDlgBase::OnTimer(nIDEvent);
+        return;
+    }
+    if (m_pView->ConnectForUpgrade() || !m_pView->IsConnectingForUpgrade())
+        KillTimer(kRetryTimer);
+}
+
+void CUpgradeDlg::OnQuit()
+{
+    // Nothing is asked: a running upgrade is aborted and reported failed.
+    EndRetries();
+    if (::g_upgradeInProgress) {
+        g_upgradeAbort = 1;
+        m_pView->AbortUpgrade();
+        g_upgradeAbort = 0;
+    }
+    EndDialog(IDCANCEL);
+}
+
+}  // namespace lineb
