@@ -1,5 +1,6 @@
 #include "lineb/ui/LineBResources.h"
 
+#include "lineb/ui/ProgramLinkTemplates.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/RuntimeClass.h"
 #include "resources/TemplateFrame.h"
@@ -68,6 +69,9 @@ const SResourceOverlay& LineBResourceOverlay()
             {RT_DIALOG, 100, &LineBAboutTemplate()},
             {RT_DIALOG, 101, &LineBFormTemplate()},
             {RT_DIALOG, 104, &LineBTransferTemplate()},
+            {RT_DIALOG, 172, &LineBProgramListTemplate()},
+            {RT_DIALOG, 369, &LineBAllLinkTemplate()},
+            {RT_DIALOG, 370, &LineBPairLinkTemplate()},
             {RT_STRING, AFX_IDS_APP_TITLE, kLineBTitle},
             {RT_STRING, 129, kLineBDocumentStrings},
         };
