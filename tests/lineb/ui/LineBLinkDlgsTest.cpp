@@ -11,16 +11,9 @@
 #include "model/UiLanguage.h"
 #include "resources/Resources.h"
 #include "support/UiHarness.h"
+#include "support/WindowText.h"
 
 namespace {
-
-CString LinkTextOf(CWnd* w)
-{
-    CString s;
-    if (w)
-        w->GetWindowText(s);
-    return s;
-}
 
 class LineBLinkDlgsTest : public ::testing::Test {
 protected:
@@ -58,15 +51,16 @@ TEST_F(LineBLinkDlgsTest, GroupingDialogTextsInBothLanguagesOnItsTemplate)
         SCOPED_TRACE(cn ? "cn" : "en");
         SetChineseUi(cn != 0);
         lineb::CAll_Link_Dlg dlg;
-        CString caption, label, ok, cancel, radios[6];
+        CString caption;
+        std::string label, ok, cancel, radios[6];
         CRect client, firstRadio;
         ui.WhenIdle([&] {
             dlg.GetWindowText(caption);
-            label = LinkTextOf(dlg.GetDlgItem(lineb::CAll_Link_Dlg::kPrompt));
-            ok = LinkTextOf(dlg.GetDlgItem(IDOK));
-            cancel = LinkTextOf(dlg.GetDlgItem(IDCANCEL));
+            label = testsupport::Text(dlg.GetDlgItem(lineb::CAll_Link_Dlg::kPrompt));
+            ok = testsupport::Text(dlg.GetDlgItem(IDOK));
+            cancel = testsupport::Text(dlg.GetDlgItem(IDCANCEL));
             for (int i = 0; i < 6; ++i)
-                radios[i] = LinkTextOf(dlg.GetDlgItem(static_cast<int>(lineb::CAll_Link_Dlg::kFirstOutput) + i));
+                radios[i] = testsupport::Text(dlg.GetDlgItem(static_cast<int>(lineb::CAll_Link_Dlg::kFirstOutput) + i));
             dlg.GetClientRect(&client);
             CWnd* radio = dlg.GetDlgItem(static_cast<int>(lineb::CAll_Link_Dlg::kFirstOutput));
             radio->GetWindowRect(&firstRadio);
@@ -144,14 +138,15 @@ TEST_F(LineBLinkDlgsTest, LinkDialogTextsByPairAndLanguage)
         SetChineseUi(c.chinese != 0);
         lineb::CCH_Link_Dlg dlg;
         dlg.SetPairIndex(c.pair);
-        CString caption, label, first, second, ok, cancel;
+        CString caption;
+        std::string label, first, second, ok, cancel;
         ui.WhenIdle([&] {
             dlg.GetWindowText(caption);
-            label = LinkTextOf(dlg.GetDlgItem(lineb::CCH_Link_Dlg::kPrompt));
-            first = LinkTextOf(dlg.GetDlgItem(lineb::CCH_Link_Dlg::kFirstChoice));
-            second = LinkTextOf(dlg.GetDlgItem(lineb::CCH_Link_Dlg::kSecondChoice));
-            ok = LinkTextOf(dlg.GetDlgItem(IDOK));
-            cancel = LinkTextOf(dlg.GetDlgItem(IDCANCEL));
+            label = testsupport::Text(dlg.GetDlgItem(lineb::CCH_Link_Dlg::kPrompt));
+            first = testsupport::Text(dlg.GetDlgItem(lineb::CCH_Link_Dlg::kFirstChoice));
+            second = testsupport::Text(dlg.GetDlgItem(lineb::CCH_Link_Dlg::kSecondChoice));
+            ok = testsupport::Text(dlg.GetDlgItem(IDOK));
+            cancel = testsupport::Text(dlg.GetDlgItem(IDCANCEL));
             if (c.pair == 2) {
                 dlg.UpdateWindow();
                 CUiHarness::SavePng(&dlg, c.chinese ? SCREENSHOT_DIR "/lineb_link_dialog_cn.png"

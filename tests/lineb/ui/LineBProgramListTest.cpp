@@ -21,6 +21,7 @@
 #include "platform/ui/HeaderCtrl.h"
 #include "resources/Resources.h"
 #include "support/UiHarness.h"
+#include "support/WindowText.h"
 
 namespace {
 
@@ -67,14 +68,6 @@ void SetProgramName(int n, const char* text)
 {
     std::memset(lineb::g_storedPrograms[n - 1].name, 0, lineb::kNameSize);
     std::memcpy(lineb::g_storedPrograms[n - 1].name, text, std::min<size_t>(std::strlen(text), lineb::kNameSize));
-}
-
-CString ProgramTextOf(CWnd* w)
-{
-    CString s;
-    if (w)
-        w->GetWindowText(s);
-    return s;
 }
 
 class LineBProgramListTest : public ::testing::Test {
@@ -192,7 +185,7 @@ TEST_F(LineBProgramListTest, TextsSizeAndNamesInBothLanguages)
             dlg.GetWindowText(title);
             EXPECT_EQ(title, cn ? "存储" : "Store");
             for (const SCase& t : texts)
-                EXPECT_EQ(ProgramTextOf(dlg.GetDlgItem(static_cast<int>(t.id))), cn ? t.chinese : t.english) << t.id;
+                EXPECT_EQ(testsupport::Text(dlg.GetDlgItem(static_cast<int>(t.id))), cn ? t.chinese : t.english) << t.id;
             char heading[32] = {};
             LVCOLUMN col{LVCF_TEXT | LVCF_WIDTH, 0, 0, heading, sizeof heading, 0};
             ASSERT_TRUE(dlg.m_list.GetColumn(1, &col));
@@ -215,8 +208,8 @@ TEST_F(LineBProgramListTest, TextsSizeAndNamesInBothLanguages)
             EXPECT_EQ(dlg.m_list.GetItemText(3, 1), "");
             EXPECT_EQ(dlg.m_list.GetItemText(4, 1), "Pop");
             // Program 1 is current.
-            EXPECT_EQ(ProgramTextOf(&dlg.m_editName), "Rock");
-            EXPECT_EQ(ProgramTextOf(&dlg.m_labelNumber), "1");
+            EXPECT_EQ(testsupport::Text(&dlg.m_editName), "Rock");
+            EXPECT_EQ(testsupport::Text(&dlg.m_labelNumber), "1");
             // The window is cut to its size; the scene radios stay hidden
             // beyond it.
             CRect window, radio;
@@ -267,7 +260,7 @@ TEST_F(LineBProgramListTest, ClicksAndArrowKeysChooseTheProgram)
         ASSERT_EQ(dlg.m_list.GetNextItem(-1, LVNI_SELECTED), -1);
         KeyInList(dlg, VK_DOWN);
         EXPECT_EQ(dlg.m_nCurrent, 1);
-        EXPECT_EQ(ProgramTextOf(&dlg.m_labelNumber), "1");
+        EXPECT_EQ(testsupport::Text(&dlg.m_labelNumber), "1");
         dlg.m_list.SetItemState(0, 0, LVIS_SELECTED | LVIS_FOCUSED);
         ASSERT_EQ(dlg.m_list.GetNextItem(-1, LVNI_SELECTED), -1);
         dlg.m_nCurrent = 6;
@@ -276,8 +269,8 @@ TEST_F(LineBProgramListTest, ClicksAndArrowKeysChooseTheProgram)
 
         ClickRow(dlg, 4);
         EXPECT_EQ(dlg.m_nCurrent, 5);
-        EXPECT_EQ(ProgramTextOf(&dlg.m_editName), "Pop");
-        EXPECT_EQ(ProgramTextOf(&dlg.m_labelNumber), "5");
+        EXPECT_EQ(testsupport::Text(&dlg.m_editName), "Pop");
+        EXPECT_EQ(testsupport::Text(&dlg.m_labelNumber), "5");
 
         struct SCase {
             int row;  // clicked first
@@ -292,8 +285,8 @@ TEST_F(LineBProgramListTest, ClicksAndArrowKeysChooseTheProgram)
             ClickRow(dlg, k.row);
             KeyInList(dlg, k.key);
             EXPECT_EQ(dlg.m_nCurrent, k.program);
-            EXPECT_EQ(ProgramTextOf(&dlg.m_labelNumber), std::to_string(k.program).c_str());
-            EXPECT_EQ(ProgramTextOf(&dlg.m_editName), dlg.m_list.GetItemText(k.program - 1, 1));
+            EXPECT_EQ(testsupport::Text(&dlg.m_labelNumber), std::to_string(k.program).c_str());
+            EXPECT_EQ(testsupport::Text(&dlg.m_editName), dlg.m_list.GetItemText(k.program - 1, 1).GetString());
         }
         // Enter and Escape leave the list open.
         KeyInList(dlg, VK_RETURN);
@@ -334,13 +327,13 @@ TEST_F(LineBProgramListTest, StoreChecksTheNameAndSendsAnAcceptedOne)
         boxes.clear();
         form.calls.clear();
         lineb::SProgramImage before = lineb::g_storedPrograms[c.program - 1];
-        CString editAfter;
+        std::string editAfter;
         bool editFocused = false;
         RunList([&](CProgramDlg& dlg) {
             ClickRow(dlg, c.program - 1);
             dlg.m_editName.SetWindowText(c.typed);
             Press(&dlg.m_btnStore);
-            editAfter = ProgramTextOf(&dlg.m_editName);
+            editAfter = testsupport::Text(&dlg.m_editName);
             editFocused = CWnd::GetFocus() == &dlg.m_editName;
             if (!c.box) {
                 EXPECT_EQ(dlg.m_list.GetItemText(c.program - 1, 1), c.typed);
@@ -390,7 +383,7 @@ TEST_F(LineBProgramListTest, RecallAndDeleteActOnlyWithDeviceData)
         ClickRow(dlg, 4);
         Press(&dlg.m_btnDelete);
         EXPECT_EQ(dlg.m_list.GetItemText(4, 1), "");
-        EXPECT_EQ(ProgramTextOf(&dlg.m_editName), "");
+        EXPECT_EQ(testsupport::Text(&dlg.m_editName), "");
     });
     EXPECT_EQ(boxes, std::vector<std::string>{"Are you delete this Data?"});
     EXPECT_EQ(form.calls, std::vector<std::string>{"item 0 of 5"});
@@ -457,7 +450,7 @@ TEST_F(LineBProgramListTest, TheFileGroupRunsTheFormsFileCommandsByItsRadios)
         RunList([&](CProgramDlg& dlg) {
             Press(&dlg.m_btnRecallFromPc);
             EXPECT_EQ(dlg.m_list.GetItemText(0, 1), read ? "FromFile" : "Rock");
-            EXPECT_EQ(ProgramTextOf(&dlg.m_editName), read ? "FromFile" : "Rock");
+            EXPECT_EQ(testsupport::Text(&dlg.m_editName), read ? "FromFile" : "Rock");
         });
     }
 }
@@ -475,7 +468,7 @@ TEST_F(LineBProgramListTest, AProgramNumberOutsideTheListReachesNoOperation)
             dlg.OnRecallButton();
             dlg.OnDeleteButton();
             dlg.ShowCurrent();
-            EXPECT_EQ(ProgramTextOf(&dlg.m_editName), "Fine");
+            EXPECT_EQ(testsupport::Text(&dlg.m_editName), "Fine");
         });
         EXPECT_TRUE(form.calls.empty());
         EXPECT_EQ(CRecordingForm::Name(lineb::g_storedPrograms[10].name), "Eleven");
@@ -490,11 +483,11 @@ TEST_F(LineBProgramListTest, TheHiddenSceneRadiosSwitchTheRecallKeysCaptionAndTh
         RunList([&](CProgramDlg& dlg) {
             ClickRow(dlg, 2);
             dlg.OnRecallModeRadio();
-            EXPECT_EQ(ProgramTextOf(&dlg.m_btnRecall), cn ? "调用" : "UpLoad");
+            EXPECT_EQ(testsupport::Text(&dlg.m_btnRecall), cn ? "调用" : "UpLoad");
             EXPECT_TRUE(dlg.m_editName.GetStyle() & ES_READONLY);
-            EXPECT_EQ(ProgramTextOf(&dlg.m_editName), "Jazz");
+            EXPECT_EQ(testsupport::Text(&dlg.m_editName), "Jazz");
             dlg.OnStoreModeRadio();
-            EXPECT_EQ(ProgramTextOf(&dlg.m_btnRecall), cn ? "保存" : "Save");
+            EXPECT_EQ(testsupport::Text(&dlg.m_btnRecall), cn ? "保存" : "Save");
             EXPECT_FALSE(dlg.m_editName.GetStyle() & ES_READONLY);
             EXPECT_EQ(CWnd::GetFocus(), &dlg.m_editName);
             ClickRow(dlg, 9);
