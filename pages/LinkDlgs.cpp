@@ -95,8 +95,8 @@ void CCH_Link_Dlg::OnChoice()
 // ------------------------------------------------------------ reference question
 
 BEGIN_MESSAGE_MAP(CAll_Link_Dlg, CDialog)
-    ON_CONTROL_RANGE(BN_CLICKED, CAll_Link_Dlg::kLeftToRight, CAll_Link_Dlg::kLeftToRight + CAll_Link_Dlg::kMaxChoices - 1,
-                     &CAll_Link_Dlg::OnChoice)
+    ON_CONTROL_RANGE(BN_CLICKED, CAll_Link_Dlg::kLeftToRight,
+                     CAll_Link_Dlg::kLeftToRight + CAll_Link_Dlg::kMaxChoices - 1, &CAll_Link_Dlg::OnChoice)
 END_MESSAGE_MAP()
 
 CAll_Link_Dlg::CAll_Link_Dlg(const SAllLinkProfile& profile, CWnd* pParent)

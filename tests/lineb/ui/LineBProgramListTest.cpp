@@ -185,7 +185,8 @@ TEST_F(LineBProgramListTest, TextsSizeAndNamesInBothLanguages)
             dlg.GetWindowText(title);
             EXPECT_EQ(title, cn ? "存储" : "Store");
             for (const SCase& t : texts)
-                EXPECT_EQ(testsupport::Text(dlg.GetDlgItem(static_cast<int>(t.id))), cn ? t.chinese : t.english) << t.id;
+                EXPECT_EQ(testsupport::Text(dlg.GetDlgItem(static_cast<int>(t.id))), cn ? t.chinese : t.english)
+                    << t.id;
             char heading[32] = {};
             LVCOLUMN col{LVCF_TEXT | LVCF_WIDTH, 0, 0, heading, sizeof heading, 0};
             ASSERT_TRUE(dlg.m_list.GetColumn(1, &col));
@@ -361,8 +362,9 @@ TEST_F(LineBProgramListTest, StoreChecksTheNameAndSendsAnAcceptedOne)
         EXPECT_EQ(std::memcmp(before.effectName, lineb::g_storedPrograms[c.program - 1].effectName,
                               sizeof before - lineb::kNameSize),
                   0);
-        EXPECT_EQ(form.calls,
-                  (std::vector<std::string>{std::string("name ") + c.typed, "send " + std::to_string(c.program) + " named"}));
+        const std::vector<std::string> sent{std::string("name ") + c.typed,
+                                            "send " + std::to_string(c.program) + " named"};
+        EXPECT_EQ(form.calls, sent);
     }
 }
 
