@@ -17,7 +17,8 @@ END_MESSAGE_MAP()
 CBitButton::CBitButton() : CBitButton(SRules{}) {}
 
 CBitButton::CBitButton(const SRules& rules)
-    : m_bDisabledOffsetY(ControlForms().bitButtonDisabledOffsetY), m_moveNotify(rules.moveNotice)
+    : m_nHandCursorId(rules.handCursor), m_bDisabledOffsetY(ControlForms().bitButtonDisabledOffsetY),
+      m_moveNotify(rules.moveNotice)
 {
     LoadHandCursor();
 }
@@ -31,7 +32,7 @@ void CBitButton::SetDisabledTextOffsetY(int y)
 void CBitButton::LoadHandCursor()
 {
     if (!m_hHandCursor)
-        m_hHandCursor = LoadHandCursorByRule();
+        m_hHandCursor = LoadHandCursorByRule(m_nHandCursorId);
 }
 
 void CBitButton::PreSubclassWindow()

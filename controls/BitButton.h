@@ -5,6 +5,7 @@
 // the hover look, the hand cursor and an optional 1626 to the parent. It
 // never latches itself: pages set the selected look. Bitmaps are loaded for
 // each paint, and the window takes the size of the bitmap drawn.
+#include "controls/HandCursor.h"
 #include "controls/MouseMoveNotify.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
@@ -17,6 +18,8 @@ public:
     struct SRules {
         // A move to a new point sends 1626 while the notification is on.
         bool moveNotice = true;
+        // The cursor resource of the hand.
+        UINT handCursor = kDefaultHandCursor;
     };
 
     CBitButton();
@@ -116,6 +119,7 @@ private:
     BOOL m_bTextOffset = FALSE;
     int m_nTextTopOffset = 4;
     HCURSOR m_hHandCursor = nullptr;
+    UINT m_nHandCursorId = kDefaultHandCursor;
     BOOL m_bUseHand = TRUE;
     int m_nDisabledTextOffsetX = 0;
     int m_nDisabledTextOffsetY = 0;

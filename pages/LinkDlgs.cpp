@@ -1,32 +1,29 @@
 #include "pages/LinkDlgs.h"
 
+#include <algorithm>
+
 #include "model/SharedTexts.h"
-#include "model/ViewState.h"
+#include "model/UiLanguage.h"
 #include "platform/ui/DataExchange.h"
 
 namespace {
 
-// The texts of the pair question by pair kind: the two choices and the
-// caption, English then Chinese.
-struct SPairTexts {
-    const char* first;
-    const char* second;
-    const char* caption;
-};
-
-constexpr SPairTexts kPairEn[3] = {
+constexpr SPairLinkTexts kLinkDlgPairEn[3] = {
     {"Front Left be applied?", "Front Right be applied? ", "Grouping of Front channel"},
     {"Rear Left be applied? ", "Rear Right be applied? ", "Grouping of Rear channel"},
     {"Left Sub be applied? ", "Right Sub be applied? ", "Grouping of Sub channel"},
 };
 
-constexpr SPairTexts kPairCn[3] = {
+constexpr SPairLinkTexts kLinkDlgPairCn[3] = {
     {"以 前左 为基准?", "以 前右 为基准? ", "前声场联调"},
     {"以 后左 为基准? ", "以 后右 为基准? ", "后声场联调"},
     {"以 左超低 为基准? ", "以 右超低 为基准? ", "低音联调"},
 };
 
-void SetItemText(CDialog* dlg, UINT id, const char* text)
+constexpr const char* kLinkDlgDirectionsEn[2] = {"Copy from left to right", "Copy from right to left "};
+constexpr const char* kLinkDlgDirectionsCn[2] = {"从左复制到右", "从右复制到左"};
+
+void SetLinkDlgItemText(CDialog* dlg, UINT id, const char* text)
 {
     if (CWnd* w = dlg->GetDlgItem(static_cast<int>(id)))
         w->SetWindowText(text);
@@ -34,12 +31,36 @@ void SetItemText(CDialog* dlg, UINT id, const char* text)
 
 }  // namespace
 
+const SPairLinkProfile& LineAPairLinkProfile()
+{
+    static const SPairLinkProfile profile{CCH_Link_Dlg::kPrompt, 3, kLinkDlgPairEn, kLinkDlgPairCn};
+    return profile;
+}
+
+const SAllLinkProfile& LineAAllLinkProfile()
+{
+    static const SAllLinkProfile profile{CAll_Link_Dlg::kPrompt,
+                                         2,
+                                         kLinkDlgDirectionsEn,
+                                         kLinkDlgDirectionsCn,
+                                         nullptr,
+                                         "联调前需要同步左右通道的数据,\n请选择同步方式",
+                                         g_titlePromptEn.GetString(),
+                                         g_titlePromptCn.GetString()};
+    return profile;
+}
+
 // ------------------------------------------------------------ pair question
 
 BEGIN_MESSAGE_MAP(CCH_Link_Dlg, CDialog)
     ON_BN_CLICKED(CCH_Link_Dlg::kFirstChoice, &CCH_Link_Dlg::OnChoice)
     ON_BN_CLICKED(CCH_Link_Dlg::kSecondChoice, &CCH_Link_Dlg::OnChoice)
 END_MESSAGE_MAP()
+
+CCH_Link_Dlg::CCH_Link_Dlg(const SPairLinkProfile& profile, CWnd* pParent)
+    : CDialog(IDD, pParent), m_profile(profile)
+{
+}
 
 void CCH_Link_Dlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -51,16 +72,16 @@ BOOL CCH_Link_Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     const BOOL cn = IsChineseUi();
-    if (cn) {
-        SetItemText(this, kPrompt, "选择哪个通道为基准?");
-        SetItemText(this, IDOK, "确定");
-        SetItemText(this, IDCANCEL, "取消");
-    }
-    if (m_nPairKind >= 0 && m_nPairKind < 3) {
-        const SPairTexts& t = (cn ? kPairCn : kPairEn)[m_nPairKind];
-        SetItemText(this, kFirstChoice, t.first);
-        SetItemText(this, kSecondChoice, t.second);
+    if (m_nPairKind >= 0 && m_nPairKind < m_profile.kinds) {
+        const SPairLinkTexts& t = (cn ? m_profile.chinese : m_profile.english)[m_nPairKind];
+        SetLinkDlgItemText(this, kFirstChoice, t.first);
+        SetLinkDlgItemText(this, kSecondChoice, t.second);
         SetWindowText(t.caption);
+    }
+    if (cn) {
+        SetLinkDlgItemText(this, m_profile.prompt, "选择哪个通道为基准?");
+        SetLinkDlgItemText(this, IDOK, "确定");
+        SetLinkDlgItemText(this, IDCANCEL, "取消");
     }
     return TRUE;
 }
@@ -71,19 +92,25 @@ void CCH_Link_Dlg::OnChoice()
     UpdateData(TRUE);
 }
 
-// ------------------------------------------------------------ direction question
+// ------------------------------------------------------------ reference question
 
 BEGIN_MESSAGE_MAP(CAll_Link_Dlg, CDialog)
-    ON_BN_CLICKED(CAll_Link_Dlg::kLeftToRight, &CAll_Link_Dlg::OnChoice)
-    ON_BN_CLICKED(CAll_Link_Dlg::kRightToLeft, &CAll_Link_Dlg::OnChoice)
+    ON_CONTROL_RANGE(BN_CLICKED, CAll_Link_Dlg::kLeftToRight,
+                     CAll_Link_Dlg::kLeftToRight + CAll_Link_Dlg::kMaxChoices - 1, &CAll_Link_Dlg::OnChoice)
 END_MESSAGE_MAP()
+
+CAll_Link_Dlg::CAll_Link_Dlg(const SAllLinkProfile& profile, CWnd* pParent)
+    : CDialog(IDD, pParent), m_profile(profile)
+{
+}
 
 void CAll_Link_Dlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, kPrompt, m_staticPrompt);
-    DDX_Control(pDX, kLeftToRight, m_radioLeftToRight);
-    DDX_Control(pDX, kRightToLeft, m_radioRightToLeft);
+    DDX_Control(pDX, static_cast<int>(m_profile.prompt), m_staticPrompt);
+    const int choices = std::clamp(m_profile.choices, 1, kMaxChoices);
+    for (int i = 0; i < choices; ++i)
+        DDX_Control(pDX, static_cast<int>(kLeftToRight) + i, m_radios[i]);
     DDX_Radio(pDX, kLeftToRight, m_nDirection);
 }
 
@@ -91,21 +118,23 @@ BOOL CAll_Link_Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     const BOOL cn = IsChineseUi();
-    SetWindowText(cn ? g_titlePromptCn : g_titlePromptEn);
+    if (const char* caption = cn ? m_profile.captionCn : m_profile.captionEn)
+        SetWindowText(caption);
+    if (const char* prompt = cn ? m_profile.promptCn : m_profile.promptEn)
+        m_staticPrompt.SetText(prompt);
+    if (const char* const* texts = cn ? m_profile.choicesCn : m_profile.choicesEn) {
+        const int choices = std::clamp(m_profile.choices, 1, kMaxChoices);
+        for (int i = 0; i < choices; ++i)
+            m_radios[i].SetWindowText(texts[i]);
+    }
     if (cn) {
-        m_staticPrompt.SetText("联调前需要同步左右通道的数据,\n请选择同步方式");
-        m_radioLeftToRight.SetWindowText("从左复制到右");
-        m_radioRightToLeft.SetWindowText("从右复制到左");
-        SetItemText(this, IDOK, "确定");
-        SetItemText(this, IDCANCEL, "取消");
-    } else {
-        m_radioLeftToRight.SetWindowText("Copy from left to right");
-        m_radioRightToLeft.SetWindowText("Copy from right to left ");
+        SetLinkDlgItemText(this, IDOK, "确定");
+        SetLinkDlgItemText(this, IDCANCEL, "取消");
     }
     return TRUE;
 }
 
-void CAll_Link_Dlg::OnChoice()
+void CAll_Link_Dlg::OnChoice(UINT)
 {
     UpdateData(TRUE);
 }

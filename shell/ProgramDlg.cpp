@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "controls/DialogBrush.h"
 #include "controls/SharedFonts.h"
 #include "model/Conversions.h"
 #include "model/LinkState.h"
@@ -42,7 +41,7 @@ constexpr SModeTexts kModeTexts[3] = {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CProgramDlg, CDialog)
+BEGIN_MESSAGE_MAP(CProgramDlg, CListDialog)
     ON_BN_CLICKED(CProgramDlg::kActionButton, &CProgramDlg::OnActionButton)
     ON_NOTIFY(GRIDN_DBLCLK, CProgramDlg::kGrid, &CProgramDlg::OnGridDblClick)
     ON_NOTIFY(GRIDN_ENDEDIT, CProgramDlg::kGrid, &CProgramDlg::OnGridEndEdit)
@@ -56,7 +55,7 @@ BEGIN_MESSAGE_MAP(CProgramDlg, CDialog)
 END_MESSAGE_MAP()
 
 CProgramDlg::CProgramDlg(CQE305View* view, int linkRunning, int mode, CWnd* pParent)
-    : CDialog(IDD, pParent), m_nMode(mode), m_pView(view), m_nLinkRunning(linkRunning)
+    : CListDialog(IDD, pParent), m_nMode(mode), m_pView(view), m_nLinkRunning(linkRunning)
 {
 }
 
@@ -131,30 +130,6 @@ void CProgramDlg::ApplyLanguage()
         m_btnAction.SetWindowText(PickText(t.actionCn, t.actionEn));
     }
     m_grid.Invalidate();
-}
-
-BOOL CProgramDlg::PreTranslateMessage(MSG* pMsg)
-{
-    // No dialog navigation: keys reach the focused control (the grid takes
-    // arrows and Delete); Enter and Escape leave the list open and only take
-    // the focus to the dialog.
-    CWnd* target = FromHandlePermanent(pMsg->hwnd);
-    const bool ours = target && (target == this || IsChild(target));
-    if (pMsg->message == WM_KEYDOWN && ours) {
-        if (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE) {
-            SetFocus();
-            return TRUE;
-        }
-        return FALSE;
-    }
-    return CDialog::PreTranslateMessage(pMsg);
-}
-
-HBRUSH CProgramDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
-{
-    if (nCtlColor == CTLCOLOR_DLG && g_dialogBrush.GetSafeHandle())
-        return static_cast<HBRUSH>(g_dialogBrush.GetSafeHandle());
-    return CDialog::OnCtlColor(pDC, pWnd, nCtlColor);
 }
 
 // ---------------------------------------------------------------- ways in

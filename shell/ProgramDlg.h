@@ -3,13 +3,14 @@
 // the editor's preset into one under a name, or clear one's name. The mode
 // the opener gives decides what the action key, a double click and Enter on
 // a row do; the grid's right-button menu offers all three whatever the mode.
+#include "controls/ListDialog.h"
 #include "grid/ComboGridCtrl.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 
 class CQE305View;
 
-class CProgramDlg : public CDialog {
+class CProgramDlg : public CListDialog {
 public:
     enum { IDD = 170 };
     static constexpr UINT kGrid = 2724;
@@ -40,8 +41,6 @@ public:
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
-    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     // Enter never ends the list.
     void OnOK() override {}
 

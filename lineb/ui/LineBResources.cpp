@@ -2,6 +2,7 @@
 
 #include "lineb/ui/LineBDialogResources.h"
 #include "lineb/ui/LineBHelpTemplates.h"
+#include "lineb/ui/ProgramLinkTemplates.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/RuntimeClass.h"
 #include "resources/TemplateFrame.h"
@@ -54,6 +55,9 @@ const SResourceOverlay& LineBResourceOverlay()
             {RT_DIALOG, 136, &LineBOutputPageTemplate()},
             {RT_DIALOG, 269, &LineBHelpTemplate()},
             {RT_DIALOG, 270, &LineBUpgradeTemplate()},
+            {RT_DIALOG, 172, &LineBProgramListTemplate()},
+            {RT_DIALOG, 369, &LineBAllLinkTemplate()},
+            {RT_DIALOG, 370, &LineBPairLinkTemplate()},
             {RT_STRING, AFX_IDS_APP_TITLE, kLineBTitle},
             {RT_STRING, 129, kLineBDocumentStrings},
         };

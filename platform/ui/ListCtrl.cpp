@@ -672,6 +672,17 @@ void CListCtrl::DrawGridLines(CDC* pDC, const CRect& body)
     pDC->SelectObject(old);
 }
 
+void CListCtrl::PreSubclassWindow()
+{
+    CWnd::PreSubclassWindow();
+    // Made here, the list lays itself out when created; taken over, its
+    // header is there already.
+    if (!GetHeaderCtrl())
+        return;
+    LayoutHeader();
+    Measure();
+}
+
 void CListCtrl::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);
@@ -753,6 +764,13 @@ BOOL CListCtrl::OnMouseWheel(UINT, short zDelta, CPoint)
 
 void CListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
 {
+    if (CWnd* parent = GetParent()) {
+        const HWND self = m_hWnd;
+        NMLVKEYDOWN nm{{self, static_cast<UINT_PTR>(GetDlgCtrlID()), LVN_KEYDOWN}, static_cast<WORD>(nChar), 0};
+        parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&nm));
+        if (!::IsWindow(self))
+            return;  // the parent closed the list
+    }
     if (GetItemCount() == 0) {
         CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
         return;

@@ -11,8 +11,9 @@
 // column format. Grid lines (LVS_EX_GRIDLINES) follow the rows and columns
 // over the whole client. One row at most is selected: a press selects the
 // row under it (off rows clears the selection) and the release sends NM_CLICK
-// with the row (-1 off rows) and column; the arrows, Home, End and the page
-// keys move the selection. The header's notifications go on to the parent.
+// with the row (-1 off rows) and column; every key-down goes to the parent
+// as LVN_KEYDOWN first, then the arrows, Home, End and the page keys move
+// the selection. The header's notifications go on to the parent.
 // Plain rows are custom-drawn: each paint asks the parent (NM_CUSTOMDRAW,
 // reflected to the list) at CDDS_PREPAINT; an answer with
 // CDRF_NOTIFYITEMDRAW asks again for each row (CDDS_ITEMPREPAINT), and one
@@ -80,6 +81,17 @@ struct NMITEMACTIVATE {
     UINT uKeyFlags;
 };
 using LPNMITEMACTIVATE = NMITEMACTIVATE*;
+
+// A key pressed in the list, told to the parent before the list moves its
+// selection.
+constexpr UINT LVN_FIRST = static_cast<UINT>(-100);
+constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55;
+struct NMLVKEYDOWN {
+    NMHDR hdr;
+    WORD wVKey;
+    UINT flags;
+};
+using LPNMLVKEYDOWN = NMLVKEYDOWN*;
 
 constexpr DWORD CDDS_PREPAINT = 0x00000001;
 constexpr DWORD CDDS_POSTPAINT = 0x00000002;
@@ -186,6 +198,9 @@ public:
     void OnLButtonUp(UINT nFlags, CPoint point) override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // A report list made by a template and then taken over lays out its
+    // header and rows again: the layout is this object's, not the window's.
+    void PreSubclassWindow() override;
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
     UINT OnGetDlgCode() override;

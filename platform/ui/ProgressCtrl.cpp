@@ -63,6 +63,11 @@ COLORREF CProgressCtrl::SetBkColor(COLORREF clrNew)
     return static_cast<COLORREF>(SendMessage(PBM_SETBKCOLOR, 0, static_cast<LPARAM>(clrNew)));
 }
 
+COLORREF CProgressCtrl::GetBkColor() const
+{
+    return m_bk == CLR_DEFAULT ? GetSysColor(COLOR_BTNFACE) : m_bk;
+}
+
 int CProgressCtrl::Clamp(int pos) const
 {
     const int lo = std::min(m_lower, m_upper);

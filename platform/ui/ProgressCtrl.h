@@ -21,6 +21,8 @@ public:
     int StepIt();
     COLORREF SetBarColor(COLORREF clrBar);
     COLORREF SetBkColor(COLORREF clrNew);
+    // The colour behind the bar (the system's button face unless set).
+    COLORREF GetBkColor() const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;

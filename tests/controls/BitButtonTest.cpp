@@ -4,12 +4,17 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
+
+#include <QBuffer>
+#include <QImage>
 
 #include "ButtonTestSupport.h"
 #include "controls/BitButton.h"
 #include "controls/HandCursor.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/SysColors.h"
+#include "resources/Resources.h"
 
 using namespace buttontest;
 
@@ -444,6 +449,36 @@ TEST_F(BitButtonTest, HandCursorIsResource213AndTheRuleIsTraced)
     ASSERT_NE(LoadSharedHandCursor(), nullptr);
     EXPECT_EQ(GetCursor(), LoadSharedHandCursor());
     EXPECT_EQ(GetCursor(), LoadCursor(nullptr, 213));
+}
+
+TEST_F(BitButtonTest, TheHandIsTheCursorItsRulesName)
+{
+    // A program whose hand is another cursor resource (the launcher's 130).
+    QImage picture(32, 32, QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    picture.save(&buf, "PNG");
+    AddResourceBytes(RT_CURSOR, 130, std::vector<unsigned char>(bytes.begin(), bytes.end()), POINT{9, 1});
+    struct SCase {
+        UINT id;
+        HCURSOR expected;
+    };
+    const SCase cases[] = {{130, LoadCursor(nullptr, 130)}, {kDefaultHandCursor, LoadCursor(nullptr, 213)}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        ASSERT_NE(c.expected, nullptr);
+        CBitButton::SRules rules;
+        rules.handCursor = c.id;
+        CBitButton b(rules);
+        Make(b, 337, CRect(10, 10, 10 + kW, 10 + kHt));
+        Move(&b, CPoint(5, 5));
+        EXPECT_EQ(GetCursor(), c.expected);
+        EXPECT_EQ(LoadSharedHandCursor(c.id), c.expected);
+    }
+    EXPECT_NE(LoadCursor(nullptr, 130), LoadCursor(nullptr, 213));
+    RemoveResource(RT_CURSOR, 130);
 }
 
 TEST_F(BitButtonTest, PressEndsCleanlyWhenItsCaptureIsTakenAway)

@@ -13,4 +13,10 @@ inline std::string Text(CWnd& w)
     return text.GetString();
 }
 
+// Null (a control that is not there) has no text.
+inline std::string Text(CWnd* w)
+{
+    return w ? Text(*w) : std::string();
+}
+
 }  // namespace testsupport

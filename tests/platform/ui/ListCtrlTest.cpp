@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ public:
     std::vector<NMITEMACTIVATE> clicks;
     std::vector<UINT> headerCodes;
     std::vector<int> itemClicks;
+    // Each key told: the key and the row selected when it came.
+    std::vector<std::pair<WORD, int>> keys;
     LRESULT beginTrackAnswer = 0;
     // Custom draw: the stages seen (stage, row, column), the answers given
     // by stage, and the colours handed to the cells of one column.
@@ -41,6 +44,12 @@ public:
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
         if (hdr->code == NM_CLICK) {
             clicks.push_back(*reinterpret_cast<const NMITEMACTIVATE*>(lParam));
+            return TRUE;
+        }
+        if (hdr->code == LVN_KEYDOWN) {
+            const auto* list = dynamic_cast<CListCtrl*>(CWnd::FromHandlePermanent(hdr->hwndFrom));
+            keys.emplace_back(reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey,
+                              list ? list->GetNextItem(-1, LVNI_SELECTED) : -2);
             return TRUE;
         }
         if (hdr->code == NM_CUSTOMDRAW) {
@@ -293,14 +302,39 @@ TEST_F(CListCtrlTest, ClicksReportTheRowAndKeysMoveTheSelection)
     };
     const int page1 = list.GetCountPerPage() - 1;
     for (const SKey k : {SKey{VK_DOWN, 4}, SKey{VK_UP, 3}, SKey{VK_END, 29}, SKey{VK_HOME, 0},
-                         SKey{VK_NEXT, page1}, SKey{VK_PRIOR, 0}, SKey{VK_UP, 0}}) {
+                         SKey{VK_NEXT, page1}, SKey{VK_PRIOR, 0}, SKey{VK_UP, 0}, SKey{'A', 0}}) {
+        const int before = list.GetNextItem(-1, LVNI_SELECTED);
+        page.keys.clear();
         ui.Key(&list, k.vk);
         ui.RunUntilIdle();
         EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), k.row) << k.vk;
+        // The parent heard of the key before the selection moved.
+        EXPECT_EQ(page.keys, (std::vector<std::pair<WORD, int>>{{static_cast<WORD>(k.vk), before}})) << k.vk;
     }
     ui.Key(&list, VK_END);
     ui.RunUntilIdle();
     EXPECT_GT(list.GetTopIndex(), 0);  // the row was scrolled into view
+}
+
+TEST_F(CListCtrlTest, AListTakenOverKeepsItsRowsUnderTheHeader)
+{
+    // As a dialog template makes it: a list object of its own, then taken
+    // over by the dialog's member.
+    auto* made = new CListCtrl;
+    made->m_bAutoDelete = TRUE;
+    ASSERT_TRUE(made->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(10, 10, 360, 230), &page, kListId));
+    CListCtrl taken;
+    ASSERT_TRUE(taken.SubclassWindow(page.GetDlgItem(static_cast<int>(kListId))->GetSafeHwnd()));
+    Fill(taken, 5);
+    CRect heads, first;
+    taken.GetHeaderCtrl()->GetWindowRect(&heads);
+    taken.ScreenToClient(&heads);
+    taken.GetItemRect(0, &first, LVIR_BOUNDS);
+    EXPECT_GT(heads.Height(), 0);
+    EXPECT_EQ(first.top, heads.bottom);
+    EXPECT_EQ(first.Height(), TextHeight(&taken) + 4);
+    EXPECT_EQ(taken.HitTest(CPoint(20, heads.bottom + 1)), 0);
+    taken.DestroyWindow();
 }
 
 TEST_F(CListCtrlTest, DividerDragsAskTheOwnerFirst)
