@@ -19,6 +19,8 @@
 #include "lineb/ui/GradientProgressCtrl.h"
 #include "lineb/ui/NumEdit.h"
 #include "lineb/ui/NumSpin.h"
+#include "lineb/ui/OutputDlg.h"
+#include "lineb/ui/OutputPageHost.h"
 #include "lineb/ui/SLamp.h"
 #include "lineb/ui/TransparentStatic.h"
 #include "lineb/ui/XPButton.h"
@@ -36,7 +38,7 @@ namespace lineb {
 
 using CDSP827Document = CDocumentOf<lineb::CDSP827Doc>;
 
-class CDSP827View : public CFormView, public ILinkForm, public IEngineUi {
+class CDSP827View : public CFormView, public ILinkForm, public IEngineUi, public IOutputPageHost {
     DECLARE_DYNCREATE(CDSP827View)
 
 public:
@@ -233,6 +235,74 @@ public:
     void AbortUpgrade();
     // The upgrade dialog's status line, in the user's language.
     static void SetUpgradeStatus(const char* chinese, const char* english);
+
+    // ---- the output equaliser page, the crossover of the selected output
+    // and the equaliser reset (user-interface thread) ----
+    // The page inside the tab, fitted to its area and hidden; handed the
+    // form, the model and the curve display.
+    void CreateOutputPage();
+    COutputDlg* GetOutputPage() const { return m_pOutputPage.get(); }
+    // The selected output's crossover into the selectors and frequency
+    // fields, its all-bypassed state into 2299.
+    void RefreshCrossoverControls();
+    // The selectors 5510..5513 (also through their lists) and the frequency
+    // fields: the selected output and every output linked with it.
+    void OnHighPassDesignChanged();
+    void OnHighPassSlopeChanged();
+    void OnLowPassDesignChanged();
+    void OnLowPassSlopeChanged();
+    void OnHighPassFreqChanged();
+    void OnLowPassFreqChanged();
+    // The selected output's value to the outputs linked with it.
+    void SyncLinkedHighPassDesign();
+    void SyncLinkedHighPassFreq();
+    void SyncLinkedHighPassSlope();
+    void SyncLinkedLowPassDesign();
+    void SyncLinkedLowPassFreq();
+    void SyncLinkedLowPassSlope();
+    // 1826 from a selector's list: wParam the list, lParam the entry.
+    LRESULT OnDropListSelect(WPARAM wParam, LPARAM lParam);
+    // "Reset" 2228: asks, then resets the selected output's link group.
+    void OnResetEqButton();
+    // Output n's bands to their default frequencies, flat and bypassed;
+    // with a link open its block is queued (the caller holds
+    // g_sendQueueLock), the group's last one marked as the transfer's end.
+    void ResetOutputEq(int n);
+    // 2299 and 2306 hand the page its all-bypass and mode switches.
+    void OnBypassAllButton();
+    void OnEqModeButton();
+    // Whether output n closes its link group (the first link key on decides).
+    BOOL IsLinkGroupEnd(int n) const;
+    // IOutputPageHost. Nothing is queued while the link is closed.
+    void MuteLinkGroup(int output, BOOL mute) override;
+    void SendOutputBlock(int output) override;
+    void ResetGroupEq() override;
+    void ResetGroupEqLocked() override;
+    void ShowEqModeMirror(BOOL geq) override;
+    void ShowBypassAllMirror(BOOL all) override;
+    BOOL IsBypassAllMirrorOn() const override;
+    CWnd* GetFormWnd() override { return this; }
+
+protected:
+    // Each output's on switch while MuteLinkGroup holds it off (-1: none).
+    int m_nMutedOn[kOutputCount] = {-1, -1, -1, -1, -1, -1};
+    // What the crossover controls last showed or took.
+    int m_nHighPassDesign = 0, m_nHighPassSlope = 0, m_nHighPassFreq = 0;
+    int m_nLowPassDesign = 0, m_nLowPassSlope = 0, m_nLowPassFreq = 0;
+    CFilter* m_pHighPass = nullptr;
+    CFilter* m_pLowPass = nullptr;
+    std::unique_ptr<COutputDlg> m_pOutputPage;
+
+private:
+    ::CKTV_OutData* SelectedOutput() const;
+    void ResetGroupEqBatch();
+    void ReloadAfterReset();
+    void OnCrossoverSelector(CComBoxBtn& box, BOOL highPass, BOOL slope);
+    void OnCrossoverFreq(BOOL highPass);
+    void SyncLinkedCrossover(BOOL highPass, int (CFilter::*get)() const, void (CFilter::*set)(int, BOOL));
+    // op on filter index of every output linked with the selected one.
+    template <typename TOp>
+    void ForLinkedOutputs(int index, TOp op);
 
 protected:
     // Tab 1368's selection: entry 3 keeps the output shown.

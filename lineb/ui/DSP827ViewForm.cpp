@@ -276,6 +276,7 @@ void CDSP827View::InitControls()
                                          CSkinTabCtrl::kHighlightSelected | CSkinTabCtrl::kGradient |
                                          CSkinTabCtrl::kBordersOnAll);
     m_tab.Invalidate();
+    CreateOutputPage();
 
     m_fontName.DeleteObject();
     m_fontName.CreateFont(16, 0, 0, 0, 900, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

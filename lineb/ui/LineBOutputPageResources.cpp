@@ -1,8 +1,9 @@
 // Template 136 of line B: the output equaliser page, 1004 x 335 dialog units
 // in Arial 7. Thirty-one band columns across the top, the mode, reset and
-// all-bypass keys at the right edge, and the lower block (crossover,
-// limiter, gain, "All ByPass") that the form's tab area leaves outside.
-// Every spin is hidden.
+// all-bypass keys to their right, and the lower block (crossover, limiter,
+// gain, "All ByPass") below. The columns and keys lie within the main
+// form's tab area (1179 x 176 px, 943 x 128 units), where the page is
+// shown; the lower block lies outside it. Every spin is hidden.
 #include "lineb/ui/LineBResources.h"
 
 #include "platform/base/String.h"
@@ -21,10 +22,10 @@ constexpr DWORD kEqSpin = UDS_ARROWKEYS;
 constexpr DWORD kEqKey = kEqShown | WS_TABSTOP | BS_OWNERDRAW;
 constexpr DWORD kEqList = kEqShown | WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL;
 
-// Band 1's column at x 27, band 31's at x 794, evenly between.
+// Band 1's column at x 10, band 31's at x 810, evenly between.
 int EqColumnX(int band)
 {
-    return 27 + (767 * band + 15) / 30;
+    return 10 + (800 * band + 15) / 30;
 }
 
 }  // namespace
@@ -38,19 +39,19 @@ const SDialogTemplate& LineBOutputPageTemplate()
             const UINT i = static_cast<UINT>(b);
             CString label;
             label.Format("%d", b + 1);
-            d.Add(WC_STATIC, label, 5280 + i, x - 2, 7, 22, 8, kEqShown | SS_CENTER)
-                .Add(WC_EDIT, "", 5200 + i, x, 22, 22, 8, kEqField)
-                .Add(UPDOWN_CLASS, "", 5240 + i, x + 22, 22, 8, 8, kEqSpin)
-                .Add(WC_EDIT, "", 4500 + i, x, 35, 22, 8, kEqField)
-                .Add(UPDOWN_CLASS, "", 4540 + i, x + 22, 35, 8, 8, kEqSpin)
-                .Add(WC_EDIT, "", 5000 + i, x, 50, 22, 8, kEqField)
-                .Add(UPDOWN_CLASS, "", 5040 + i, x + 22, 50, 8, 8, kEqSpin)
-                .Add(WC_STATIC, "", 5100 + i, x + 1, 59, 20, 61, kEqShown | SS_NOTIFY)
-                .Add(WC_BUTTON, "BY", 5320 + i, x + 5, 124, 16, 12, kEqKey);
+            d.Add(WC_STATIC, label, 5280 + i, x - 2, 2, 22, 8, kEqShown | SS_CENTER)
+                .Add(WC_EDIT, "", 5200 + i, x, 14, 22, 8, kEqField)
+                .Add(UPDOWN_CLASS, "", 5240 + i, x + 22, 14, 8, 8, kEqSpin)
+                .Add(WC_EDIT, "", 4500 + i, x, 26, 22, 8, kEqField)
+                .Add(UPDOWN_CLASS, "", 4540 + i, x + 22, 26, 8, 8, kEqSpin)
+                .Add(WC_EDIT, "", 5000 + i, x, 38, 22, 8, kEqField)
+                .Add(UPDOWN_CLASS, "", 5040 + i, x + 22, 38, 8, 8, kEqSpin)
+                .Add(WC_STATIC, "", 5100 + i, x + 1, 47, 20, 61, kEqShown | SS_NOTIFY)
+                .Add(WC_BUTTON, "BY", 5320 + i, x + 5, 110, 16, 12, kEqKey);
         }
-        d.Add(WC_BUTTON, "BY", 5686, 956, 19, 40, 14, kEqKey)
-            .Add(WC_BUTTON, "BY", 5687, 959, 52, 40, 14, kEqKey)
-            .Add(WC_BUTTON, "ALLBYPASS", 1976, 958, 78, 40, 14, kEqKey)
+        d.Add(WC_BUTTON, "BY", 5686, 870, 14, 40, 14, kEqKey)
+            .Add(WC_BUTTON, "BY", 5687, 870, 46, 40, 14, kEqKey)
+            .Add(WC_BUTTON, "ALLBYPASS", 1976, 870, 78, 40, 14, kEqKey)
             // The lower block: crossover high-pass (418) and low-pass (470).
             .Add(WC_COMBOBOX, "", 1001, 418, 160, 48, 80, kEqList)
             .Add(WC_EDIT, "", 1004, 418, 185, 40, 10, kEqField)

@@ -224,6 +224,15 @@ void COutputDlg::LoadSelectedOutput()
     MarkBandEdit(0, 0, FALSE);
 }
 
+void COutputDlg::ShowOutput(int n)
+{
+    if (n < 0 || n >= kOutputCount)
+        return;
+    g_selectedOutput = n;
+    LoadSelectedOutput();
+    ShowPage(SW_SHOW);
+}
+
 void COutputDlg::EnableFreqAndQEdits(BOOL enable)
 {
     for (int i = 0; i < kBands; ++i) {

@@ -79,6 +79,8 @@ public:
     // copied to the linked outputs.
     void ApplyCurveBand(int band);
     void ShowPage(int nCmdShow) { ShowWindow(nCmdShow); }
+    // Output n (0..5) becomes the selected output, loaded and shown.
+    void ShowOutput(int n);
 
     // ---- band handlers ----
     void OnBandFreqChanged(int i);

@@ -1112,7 +1112,9 @@ void DrawPageBack(QImage& img, const SArtRow& row, bool lineBEq)
     g.setColorAt(1.0, kPanelBottom);
     p.fillRect(img.rect(), g);
     if (lineBEq) {
-        DrawSunkenPanels(p, {QRect(4, 4, 1180, 190), QRect(1188, 4, 64, 190), QRect(4, 198, 1248, 259)});
+        // The bands and keys within the form's tab area (1179 x 176), the
+        // lower block below it.
+        DrawSunkenPanels(p, {QRect(4, 1, 1052, 172), QRect(1064, 1, 96, 172), QRect(4, 198, 1248, 259)});
         DrawCaptionTab(p, QRect(1136, 200, 112, 18),
                        row.chinese ? QColor(0x7E, 0x1D, 0x1A) : QColor(0x1D, 0x4E, 0x7E), row, row.chinese);
         return;

@@ -221,8 +221,8 @@ TEST_F(LineBOutputPageTest, ThirtyOneColumnsStandEvenlyWithTheirSpinsHidden)
     }
     CRect pageWin;
     page.GetWindowRect(&pageWin);
-    // Band 31's column at 794 units.
-    EXPECT_NEAR(lastLeft - pageWin.left, 794 * 5 / 4, 1);
+    // Band 31's column at 810 units.
+    EXPECT_NEAR(lastLeft - pageWin.left, 810 * 5 / 4, 1);
     for (CWnd* spin : {static_cast<CWnd*>(&page.HighPassSpin()), static_cast<CWnd*>(&page.LowPassSpin()),
                        static_cast<CWnd*>(&page.ThresholdSpin()), static_cast<CWnd*>(&page.AttackSpin()),
                        static_cast<CWnd*>(&page.GainOutSpin())})
