@@ -158,7 +158,12 @@ void CEditorLink::StartUsbLink()
         OnLinkOpening();
     }
     std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-    TraceLinkEvent("USB link opened");
+    CString openedPath;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        openedPath = g_usbDevicePath;
+    }
+    TraceLinkEvent("USB link opened on %s", openedPath.GetString());
     ShowLinkState(TRUE);
     m_worker.RunCommThread();
 }
@@ -272,6 +277,7 @@ BOOL CEditorLink::ConnectUsbDevice()
             return TRUE;
         }
     }
+    TraceLinkEvent("USB link refused: no processor");
     std::lock_guard lock(g_usbDeviceLock);
     g_usbDevicePath.Empty();
     return FALSE;

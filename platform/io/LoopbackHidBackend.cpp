@@ -5,12 +5,14 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,23 +29,21 @@ int LoopbackMsLeft(LoopbackClock::time_point deadline)
     return static_cast<int>(std::max<long long>(left.count(), 0));
 }
 
-// One connection to dspsim's report side.
-class CLoopbackHidDevice : public IHidDevice {
+// One connection to dspsim's report side, and what it has received. It is
+// closed with the last handle made over it.
+class CLoopbackConnection {
 public:
-    CLoopbackHidDevice(int fd, CString path, std::shared_ptr<CLoopbackHidBackend::SShared> shared)
+    CLoopbackConnection(int fd, CString path, std::shared_ptr<CLoopbackHidBackend::SShared> shared)
         : m_fd(fd), m_path(std::move(path)), m_shared(std::move(shared))
     {
     }
-    ~CLoopbackHidDevice() override
-    {
-        Close();
-        ::close(m_fd);
-    }
+    ~CLoopbackConnection() { ::close(m_fd); }
 
-    int Write(const BYTE* report, int size) override
+    int Fd() const { return m_fd; }
+    bool IsGone() const { return m_gone; }
+
+    int Write(const BYTE* report, int size)
     {
-        if (!report || size != kLoopbackHidReportSize || m_closed || m_gone)
-            return -1;
         std::lock_guard lock(m_writeMutex);
         int sent = 0;
         while (sent < size) {
@@ -59,60 +59,63 @@ public:
         return size;
     }
 
-    int Read(BYTE* report, int size, DWORD timeoutMs) override
+    // A whole report into report (its size), 0 when none is whole, -1 when
+    // none is and dspsim has gone (a report it cut short is dropped).
+    int Take(BYTE* report, int size)
     {
-        if (!report || size <= 0)
-            return -1;
-        std::lock_guard lock(m_readMutex);
-        const auto deadline = LoopbackClock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            if (m_closed)
-                return -1;
-            if (const int n = TakeReport(report, size))
-                return n;
-            if (m_gone) {
-                DropUnfinishedReport();
-                return -1;
-            }
-            const int left = LoopbackMsLeft(deadline);
-            if (left == 0)
-                return 0;  // a report begun stays for the next read
-            pollfd p{m_fd, POLLIN, 0};
-            const int ready = ::poll(&p, 1, left);
-            if (ready < 0 && errno != EINTR) {
-                Gone();
-                continue;
-            }
-            if (ready > 0)
-                Receive();
-        }
+        std::lock_guard lock(m_bufferMutex);
+        if (const int n = TakeReport(report, size))
+            return n;
+        if (!m_gone)
+            return 0;
+        DropUnfinishedReport();
+        return -1;
     }
 
-    void Drain() override
+    // What the socket holds now, without waiting.
+    void Receive()
     {
-        std::lock_guard lock(m_readMutex);
-        if (m_closed || m_gone)
+        std::lock_guard lock(m_bufferMutex);
+        ReceiveLocked();
+    }
+
+    void Drain()
+    {
+        std::lock_guard lock(m_bufferMutex);
+        if (m_gone)
             return;
-        Receive();
+        ReceiveLocked();
         // Whole reports go; the bytes of one still arriving stay, so the
         // reports after it keep their boundaries.
         const std::size_t whole = m_buffer.size() / kLoopbackHidReportSize * kLoopbackHidReportSize;
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(whole));
     }
 
-    void Close() override
+    // This editor ends the connection (its last handle closed): no removal.
+    void End()
     {
-        if (m_closed.exchange(true))
-            return;
-        // Ends a read waiting in another thread; the descriptor itself is
-        // closed with the handle.
+        m_ended = true;
         ::shutdown(m_fd, SHUT_RDWR);
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->held = false;
+    }
+
+    // dspsim went away: the device is gone, announced once (not when this
+    // editor ended the connection).
+    void Gone()
+    {
+        if (m_gone.exchange(true) || m_ended)
+            return;
+        IHidBackend::ChangeListener listener;
+        void* context;
+        {
+            std::lock_guard lock(m_shared->mutex);
+            listener = m_shared->listener;
+            context = m_shared->context;
+        }
+        if (listener)
+            listener(FALSE, m_path.GetString(), context);
     }
 
 private:
-    // A whole report from the buffer into report; 0 when none is whole.
     // Reports with another id than 0 are no reports of this device.
     int TakeReport(BYTE* report, int size)
     {
@@ -129,8 +132,7 @@ private:
         return 0;
     }
 
-    // What the socket holds now, without waiting.
-    void Receive()
+    void ReceiveLocked()
     {
         for (;;) {
             BYTE chunk[1024];
@@ -147,7 +149,6 @@ private:
         }
     }
 
-    // The reader, once dspsim has gone: a report it cut short is dropped.
     void DropUnfinishedReport()
     {
         const std::size_t partial = m_buffer.size() % kLoopbackHidReportSize;
@@ -158,31 +159,114 @@ private:
         m_buffer.clear();
     }
 
-    // dspsim went away: the device is gone, announced once (not when this
-    // editor closed it).
-    void Gone()
-    {
-        if (m_gone.exchange(true) || m_closed)
-            return;
-        IHidBackend::ChangeListener listener;
-        void* context;
-        {
-            std::lock_guard lock(m_shared->mutex);
-            listener = m_shared->listener;
-            context = m_shared->context;
-        }
-        if (listener)
-            listener(FALSE, m_path.GetString(), context);
-    }
-
     int m_fd;
     CString m_path;
     std::shared_ptr<CLoopbackHidBackend::SShared> m_shared;
-    std::mutex m_readMutex;
+    std::mutex m_bufferMutex;
     std::mutex m_writeMutex;
     std::vector<BYTE> m_buffer;  // received, not yet read
-    std::atomic<bool> m_closed{false};
     std::atomic<bool> m_gone{false};
+    std::atomic<bool> m_ended{false};
+};
+
+}  // namespace
+
+struct CLoopbackHidBackend::SDevice {
+    int port = 0;
+    CString path;
+    std::mutex openMutex;  // one open at a time (a connect waits for the greeting)
+    std::mutex mutex;      // what follows
+    bool exclusive = false;
+    int sharedOpen = 0;  // shared handles open over the connection below
+    std::shared_ptr<CLoopbackConnection> sharedConnection;
+};
+
+namespace {
+
+// One handle of a simulated processor: exclusive (reads and writes) or
+// shared for one of them, over a connection it may share.
+class CLoopbackHidDevice : public IHidDevice {
+public:
+    CLoopbackHidDevice(std::shared_ptr<CLoopbackConnection> connection,
+                       std::shared_ptr<CLoopbackHidBackend::SDevice> device, bool exclusive, bool reads, bool writes)
+        : m_connection(std::move(connection)), m_device(std::move(device)), m_exclusive(exclusive), m_reads(reads),
+          m_writes(writes), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+    }
+    ~CLoopbackHidDevice() override
+    {
+        Close();
+        if (m_wake >= 0)
+            ::close(m_wake);
+    }
+
+    int Write(const BYTE* report, int size) override
+    {
+        if (!m_writes || !report || size != kLoopbackHidReportSize || m_closed || m_connection->IsGone())
+            return -1;
+        return m_connection->Write(report, size);
+    }
+
+    int Read(BYTE* report, int size, DWORD timeoutMs) override
+    {
+        if (!m_reads || !report || size <= 0)
+            return -1;
+        const auto deadline = LoopbackClock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            if (m_closed)
+                return -1;
+            if (const int n = m_connection->Take(report, size))
+                return n;
+            const int left = LoopbackMsLeft(deadline);
+            if (left == 0)
+                return 0;  // a report begun stays for the next read
+            pollfd p[2] = {{m_connection->Fd(), POLLIN, 0}, {m_wake, POLLIN, 0}};
+            const int ready = ::poll(p, 2, left);
+            if (ready < 0 && errno != EINTR) {
+                m_connection->Gone();
+                continue;
+            }
+            if (ready > 0 && p[0].revents != 0)
+                m_connection->Receive();
+        }
+    }
+
+    void Drain() override
+    {
+        if (!m_closed)
+            m_connection->Drain();
+    }
+
+    void Close() override
+    {
+        if (m_closed.exchange(true))
+            return;
+        // Ends a read waiting in another thread; the connection goes with
+        // the last handle of this process.
+        const std::uint64_t one = 1;
+        if (m_wake >= 0 && ::write(m_wake, &one, sizeof one) < 0)
+            TraceOutput("usb: simulated processor's handle could not wake its reader\n");
+        std::lock_guard lock(m_device->mutex);
+        bool last = true;
+        if (m_exclusive) {
+            m_device->exclusive = false;
+        } else if (--m_device->sharedOpen > 0) {
+            last = false;
+        } else {
+            m_device->sharedConnection.reset();
+        }
+        if (last)
+            m_connection->End();
+    }
+
+private:
+    std::shared_ptr<CLoopbackConnection> m_connection;
+    std::shared_ptr<CLoopbackHidBackend::SDevice> m_device;
+    bool m_exclusive;
+    bool m_reads;
+    bool m_writes;
+    int m_wake;  // written by Close to end a waiting read
+    std::atomic<bool> m_closed{false};
 };
 
 // Connects to 127.0.0.1:port and waits for dspsim's greeting; -1 when none.
@@ -225,15 +309,40 @@ int ConnectToSimulator(int port)
 
 }  // namespace
 
-CLoopbackHidBackend::CLoopbackHidBackend(int port, IHidBackend* others)
-    : m_port(port), m_pOthers(others), m_shared(std::make_shared<SShared>())
+CLoopbackHidBackend::CLoopbackHidBackend(std::vector<int> ports, IHidBackend* others)
+    : m_pOthers(others), m_shared(std::make_shared<SShared>())
 {
-    m_path.Format("dspsim-usb@127.0.0.1:%d", port);
+    for (const int port : ports) {
+        auto device = std::make_shared<SDevice>();
+        device->port = port;
+        device->path.Format("dspsim-usb@127.0.0.1:%d", port);
+        m_devices.push_back(std::move(device));
+    }
+}
+
+CLoopbackHidBackend::CLoopbackHidBackend(int port, IHidBackend* others)
+    : CLoopbackHidBackend(std::vector<int>{port}, others)
+{
 }
 
 CLoopbackHidBackend::~CLoopbackHidBackend()
 {
     Watch(nullptr, nullptr);
+}
+
+const CString& CLoopbackHidBackend::DevicePath(std::size_t index) const
+{
+    static const CString none;
+    return index < m_devices.size() ? m_devices[index]->path : none;
+}
+
+std::shared_ptr<CLoopbackHidBackend::SDevice> CLoopbackHidBackend::Find(const char* path) const
+{
+    for (const auto& device : m_devices) {
+        if (path && device->path.CompareNoCase(path) == 0)
+            return device;
+    }
+    return nullptr;
 }
 
 int CLoopbackHidBackend::ParseAddress(const char* text)
@@ -253,19 +362,38 @@ int CLoopbackHidBackend::ParseAddress(const char* text)
     return static_cast<int>(port);
 }
 
+std::vector<int> CLoopbackHidBackend::ParseAddresses(const char* text)
+{
+    std::vector<int> ports;
+    if (!text)
+        return ports;
+    const std::string all(text);
+    for (std::size_t from = 0;;) {
+        const std::size_t comma = all.find(',', from);
+        const int port = ParseAddress(all.substr(from, comma == std::string::npos ? comma : comma - from).c_str());
+        // Listed twice, one processor would be two devices of one path.
+        if (port == 0 || std::find(ports.begin(), ports.end(), port) != ports.end())
+            return {};
+        ports.push_back(port);
+        if (comma == std::string::npos)
+            return ports;
+        from = comma + 1;
+    }
+}
+
 IHidBackend& CLoopbackHidBackend::FromEnvironment(IHidBackend& hidapi)
 {
     static IHidBackend* const chosen = [&hidapi]() -> IHidBackend* {
         const char* text = std::getenv(kLoopbackHidVariable);
         if (!text || !*text)
             return &hidapi;
-        const int port = ParseAddress(text);
-        if (port == 0) {
+        const std::vector<int> ports = ParseAddresses(text);
+        if (ports.empty()) {
             TraceOutput("usb: %s=%s refused: only 127.0.0.1:PORT is served; no connection tried\n",
                         kLoopbackHidVariable, text);
             return &hidapi;
         }
-        static CLoopbackHidBackend loopback(port, &hidapi);
+        static CLoopbackHidBackend loopback(ports, &hidapi);
         return &loopback;
     }();
     return *chosen;
@@ -276,39 +404,65 @@ std::vector<SHidDeviceInfo> CLoopbackHidBackend::Enumerate()
     std::vector<SHidDeviceInfo> list;
     if (m_pOthers)
         list = m_pOthers->Enumerate();
-    SHidDeviceInfo info;
-    info.path = m_path;
-    info.vendorId = kVendorId;
-    info.productId = kProductId;
-    info.release = kRelease;
-    list.push_back(info);
+    for (const auto& device : m_devices) {
+        SHidDeviceInfo info;
+        info.path = device->path;
+        info.vendorId = kVendorId;
+        info.productId = kProductId;
+        info.release = kRelease;
+        list.push_back(info);
+    }
     return list;
 }
 
 std::unique_ptr<IHidDevice> CLoopbackHidBackend::OpenExclusive(const char* path)
 {
-    if (!path || m_path.CompareNoCase(path) != 0)
+    const std::shared_ptr<SDevice> device = Find(path);
+    if (!device)
         return m_pOthers ? m_pOthers->OpenExclusive(path) : nullptr;
+    std::lock_guard open(device->openMutex);
     {
-        std::lock_guard lock(m_shared->mutex);
-        if (m_shared->held)
+        std::lock_guard lock(device->mutex);
+        if (device->exclusive || device->sharedOpen > 0)
             return nullptr;
-        m_shared->held = true;
     }
-    const int fd = ConnectToSimulator(m_port);
-    if (fd < 0) {
-        std::lock_guard lock(m_shared->mutex);
-        m_shared->held = false;
+    const int fd = ConnectToSimulator(device->port);
+    if (fd < 0)
         return nullptr;
-    }
-    return std::make_unique<CLoopbackHidDevice>(fd, m_path, m_shared);
+    std::lock_guard lock(device->mutex);
+    device->exclusive = true;
+    auto connection = std::make_shared<CLoopbackConnection>(fd, device->path, m_shared);
+    return std::make_unique<CLoopbackHidDevice>(std::move(connection), device, true, true, true);
 }
 
 std::unique_ptr<IHidDevice> CLoopbackHidBackend::OpenShared(const char* path, EHidAccess access)
 {
-    if (!path || m_path.CompareNoCase(path) != 0)
+    const std::shared_ptr<SDevice> device = Find(path);
+    if (!device)
         return m_pOthers ? m_pOthers->OpenShared(path, access) : nullptr;
-    return nullptr;
+    const bool reads = access == EHidAccess::kRead;
+    std::lock_guard open(device->openMutex);
+    {
+        std::lock_guard lock(device->mutex);
+        if (device->exclusive)
+            return nullptr;
+        if (device->sharedOpen > 0) {
+            // Over the connection the other handles have, unless dspsim has
+            // gone from it (the device is gone until they close).
+            if (!device->sharedConnection || device->sharedConnection->IsGone())
+                return nullptr;
+            ++device->sharedOpen;
+            return std::make_unique<CLoopbackHidDevice>(device->sharedConnection, device, false, reads,
+                                                        !reads);
+        }
+    }
+    const int fd = ConnectToSimulator(device->port);
+    if (fd < 0)
+        return nullptr;
+    std::lock_guard lock(device->mutex);
+    device->sharedConnection = std::make_shared<CLoopbackConnection>(fd, device->path, m_shared);
+    device->sharedOpen = 1;
+    return std::make_unique<CLoopbackHidDevice>(device->sharedConnection, device, false, reads, !reads);
 }
 
 void CLoopbackHidBackend::Watch(ChangeListener listener, void* context)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
@@ -50,16 +52,22 @@ public:
             listen(m_listener, 4) == 0 &&
             getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
             port = ntohs(address.sin_port);
+        m_port = port;
+        NameDevice(exe, networkKey);
+    }
+    // Names the test's socket as the network device of another editor too.
+    void NameDevice(const char* exe, const char* networkKey)
+    {
         CSettingsStore& settings = CSettingsStore::Default();
         // Named as the editor names its own: after its program file.
         const std::string program = std::filesystem::path(exe).filename().string();
         const std::string file = (m_dir / "dsp-editors" / (program + ".conf")).string();
         settings.SetFilePath(file.c_str());
         settings.SetString(networkKey, "Address", "127.0.0.1");
-        settings.SetNumber(networkKey, "Port", static_cast<DWORD>(port));
-        m_port = port;
+        settings.SetNumber(networkKey, "Port", static_cast<DWORD>(m_port));
         settings.SetFilePath(nullptr);
     }
+
     ~CEditorHome()
     {
         DropQueued();
@@ -112,15 +120,18 @@ private:
     std::vector<int> m_taken;
 };
 
+constexpr const char* kQE305NetworkKey = "Software\\DSP QE305.exe\\Network";
+constexpr const char* kW740NetworkKey = "Software\\W740_2.exe\\Network";
+
 CEditorHome& Home()
 {
-    static CEditorHome home(QE305_EXE, "Software\\DSP QE305.exe\\Network", "qe305");
+    static CEditorHome home(QE305_EXE, kQE305NetworkKey, "qe305");
     return home;
 }
 
 CEditorHome& W740Home()
 {
-    static CEditorHome home(W740_EXE, "Software\\W740_2.exe\\Network", "w740");
+    static CEditorHome home(W740_EXE, kW740NetworkKey, "w740");
     return home;
 }
 
@@ -256,6 +267,18 @@ pid_t ChildNamed(pid_t parent, const std::string& name, int timeoutMs)
         usleep(20 * 1000);
     }
     return -1;
+}
+
+// The port a dspsim started by Spawn prints that it serves on, 0 when it
+// printed none within timeoutMs.
+int ServedPort(const SChild& sim, int timeoutMs)
+{
+    const std::string mark = "serving on 127.0.0.1:";
+    for (std::string line = ReadLine(sim, timeoutMs); !line.empty(); line = ReadLine(sim, timeoutMs)) {
+        if (const std::size_t at = line.find(mark); at != std::string::npos)
+            return std::stoi(line.substr(at + mark.size()));
+    }
+    return 0;
 }
 
 // The link trace of the processes started with Env(), in a file of the test's.
@@ -444,6 +467,80 @@ TEST(EditorProcessTest, LineBTriedAgainstTheSimulatorKeepsItsLinkAndOutlivesIt)
     kill(editor, SIGTERM);
     EXPECT_EQ(WaitExit(script, 60000), 0);
     EXPECT_EQ(trace.Count("link lost"), 1) << trace.Text();
+}
+
+// Editors started one after another over one settings home, each with
+// every simulated processor in DSP_USB_SIM, connect at start-up: each takes
+// a processor no other editor holds while one is free, and an editor that
+// finds none left stays up without one (its network device is the test's
+// silent socket). Two W740 take different processors; a W740 and a "DSP
+// QE305" never hold one together, whichever comes first (each meets a
+// processor of its own model, which keeps it).
+TEST(EditorProcessTest, EditorsOverOneSettingsHomeNeverShareAProcessor)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> profiles;  // dspsim's, one processor each
+        std::vector<const char*> editors;  // in the order they start
+    } cases[] = {
+        {"two W740, two processors", {"w740", "w740"}, {W740_EXE, W740_EXE}},
+        {"two W740, one processor", {"w740"}, {W740_EXE, W740_EXE}},
+        {"W740, then line A", {"w740"}, {W740_EXE, QE305_EXE}},
+        {"line A, then W740", {"linea"}, {QE305_EXE, W740_EXE}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEditorHome home(W740_EXE, kW740NetworkKey, "usb");
+        home.NameDevice(QE305_EXE, kQE305NetworkKey);
+
+        std::vector<SChild> sims;
+        std::string variable;
+        for (const std::string& profile : c.profiles) {
+            sims.push_back(Spawn({"--usb", "0", "--profile", profile}, {}, DSPSIM_EXE));
+            ASSERT_GT(sims.back().pid, 0);
+            const int port = ServedPort(sims.back(), 60000);
+            ASSERT_GT(port, 0);
+            variable += (variable.empty() ? "127.0.0.1:" : ",127.0.0.1:") + std::to_string(port);
+        }
+
+        std::vector<std::unique_ptr<CTraceFile>> traces;
+        std::vector<SChild> editors;
+        std::set<std::string> held;
+        const std::string opened = "link: USB link opened on ";
+        for (std::size_t i = 0; i < c.editors.size(); ++i) {
+            SCOPED_TRACE(i);
+            traces.push_back(std::make_unique<CTraceFile>(("usb" + std::to_string(i)).c_str()));
+            editors.push_back(Spawn({}, {"DSP_USB_SIM=" + variable, traces[i]->Env()}, c.editors[i], &home));
+            ASSERT_GT(editors[i].pid, 0);
+            ASSERT_TRUE(CatchesCloseSignals(editors[i], 60000));
+            if (i < sims.size()) {
+                ASSERT_TRUE(traces[i]->WaitFor(opened, 60000)) << traces[i]->Text();
+                const std::string text = traces[i]->Text();
+                const std::size_t at = text.find(opened) + opened.size();
+                const std::string path = text.substr(at, text.find('\n', at) - at);
+                EXPECT_TRUE(held.insert(path).second) << path << " is held by another editor";
+            } else {
+                ASSERT_TRUE(traces[i]->WaitFor("link: USB link refused: no processor", 60000)) << traces[i]->Text();
+            }
+        }
+        // Every editor is still up; those that took a processor keep it.
+        for (std::size_t i = 0; i < editors.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(StillRunning(editors[i]));
+            const bool holds = i < sims.size();
+            EXPECT_EQ(traces[i]->Count(opened), holds ? 1 : 0) << traces[i]->Text();
+            if (holds)
+                EXPECT_EQ(traces[i]->Count("link lost"), 0) << traces[i]->Text();
+        }
+        for (std::size_t i = 0; i < editors.size(); ++i) {
+            kill(editors[i].pid, SIGTERM);
+            EXPECT_EQ(WaitExit(editors[i], 60000), 0) << i << ": " << traces[i]->Text();
+        }
+        for (SChild& sim : sims) {
+            kill(sim.pid, SIGTERM);
+            EXPECT_EQ(WaitExit(sim, 60000), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -141,6 +141,164 @@ TEST(LoopbackHidBackend, TakesOnlyALoopbackAddressWithAPort)
     EXPECT_EQ(CLoopbackHidBackend::ParseAddress(nullptr), 0);
 }
 
+// The variable names one processor or several, separated by commas, in the
+// order they are listed; one address refused (or named twice, or empty)
+// refuses the whole variable.
+TEST(LoopbackHidBackend, TakesCommaSeparatedAddressesOrNone)
+{
+    const struct {
+        const char* text;
+        std::vector<int> ports;
+    } cases[] = {
+        {"127.0.0.1:8899", {8899}},
+        {"127.0.0.1:9001,127.0.0.1:9000", {9001, 9000}},
+        {"127.0.0.1:1,127.0.0.1:2,127.0.0.1:65535", {1, 2, 65535}},
+        {"127.0.0.1:9000,localhost:9001", {}},
+        {"0.0.0.0:9000,127.0.0.1:9001", {}},
+        {"127.0.0.1:9000,127.0.0.1:0", {}},
+        {"127.0.0.1:9000, 127.0.0.1:9001", {}},
+        {"127.0.0.1:9000,", {}},
+        {",127.0.0.1:9000", {}},
+        {"127.0.0.1:9000,,127.0.0.1:9001", {}},
+        {"127.0.0.1:9000;127.0.0.1:9001", {}},
+        {"127.0.0.1:9000,127.0.0.1:9000", {}},
+        {",", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CLoopbackHidBackend::ParseAddresses(c.text), c.ports) << '"' << c.text << '"';
+    EXPECT_TRUE(CLoopbackHidBackend::ParseAddresses(nullptr).empty());
+}
+
+// Several processors are listed in the order of their ports, each opening
+// its own port.
+TEST(LoopbackHidBackend, ListsOneProcessorPerAddressInOrder)
+{
+    CLoopbackPeer first, second;
+    CLoopbackHidBackend backend(std::vector<int>{second.Port(), first.Port()}, nullptr);
+    const std::vector<SHidDeviceInfo> list = backend.Enumerate();
+    ASSERT_EQ(list.size(), 2u);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].path, backend.DevicePath(i));
+        EXPECT_EQ(list[i].vendorId, 0x0483);
+        EXPECT_EQ(list[i].productId, 0x5750);
+    }
+    EXPECT_EQ(std::string(backend.DevicePath(0).GetString()), "dspsim-usb@127.0.0.1:" + std::to_string(second.Port()));
+
+    const struct {
+        std::size_t index;
+        CLoopbackPeer* peer;
+        CLoopbackPeer* other;
+    } cases[] = {{0, &second, &first}, {1, &first, &second}};
+    std::vector<std::unique_ptr<IHidDevice>> held;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        auto opening = std::async(std::launch::async,
+                                  [&] { return backend.OpenExclusive(backend.DevicePath(c.index)); });
+        const int fd = c.peer->Serve();
+        ASSERT_GE(fd, 0);
+        held.push_back(opening.get());
+        ASSERT_NE(held.back(), nullptr);
+        EXPECT_EQ(c.other->Take(0), -1);
+        const std::vector<BYTE> out = Report(0, static_cast<BYTE>(0x10 + c.index));
+        EXPECT_EQ(held.back()->Write(out.data(), kLoopbackHidReportSize), kLoopbackHidReportSize);
+        EXPECT_EQ(CLoopbackPeer::Receive(fd, kLoopbackHidReportSize), out);
+    }
+}
+
+// Shared handles, one for reading and one for writing, go over the one
+// connection the first made; each does only its part. While they are held
+// an exclusive open fails without connecting, and while one is held
+// exclusively shared opens fail. Closing the read handle ends a read
+// waiting on it and leaves the writer working; the connection ends with
+// the last handle, and the next open connects again.
+TEST(LoopbackHidBackend, SharedHandlesGoOverOneConnection)
+{
+    CLoopbackPeer peer;
+    CLoopbackHidBackend backend(peer.Port(), nullptr);
+    SRemovals removals;
+    backend.Watch(&SRemovals::Listen, &removals);
+    const CString& path = backend.DevicePath();
+
+    auto opening = std::async(std::launch::async, [&] { return backend.OpenShared(path, EHidAccess::kRead); });
+    const int fd = peer.Serve();
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<IHidDevice> reader = opening.get();
+    ASSERT_NE(reader, nullptr);
+    std::unique_ptr<IHidDevice> writer = backend.OpenShared(path, EHidAccess::kWrite);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(peer.Take(0), -1) << "the second handle does not connect";
+    EXPECT_EQ(backend.OpenExclusive(path), nullptr);
+    EXPECT_EQ(peer.Take(0), -1) << "an exclusive open while shared ones are held does not connect";
+
+    const std::vector<BYTE> out = Report(0, 0x61);
+    EXPECT_EQ(writer->Write(out.data(), kLoopbackHidReportSize), kLoopbackHidReportSize);
+    EXPECT_EQ(CLoopbackPeer::Receive(fd, kLoopbackHidReportSize), out);
+    EXPECT_EQ(reader->Write(out.data(), kLoopbackHidReportSize), -1) << "the read handle does not write";
+
+    const std::vector<BYTE> in = Report(0, 0x62);
+    CLoopbackPeer::Send(fd, in);
+    std::vector<BYTE> got(kLoopbackHidReportSize);
+    EXPECT_EQ(writer->Read(got.data(), kLoopbackHidReportSize, 0), -1) << "the write handle does not read";
+    ASSERT_EQ(reader->Read(got.data(), kLoopbackHidReportSize, kPeerWaitMs), kLoopbackHidReportSize);
+    EXPECT_EQ(got, in);
+
+    auto waiting = std::async(std::launch::async, [&] {
+        std::vector<BYTE> r(kLoopbackHidReportSize);
+        return reader->Read(r.data(), kLoopbackHidReportSize, 600000);
+    });
+    reader->Close();
+    EXPECT_EQ(waiting.get(), -1);
+    EXPECT_EQ(writer->Write(out.data(), kLoopbackHidReportSize), kLoopbackHidReportSize);
+    EXPECT_EQ(CLoopbackPeer::Receive(fd, kLoopbackHidReportSize), out) << "the writer's connection stays";
+
+    writer.reset();
+    reader.reset();
+    BYTE end;
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_GT(poll(&p, 1, kPeerWaitMs), 0);
+    EXPECT_EQ(recv(fd, &end, 1, 0), 0) << "the connection ends with the last handle";
+    EXPECT_EQ(removals.count.load(), 0) << "the editor's own close is no removal";
+
+    int again = -1;
+    auto exclusive = OpenServed(backend, peer, again);
+    ASSERT_NE(exclusive, nullptr);
+    EXPECT_EQ(backend.OpenShared(path, EHidAccess::kRead), nullptr);
+    EXPECT_EQ(backend.OpenShared(path, EHidAccess::kWrite), nullptr);
+    EXPECT_EQ(peer.Take(0), -1);
+    exclusive.reset();
+    opening = std::async(std::launch::async, [&] { return backend.OpenShared(path, EHidAccess::kWrite); });
+    EXPECT_GE(peer.Serve(), 0);
+    EXPECT_NE(opening.get(), nullptr) << "a shared open after the exclusive handle closed connects anew";
+    backend.Watch(nullptr, nullptr);
+}
+
+// dspsim gone from the shared connection fails both handles and is one
+// removal; no further shared handle is made over it.
+TEST(LoopbackHidBackend, SharedHandlesLoseTheDeviceTogether)
+{
+    CLoopbackPeer peer;
+    CLoopbackHidBackend backend(peer.Port(), nullptr);
+    SRemovals removals;
+    backend.Watch(&SRemovals::Listen, &removals);
+    auto opening = std::async(std::launch::async,
+                              [&] { return backend.OpenShared(backend.DevicePath(), EHidAccess::kRead); });
+    const int fd = peer.Serve();
+    ASSERT_GE(fd, 0);
+    std::unique_ptr<IHidDevice> reader = opening.get();
+    ASSERT_NE(reader, nullptr);
+    std::unique_ptr<IHidDevice> writer = backend.OpenShared(backend.DevicePath(), EHidAccess::kWrite);
+    ASSERT_NE(writer, nullptr);
+
+    peer.Drop(fd);
+    std::vector<BYTE> got(kLoopbackHidReportSize);
+    EXPECT_EQ(reader->Read(got.data(), kLoopbackHidReportSize, kPeerWaitMs), -1);
+    EXPECT_EQ(writer->Write(got.data(), kLoopbackHidReportSize), -1);
+    EXPECT_EQ(backend.OpenShared(backend.DevicePath(), EHidAccess::kRead), nullptr);
+    EXPECT_EQ(removals.count.load(), 1);
+    backend.Watch(nullptr, nullptr);
+}
+
 // Listed after the other backend's devices with the processor's identity;
 // opening connects and takes the greeting; reports go each way whole and
 // byte for byte, however the stream splits them; the handle is this
