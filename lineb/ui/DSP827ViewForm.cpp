@@ -225,6 +225,7 @@ void CDSP827View::InitControls()
     }
     for (CBitButton& unit : m_btnDelayUnit)
         unit.SetBitmaps(449, 448, 450, 450, 450, 0);
+    SetDelayUnit(g_delayUnit);
 
     m_btnLanguage.SetBitmaps(8700, 8710, 8710, 8720, 8730, 8730);
     m_btnConnect.SetBitmaps(8751, 8740, 8740, 0, 0, 0);
