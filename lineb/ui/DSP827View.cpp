@@ -27,6 +27,7 @@ BEGIN_MESSAGE_MAP(CDSP827View, CFormView)
     ON_COMMAND_RANGE(2285, 2287, &CDSP827View::OnDelayUnitButton)
     ON_COMMAND(2070, &CDSP827View::OnModeFileOpen)
     ON_COMMAND(2071, &CDSP827View::OnModeFileSave)
+    ON_COMMAND(2246, &CDSP827View::OnDelayManagerButton)
 END_MESSAGE_MAP()
 
 std::atomic<CDSP827View*> g_pMainView{nullptr};

@@ -272,6 +272,8 @@ public:
     void ApplyListeningPosition(int n);
     // Label 2072: the name of position n (0..3).
     void ShowPositionName(int n);
+    // Hidden button 2246: the delay manager, modal.
+    void OnDelayManagerButton();
     // The current position's index, 0..3 whatever byte 48 holds.
     static int GetCurrentPosition();
     // Word n of position p (signed).

@@ -14,6 +14,7 @@
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
+#include "lineb/ui/DelayDlg.h"
 #include "lineb/ui/DSP827View.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
@@ -366,6 +367,15 @@ BOOL CDSP827View::SaveModeFile()
         return FALSE;
     }
     return TRUE;
+}
+
+// --- Delay manager -------------------------------------------------------------
+
+void CDSP827View::OnDelayManagerButton()
+{
+    CDelayDlg dialog(this);
+    dialog.m_pView = this;
+    dialog.DoModal();
 }
 
 }  // namespace lineb

@@ -17,6 +17,7 @@
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
+#include "lineb/ui/DelayDlg.h"
 #include "lineb/ui/DSP827View.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
@@ -124,6 +125,13 @@ protected:
     }
     std::string Label(int n) { return DelaysTestText(view->m_labelDelay[n]); }
     void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
+    void Press(CWnd* w)
+    {
+        ASSERT_NE(w, nullptr);
+        CRect rc;
+        w->GetClientRect(&rc);
+        ui.Click(w, CPoint(6, rc.Height() / 2));
+    }
 
     CDSP827View* view = nullptr;
     std::vector<std::string> boxes;
@@ -433,6 +441,102 @@ TEST_F(DSP827DelaysTest, AFailedSaveKeepsTheOldFile)
         EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
     }
     lineb::g_appliedChineseUi = 0;
+}
+
+// The delay manager from hidden button 2246, in both languages: its place,
+// title and edits by unit; the unit key round the three units; a changed
+// delay, the positions, Load and Save, Enter in a field; Cancel keeps all.
+TEST_F(DSP827DelaysTest, TheDelayManagerWorksOnTheBlockAtOnce)
+{
+    CScriptedFileChooser chooser;
+    ::CKTV_OutData& out = *view->GetDSP827Doc()->GetModel()->GetOutputChannel(2);
+    const int outDelay = out.GetDelay();
+    for (bool chinese : {false, true}) {
+        SetChineseUi(chinese);
+        DelaysTestFillBlock(1);
+        view->SelectListeningPosition(0, FALSE);
+        view->SetDelayUnit(0);
+        std::ofstream(m_folder / "three.pfbc", std::ios::binary) << DelaysTestModeFile(3, {9, 8, 7, 6, 5, 4});
+        chooser.Answer((m_folder / "three.pfbc").c_str());
+        chooser.Answer((m_folder / "missing.pfbc").c_str());
+        chooser.Answer((m_folder / "saved").c_str());
+        bool opened = false;
+        ui.WhenActive<lineb::CDelayDlg>([&](lineb::CDelayDlg& dlg) {
+            opened = true;
+            CRect r;
+            dlg.GetWindowRect(&r);
+            EXPECT_EQ(r.TopLeft(), CPoint(10, 30));
+            EXPECT_EQ(DelaysTestText(dlg), chinese ? "延时管理" : "Delay Manager");
+            for (int n = 0; n < 6; ++n)
+                EXPECT_EQ(dlg.m_spin[n].GetPos(), DelaysTestWord(1, n));
+            EXPECT_TRUE(dlg.m_btnPosition[1].GetState());
+            dlg.UpdateWindow();
+            CUiHarness::SavePng(&dlg, chinese ? SCREENSHOT_DIR "/lineb_delay_manager_cn.png"
+                                              : SCREENSHOT_DIR "/lineb_delay_manager_en.png");
+
+            // The unit key: 0, 1, 2 and back; edits in kinds 0, 2, 1; the
+            // form's labels re-shown, its edits left in their kind.
+            for (int kind : {2, 1, 0}) {
+                view->m_labelDelay[0].SetText("x");
+                dlg.SendMessage(WM_COMMAND, lineb::CDelayDlg::kUnitButton, 0);
+                EXPECT_EQ(dlg.m_edit[0].GetKind(), kind);
+                EXPECT_EQ(lineb::CDelayDlg::EditKindForUnit(lineb::g_delayUnit), kind);
+                EXPECT_EQ(Label(0), CDSP827View::FormatDelay(DelaysTestWord(1, 0)).GetString());
+                EXPECT_EQ(view->m_editDelay[0].GetKind(), 0);
+            }
+            EXPECT_EQ(lineb::g_delayUnit, 0);
+
+            // A changed delay: the block (the flag cleared with no link),
+            // not the output's own word.
+            lineb::g_positionPending = 1;
+            dlg.m_spin[2].SetPos(77);
+            dlg.SendMessage(WM_COMMAND, lineb::CDelayDlg::kFirstSpin + 2, 0);
+            EXPECT_EQ(CDSP827View::GetPositionWord(1, 2), 77);
+            EXPECT_EQ(lineb::g_positionPending.load(), 0);
+            EXPECT_EQ(out.GetDelay(), outDelay);
+
+            // Enter applies a typed value and closes nothing.
+            dlg.m_edit[4].SetFocus();
+            dlg.m_edit[4].SetWindowText("");
+            ui.Type(&dlg.m_edit[4], "1.000");
+            ui.Key(&dlg.m_edit[4], VK_RETURN);
+            ui.RunUntilIdle();
+            EXPECT_EQ(CDSP827View::GetPositionWord(1, 4), 48);
+            EXPECT_TRUE(dlg.IsWindowVisible());
+
+            // The shown position's key: nothing; another: current and shown.
+            const std::vector<BYTE> before = DelaysTestBlock();
+            dlg.SendMessage(WM_COMMAND, lineb::CDelayDlg::kFirstPosition + 1, 0);
+            EXPECT_EQ(DelaysTestBlock(), before);
+            dlg.SendMessage(WM_COMMAND, lineb::CDelayDlg::kFirstPosition + 2, 0);
+            EXPECT_EQ(g_positionBlock[lineb::kCurrentPositionByte], 2);
+            EXPECT_FALSE(dlg.m_btnPosition[1].GetState());
+            EXPECT_TRUE(dlg.m_btnPosition[2].GetState());
+            EXPECT_EQ(dlg.m_spin[0].GetPos(), DelaysTestWord(2, 0));
+            EXPECT_TRUE(view->m_btnPosition[2].GetState()) << "the form follows";
+
+            // Load lights the loaded position; a failed one keeps it.
+            dlg.SendMessage(WM_COMMAND, lineb::CDelayDlg::kLoadButton, 0);
+            EXPECT_TRUE(dlg.m_btnPosition[3].GetState());
+            EXPECT_FALSE(dlg.m_btnPosition[2].GetState());
+            EXPECT_EQ(dlg.m_spin[5].GetPos(), 4);
+            dlg.SendMessage(WM_COMMAND, lineb::CDelayDlg::kLoadButton, 0);
+            EXPECT_TRUE(dlg.m_btnPosition[3].GetState());
+            // Save writes the current position.
+            dlg.SendMessage(WM_COMMAND, lineb::CDelayDlg::kSaveButton, 0);
+            EXPECT_EQ(DelaysTestReadFile(m_folder / "saved.pfbc"), DelaysTestModeFile(3, {9, 8, 7, 6, 5, 4}));
+            Press(dlg.GetDlgItem(IDCANCEL));
+        });
+        boxes.clear();
+        Command(2246);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(boxes.size(), 1u) << "the failed load's box";
+        // Cancel kept every change.
+        EXPECT_EQ(g_positionBlock[lineb::kCurrentPositionByte], 3);
+        EXPECT_EQ(CDSP827View::GetPositionWord(1, 2), 77);
+        EXPECT_EQ(CDSP827View::GetPositionWord(1, 4), 48);
+    }
+    SetChineseUi(false);
 }
 
 namespace ds = dspsim;
