@@ -154,6 +154,13 @@ void CDSP827View::OnInitialUpdate()
         }
     }
     InitControls();
+    // The current listening position shown (nothing sent); each output's
+    // own delay from the first position.
+    SelectListeningPosition(0, FALSE);
+    if (CDSP827Doc* doc = GetDSP827Doc()) {
+        for (int n = 0; n < kOutputCount; ++n)
+            doc->GetModel()->GetOutputChannel(n)->SetDelay(GetPositionWord(0, n));
+    }
     // The worker's notices and the engine's come here.
     g_pMainViewWnd = m_hWnd;
     m_command.SetNotifyWnd(m_hWnd);

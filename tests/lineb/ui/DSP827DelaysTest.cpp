@@ -108,6 +108,8 @@ protected:
         ASSERT_TRUE(Start());
         view = lineb::g_pMainView.load();
         ASSERT_NE(view, nullptr);
+        m_startName = DelaysTestText(view->m_labelPosition);
+        m_startLit = view->m_btnPosition[0].GetState();
         m_folder = fs::temp_directory_path() / ("dsp827-delays-" + std::to_string(::getpid()));
         fs::create_directories(m_folder);
         DelaysTestFillBlock(0);
@@ -137,7 +139,16 @@ protected:
     std::vector<std::string> boxes;
     fs::path m_folder;
     MessageBoxHandler m_oldHandler;
+    // The position's name and key right after start-up.
+    std::string m_startName;
+    BOOL m_startLit = FALSE;
 };
+
+TEST_F(DSP827DelaysTest, StartUpShowsTheCurrentPosition)
+{
+    EXPECT_EQ(m_startName, "L&&Front");
+    EXPECT_TRUE(m_startLit);
+}
 
 TEST_F(DSP827DelaysTest, DelayTextsInEveryUnitAndLanguage)
 {
