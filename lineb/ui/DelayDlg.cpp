@@ -154,7 +154,7 @@ void CDelayDlg::OnSaveButton()
 
 void CDelayDlg::SelectPosition(int n)
 {
-    if (n < 0 || n >= kPositions || n == g_positionBlock[kCurrentPositionByte])
+    if (n < 0 || n >= kPositions || n == CDSP827View::GetCurrentPosition())
         return;
     if (m_pShownButton)
         m_pShownButton->SetState(FALSE);

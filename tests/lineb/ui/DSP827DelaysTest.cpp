@@ -265,7 +265,8 @@ TEST_F(DSP827DelaysTest, HeldStepButtonsAccelerateAndStopAtTheEnds)
         int start;
         std::vector<std::pair<int, int>> ticks;  // (ticks held, word)
     } cases[] = {
-        {&view->m_btnDelayUp[1], 0, {{1, 1}, {10, 10}, {11, 30}, {20, 210}, {21, 240}, {44, 930}, {45, 960}, {50, 960}}},
+        {&view->m_btnDelayUp[1], 0,
+         {{1, 1}, {10, 10}, {11, 30}, {20, 210}, {21, 240}, {44, 930}, {45, 960}, {50, 960}}},
         {&view->m_btnDelayDown[1], 960, {{1, 959}, {10, 950}, {11, 930}, {20, 750}, {21, 720}, {45, 0}, {48, 0}}},
     };
     for (const auto& c : cases) {
