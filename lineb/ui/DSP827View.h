@@ -303,6 +303,50 @@ private:
     // op on filter index of every output linked with the selected one.
     template <typename TOp>
     void ForLinkedOutputs(int index, TOp op);
+    // ---- listening positions and delays (words 0..960 of 1/48 ms) ----
+    static constexpr int kDelayWordMax = 960;
+    // The delay word as text in milliseconds, inches, centimetres, and in
+    // g_delayUnit; in the interface's language.
+    static CString FormatDelayMs(int word);
+    static CString FormatDelayInch(int word);
+    static CString FormatDelayCm(int word);
+    static CString FormatDelay(int word);
+    // The delay unit (0..2): the unit buttons' look and the delay edits'
+    // kind; the delay labels keep their text.
+    void SetDelayUnit(int unit);
+    // Labels 8960+n: the current position's delays in g_delayUnit.
+    void RefreshDelayTexts();
+    // Word n of the current position; a changed word marks the block for
+    // sending while the link is open. TRUE when it changed.
+    BOOL SetPositionDelay(int word, int n);
+    // Edit 2300+n or spin 2307+n: the position's word and output n's delay.
+    void OnDelayEdit(int n);
+    // One step of output n's delay by the repeat count of its held button.
+    void IncreaseDelay(int n);
+    void DecreaseDelay(int n);
+    // 1325 from a held step button (wParam its id).
+    LRESULT OnStepRepeat(WPARAM wParam, LPARAM lParam);
+    // Buttons 2066+n: position n unless it is current.
+    void OnPositionButton(int n);
+    // The mode files: a file dialog, then one position's delays read into
+    // the block (made current) or the current one written. TRUE when done.
+    void OnModeFileOpen();
+    BOOL LoadModeFile();
+    void OnModeFileSave();
+    BOOL SaveModeFile();
+    // The current position (0..3): send TRUE makes n current unless it is;
+    // FALSE re-shows the current one.
+    void SelectListeningPosition(int n, BOOL send);
+    // Makes n current, shows it and marks the block for sending.
+    void ApplyListeningPosition(int n);
+    // Label 2072: the name of position n (0..3).
+    void ShowPositionName(int n);
+    // Hidden button 2246: the delay manager, modal.
+    void OnDelayManagerButton();
+    // The current position's index, 0..3 whatever byte 48 holds.
+    static int GetCurrentPosition();
+    // Word n of position p (signed).
+    static int GetPositionWord(int p, int n);
 
 protected:
     // Tab 1368's selection: entry 3 keeps the output shown.
@@ -312,6 +356,10 @@ protected:
     // 1178: the link is lost.
     LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
     void OnConnectClicked();
+    void OnDelayCommand(UINT id);
+    void OnStepClicked(UINT id);
+    void OnPositionCommand(UINT id);
+    void OnDelayUnitButton(UINT id);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -322,6 +370,11 @@ private:
     // Tries to open the processor for an upgrade go on, since the time given.
     BOOL m_bUpgradeConnecting = FALSE;
     LONGLONG m_upgradeConnectStartNs = 0;
+    // Per step button (up 0..5, down 6..11): a repeat tick came in this
+    // press, so its release is no step of its own.
+    BOOL m_stepTicked[2 * kOutputCount] = {};
+    // The positions shown: ShowListeningPosition writes both.
+    void ShowListeningPosition(int old);
 };
 
 // The firmware upgrade's file (the dialog's path field), and the user's end

@@ -154,6 +154,13 @@ void CDSP827View::OnInitialUpdate()
         }
     }
     InitControls();
+    // The current listening position shown (nothing sent); each output's
+    // own delay from the first position.
+    SelectListeningPosition(0, FALSE);
+    if (CDSP827Doc* doc = GetDSP827Doc()) {
+        for (int n = 0; n < kOutputCount; ++n)
+            doc->GetModel()->GetOutputChannel(n)->SetDelay(GetPositionWord(0, n));
+    }
     // The worker's notices and the engine's come here.
     g_pMainViewWnd = m_hWnd;
     m_command.SetNotifyWnd(m_hWnd);
@@ -225,6 +232,7 @@ void CDSP827View::InitControls()
     }
     for (CBitButton& unit : m_btnDelayUnit)
         unit.SetBitmaps(449, 448, 450, 450, 450, 0);
+    SetDelayUnit(g_delayUnit);
 
     m_btnLanguage.SetBitmaps(8700, 8710, 8710, 8720, 8730, 8730);
     m_btnConnect.SetBitmaps(8751, 8740, 8740, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "lineb/ui/LineBResources.h"
 
+#include "lineb/ui/DelayDlgTemplate.h"
 #include "lineb/ui/LineBDialogResources.h"
 #include "lineb/ui/LineBHelpTemplates.h"
 #include "lineb/ui/ProgramLinkTemplates.h"
@@ -58,6 +59,7 @@ const SResourceOverlay& LineBResourceOverlay()
             {RT_DIALOG, 172, &LineBProgramListTemplate()},
             {RT_DIALOG, 369, &LineBAllLinkTemplate()},
             {RT_DIALOG, 370, &LineBPairLinkTemplate()},
+            {RT_DIALOG, 361, &LineBDelayTemplate()},
             {RT_STRING, AFX_IDS_APP_TITLE, kLineBTitle},
             {RT_STRING, 129, kLineBDocumentStrings},
         };

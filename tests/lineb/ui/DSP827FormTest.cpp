@@ -194,8 +194,10 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         for (auto& row : view->m_btnSourceMix)
             keys.push_back({"source mix", &row[n], 383, 384});
     }
-    for (lineb::CXPButton& position : view->m_btnPosition)
-        keys.push_back({"position", &position, 9040, 9042});
+    // The current position (the first after start-up) is lit.
+    keys.push_back({"position", &view->m_btnPosition[0], 9042, 9040});
+    for (int k = 1; k < 4; ++k)
+        keys.push_back({"position", &view->m_btnPosition[k], 9040, 9042});
     for (const SKeyLook& k : keys) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(k.key->ShownBitmap(), k.shown);
