@@ -283,26 +283,6 @@ public:
     BOOL IsBypassAllMirrorOn() const override;
     CWnd* GetFormWnd() override { return this; }
 
-protected:
-    // Each output's on switch while MuteLinkGroup holds it off (-1: none).
-    int m_nMutedOn[kOutputCount] = {-1, -1, -1, -1, -1, -1};
-    // What the crossover controls last showed or took.
-    int m_nHighPassDesign = 0, m_nHighPassSlope = 0, m_nHighPassFreq = 0;
-    int m_nLowPassDesign = 0, m_nLowPassSlope = 0, m_nLowPassFreq = 0;
-    CFilter* m_pHighPass = nullptr;
-    CFilter* m_pLowPass = nullptr;
-    std::unique_ptr<COutputDlg> m_pOutputPage;
-
-private:
-    ::CKTV_OutData* SelectedOutput() const;
-    void ResetGroupEqBatch();
-    void ReloadAfterReset();
-    void OnCrossoverSelector(CComBoxBtn& box, BOOL highPass, BOOL slope);
-    void OnCrossoverFreq(BOOL highPass);
-    void SyncLinkedCrossover(BOOL highPass, int (CFilter::*get)() const, void (CFilter::*set)(int, BOOL));
-    // op on filter index of every output linked with the selected one.
-    template <typename TOp>
-    void ForLinkedOutputs(int index, TOp op);
     // ---- listening positions and delays (words 0..960 of 1/48 ms) ----
     static constexpr int kDelayWordMax = 960;
     // The delay word as text in milliseconds, inches, centimetres, and in
@@ -347,6 +327,27 @@ private:
     static int GetCurrentPosition();
     // Word n of position p (signed).
     static int GetPositionWord(int p, int n);
+
+protected:
+    // Each output's on switch while MuteLinkGroup holds it off (-1: none).
+    int m_nMutedOn[kOutputCount] = {-1, -1, -1, -1, -1, -1};
+    // What the crossover controls last showed or took.
+    int m_nHighPassDesign = 0, m_nHighPassSlope = 0, m_nHighPassFreq = 0;
+    int m_nLowPassDesign = 0, m_nLowPassSlope = 0, m_nLowPassFreq = 0;
+    CFilter* m_pHighPass = nullptr;
+    CFilter* m_pLowPass = nullptr;
+    std::unique_ptr<COutputDlg> m_pOutputPage;
+
+private:
+    ::CKTV_OutData* SelectedOutput() const;
+    void ResetGroupEqBatch();
+    void ReloadAfterReset();
+    void OnCrossoverSelector(CComBoxBtn& box, BOOL highPass, BOOL slope);
+    void OnCrossoverFreq(BOOL highPass);
+    void SyncLinkedCrossover(BOOL highPass, int (CFilter::*get)() const, void (CFilter::*set)(int, BOOL));
+    // op on filter index of every output linked with the selected one.
+    template <typename TOp>
+    void ForLinkedOutputs(int index, TOp op);
 
 protected:
     // Tab 1368's selection: entry 3 keeps the output shown.
