@@ -51,6 +51,30 @@ void StripShowLevel(CNumSpin& spin, CBitmapSlider& fader, int gain)
     fader.SetInvertedPos(std::clamp(gain, fader.GetRangeMin(), fader.GetRangeMax()));
 }
 
+// Output n's gain from one of its controls: the model (which copies it to
+// the linked outputs), then its spin and fader and the partners'.
+void StripSetOutputGain(CDSP827View& view, int n, int gain)
+{
+    ::CKTV_OutData* out = view.m_pModel ? view.m_pModel->GetOutputChannel(n) : nullptr;
+    if (!out)
+        return;
+    out->SetGain(gain);
+    StripShowLevel(view.m_spinVolume[n], view.m_sliderVolume[n], gain);
+    view.ShowLinkedVolumes(n);
+}
+
+// The music input's gain from the master strip: a new value switches the
+// input on; the value it has changes nothing.
+void StripSetMasterGain(CDSP827View& view, int gain)
+{
+    CMusic_InData* music = view.m_pModel ? view.m_pModel->GetMusicChannel(0) : nullptr;
+    if (!music || gain == music->GetEffectiveGain())
+        return;
+    music->SetGain(gain);
+    music->SetChannelOn(1);
+    view.m_btnMasterOn.SetState(TRUE);
+}
+
 }  // namespace
 
 void CDSP827View::BindData()
@@ -92,24 +116,12 @@ void CDSP827View::ShowLinkedPolarity(int n)
 
 void CDSP827View::OnVolumeChanged(int n)
 {
-    ::CKTV_OutData* out = m_pModel ? m_pModel->GetOutputChannel(n) : nullptr;
-    if (!out)
-        return;
-    const int gain = m_spinVolume[n].GetPos();
-    out->SetGain(gain);
-    m_sliderVolume[n].SetInvertedPos(gain);
-    ShowLinkedVolumes(n);
+    StripSetOutputGain(*this, n, m_spinVolume[n].GetPos());
 }
 
 void CDSP827View::OnFaderChanged(int n)
 {
-    ::CKTV_OutData* out = m_pModel ? m_pModel->GetOutputChannel(n) : nullptr;
-    if (!out)
-        return;
-    const int gain = m_sliderVolume[n].GetInvertedPos();
-    out->SetGain(gain);
-    m_spinVolume[n].SetPos(gain);
-    ShowLinkedVolumes(n);
+    StripSetOutputGain(*this, n, m_sliderVolume[n].GetInvertedPos());
 }
 
 void CDSP827View::ShowLinkedVolumes(int n)
@@ -130,12 +142,7 @@ LRESULT CDSP827View::OnSliderMoving(WPARAM wParam, LPARAM)
     } else if (id == kStripMasterFader) {
         const int gain = m_sliderMaster.GetInvertedPos();
         m_spinMaster.SetPos(gain);
-        CMusic_InData* music = m_pModel ? m_pModel->GetMusicChannel(0) : nullptr;
-        if (music && gain != music->GetEffectiveGain()) {
-            music->SetGain(gain);
-            music->SetChannelOn(1);
-            m_btnMasterOn.SetState(TRUE);
-        }
+        StripSetMasterGain(*this, gain);
     }
     return 1;
 }
@@ -157,12 +164,7 @@ void CDSP827View::OnMasterVolumeChanged()
 {
     const int gain = m_spinMaster.GetPos();
     m_sliderMaster.SetInvertedPos(gain);
-    CMusic_InData* music = m_pModel ? m_pModel->GetMusicChannel(0) : nullptr;
-    if (music && gain != music->GetEffectiveGain()) {
-        music->SetGain(gain);
-        music->SetChannelOn(1);
-        m_btnMasterOn.SetState(TRUE);
-    }
+    StripSetMasterGain(*this, gain);
 }
 
 void CDSP827View::OnMasterOnButton()

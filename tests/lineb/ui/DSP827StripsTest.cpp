@@ -420,6 +420,8 @@ TEST_F(DSP827StripsTest, TheFullRefreshShowsAChangedModelAndHoldsGainsOutOfRange
         Out(n)->SetMixLevel4(o.mix[3]);
     }
 
+    ASSERT_EQ(Out(3)->GetGain(), 75);  // beyond the field's 0..60
+
     view->RefreshAllControls();
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(view->m_btnMasterOn.GetState());
