@@ -1,7 +1,7 @@
 #pragma once
 // Line B's main form: a form view on template 101 over line B's document.
-// It holds every channel's controls at once (the strips' handlers join it
-// later), the curve display (empty until an output is chosen), the tab that
+// It holds every channel's controls at once with the strips' handlers, the
+// curve display (of the output chosen), the tab that
 // frames the output equaliser page, the transfer window (hidden until a
 // transfer runs), the connect key and the USB link with its worker.
 #include <atomic>
@@ -328,6 +328,44 @@ public:
     // Word n of position p (signed).
     static int GetPositionWord(int p, int n);
 
+    // ---- channel strips and output selection ----
+    // The document's model, kept for the strips (null without a document).
+    void BindData();
+    CKTV_Data* m_pModel = nullptr;
+    // Output n's on switch; its partners keep theirs.
+    void OnMuteButton(int n);
+    // Output n's polarity; the partners' keys show what the model copied.
+    void OnPolarityButton(int n);
+    void ShowLinkedPolarity(int n);
+    // Output n's volume from its spin or edit, from its fader; the partners'
+    // spins and faders show the gains the model copied.
+    void OnVolumeChanged(int n);
+    void OnFaderChanged(int n);
+    void ShowLinkedVolumes(int n);
+    // 10449 while a fader is dragged, 10450 when released (wParam its id);
+    // the release takes the focus to the fader's edit. Both return 1.
+    LRESULT OnSliderMoving(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSliderMoved(WPARAM wParam, LPARAM lParam);
+    // The music input's volume (spin, edit, fader): a new value switches it
+    // on. Its on switch.
+    void OnMasterVolumeChanged();
+    void OnMasterOnButton();
+    // "Line": whether output n's curve is drawn; the selected output's is
+    // always drawn and its key does nothing.
+    void ToggleCurveShown(int n);
+    // The name and channel keys: output n unless it is the current one.
+    void OnChannelButton(int n);
+    // SelectOutput in UI modes 1 and 2 only.
+    void SelectOutputForMode(int n);
+    // Output n becomes the one whose crossover and equaliser are edited and
+    // whose curve is shown; n outside 0..5 changes nothing.
+    void SelectOutput(int n);
+    // 1124: a curve point was dragged (wParam its index).
+    LRESULT OnCurvePointMoved(WPARAM wParam, LPARAM lParam);
+    void ApplyCurvePoint(int point);
+    // Every strip again from the model.
+    void RefreshAllControls();
+
 protected:
     // Each output's on switch while MuteLinkGroup holds it off (-1: none).
     int m_nMutedOn[kOutputCount] = {-1, -1, -1, -1, -1, -1};
@@ -349,6 +387,7 @@ private:
     template <typename TOp>
     void ForLinkedOutputs(int index, TOp op);
 
+
 protected:
     // Tab 1368's selection: entry 3 keeps the output shown.
     void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
@@ -361,6 +400,9 @@ protected:
     void OnStepClicked(UINT id);
     void OnPositionCommand(UINT id);
     void OnDelayUnitButton(UINT id);
+
+    // The strips' keys, spins and edits by id.
+    void OnStripCommand(UINT nID);
     DECLARE_MESSAGE_MAP()
 
 private:

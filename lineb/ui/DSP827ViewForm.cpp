@@ -144,8 +144,8 @@ void CDSP827View::OnInitialUpdate()
     InitFilePatterns();
     m_labelVersion.SetWindowText(g_versionText);
     m_szFirmwarePattern = m_szCurrentDir + "/DataFile/*.bin";
-    // The curve display draws the document's model; it shows the empty plot
-    // until an output is chosen.
+    // The curve display draws the document's model (the first output once
+    // the controls are set up).
     if (CDSP827Doc* doc = GetDSP827Doc()) {
         if (CKTV_Data* model = doc->GetModel()) {
             m_graph.SetNotifyWnd(this);
@@ -161,6 +161,7 @@ void CDSP827View::OnInitialUpdate()
         for (int n = 0; n < kOutputCount; ++n)
             doc->GetModel()->GetOutputChannel(n)->SetDelay(GetPositionWord(0, n));
     }
+    RefreshAllControls();
     // The worker's notices and the engine's come here.
     g_pMainViewWnd = m_hWnd;
     m_command.SetNotifyWnd(m_hWnd);
@@ -299,6 +300,7 @@ void CDSP827View::InitControls()
     m_labelPosName.SetFont(&m_fontPosName);
 
     m_nCurrentOutput = 0;
+    SelectOutputForMode(0);
 
     // The transfer window is made once, hidden, and lives as long as the form.
     if (!m_pTransferDlg) {
@@ -380,8 +382,11 @@ BOOL CDSP827View::PreTranslateMessage(MSG* pMsg)
 void CDSP827View::OnTabSelChange(NMHDR*, LRESULT* pResult)
 {
     // Entry 3 is no output: the tab goes back to the one shown.
-    if (m_tab.GetCurSel() == 3)
+    const int selection = m_tab.GetCurSel();
+    if (selection == 3)
         m_tab.SetCurSel(m_nCurrentOutput);
+    else
+        SelectOutputForMode(selection);
     *pResult = 0;
 }
 

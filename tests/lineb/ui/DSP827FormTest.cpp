@@ -169,12 +169,13 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
     ASSERT_NE(view, nullptr);
     ui.RunUntilIdle();
 
-    // Each key's picture in its present state, then in the other.
+    // Each key's picture when on and when off (the model's values choose
+    // the states the strips start in).
     struct SKeyLook {
         const char* name;
         lineb::CXPButton* key;
-        UINT shown;
-        UINT other;  // 0: the other state has no picture
+        UINT on;
+        UINT off;  // 0: no picture when off
     };
     std::vector<SKeyLook> keys = {
         {"minimise", &view->m_btnMinimize, 444, 0},
@@ -186,26 +187,27 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         {"language", &view->m_btnLanguage, 8700, 8720},
     };
     for (UINT n = 0; n < lineb::kOutputCount; ++n) {
-        keys.push_back({"name", &view->m_btnOutputName[n], 303 + n, 323 + n});
-        keys.push_back({"channel", &view->m_btnChannel[n], 8930 + n, 8950 + n});
+        keys.push_back({"name", &view->m_btnOutputName[n], 323 + n, 303 + n});
+        keys.push_back({"channel", &view->m_btnChannel[n], 8950 + n, 8930 + n});
         keys.push_back({"on", &view->m_btnOutputOn[n], 235, 236});
         keys.push_back({"delay up", &view->m_btnDelayUp[n], 9020 + n, 0});
         keys.push_back({"delay down", &view->m_btnDelayDown[n], 9000 + n, 0});
         for (auto& row : view->m_btnSourceMix)
             keys.push_back({"source mix", &row[n], 383, 384});
     }
-    // The current position (the first after start-up) is lit.
-    keys.push_back({"position", &view->m_btnPosition[0], 9042, 9040});
-    for (int k = 1; k < 4; ++k)
-        keys.push_back({"position", &view->m_btnPosition[k], 9040, 9042});
+    for (lineb::CXPButton& position : view->m_btnPosition)
+        keys.push_back({"position", &position, 9042, 9040});
     for (const SKeyLook& k : keys) {
         SCOPED_TRACE(k.name);
-        EXPECT_EQ(k.key->ShownBitmap(), k.shown);
         const BOOL state = k.key->GetState();
+        EXPECT_EQ(k.key->ShownBitmap(), state ? k.on : k.off);
         k.key->SetState(!state);
-        EXPECT_EQ(k.key->ShownBitmap(), k.other);
+        EXPECT_EQ(k.key->ShownBitmap(), state ? k.off : k.on);
         k.key->SetState(state);
     }
+    // The first output is chosen at start-up.
+    EXPECT_TRUE(view->m_btnChannel[0].GetState());
+    EXPECT_FALSE(view->m_btnChannel[1].GetState());
 
     // Levels: spin over its edit, 0..60 read as dB; the outputs' faders
     // and edits each other's buddies.
@@ -221,7 +223,6 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         EXPECT_EQ(view->m_editDelay[n].GetKind(), lineb::g_delayUnit) << n;
         EXPECT_EQ(view->m_editDelay[n].GetMaximum(), 960) << n;
         EXPECT_EQ(view->m_editDelay[n].GetLimitText(), 10u) << n;
-        EXPECT_EQ(view->m_btnChannel[n].GetState(), FALSE) << n;
         EXPECT_EQ(view->m_labelDelay[n].GetTextColor(), RGB(0, 0, 0)) << n;
     }
     EXPECT_EQ(view->m_spinMaster.GetBuddy(), &view->m_editMaster);

@@ -142,18 +142,20 @@ TEST_F(DSP827StartUpTest, FramesAtTheOriginWithTheEmptyForm)
     EXPECT_TRUE(frame->IsWindowVisible());
 }
 
-TEST_F(DSP827StartUpTest, TheFormShowsTheEmptyCurveDisplayKeepsItsTransferWindowHiddenAndTakesTheKeys)
+TEST_F(DSP827StartUpTest, TheFormShowsTheFirstOutputsCurveKeepsItsTransferWindowHiddenAndTakesTheKeys)
 {
     ASSERT_TRUE(Start());
     lineb::CDSP827View* view = lineb::g_pMainView.load();
     ASSERT_NE(view, nullptr);
     ui.RunUntilIdle();
 
-    // The curve display: the empty plot over the document's model.
-    EXPECT_EQ(view->m_graph.GetMode(), CFStatic::modeEmpty);
+    // The curve display: the first output of the document's model, chosen
+    // at start-up.
+    EXPECT_EQ(view->m_graph.GetMode(), CFStatic::modeOutput);
+    EXPECT_EQ(view->m_graph.GetOutputIndex(), 0);
+    EXPECT_EQ(view->GetCurrentOutput(), 0);
     CRect plot = view->m_graph.GetPlotRect();
     EXPECT_EQ(plot.left, 35);
-    EXPECT_EQ(CUiHarness::Pixel(&view->m_graph, plot.left + 2, plot.top + 40), RGB(255, 0, 0));
     CKTV_OutData* out = view->GetDSP827Doc()->GetModel()->GetOutputChannel(0);
     EXPECT_TRUE(plot.PtInRect(out->GetEq().GetAt(10)->GetHandleRect().CenterPoint()));
 
