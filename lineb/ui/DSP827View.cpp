@@ -18,6 +18,13 @@ BEGIN_MESSAGE_MAP(CDSP827View, CFormView)
     ON_COMMAND(kHelpCommand, &CDSP827View::OnHelpCommand)
     ON_MESSAGE(WM_FIRMWARE_DONE, &CDSP827View::OnFirmwareDone)
     ON_MESSAGE(WM_FIRMWARE_REQUIRED, &CDSP827View::OnFirmwareRequired)
+    ON_MESSAGE(WM_DEVICE_VERSION, &CDSP827View::OnDeviceVersion)
+    ON_MESSAGE(WM_DEVICE_VIEW_MODE, &CDSP827View::OnDeviceViewMode)
+    ON_MESSAGE(kIgnoredNotice, &CDSP827View::OnIgnoredNotice)
+    ON_BN_CLICKED(kLanguageButton, &CDSP827View::OnLanguageButton)
+    ON_BN_CLICKED(kProgramButton, &CDSP827View::OnProgramButton)
+    ON_BN_CLICKED(kSystemButton, &CDSP827View::OnSystemButton)
+    ON_BN_CLICKED(kReportButton, &CDSP827View::OnReportButton)
 END_MESSAGE_MAP()
 
 std::atomic<CDSP827View*> g_pMainView{nullptr};

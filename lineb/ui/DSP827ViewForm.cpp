@@ -154,6 +154,9 @@ void CDSP827View::OnInitialUpdate()
         }
     }
     InitControls();
+    ApplyLanguage();
+    ApplyUiMode();
+    LoadRegistrySettings();
     // The worker's notices and the engine's come here.
     g_pMainViewWnd = m_hWnd;
     m_command.SetNotifyWnd(m_hWnd);
