@@ -28,6 +28,7 @@
 #include "model/UiLanguage.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/ui/AfxMessageBox.h"
+#include "support/LockedFolder.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/WindowText.h"
 
@@ -394,13 +395,13 @@ TEST_F(DSP827FilesTest, DamagedOrForeignFilesAreRefusedWithTheMessageAndNothingC
 
 TEST_F(DSP827FilesTest, SavesIntoAFolderThatCannotBeWrittenFailWithTheMessageAndKeepTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     const fs::path locked = folder.Path() / "locked";
     fs::create_directory(locked);
     std::ofstream(locked / "old.pfbs", std::ios::binary) << "old program";
     std::ofstream(locked / "old.pfba", std::ios::binary) << "old programs";
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    CLockedFolder lock(locked.string());
+    if (!lock.IsLocked())
+        GTEST_SKIP() << "no way to lock a folder here";
     struct {
         bool chinese;
         const char* one;
@@ -421,7 +422,6 @@ TEST_F(DSP827FilesTest, SavesIntoAFolderThatCannotBeWrittenFailWithTheMessageAnd
         EXPECT_EQ(CmdFileBytes(locked / "old.pfba"), "old programs");
         EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 2);
     }
-    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(DSP827FilesTest, AllProgramsChosenFirstWrittenLaterAndLoadedWithThePositionKeptInRange)
