@@ -48,6 +48,23 @@ CString FilesTitleOf(const CString& path)
     return dot > 0 ? name.Left(dot) : name;
 }
 
+// The open dialog, then the document's read of the file chosen; a failure
+// shows the message and changes nothing.
+BOOL FilesOpenAndRead(CDSP827View* view, const CString& pattern, const char* filter,
+                      CDSP827Doc::EFileResult (CDSP827Doc::*read)(const char*), const char* chinese,
+                      const char* english)
+{
+    CFileDialog dialog(TRUE, nullptr, pattern.GetString(), kFilesOpenFlags, filter, view);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    CDSP827Doc* doc = view->GetDSP827Doc();
+    if (!doc || (doc->*read)(dialog.GetPathName().GetString()) != CDSP827Doc::fileOk) {
+        FilesShowError(chinese, english);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL CDSP827View::SaveProgramFile()
@@ -66,15 +83,8 @@ BOOL CDSP827View::SaveProgramFile()
 
 BOOL CDSP827View::OpenProgramFile()
 {
-    CFileDialog dialog(TRUE, nullptr, m_szProgramOpenPattern.GetString(), kFilesOpenFlags, kFilesOneFilter, this);
-    if (dialog.DoModal() != IDOK)
-        return FALSE;
-    CDSP827Doc* doc = GetDSP827Doc();
-    if (!doc || doc->ReadPresetFile(dialog.GetPathName().GetString()) != CDSP827Doc::fileOk) {
-        FilesShowError("文件错误!", "error for file!");
-        return FALSE;
-    }
-    return TRUE;
+    return FilesOpenAndRead(this, m_szProgramOpenPattern, kFilesOneFilter, &CDSP827Doc::ReadPresetFile, "文件错误!",
+                            "error for file!");
 }
 
 BOOL CDSP827View::ChooseAllProgramsFile()
@@ -101,14 +111,9 @@ BOOL CDSP827View::SaveAllProgramsFile()
 
 BOOL CDSP827View::OpenAllProgramsFile()
 {
-    CFileDialog dialog(TRUE, nullptr, m_szAllOpenPattern.GetString(), kFilesOpenFlags, kFilesAllFilter, this);
-    if (dialog.DoModal() != IDOK)
+    if (!FilesOpenAndRead(this, m_szAllOpenPattern, kFilesAllFilter, &CDSP827Doc::ReadAllPresetsFile,
+                          "读所有音乐文件错误!", "Read all MusicFile Error"))
         return FALSE;
-    CDSP827Doc* doc = GetDSP827Doc();
-    if (!doc || doc->ReadAllPresetsFile(dialog.GetPathName().GetString()) != CDSP827Doc::fileOk) {
-        FilesShowError("读所有音乐文件错误!", "Read all MusicFile Error");
-        return FALSE;
-    }
     // Four listening positions: a larger index shows the last.
     if (g_positionBlock[kFilesCurrentPositionByte] > 3)
         g_positionBlock[kFilesCurrentPositionByte] = 3;

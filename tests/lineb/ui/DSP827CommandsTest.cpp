@@ -24,6 +24,7 @@
 #include "lineb/ui/DataViewDlg.h"
 #include "lineb/ui/LinkDlgs.h"
 #include "lineb/ui/ProgramDlg.h"
+#include "lineb/ui/VersionDlg.h"
 #include "model/SharedTexts.h"
 #include "model/UiLanguage.h"
 #include "platform/base/SettingsStore.h"
@@ -231,6 +232,21 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         EXPECT_TRUE(CUiHarness::SavePng(App().m_pMainWnd, shot.c_str())) << shot;
     }
     lineb::g_delayUnit = 0;
+}
+
+TEST_F(DSP827CommandsTest, TheHelpDialogsLanguageSwitchRelabelsTheForm)
+{
+    ui.WhenIdle([&] {
+        auto* help = dynamic_cast<lineb::CVersionDlg*>(CWnd::GetActiveWindow());
+        ASSERT_NE(help, nullptr);
+        help->SendMessage(WM_COMMAND, lineb::CVersionDlg::kLanguageButton, 0);
+        help->EndDialog(IDCANCEL);
+    });
+    view->OnHelpCommand();
+    EXPECT_TRUE(IsChineseUi());
+    EXPECT_EQ(lineb::g_appliedChineseUi.load(), 1);
+    EXPECT_EQ(testsupport::Text(view->m_btnSystem), "系统");
+    EXPECT_EQ(view->m_btnHelp.ShownBitmap(), 8704u);
 }
 
 TEST_F(DSP827CommandsTest, CommandButtonsOpenTheirDialogs)
