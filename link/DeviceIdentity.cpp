@@ -8,7 +8,7 @@ EVersionVerdict CheckDeviceVersion(const BYTE* deviceText, const SDeviceIdentity
     if (identity.familyMarkIndex >= 0) {
         if (deviceText[identity.familyMarkIndex] != static_cast<BYTE>(identity.familyMark))
             return EVersionVerdict::kForeign;
-    } else if (std::memcmp(deviceText, expected, kComparedFamilyChars) != 0) {
+    } else if (std::memcmp(deviceText, expected, identity.familyChars) != 0) {
         return EVersionVerdict::kForeign;
     }
     if (std::memcmp(deviceText, expected, kComparedVersionChars) != 0)

@@ -6,6 +6,9 @@
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
+constexpr int kComparedFamilyChars = 6;
+constexpr int kComparedVersionChars = 8;
+
 struct SDeviceIdentity {
     const char* expected = "MPKA-DV1.00";
     // Prefixes of the device versions that would work (device older than
@@ -19,6 +22,8 @@ struct SDeviceIdentity {
     // familyMark (the rest of the family is then a version mismatch).
     int familyMarkIndex = -1;
     char familyMark = 0;
+    // Leading characters that tell the model (without a family mark).
+    int familyChars = kComparedFamilyChars;
 };
 
 enum class EVersionVerdict {
@@ -26,9 +31,6 @@ enum class EVersionVerdict {
     kForeign,   // another model (dropped without a word)
     kMismatch,  // the right model with another firmware line or major version
 };
-
-constexpr int kComparedFamilyChars = 6;
-constexpr int kComparedVersionChars = 8;
 
 EVersionVerdict CheckDeviceVersion(const BYTE* deviceText, const SDeviceIdentity& identity);
 

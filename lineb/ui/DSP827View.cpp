@@ -55,6 +55,13 @@ BEGIN_MESSAGE_MAP(CDSP827View, CFormView)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVING, &CDSP827View::OnSliderMoving)
     ON_MESSAGE(WM_BITMAPSLIDER_MOVED, &CDSP827View::OnSliderMoved)
     ON_MESSAGE(WM_GRAPH_BAND_CHANGED, &CDSP827View::OnCurvePointMoved)
+    ON_MESSAGE(WM_DEVICE_VERSION, &CDSP827View::OnDeviceVersion)
+    ON_MESSAGE(WM_DEVICE_VIEW_MODE, &CDSP827View::OnDeviceViewMode)
+    ON_MESSAGE(kIgnoredNotice, &CDSP827View::OnIgnoredNotice)
+    ON_BN_CLICKED(kLanguageButton, &CDSP827View::OnLanguageButton)
+    ON_BN_CLICKED(kProgramButton, &CDSP827View::OnProgramButton)
+    ON_BN_CLICKED(kSystemButton, &CDSP827View::OnSystemButton)
+    ON_BN_CLICKED(kReportButton, &CDSP827View::OnReportButton)
 END_MESSAGE_MAP()
 
 std::atomic<CDSP827View*> g_pMainView{nullptr};

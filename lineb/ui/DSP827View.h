@@ -22,6 +22,7 @@
 #include "lineb/ui/OutputDlg.h"
 #include "lineb/ui/OutputPageHost.h"
 #include "lineb/ui/SLamp.h"
+#include "lineb/ui/SystemItemQueue.h"
 #include "lineb/ui/TransparentStatic.h"
 #include "lineb/ui/XPButton.h"
 #include "link/EditorLink.h"
@@ -38,7 +39,11 @@ namespace lineb {
 
 using CDSP827Document = CDocumentOf<lineb::CDSP827Doc>;
 
-class CDSP827View : public CFormView, public ILinkForm, public IEngineUi, public IOutputPageHost {
+class CDSP827View : public CFormView,
+                    public ILinkForm,
+                    public IEngineUi,
+                    public IOutputPageHost,
+                    public ISystemItemQueue {
     DECLARE_DYNCREATE(CDSP827View)
 
 public:
@@ -119,6 +124,41 @@ public:
     // The file dialogs' starting names: the working folder's DataFile with
     // the pattern of each kind of file.
     void InitFilePatterns();
+
+    // ---- identity check, language, UI mode, commands, settings, program files ----
+    static constexpr UINT kLanguageButton = 8800;
+    static constexpr UINT kProgramButton = 8801;
+    static constexpr UINT kSystemButton = 8802;
+    static constexpr UINT kReportButton = 8803;
+    static constexpr UINT kIgnoredNotice = 1324;
+    // 1185: the processor's identity text arrived. A foreign processor is
+    // dropped without a word, a mismatching version with the message.
+    LRESULT OnDeviceVersion(WPARAM wParam, LPARAM lParam);
+    void ShowVersionMismatch();
+    // 1146: the processor's view mode (system item 52).
+    LRESULT OnDeviceViewMode(WPARAM wParam, LPARAM lParam);
+    LRESULT OnIgnoredNotice(WPARAM wParam, LPARAM lParam);
+    // Re-labels the form (pictures, lists, texts) in the user's language.
+    void ApplyLanguage();
+    void OnLanguageButton();
+    // The filters and the title of g_viewMode.
+    void ApplyUiMode();
+    void OnSettingChange(UINT uFlags, LPCTSTR lpszSection) override;
+    void OnProgramButton();
+    void OnSystemButton();
+    void OnReportButton();
+    // The item's write frame into the send queue while the link is open.
+    void QueueSystemItem(int item, int arg) override;
+    // The update file's name and path under the settings key "DspMcu".
+    void LoadRegistrySettings();
+    void SaveRegistrySettings();
+    // The program files; TRUE when done, FALSE when cancelled or failed
+    // (with the message box).
+    BOOL SaveProgramFile();
+    BOOL OpenProgramFile();
+    BOOL ChooseAllProgramsFile();
+    BOOL SaveAllProgramsFile();
+    BOOL OpenAllProgramsFile();
 
     // ---- the controls of template 101 (n: output 0..5) ----
     CFStatic m_graph;                                  // 1000
@@ -423,6 +463,10 @@ private:
 // The firmware upgrade's file (the dialog's path field), and the user's end
 // of a running upgrade (the link's own word: the worker's read ends on it).
 extern CString g_firmwareFilePath;
+// The update file's name as the settings keep it.
+extern CString g_firmwareFileName;
+// The title of the all-programs file chosen for the next write.
+extern CString g_allPresetsFileTitle;
 extern std::atomic<int>& g_upgradeAbort;
 
 // The main form while it exists; the frames and dialogs reach it here.

@@ -3,9 +3,7 @@
 // upload's frames (the link's CFirmwareUpload on line B's profile) and the
 // upgrade's end, abort and the processor's request for new firmware.
 //
-// The update file's name and folder are not yet remembered between runs:
-// that joins with the form's settings work, as do the form's re-labelling
-// after a language switch and its delay labels.
+// The update file's name and path are kept in the settings once chosen.
 #include <mutex>
 
 #include "lineb/LinkMessages.h"
@@ -75,6 +73,8 @@ BOOL CDSP827View::BrowseFirmwareFile()
     if (dialog.DoModal() != IDOK)
         return FALSE;
     g_firmwareFilePath = dialog.GetPathName();
+    g_firmwareFileName = dialog.GetFileName();
+    SaveRegistrySettings();
     // The folder the dialog ended in, as the next dialog's start.
     m_szFirmwarePattern = dialog.GetFolderPath() + "/DataFile/*.bin";
     return TRUE;

@@ -154,6 +154,7 @@ void CDSP827View::OnInitialUpdate()
         }
     }
     InitControls();
+    ApplyLanguage();
     // The current listening position shown (nothing sent); each output's
     // own delay from the first position.
     SelectListeningPosition(0, FALSE);
@@ -162,6 +163,8 @@ void CDSP827View::OnInitialUpdate()
             doc->GetModel()->GetOutputChannel(n)->SetDelay(GetPositionWord(0, n));
     }
     RefreshAllControls();
+    ApplyUiMode();
+    LoadRegistrySettings();
     // The worker's notices and the engine's come here.
     g_pMainViewWnd = m_hWnd;
     m_command.SetNotifyWnd(m_hWnd);

@@ -57,6 +57,9 @@ const SEditorProfile& DSP827EditorProfile()
         p.title = "DSP827";
         p.settingsRoot = "Software\\DSP827.exe";
         p.identity.expected = "LBB61-V1.00";
+        p.identity.familyChars = 7;
+        p.identity.olderDeviceCn = p.identity.olderDeviceEn = "DEV827-V";
+        p.identity.olderEditorCn = p.identity.olderEditorEn = "DSP827-V";
         p.channel = &LineBChannelProfile();
         p.filter = &LineBFilterProfile();
         p.numKinds = LineBNumKinds();

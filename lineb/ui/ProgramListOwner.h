@@ -22,9 +22,9 @@ public:
     // program from a file, programs 1..10 read from the processor into a
     // file, the live program into a file.
     virtual BOOL OpenAllProgramsFile() = 0;
-    virtual void OpenProgramFile() = 0;
+    virtual BOOL OpenProgramFile() = 0;
     virtual void ReadAllProgramsToFile() = 0;
-    virtual void SaveProgramFile() = 0;
+    virtual BOOL SaveProgramFile() = 0;
 };
 
 }  // namespace lineb

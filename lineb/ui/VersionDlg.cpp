@@ -1,6 +1,7 @@
 #include "lineb/ui/VersionDlg.h"
 
 #include "lineb/ProgramImage.h"
+#include "lineb/ui/DSP827View.h"
 #include "link/CommLinkState.h"
 #include "model/Conversions.h"
 #include "model/UiLanguage.h"
@@ -62,10 +63,11 @@ BOOL CVersionDlg::PreTranslateMessage(MSG* pMsg)
 void CVersionDlg::OnLanguageToggle()
 {
     SetChineseUi(!IsChineseUi());
-    // Chinese reached by the switch is titled "关于", not "帮助". The form's
-    // labels and its delay labels are re-shown by the form's language work,
-    // which joins it later.
+    // Chinese reached by the switch is titled "关于", not "帮助". The main
+    // form is re-labelled with it.
     ShowTexts("关于");
+    if (CDSP827View* view = g_pMainView.load())
+        view->ApplyLanguage();
 }
 
 }  // namespace lineb

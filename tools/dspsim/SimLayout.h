@@ -209,6 +209,7 @@ enum EItem : BYTE {
     kItemDeviceId = 21,
     kItemCapFrequency = 50,
     kItemCapSwitch = 51,
+    kItemViewMode = 52,
     kItemPositions = 64,
 };
 
@@ -251,6 +252,8 @@ inline constexpr SItemLayout kItems[] = {
     {49, 1, false, nullptr, 0},
     {kItemCapFrequency, 2, false, kDefaultCap, 0},
     {kItemCapSwitch, 1, false, nullptr, 0},
+    // The processor's UI mode, reported and never written.
+    {kItemViewMode, 1, true, nullptr, 1},
     {53, 2, false, nullptr, 0},
     {kItemPositions, 50, false, nullptr, 0},
 };

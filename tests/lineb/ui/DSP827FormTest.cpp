@@ -247,10 +247,15 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         UINT list;
         std::vector<std::string> texts;
     };
-    const std::vector<std::string> designs = {"宁克", "贝塞尔", "巴特沃斯"};
+    // In the language the form was started in.
+    const bool cn = IsChineseUi();
+    const std::vector<std::string> designs =
+        cn ? std::vector<std::string>{"宁克", "贝塞尔", "巴特沃斯"} : std::vector<std::string>{"Link_Ril", "Bessel", "Butter_W"};
     const std::vector<std::string> slopes = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-                                             "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"};
-    const SList lists[] = {{&view->m_comboDelayUnit, 2060, {"毫秒", "厘米", "英寸"}},
+                                             "36dB/Oct", "42dB/Oct", "48dB/Oct", cn ? "关闭" : "OFF"};
+    const std::vector<std::string> units =
+        cn ? std::vector<std::string>{"毫秒", "厘米", "英寸"} : std::vector<std::string>{"Ms", "Cm", "In"};
+    const SList lists[] = {{&view->m_comboDelayUnit, 2060, units},
                            {&view->m_comboHighPassDesign, 5514, designs},
                            {&view->m_comboHighPassSlope, 5515, slopes},
                            {&view->m_comboLowPassDesign, 5516, designs},

@@ -147,10 +147,9 @@ TEST_F(DSP827LinkTest, ConnectingAsksTheVersionFirstPollsAndSendsEditsThePressAf
     const auto log = m_device.Processor().Log();
     EXPECT_EQ(int(log[0].frame.item), lineb::g_deviceInfoReadOrder[lineb::kDeviceInfoReadCount - 1]);
     EXPECT_EQ(int(log[0].frame.preset), 0);
-    for (const auto& r : log) {
-        EXPECT_NE(int(r.frame.item), 52) << "the stale request left";
+    // The stale request left: the version request came first.
+    for (const auto& r : log)
         EXPECT_NE(r.fate, ds::EFrameFate::kIgnored);
-    }
     // The polls keep the link up.
     const LONGLONG start = RuntimeNowNs();
     ASSERT_FALSE(PumpUntil([&] { return !view->IsConnected(); }, 5000));
@@ -198,7 +197,8 @@ TEST_F(DSP827LinkTest, ABatchQueuedWhileTheWorkerPollsArrivesWholeAndInOrder)
 {
     Plug();
     view->OnConnectButton();
-    ASSERT_TRUE(PumpUntil([&] { return m_device.Processor().Log().size() >= 3; }, 5000));
+    // The processor's identity passes: its information is read first.
+    ASSERT_TRUE(PumpUntil([&] { return Logged(64, lineb::kBlockSystem, ds::EFrameFate::kData); }, 5000));
     // The worker only holds the lock to touch the queue, so the user
     // interface's batch goes in between its polls, all of it before the
     // worker's next frame of its own.
@@ -348,6 +348,85 @@ TEST_F(DSP827LinkTest, ClosingTheProgramDuringAReadWaitEndsWithinIt)
     constexpr LONGLONG kRunMarginMs = 200;
     EXPECT_LE((RuntimeNowNs() - start) / 1000000, 2000 + lineb::LineBLinkProfile().cyclePauseMs + kRunMarginMs);
     EXPECT_EQ(view->m_pLink->m_worker.m_pCommThread, nullptr);
+}
+
+TEST_F(DSP827LinkTest, TheProcessorsIdentityDecidesWhetherTheLinkStaysAndWhatTheUserIsTold)
+{
+    const std::string lowerDeviceEn = " If device version is lower than the software version, only the device at version, "
+                                      "DEV827-V1.01 to DEV827-V1.99, can be connected with this software.";
+    const std::string lowerDeviceCn =
+        "设备版本比PC软件版本号低，只有版本号为“DEV827-V1.01到DEV827-V1.99”之间的设备才能和该版本的PC软件连接。";
+    const std::string lowerEditorEn = " If software version is lower than the device version, only the software at "
+                                      "version, DSP827-V2.01 to DSP827-V2.99, can be connected with this device.";
+    const std::string lowerEditorCn =
+        "PC软件版本比设备版本号低，只有版本号为“DSP827-V2.01到DSP827-V2.99”之间的PC软件才能和该版本的设备连接。";
+    struct {
+        const char* version;
+        bool chinese;
+        bool stays;
+        std::string box;  // empty: none
+    } cases[] = {
+        {"LBB61-V1.00", false, true, ""},       {"LBB61-V1.37", true, true, ""},
+        {"LBB61-V2.00", false, false, lowerEditorEn}, {"LBB61-V2.00", true, false, lowerEditorCn},
+        {"LBB61-V0.90", false, false, lowerDeviceEn}, {"LBB61-VX.00", true, false, lowerDeviceCn},
+        {"LB827-V1.00", false, false, ""},      {"LBB61-X1.00", true, false, ""},
+        {"           ", false, false, ""},
+    };
+    Plug();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + (c.chinese ? " cn" : " en"));
+        SetChineseUi(c.chinese);
+        boxes.clear();
+        lineb::g_viewMode = 1;
+        m_device.Processor().Image().SetVersionText(c.version);
+        // The processor reports UI mode 2 when asked.
+        m_device.Processor().Image().Record(52)[0] = 2;
+        m_device.Processor().ClearLog();
+        view->OnConnectButton();
+        ASSERT_TRUE(view->IsConnected());
+        if (c.stays) {
+            // The whole device information follows, the view mode among it.
+            ASSERT_TRUE(PumpUntil([&] { return lineb::g_viewMode == 2; }, 10000));
+            ASSERT_TRUE(PumpUntil([&] { return Logged(64, lineb::kBlockSystem, ds::EFrameFate::kData); }, 10000));
+            EXPECT_TRUE(view->IsConnected());
+            EXPECT_FALSE(Logged(52, lineb::kBlockSystem, ds::EFrameFate::kRefused));
+            EXPECT_TRUE(boxes.empty());
+            view->OnConnectButton();
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 10000));
+            EXPECT_EQ(view->m_pLink->m_worker.m_pCommThread, nullptr);
+            EXPECT_EQ(::g_usbOpen.load(), 0);
+            EXPECT_EQ(KeyPicture(), c.chinese ? 8751u : 8753u);
+            EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(lineb::g_systemRecords.version), 11),
+                      std::string(11, ' '));
+            std::lock_guard lock(g_sendQueueLock);
+            EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+            EXPECT_FALSE(Logged(52, lineb::kBlockSystem, ds::EFrameFate::kData));
+        }
+    }
+    SetChineseUi(false);
+}
+
+TEST_F(DSP827LinkTest, SystemItemsAreSentWhileTheLinkIsOpenOnly)
+{
+    // Closed: nothing is queued.
+    view->QueueSystemItem(64, 0);
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+    }
+    Plug();
+    view->OnConnectButton();
+    lineb::g_positionBlock[48] = 2;
+    view->QueueSystemItem(64, 0);
+    // An item that names no record gives no frame and nothing breaks.
+    view->QueueSystemItem(99, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Logged(64, lineb::kBlockSystem); }, 10000));
+    EXPECT_EQ(m_device.Processor().Image().Record(64)[48], 2);
+    EXPECT_TRUE(view->IsConnected());
+    view->OnConnectButton();
+    lineb::g_positionBlock[48] = 0;
 }
 
 }  // namespace

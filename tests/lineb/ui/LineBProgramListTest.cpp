@@ -54,9 +54,17 @@ public:
             onOpenAll();
         return openAllResult;
     }
-    void OpenProgramFile() override { calls.push_back("open one"); }
+    BOOL OpenProgramFile() override
+    {
+        calls.push_back("open one");
+        return TRUE;
+    }
     void ReadAllProgramsToFile() override { calls.push_back("save all"); }
-    void SaveProgramFile() override { calls.push_back("save one"); }
+    BOOL SaveProgramFile() override
+    {
+        calls.push_back("save one");
+        return TRUE;
+    }
 
     static std::string Name(const BYTE* field)
     {

@@ -1,0 +1,301 @@
+// The main form's identity check of a new link, the processor's view mode,
+// the language and UI mode switches, the command buttons, the system items
+// the dialogs send and the update file remembered in the settings.
+#include <cstring>
+#include <mutex>
+
+#include "lineb/FrameBuilders.h"
+#include "lineb/ProgramImage.h"
+#include "lineb/ui/AppGlobals.h"
+#include "lineb/ui/CurSYSDlg.h"
+#include "lineb/ui/DSP827View.h"
+#include "lineb/ui/DataViewDlg.h"
+#include "lineb/ui/LineBEditorProfile.h"
+#include "lineb/ui/ProgramDlg.h"
+#include "link/LinkGlobals.h"
+#include "model/UiLanguage.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/WinApp.h"
+
+namespace lineb {
+
+CString g_firmwareFileName;
+
+namespace {
+
+constexpr UINT kCmdWorkAreaChanged = 47;  // SPI_SETWORKAREA
+
+// The pictures of a two-state key: on set, then off set (normal, hover,
+// pressed), by language.
+struct SCmdKeyLook {
+    UINT en[6];
+    UINT cn[6];
+};
+
+constexpr SCmdKeyLook kCmdEqModeLook = {{3312, 3313, 3313, 3310, 3311, 3311}, {3318, 3319, 3319, 3316, 3317, 3317}};
+constexpr SCmdKeyLook kCmdEqResetLook = {{3300, 3301, 3301, 3300, 3301, 3301}, {3302, 3303, 3303, 3302, 3303, 3303}};
+constexpr SCmdKeyLook kCmdBypassLook = {{8822, 8823, 8823, 8820, 8821, 8821}, {8812, 8813, 8813, 8810, 8811, 8811}};
+constexpr SCmdKeyLook kCmdDelayLook = {{3350, 3351, 3351, 3350, 3351, 3351}, {3352, 3353, 3353, 3352, 3353, 3353}};
+constexpr SCmdKeyLook kCmdPolarityLook = {{3320, 3323, 3323, 3322, 3321, 3321},
+                                          {3324, 3327, 3327, 3326, 3325, 3325}};
+constexpr SCmdKeyLook kCmdLink12Look = {{3330, 3330, 3330, 3331, 3331, 3331}, {3340, 3340, 3340, 3341, 3341, 3341}};
+constexpr SCmdKeyLook kCmdLink34Look = {{3332, 3332, 3332, 3333, 3333, 3333}, {3342, 3342, 3342, 3343, 3343, 3343}};
+constexpr SCmdKeyLook kCmdLinkAllLook = {{3336, 3336, 3336, 3337, 3337, 3337}, {3346, 3346, 3346, 3347, 3347, 3347}};
+
+void CmdSetLook(CXPButton& key, const SCmdKeyLook& look, bool chinese)
+{
+    const UINT* ids = chinese ? look.cn : look.en;
+    key.SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
+    key.Invalidate();
+}
+
+// Refills a selector with the texts given, keeping its selection.
+template <std::size_t N>
+void CmdRefill(CComBoxBtn& box, const char* const (&texts)[N])
+{
+    const int selected = box.GetCurSel();
+    box.ResetContent();
+    for (const char* text : texts)
+        box.AddString(text);
+    box.SetCurSel(selected);
+}
+
+const char* const kCmdDesignsEn[] = {"Link_Ril", "Bessel", "Butter_W"};
+const char* const kCmdDesignsCn[] = {"宁克", "贝塞尔", "巴特沃斯"};
+const char* const kCmdSlopesEn[] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
+                                    "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"};
+const char* const kCmdSlopesCn[] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
+                                    "36dB/Oct", "42dB/Oct", "48dB/Oct", "关闭"};
+const char* const kCmdUnitsEn[] = {"Ms", "Cm", "In"};
+const char* const kCmdUnitsCn[] = {"毫秒", "厘米", "英寸"};
+
+CString CmdFirmwareKey()
+{
+    return CString(DSP827EditorProfile().settingsRoot) + "\\DspMcu";
+}
+
+}  // namespace
+
+// ---- the identity of a new link ----
+
+LRESULT CDSP827View::OnDeviceVersion(WPARAM, LPARAM)
+{
+    // A notice still queued when the link closed finds nothing to check.
+    if (!m_bConnected)
+        return 0;
+    BYTE text[kComparedVersionChars];
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        std::memcpy(text, g_systemRecords.version, sizeof text);
+    }
+    const EVersionVerdict verdict = CheckDeviceVersion(text, DSP827EditorProfile().identity);
+    if (verdict != EVersionVerdict::kMatch) {
+        OnConnectButton();
+        {
+            std::lock_guard lock(g_sendQueueLock);
+            m_command.ClearQueue();
+        }
+        if (verdict == EVersionVerdict::kMismatch)
+            ShowVersionMismatch();
+        std::lock_guard lock(g_sendQueueLock);
+        std::memset(g_systemRecords.version, ' ', sizeof g_systemRecords.version);
+        return 0;
+    }
+    std::lock_guard lock(g_sendQueueLock);
+    QueueDeviceInfoRequests(TRUE);
+    return 0;
+}
+
+void CDSP827View::ShowVersionMismatch()
+{
+    BYTE digit;
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        digit = g_systemRecords.version[kComparedVersionChars - 1];
+    }
+    ::AfxMessageBox(VersionMismatchText(DSP827EditorProfile().identity, digit, IsChineseUi()).GetString(), MB_OK);
+}
+
+LRESULT CDSP827View::OnDeviceViewMode(WPARAM wParam, LPARAM)
+{
+    const int mode = static_cast<int>(wParam);
+    if (g_viewMode != mode)
+        g_viewMode = mode;
+    CWnd* main = AfxGetMainWnd();
+    if (mode == 1 || mode == 2) {
+        if (main)
+            main->SetWindowText(g_versionText);
+        m_labelVersion.SetWindowText(g_versionText);
+    }
+    if (m_labelVersion.GetSafeHwnd()) {
+        CRect rect;
+        m_labelVersion.GetWindowRect(&rect);
+        ScreenToClient(&rect);
+        InvalidateRect(&rect);
+    }
+    if (main)
+        main->UpdateWindow();
+    return 0;
+}
+
+LRESULT CDSP827View::OnIgnoredNotice(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+// ---- language ----
+
+void CDSP827View::ApplyLanguage()
+{
+    const bool chinese = IsChineseUi();
+    g_appliedChineseUi = chinese ? 1 : 0;
+
+    CmdSetLook(m_btnEqCommand, kCmdEqModeLook, chinese);
+    CmdSetLook(m_btnResetEq, kCmdEqResetLook, chinese);
+    CmdSetLook(m_btnEqBypass, kCmdBypassLook, chinese);
+    CmdSetLook(m_btnEditDelay, kCmdDelayLook, chinese);
+    for (UINT n = 0; n < kOutputCount; ++n) {
+        const UINT on = (chinese ? 423 : 323) + n;
+        const UINT off = (chinese ? 403 : 303) + n;
+        const UINT offHover = (chinese ? 413 : 313) + n;
+        m_btnOutputName[n].SetBitmaps(on, on, on, off, offHover, offHover);
+        m_btnOutputName[n].Invalidate();
+        CmdSetLook(m_btnPolarity[n], kCmdPolarityLook, chinese);
+    }
+    CXPButton* commands[] = {&m_btnProgram, &m_btnSystem, &m_btnReport, &m_btnHelp};
+    for (UINT c = 1; c <= 4; ++c) {
+        const UINT normal = (chinese ? 8700 : 8720) + c;
+        const UINT hover = (chinese ? 8710 : 8730) + c;
+        commands[c - 1]->SetBitmaps(normal, hover, hover, normal, hover, hover);
+        commands[c - 1]->Invalidate();
+    }
+    SetConnectButtonState(g_deviceConnected.load() == 1);
+    CmdSetLook(m_btnLink[1], kCmdLink34Look, chinese);
+    CmdSetLook(m_btnLink[0], kCmdLink12Look, chinese);
+    CmdSetLook(m_btnLink[3], kCmdLinkAllLook, chinese);
+
+    CmdRefill(m_comboHighPassDesign, chinese ? kCmdDesignsCn : kCmdDesignsEn);
+    CmdRefill(m_comboLowPassDesign, chinese ? kCmdDesignsCn : kCmdDesignsEn);
+    CmdRefill(m_comboHighPassSlope, chinese ? kCmdSlopesCn : kCmdSlopesEn);
+    CmdRefill(m_comboLowPassSlope, chinese ? kCmdSlopesCn : kCmdSlopesEn);
+    CmdRefill(m_comboDelayUnit, chinese ? kCmdUnitsCn : kCmdUnitsEn);
+    m_comboDelayUnit.SetCurSel(g_delayUnit);
+
+    m_btnHelp.SetWindowText(chinese ? "关于" : "About");
+    m_btnReport.SetWindowText(chinese ? "报告" : "Report");
+    m_btnSystem.SetWindowText(chinese ? "系统" : "System");
+    m_btnProgram.SetWindowText(chinese ? "程序" : "Program");
+    m_labelPosName.SetWindowText(chinese ? "  组名" : "Name");
+
+    // The level fields show their values in the new language.
+    m_editMaster.SetValue(m_editMaster.GetValue());
+    for (CNumEdit& edit : m_editVolume)
+        edit.SetValue(edit.GetValue());
+    Invalidate();
+}
+
+void CDSP827View::OnLanguageButton()
+{
+    SetChineseUi(!IsChineseUi());
+    g_appliedChineseUi = g_chineseUi.load();
+    ApplyLanguage();
+    Invalidate();
+}
+
+// ---- UI mode ----
+
+void CDSP827View::ApplyUiMode()
+{
+    CWnd* main = AfxGetMainWnd();
+    if (g_viewMode == 1 || g_viewMode == 2) {
+        if (main)
+            main->SetWindowText(g_versionText);
+        if (g_viewMode == 1) {
+            InitFilePatterns();
+            SetupFiltersForMode1();
+        } else {
+            SetupFiltersForMode2();
+        }
+    }
+    m_graph.Redraw(-1);
+}
+
+void CDSP827View::OnSettingChange(UINT uFlags, LPCTSTR lpszSection)
+{
+    CFormView::OnSettingChange(uFlags, lpszSection);
+    if (uFlags != kCmdWorkAreaChanged && uFlags != 0)
+        return;
+    ApplyUiMode();
+    if (CWnd* main = AfxGetMainWnd())
+        main->UpdateWindow();
+}
+
+// ---- command buttons ----
+
+void CDSP827View::OnProgramButton()
+{
+    {
+        CProgramDlg dlg(this);
+        // The list reaches the transfers and files through the form's
+        // owner interface.
+        dlg.m_pView = dynamic_cast<IProgramListOwner*>(this);
+        dlg.m_nLinkOpen = m_bConnected;
+        dlg.DoModal();
+    }
+    g_programDialog = nullptr;
+}
+
+void CDSP827View::OnSystemButton()
+{
+    CDSP827Doc* doc = GetDSP827Doc();
+    CCurSYSDlg::Run(this, doc ? doc->GetModel() : nullptr, this);
+}
+
+void CDSP827View::OnReportButton()
+{
+    CDSP827Doc* doc = GetDSP827Doc();
+    CDataViewDlg::Run(this, doc ? doc->GetModel() : nullptr);
+}
+
+void CDSP827View::QueueSystemItem(int item, int arg)
+{
+    if (!m_bConnected)
+        return;
+    std::lock_guard lock(g_sendQueueLock);
+    // An item or index that names no record gives no frame.
+    if (CSendData* frame = BuildSystemFrame(item, arg))
+        m_command.Enqueue(frame);
+}
+
+// ---- the update file in the settings ----
+
+void CDSP827View::LoadRegistrySettings()
+{
+    CSettingsStore& settings = CSettingsStore::Default();
+    const CString key = CmdFirmwareKey();
+    if (!settings.KeyExists(key.GetString())) {
+        settings.CreateKey(key.GetString());
+        settings.SetString(key.GetString(), "Name", g_firmwareFileName.GetString());
+        settings.SetString(key.GetString(), "Path", g_firmwareFilePath.GetString());
+        return;
+    }
+    // A value that cannot be read leaves what was there.
+    CString value;
+    if (settings.GetString(key.GetString(), "Name", value))
+        g_firmwareFileName = value;
+    if (settings.GetString(key.GetString(), "Path", value))
+        g_firmwareFilePath = value;
+}
+
+void CDSP827View::SaveRegistrySettings()
+{
+    CSettingsStore& settings = CSettingsStore::Default();
+    const CString key = CmdFirmwareKey();
+    if (!settings.KeyExists(key.GetString()))
+        return;
+    settings.SetString(key.GetString(), "Name", g_firmwareFileName.GetString());
+    settings.SetString(key.GetString(), "Path", g_firmwareFilePath.GetString());
+}
+
+}  // namespace lineb
