@@ -14,6 +14,7 @@
 #include "lineb/FrameBuilders.h"
 #include "lineb/ImageDefaults.h"
 #include "lineb/ProgramImage.h"
+#include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
