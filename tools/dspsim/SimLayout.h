@@ -251,6 +251,8 @@ inline constexpr SItemLayout kItems[] = {
     {49, 1, false, nullptr, 0},
     {kItemCapFrequency, 2, false, kDefaultCap, 0},
     {kItemCapSwitch, 1, false, nullptr, 0},
+    // The processor's view mode (1 or 2).
+    {52, 1, true, nullptr, 1},
     {53, 2, false, nullptr, 0},
     {kItemPositions, 50, false, nullptr, 0},
 };

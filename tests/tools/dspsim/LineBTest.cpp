@@ -89,6 +89,9 @@ TEST_F(LineBSim, SystemItems)
     ASSERT_EQ(status.size(), 12u + 16u);
     EXPECT_EQ(status[14 + 4], 0x33);
     EXPECT_EQ(Ask(Frame(0xA1, 0, 9, 17, 0, Pattern(24, 1)))[4], 0x52);
+    // The view mode is the processor's own: read as 1, never written.
+    EXPECT_EQ(Ask(Frame(0xA2, 0, 9, 52, 0, Zeros(8))), Answer(0x53, 0, 9, 52, 0, {1}));
+    EXPECT_EQ(Ask(Frame(0xA1, 0, 9, 52, 0, {2}))[4], 0x52);
     // Item 21 is answered by the device whose id is in byte 5.
     EXPECT_EQ(Ask(Frame(0xA2, 0, 9, 21, 0, {1}, 1)), Answer(0x53, 0, 9, 21, 0, {1}));
     EXPECT_TRUE(Ask(Frame(0xA2, 0, 9, 21, 0, {5}, 5)).empty());
