@@ -420,7 +420,10 @@ protected:
         }
         return frames;
     }
-    static SXferSeen Read(int program, int block, int item, int group) { return {kFrameCmdRead, program, block, item, group}; }
+    static SXferSeen Read(int program, int block, int item, int group)
+    {
+        return {kFrameCmdRead, program, block, item, group};
+    }
     static SXferSeen Write(int program, int block, int item, int group = 0)
     {
         return {kFrameCmdWrite, program, block, item, group};
@@ -467,8 +470,8 @@ protected:
         EXPECT_EQ(std::memcmp(lineb::g_liveProgram.music, Sim().Block(simProgram, lineb::kBlockMusic, 2).data(),
                               lineb::kMusicBlockSize), 0);
         for (int i = 0; i < lineb::kOutputCount; ++i)
-            EXPECT_EQ(std::memcmp(lineb::g_liveProgram.output[i], Sim().Block(simProgram, lineb::kBlockOutput, i).data(),
-                                  lineb::kOutputBlockSize), 0)
+            EXPECT_EQ(std::memcmp(lineb::g_liveProgram.output[i],
+                                  Sim().Block(simProgram, lineb::kBlockOutput, i).data(), lineb::kOutputBlockSize), 0)
                 << "output " << i;
     }
 };
