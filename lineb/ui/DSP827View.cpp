@@ -62,6 +62,11 @@ BEGIN_MESSAGE_MAP(CDSP827View, CFormView)
     ON_BN_CLICKED(kProgramButton, &CDSP827View::OnProgramButton)
     ON_BN_CLICKED(kSystemButton, &CDSP827View::OnSystemButton)
     ON_BN_CLICKED(kReportButton, &CDSP827View::OnReportButton)
+    ON_MESSAGE(WM_LIVE_PROGRAM_READ, &CDSP827View::OnLiveProgramRead)
+    ON_MESSAGE(WM_PROGRAMS_READ_DONE, &CDSP827View::OnProgramsReadDone)
+    ON_MESSAGE(WM_POSITIONS_READ, &CDSP827View::OnPositionsRead)
+    ON_MESSAGE(WM_STATUS_LEVELS, &CDSP827View::OnStatusLevels)
+    ON_MESSAGE(WM_EFFECT_BLOCK_READ, &CDSP827View::OnEffectBlockRead)
 END_MESSAGE_MAP()
 
 std::atomic<CDSP827View*> g_pMainView{nullptr};

@@ -110,9 +110,6 @@ public:
     // Device removal of the open processor outside the apply and keep-alive
     // steps closes the link.
     BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData) override;
-    // The caller holds g_sendQueueLock. FALSE: the version request alone;
-    // TRUE: the whole set of device information, counted for the progress.
-    void QueueDeviceInfoRequests(BOOL all);
     // The engine's warning, as a box.
     void ShowWarning(const CString& text) override;
     BOOL IsConnected() const { return m_bConnected; }
@@ -159,6 +156,43 @@ public:
     BOOL ChooseAllProgramsFile();
     BOOL SaveAllProgramsFile();
     BOOL OpenAllProgramsFile();
+
+    // ---- program transfers and the processor's replies (user-interface
+    // thread; nothing is queued while the link is closed) ----
+    // The caller holds g_sendQueueLock. FALSE: the version request alone;
+    // TRUE: the whole set of device information, counted for the progress.
+    void QueueDeviceInfoRequests(BOOL all);
+    // Program n (0..20) read from the processor as the live program; until
+    // its last block has arrived no edit is sent. For 0 the caller holds
+    // g_sendQueueLock and the read continues its transfer. Link closed: the
+    // failure box.
+    void ReadPresetFromDevice(int n);
+    // Stored programs 1..10 read into their slots of the image. Link
+    // closed: the failure box.
+    void ReadAllProgramsToFile();
+    // The live program sent as program n (0..20): storeFirst, the model is
+    // written into the image first; else the outputs are muted around it.
+    // Link closed: the failure box.
+    void SendProgramToDevice(int n, BOOL storeFirst);
+    // The live program, the listening positions and stored programs 1..10
+    // from the image, the outputs muted around the live part.
+    void SendAllProgramsToDevice();
+    // The form's reset after a disconnect; TRUE.
+    BOOL CloseSerialLink();
+    // Name edit 1002: the first 13 characters; label 2284: the prefixed name.
+    void ShowFileName(const CString& name);
+    // The live program's name from the image, as ShowFileName.
+    void ShowLiveProgramName();
+    // 1134: a whole program arrived as the live one (wParam its number).
+    LRESULT OnLiveProgramRead(WPARAM wParam, LPARAM lParam);
+    // 1135: stored program 10 of a read of all arrived.
+    LRESULT OnProgramsReadDone(WPARAM wParam, LPARAM lParam);
+    // 1136: the listening positions (or the crossover cap switch) arrived.
+    LRESULT OnPositionsRead(WPARAM wParam, LPARAM lParam);
+    // 1137: the output levels arrived.
+    LRESULT OnStatusLevels(WPARAM wParam, LPARAM lParam);
+    // 1143: an effect program's block arrived in the live effect area.
+    LRESULT OnEffectBlockRead(WPARAM wParam, LPARAM lParam);
 
     // ---- the controls of template 101 (n: output 0..5) ----
     CFStatic m_graph;                                  // 1000

@@ -84,24 +84,8 @@ void CDSP827View::DisconnectUsb()
     std::memset(::g_usbWriteReport, 0, sizeof ::g_usbWriteReport);
     g_usbOpen = 0;
     ::g_connectionMode = 0;
-    m_bConnected = FALSE;
-    g_bulkTransferActive = 0;
-    g_deviceConnected = 0;
-    if (m_progress.GetSafeHwnd())
-        m_progress.SetPos(0);
-    if (m_editName.GetSafeHwnd())
-        m_editName.SetWindowText("");
-    if (m_labelModel.GetSafeHwnd())
-        m_labelModel.SetWindowText(g_modelName);
     g_positionPending = 0;
-    for (CSLamp& lamp : m_lamps) {
-        if (lamp.GetSafeHwnd())
-            lamp.SetLevel(0);
-    }
-    if (CDSP827Doc* doc = GetDSP827Doc()) {
-        if (CKTV_Data* model = doc->GetModel())
-            model->ClearDirtyFlags(0);
-    }
+    CloseSerialLink();
     if (m_pTransferDlg && m_pTransferDlg->GetSafeHwnd())
         m_pTransferDlg->HideProgress();
     SetConnectButtonState(FALSE);

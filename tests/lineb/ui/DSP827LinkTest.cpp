@@ -5,6 +5,9 @@
 // sent as one frame), pressing it again, a silent processor, the cable
 // pulled, removal while the processor restarts, and stopping at exit.
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,11 +16,15 @@
 #include "DSP827Fixture.h"
 #include "lineb/FrameBuilders.h"
 #include "lineb/ImageDefaults.h"
+#include "lineb/KTV_Data.h"
+#include "lineb/LinkMessages.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "model/FrameBuilders.h"
+#include "model/KTV_OutData.h"
 #include "model/LinkState.h"
 #include "model/UiLanguage.h"
 #include "platform/base/Runtime.h"
@@ -428,6 +435,452 @@ TEST_F(DSP827LinkTest, SystemItemsAreSentWhileTheLinkIsOpenOnly)
     EXPECT_TRUE(view->IsConnected());
     view->OnConnectButton();
     lineb::g_positionBlock[48] = 0;
+
+
+// ---- program transfers ----
+
+constexpr int kXferMusicGainByte = lineb::kInputLevelGroup * 8 + lineb::kInputLevelGain;
+
+// One queued frame as the wire and the transfer bar see it.
+struct SXferSeen {
+    int command, program, block, item, group;
+    int pos;
+    bool counts;
+    char last;  // 'R' last of a read, 'W' last of a write, 0 neither
+    bool operator==(const SXferSeen&) const = default;
+};
+
+class DSP827TransfersTest : public DSP827LinkTest {
+protected:
+    void Connect(bool demonstration = true)
+    {
+        if (demonstration) {
+            ds::CSimImage& sim = Sim();
+            sim = ds::CSimImage(ds::kLineBLayout, ds::ESimMemory::kDemonstration);
+            // A music level inside the limits the editor holds it to.
+            sim.Block(0, lineb::kBlockMusic, lineb::kMusicChannel)[kXferMusicGainByte] = 60;
+        }
+        if (!m_plugged)
+            Plug();
+        m_plugged = true;
+        view->OnConnectButton();
+        ASSERT_TRUE(view->IsConnected());
+    }
+    // What a transfer queues, taken out of the queue before the worker sees
+    // it (the frames queued before it go too).
+    std::vector<SXferSeen> Take(const std::function<void()>& queueIt)
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        const int before = view->m_command.GetQueueCount();
+        queueIt();
+        std::vector<SXferSeen> seen;
+        for (int i = 0; view->m_command.GetQueueCount() > 0; ++i) {
+            const CSendData* f = view->m_command.GetHead();
+            const BYTE* d = f->GetData();
+            if (i >= before)
+                seen.push_back({d[4], d[6], d[7], d[8], d[9], f->GetProgressPos(), f->GetCountsProgress() != 0,
+                                f->GetLastOfRead() ? 'R' : f->GetLastOfWrite() ? 'W' : char(0)});
+            view->m_command.PopHead();
+        }
+        return seen;
+    }
+    // The transfer's frames numbered as the bar counts them: every frame
+    // counted in order but the uncounted ones, the last one marked.
+    static std::vector<SXferSeen> Numbered(std::vector<SXferSeen> frames, char last, std::set<size_t> uncounted = {})
+    {
+        int pos = 0;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            SXferSeen& f = frames[i];
+            f.counts = !uncounted.count(i);
+            f.pos = f.counts ? pos : 0;
+            f.last = i + 1 == frames.size() ? last : 0;
+            if (f.counts && i + 1 < frames.size())
+                ++pos;
+        }
+        return frames;
+    }
+    static SXferSeen Read(int program, int block, int item, int group)
+    {
+        return {kFrameCmdRead, program, block, item, group};
+    }
+    static SXferSeen Write(int program, int block, int item, int group = 0)
+    {
+        return {kFrameCmdWrite, program, block, item, group};
+    }
+    static void AddProgramRead(std::vector<SXferSeen>& v, int program, int group)
+    {
+        v.push_back(Read(program, lineb::kBlockMusic, lineb::kMusicChannel, group));
+        for (int i = 0; i < lineb::kOutputCount; ++i)
+            v.push_back(Read(program, lineb::kBlockOutput, i, group));
+    }
+    static void AddProgramWrite(std::vector<SXferSeen>& v, int program)
+    {
+        v.push_back(Write(program, lineb::kBlockSystem, lineb::kItemProgramName));
+        v.push_back(Write(program, lineb::kBlockMusic, lineb::kMusicChannel));
+        for (int i = 0; i < lineb::kOutputCount; ++i)
+            v.push_back(Write(program, lineb::kBlockOutput, i));
+    }
+    static void AddLevelGroups(std::vector<SXferSeen>& v)
+    {
+        for (int i = 0; i < lineb::kOutputCount; ++i)
+            v.push_back(Write(0, lineb::kBlockOutput, i, lineb::kOutputLevelGroup));
+    }
+    // The version check's start of a read: the device information, then the
+    // live program, as one transfer.
+    void StartLiveRead()
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        view->m_pLink->StartCount();
+        view->QueueDeviceInfoRequests(TRUE);
+        view->ReadPresetFromDevice(0);
+    }
+    CString Text(CWnd& w) const
+    {
+        CString text;
+        w.GetWindowText(text);
+        return text;
+    }
+    bool BarFull() const { return view->m_progress.GetPos() == view->m_progress.GetRangeUpper(); }
+    ds::CSimImage& Sim() { return m_device.Processor().Image(); }
+    bool m_plugged = false;
+    void ExpectLiveEqualsSim(int simProgram)
+    {
+        auto lock = m_device.Processor().Lock();
+        EXPECT_EQ(std::memcmp(lineb::g_liveProgram.music, Sim().Block(simProgram, lineb::kBlockMusic, 2).data(),
+                              lineb::kMusicBlockSize), 0);
+        for (int i = 0; i < lineb::kOutputCount; ++i)
+            EXPECT_EQ(std::memcmp(lineb::g_liveProgram.output[i],
+                                  Sim().Block(simProgram, lineb::kBlockOutput, i).data(), lineb::kOutputBlockSize), 0)
+                << "output " << i;
+    }
+};
+
+// Every transfer's frames in order with their progress marks, and the bar's
+// range; the position block is the one frame that moves no bar.
+TEST_F(DSP827TransfersTest, TransfersQueueTheirFramesWithProgressMarks)
+{
+    Connect();
+    std::vector<SXferSeen> live = {Read(0, lineb::kBlockSystem, lineb::kItemViewMode, 0)};
+    for (int p = 1; p <= 10; ++p)
+        live.push_back(Read(p, lineb::kBlockSystem, lineb::kItemProgramName, 0));
+    for (int i = 0; i < lineb::kDeviceInfoReadCount - 1; ++i)
+        live.push_back(Read(0, lineb::kBlockSystem, lineb::g_deviceInfoReadOrder[i], 0));
+    AddProgramRead(live, 0, kWholeBlockGroup);
+    std::vector<SXferSeen> three;
+    AddProgramRead(three, 3, 0);
+    std::vector<SXferSeen> all;
+    for (int p = 1; p <= 10; ++p)
+        AddProgramRead(all, p, kWholeBlockGroup);
+    std::vector<SXferSeen> stored;
+    AddProgramWrite(stored, 5);
+    std::vector<SXferSeen> muted;
+    AddLevelGroups(muted);
+    AddProgramWrite(muted, 0);
+    AddLevelGroups(muted);
+    std::vector<SXferSeen> everything;
+    AddLevelGroups(everything);
+    everything.push_back(Write(0, lineb::kBlockMusic, lineb::kMusicChannel));
+    for (int i = 0; i < lineb::kOutputCount; ++i)
+        everything.push_back(Write(0, lineb::kBlockOutput, i));
+    const size_t positions = everything.size();
+    everything.push_back(Write(0, lineb::kBlockSystem, lineb::kItemPositions));
+    AddLevelGroups(everything);
+    for (int p = 1; p <= 10; ++p) {
+        everything.push_back(Write(p, lineb::kBlockSystem, lineb::kItemProgramName));
+        everything.push_back(Write(p, lineb::kBlockMusic, lineb::kMusicChannel));
+        for (int i = 0; i < lineb::kOutputCount; ++i)
+            everything.push_back(Write(p, lineb::kBlockOutput, i));
+    }
+    struct {
+        const char* name;
+        std::function<void()> queue;
+        std::vector<SXferSeen> want;
+        int deviceConnected;  // reads of a program wait for it before edits are sent
+    } cases[] = {
+        {"live read", [&] { StartLiveRead(); }, Numbered(live, 'R'), 0},
+        {"program 3", [&] { view->ReadPresetFromDevice(3); }, Numbered(three, 'R'), 0},
+        {"all programs", [&] { view->ReadAllProgramsToFile(); }, Numbered(all, 'R'), 1},
+        {"program 5 stored first", [&] { view->SendProgramToDevice(5, TRUE); }, Numbered(stored, 'W'), 1},
+        {"live muted", [&] { view->SendProgramToDevice(0, FALSE); }, Numbered(muted, 'W'), 1},
+        {"everything", [&] { view->SendAllProgramsToDevice(); }, Numbered(everything, 'W', {positions}), 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lineb::g_bulkTransferActive = 0;
+        lineb::g_deviceConnected = 1;
+        const std::vector<SXferSeen> seen = Take(c.queue);
+        ASSERT_EQ(seen.size(), c.want.size());
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_EQ(seen[i], c.want[i]) << i;
+        EXPECT_EQ(view->m_progress.GetRangeUpper(), c.want.back().pos);
+        EXPECT_EQ(view->m_progress.GetPos(), 0);
+        EXPECT_EQ(lineb::g_bulkTransferActive.load(), 1);
+        EXPECT_TRUE(view->m_pTransferDlg->IsWindowVisible());
+        EXPECT_EQ(lineb::g_deviceConnected.load(), c.deviceConnected);
+        view->m_pTransferDlg->HideProgress();
+    }
+}
+
+TEST_F(DSP827TransfersTest, TheLiveReadAfterConnectingFillsImageModelAndForm)
+{
+    Connect();
+    ASSERT_TRUE(PumpUntil([&] { return Logged(lineb::kItemVersion, lineb::kBlockSystem, ds::EFrameFate::kData); },
+                          5000));
+    StartLiveRead();
+    EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return lineb::g_deviceConnected.load() == 1; }, 20000));
+    ExpectLiveEqualsSim(0);
+    EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
+    EXPECT_TRUE(BarFull());
+    lineb::CKTV_Data* model = view->GetDSP827Doc()->GetModel();
+    for (int i = 0; i < lineb::kOutputCount; ++i) {
+        const BYTE* level = Sim().Block(0, lineb::kBlockOutput, i).data() + lineb::kOutputLevelGroup * 8;
+        EXPECT_EQ(model->GetOutputChannel(i)->GetGain(), level[2] | level[3] << 8) << i;
+        EXPECT_EQ(model->GetOutputChannel(i)->IsChannelOn(), 1) << i;
+    }
+    // The name's 16 bytes as they stand, blanks included.
+    EXPECT_EQ(Text(view->m_editName), "DSPSIM DEMO  ");
+    EXPECT_EQ(Text(view->m_labelModel), "DSP827:DSPSIM DEMO    ");
+    EXPECT_TRUE(boxes.empty());
+
+    std::filesystem::create_directories(SCREENSHOT_DIR);
+    view->Invalidate();
+    ui.RunUntilIdle();
+    EXPECT_TRUE(App().m_pMainWnd->GetSurface()->Image().save(SCREENSHOT_DIR "/dsp827_live_program.png", "PNG"));
+}
+
+// Reading program 3 makes it the live program; sending back is byte-exact
+// at the processor, with the outputs muted around it or stored first.
+TEST_F(DSP827TransfersTest, AProgramReadBecomesLiveAndSendsArriveByteExact)
+{
+    Connect();
+    {
+        auto lock = m_device.Processor().Lock();
+        auto three = Sim().Preset(3);
+        std::copy(Sim().Preset(0).begin(), Sim().Preset(0).end(), three.begin());
+        std::memcpy(three.data(), "PROGRAM THREE\0\0", 16);
+        Sim().Block(3, lineb::kBlockOutput, 2)[lineb::kOutputLevelGroup * 8 + 2] = 41;
+        Sim().Block(3, lineb::kBlockMusic, 2)[kXferMusicGainByte] = 70;
+    }
+    lineb::g_deviceConnected = 1;
+    // The program list names the live program before it asks for the read.
+    std::memcpy(lineb::g_liveProgram.name, "PROGRAM THREE\0\0", 16);
+    view->ReadPresetFromDevice(3);
+    EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return lineb::g_deviceConnected.load() == 1; }, 20000));
+    ExpectLiveEqualsSim(3);
+    EXPECT_EQ(view->GetDSP827Doc()->GetModel()->GetOutputChannel(2)->GetGain(), 41);
+    EXPECT_EQ(Text(view->m_editName), "PROGRAM THREE");
+
+    for (BOOL storeFirst : {TRUE, FALSE}) {
+        SCOPED_TRACE(storeFirst);
+        m_device.Processor().ClearLog();
+        // An edit made while nothing is sent goes with the program.
+        lineb::g_deviceConnected = 0;
+        view->GetDSP827Doc()->GetModel()->GetOutputChannel(4)->SetGain(storeFirst ? 22 : 23);
+        if (!storeFirst)
+            view->GetDSP827Doc()->GetModel()->StoreToImage();
+        view->SendProgramToDevice(0, storeFirst);
+        ASSERT_TRUE(PumpUntil([&] { return lineb::g_bulkTransferActive.load() == 0; }, 20000));
+        EXPECT_TRUE(BarFull());
+        ExpectLiveEqualsSim(0);
+        {
+            auto lock = m_device.Processor().Lock();
+            EXPECT_EQ(std::memcmp(lineb::g_liveProgram.name, Sim().Name(0).data(), 15), 0);
+        }
+        // Without storeFirst the processor heard the outputs go off first.
+        int muted = 0;
+        for (const auto& r : m_device.Processor().Log())
+            if (r.frame.block == lineb::kBlockOutput && r.frame.group == lineb::kOutputLevelGroup &&
+                r.frame.payload.at(0) == 0)
+                ++muted;
+        EXPECT_EQ(muted, storeFirst ? 0 : lineb::kOutputCount);
+    }
+}
+
+TEST_F(DSP827TransfersTest, AllProgramsSentEqualTheImageAtTheProcessor)
+{
+    Connect();
+    for (int p = 1; p <= 10; ++p) {
+        lineb::SProgramImage& image = lineb::g_storedPrograms[p - 1];
+        std::snprintf(reinterpret_cast<char*>(image.name), lineb::kNameSize, "STORED %02d", p);
+        for (int i = 0; i < lineb::kOutputCount; ++i)
+            image.output[i][lineb::kOutputLevelGroup * 8 + 2] = static_cast<BYTE>(p + i);
+        image.music[lineb::kInputLevelGroup * 8 + lineb::kInputLevelGain] = static_cast<BYTE>(30 + p);
+    }
+    lineb::g_positionBlock[48] = 2;
+    view->SendAllProgramsToDevice();
+    ASSERT_TRUE(PumpUntil([&] { return lineb::g_bulkTransferActive.load() == 0; }, 60000));
+    EXPECT_TRUE(BarFull());
+    ExpectLiveEqualsSim(0);
+    auto lock = m_device.Processor().Lock();
+    for (int p = 1; p <= 10; ++p) {
+        EXPECT_EQ(std::memcmp(lineb::g_storedPrograms[p - 1].name, Sim().Name(p).data(), 15), 0) << p;
+        EXPECT_EQ(std::memcmp(lineb::g_storedPrograms[p - 1].music, Sim().Block(p, lineb::kBlockMusic, 2).data(),
+                              lineb::kMusicBlockSize), 0) << p;
+        for (int i = 0; i < lineb::kOutputCount; ++i)
+            EXPECT_EQ(std::memcmp(lineb::g_storedPrograms[p - 1].output[i],
+                                  Sim().Block(p, lineb::kBlockOutput, i).data(), lineb::kOutputBlockSize), 0)
+                << p << ":" << i;
+    }
+    EXPECT_EQ(Sim().Record(lineb::kItemPositions)[48], 2);
+}
+
+TEST_F(DSP827TransfersTest, WithTheLinkClosedTransfersQueueNothing)
+{
+    struct {
+        const char* name;
+        std::function<void()> call;
+        size_t boxes;
+    } cases[] = {
+        {"read", [&] { view->ReadPresetFromDevice(3); }, 1},
+        {"read all", [&] { view->ReadAllProgramsToFile(); }, 1},
+        {"send", [&] { view->SendProgramToDevice(0, FALSE); }, 1},
+        {"send all", [&] { view->SendAllProgramsToDevice(); }, 0},
+        {"no such program", [&] { view->ReadPresetFromDevice(21); }, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const std::vector<SXferSeen> seen = Take(c.call);
+        EXPECT_TRUE(seen.empty());
+        ASSERT_EQ(boxes.size(), c.boxes);
+        if (c.boxes)
+            EXPECT_EQ(boxes[0], "Connection failure!");
+        EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
+        EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+    }
+    // Connected, a program number outside the image queues nothing either.
+    Connect();
+    lineb::g_deviceConnected = 1;
+    for (int n : {-1, 21}) {
+        EXPECT_TRUE(Take([&] { view->ReadPresetFromDevice(n); }).empty());
+        EXPECT_TRUE(Take([&] { view->SendProgramToDevice(n, TRUE); }).empty());
+    }
+    EXPECT_EQ(lineb::g_deviceConnected.load(), 1);
+    EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
+}
+
+TEST_F(DSP827TransfersTest, RepliesReachLampsPositionsEffectAndNames)
+{
+    for (int i = 0; i < lineb::kOutputCount; ++i)
+        lineb::g_outputLevelCodes[i] = i == 2 ? 16 + 5 : 0;
+    view->SendMessage(lineb::WM_STATUS_LEVELS, 0, 0);
+    EXPECT_TRUE(view->m_lamps[2].IsLit(0));
+    EXPECT_FALSE(view->m_lamps[1].IsLit(0));
+
+    lineb::g_positionBlock[48] = 7;
+    view->m_btnPosition[1].SetState(TRUE);
+    view->SendMessage(lineb::WM_POSITIONS_READ, 0, 0);
+    EXPECT_EQ(lineb::g_positionBlock[48], 3);
+    for (const CXPButton& b : view->m_btnPosition)
+        EXPECT_FALSE(b.GetState());
+
+    CEffect_Data* effect = view->GetDSP827Doc()->GetModel()->GetEffectData();
+    lineb::CKTV_Data scratch;
+    std::memset(lineb::g_liveProgram.effect, 0x11, sizeof lineb::g_liveProgram.effect);
+    view->SendMessage(lineb::WM_EFFECT_BLOCK_READ, 25, 0);
+    scratch.GetEffectData()->LoadFromImage(lineb::g_liveProgram.effect);
+    std::memset(lineb::g_liveProgram.effect, 0, sizeof lineb::g_liveProgram.effect);
+    effect->StoreToImage();
+    BYTE fromForm[lineb::kEffectAreaSize];
+    std::memcpy(fromForm, lineb::g_liveProgram.effect, sizeof fromForm);
+    std::memset(lineb::g_liveProgram.effect, 0, sizeof lineb::g_liveProgram.effect);
+    scratch.GetEffectData()->StoreToImage();
+    EXPECT_EQ(std::memcmp(fromForm, lineb::g_liveProgram.effect, sizeof fromForm), 0);
+
+    // Names: 13 characters in the edit, the whole name after the prefix; the
+    // image's 16 bytes need no terminator and a character cut at their end
+    // is left out.
+    struct {
+        std::vector<BYTE> field;
+        const char* edit;
+        const char* label;
+    } names[] = {
+        {{'S', 'H', 'O', 'R', 'T'}, "SHORT", "DSP827:SHORT"},
+        {std::vector<BYTE>(16, 'A'), "AAAAAAAAAAAAA", "DSP827:AAAAAAAAAAAAAAAA"},
+        // "音乐" then 11 ASCII and a lone lead byte in the last place.
+        {{0xD2, 0xF4, 0xC0, 0xD6, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 0xD2},
+         "音乐abcdefghijk", "DSP827:音乐abcdefghijk"},
+    };
+    for (const auto& n : names) {
+        std::memset(lineb::g_liveProgram.name, 0, lineb::kNameSize);
+        std::memcpy(lineb::g_liveProgram.name, n.field.data(), n.field.size());
+        view->ShowLiveProgramName();
+        EXPECT_EQ(Text(view->m_editName), n.edit);
+        EXPECT_EQ(Text(view->m_labelModel), n.label);
+    }
+
+    // The form's reset after a disconnect.
+    lineb::g_bulkTransferActive = 1;
+    lineb::g_deviceConnected = 1;
+    view->m_progress.SetRange(0, 10);
+    view->m_progress.SetPos(7);
+    EXPECT_TRUE(view->CloseSerialLink());
+    EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
+    EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
+    EXPECT_EQ(view->m_progress.GetPos(), 0);
+    EXPECT_EQ(Text(view->m_editName), "");
+    EXPECT_EQ(Text(view->m_labelModel), lineb::g_modelName);
+    for (const lineb::CSLamp& lamp : view->m_lamps)
+        EXPECT_FALSE(lamp.IsLit(0));
+}
+
+// A refusal on the first, a middle or the last frame of a read or a send
+// is sent again and the transfer ends; a lost reply or a processor gone
+// silent there ends the link once, with the form reset.
+TEST_F(DSP827TransfersTest, FaultsOnAReadOrASendEndAsTheLinkDecides)
+{
+    constexpr int kReadFrames = 7;
+    constexpr int kSendFrames = 20;
+    struct {
+        bool read;
+        int frame;  // from 1, in the transfer
+        ds::EFaultKind kind;
+    } cases[] = {
+        {true, 1, ds::EFaultKind::kRefuse},      {true, 4, ds::EFaultKind::kRefuse},
+        {true, kReadFrames, ds::EFaultKind::kRefuse}, {false, 1, ds::EFaultKind::kRefuse},
+        {false, 11, ds::EFaultKind::kRefuse},    {false, kSendFrames, ds::EFaultKind::kRefuse},
+        {true, 1, ds::EFaultKind::kDropReply},   {true, 4, ds::EFaultKind::kGoSilent},
+        {true, kReadFrames, ds::EFaultKind::kDropReply}, {false, 1, ds::EFaultKind::kGoSilent},
+        {false, 11, ds::EFaultKind::kDropReply}, {false, kSendFrames, ds::EFaultKind::kGoSilent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.read ? "read" : "send") << " frame " << c.frame << " fault "
+                                        << int(c.kind));
+        boxes.clear();
+        if (!view->IsConnected())
+            Connect(false);
+        {
+            // The worker's next frame is the transfer's first.
+            std::lock_guard lock(g_sendQueueLock);
+            view->m_command.ClearQueue();
+            m_device.Processor().ArmFault(ds::SSimFault::AtFrame(c.kind, c.frame));
+            lineb::g_deviceConnected = 1;
+            if (c.read)
+                view->ReadPresetFromDevice(3);
+            else
+                view->SendProgramToDevice(0, FALSE);
+        }
+        if (c.kind == ds::EFaultKind::kRefuse) {
+            // A read ends with its program live, a send with its last reply.
+            EXPECT_TRUE(PumpUntil(
+                [&] { return !lineb::g_bulkTransferActive && lineb::g_deviceConnected && BarFull(); }, 30000));
+            EXPECT_TRUE(view->IsConnected());
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_FALSE(m_device.Processor().FiredFaults().empty());
+        } else {
+            ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 30000));
+            ui.RunUntilIdle();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
+            EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
+            EXPECT_LT(view->m_progress.GetPos(), view->m_progress.GetRangeUpper());
+            EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+            EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+        }
+        m_device.Processor().ClearFaults();
+    }
 }
 
 }  // namespace
