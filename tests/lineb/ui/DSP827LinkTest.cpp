@@ -435,7 +435,7 @@ TEST_F(DSP827LinkTest, SystemItemsAreSentWhileTheLinkIsOpenOnly)
     EXPECT_TRUE(view->IsConnected());
     view->OnConnectButton();
     lineb::g_positionBlock[48] = 0;
-
+}
 
 // ---- program transfers ----
 
