@@ -11,6 +11,7 @@
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/UiInternal.h"
+#include "platform/ui/WndState.h"
 
 namespace {
 constexpr int kIconSize = 32;  // the system's large icon
@@ -53,9 +54,44 @@ BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     return CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
+void CStatic::TakeNamedImage(const CString& text)
+{
+    if (m_hBitmap || (GetStyle() & SS_TYPEMASK) != SS_BITMAP || text.GetLength() < 2 || text[0] != '#')
+        return;
+    UINT id = 0;
+    for (int i = 1; i < text.GetLength(); ++i) {
+        if (text[i] < '0' || text[i] > '9' || id > 0xFFFF)
+            return;
+        id = id * 10 + static_cast<UINT>(text[i] - '0');
+    }
+    m_namedImage.DeleteObject();
+    if (!m_namedImage.LoadBitmap(id))
+        return;
+    // The template's size stays: the layouts give each picture its place.
+    m_hBitmap = m_namedImage;
+    Invalidate();
+}
+
+void CStatic::PreSubclassWindow()
+{
+    CWnd::PreSubclassWindow();
+    if (State().created) {
+        CString text;
+        GetWindowText(text);
+        TakeNamedImage(text);
+    }
+}
+
 LRESULT CStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CREATE: {
+        const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
+        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        if (r != -1 && cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+            TakeNamedImage(cs->lpszName);
+        return r;
+    }
     case STM_SETIMAGE: {
         if (wParam != IMAGE_BITMAP)
             return 0;

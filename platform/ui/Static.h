@@ -4,7 +4,10 @@
 // It asks its parent for colours (WM_CTLCOLORSTATIC, which the parent may
 // pass back to the control through reflection); a null brush leaves the
 // background as the parent painted it. Transparent to the mouse unless it
-// has SS_NOTIFY, then it reports clicks.
+// has SS_NOTIFY, then it reports clicks. A bitmap static whose text names a
+// bitmap resource ("#5084") takes that picture when it is created, keeping
+// its template size, and again when another object takes the window over.
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Wnd.h"
 
@@ -29,10 +32,14 @@ public:
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnEnable(BOOL bEnable) override;
+    void PreSubclassWindow() override;
 
 private:
     void Notify(UINT code);
+    // The picture named by the text, when this is a bitmap static without one.
+    void TakeNamedImage(const CString& text);
     void DrawIcon(CDC& dc, const CRect& rc, HBRUSH background);
     HBITMAP m_hBitmap = nullptr;
     HICON m_hIcon = nullptr;
+    CBitmap m_namedImage;  // loaded from the text's resource name, owned
 };

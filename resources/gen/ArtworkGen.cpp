@@ -130,6 +130,45 @@ const SArtRow kArt[] = {
     {"W740/#2", 805, 70, 17, ELook::spinLeft, "", ""},
     {"W740/#2", 806, 70, 17, ELook::spinActive, "", ""},
     {"W740/#2", 807, 70, 17, ELook::spinRight, "", ""},
+    // The output map's keys, where line A has its pair links, import key and
+    // delay unit selector: lock and left/right link (normal, hover, pressed,
+    // latched, latched hover), reset, load and save (normal, hover, pressed).
+    {"W740/#2", 600, 50, 20, ELook::toggleOff, "LOCK", ""},
+    {"W740/#2", 599, 50, 20, ELook::toggleOffHot, "LOCK", ""},
+    {"W740/#2", 597, 50, 20, ELook::toggleOffHot, "LOCK", ""},
+    {"W740/#2", 4412, 50, 20, ELook::toggleOn, "LOCK", ""},
+    {"W740/#2", 607, 50, 20, ELook::toggleOnHot, "LOCK", ""},
+    {"W740/#2", 4394, 50, 20, ELook::toggleOff, "", "锁定"},
+    {"W740/#2", 4392, 50, 20, ELook::toggleOffHot, "", "锁定"},
+    {"W740/#2", 4390, 50, 20, ELook::toggleOffHot, "", "锁定"},
+    {"W740/#2", 4411, 50, 20, ELook::toggleOn, "", "锁定"},
+    {"W740/#2", 4393, 50, 20, ELook::toggleOnHot, "", "锁定"},
+    {"W740/#2", 604, 50, 20, ELook::toggleOff, "L/R LINK", ""},
+    {"W740/#2", 603, 50, 20, ELook::toggleOffHot, "L/R LINK", ""},
+    {"W740/#2", 601, 50, 20, ELook::toggleOffHot, "L/R LINK", ""},
+    {"W740/#2", 4414, 50, 20, ELook::toggleOn, "L/R LINK", ""},
+    {"W740/#2", 608, 50, 20, ELook::toggleOnHot, "L/R LINK", ""},
+    {"W740/#2", 4399, 50, 20, ELook::toggleOff, "", "左右联调"},
+    {"W740/#2", 4397, 50, 20, ELook::toggleOffHot, "", "左右联调"},
+    {"W740/#2", 4395, 50, 20, ELook::toggleOffHot, "", "左右联调"},
+    {"W740/#2", 4413, 50, 20, ELook::toggleOn, "", "左右联调"},
+    {"W740/#2", 4398, 50, 20, ELook::toggleOnHot, "", "左右联调"},
+    {"W740/#2", 4407, 50, 20, ELook::toggleOff, "RESET", ""},
+    {"W740/#2", 4406, 50, 20, ELook::toggleOffHot, "RESET", ""},
+    {"W740/#2", 4403, 50, 20, ELook::toggleOff, "", "复位"},
+    {"W740/#2", 4402, 50, 20, ELook::toggleOffHot, "", "复位"},
+    {"W740/#2", 4940, 50, 20, ELook::toggleOff, "LOAD", ""},
+    {"W740/#2", 4941, 50, 20, ELook::toggleOffHot, "LOAD", ""},
+    {"W740/#2", 4942, 50, 20, ELook::toggleOffHot, "LOAD", ""},
+    {"W740/#2", 4930, 50, 20, ELook::toggleOff, "", "调入"},
+    {"W740/#2", 4931, 50, 20, ELook::toggleOffHot, "", "调入"},
+    {"W740/#2", 4932, 50, 20, ELook::toggleOffHot, "", "调入"},
+    {"W740/#2", 4943, 50, 20, ELook::toggleOff, "SAVE", ""},
+    {"W740/#2", 4944, 50, 20, ELook::toggleOffHot, "SAVE", ""},
+    {"W740/#2", 4945, 50, 20, ELook::toggleOffHot, "SAVE", ""},
+    {"W740/#2", 4933, 50, 20, ELook::toggleOff, "", "保存"},
+    {"W740/#2", 4934, 50, 20, ELook::toggleOffHot, "", "保存"},
+    {"W740/#2", 4935, 50, 20, ELook::toggleOffHot, "", "保存"},
     // The main form's backgrounds, English (284) and Chinese (285), form-sized;
     // the title at the left, as the form's window glyphs take the right.
     {"DSP827/#2", 284, 1248, 674, ELook::mainSkin, "DSP827", "DSP827"},
@@ -1584,6 +1623,8 @@ int main(int argc, char** argv)
     for (SDrawnImage& d : DrawAdvancedDialogArt())
         drawn.push_back(std::move(d));
     for (SDrawnImage& d : DrawW740BarArt())
+        drawn.push_back(std::move(d));
+    for (SDrawnImage& d : DrawW740PageArt())
         drawn.push_back(std::move(d));
     // The rows point at the types held in drawn, which stays as it is now.
     for (const SDrawnImage& d : drawn) {

@@ -21,6 +21,8 @@ std::vector<SDrawnImage> DrawSpeakerPlanArt();
 std::vector<SDrawnImage> DrawAdvancedDialogArt();
 // The W740 output bars' backgrounds, per output and state.
 std::vector<SDrawnImage> DrawW740BarArt();
+// W740's level and input page backgrounds (its own panels, both languages).
+std::vector<SDrawnImage> DrawW740PageArt();
 
 // The generator's face: Liberation Sans, or the CJK face.
 QFont ArtFace(int pixels, int weight, bool cjk);

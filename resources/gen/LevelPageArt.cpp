@@ -74,11 +74,9 @@ void Plan(QPainter& p, const QRect& r, const STexts& t, bool cjk)
     p.drawText(QRect(r.left(), r.bottom() - 26, r.width(), 16), Qt::AlignCenter, QString::fromUtf8(t.rear));
 }
 
-QImage LevelPageBackground(bool cjk)
+// A page's ground: the panel gradient with its fine rack lines.
+void PageGround(QPainter& p, const QImage& img)
 {
-    const STexts& t = cjk ? kChinese : kEnglish;
-    QImage img(1248, 652, QImage::Format_RGB32);
-    QPainter p(&img);
     QLinearGradient g(0, 0, 0, img.height());
     g.setColorAt(0.0, kTop);
     g.setColorAt(1.0, kBottom);
@@ -86,6 +84,14 @@ QImage LevelPageBackground(bool cjk)
     p.setPen(QColor(0x1F, 0x23, 0x28));
     for (int y = 24; y < img.height(); y += 24)
         p.drawLine(0, y, img.width() - 1, y);
+}
+
+QImage LevelPageBackground(bool cjk)
+{
+    const STexts& t = cjk ? kChinese : kEnglish;
+    QImage img(1248, 652, QImage::Format_RGB32);
+    QPainter p(&img);
+    PageGround(p, img);
 
     const QRect plan(12, 14, 440, 626);
     Panel(p, plan, t.delay, cjk);
@@ -97,6 +103,41 @@ QImage LevelPageBackground(bool cjk)
     p.setPen(QColor(0x12, 0x15, 0x19));
     for (int i = 1; i < 8; ++i)
         p.drawLine(476 + i * 94, 236, 476 + i * 94, 590);
+    p.setPen(kEdge);
+    p.drawRect(0, 0, img.width() - 1, img.height() - 1);
+    return img;
+}
+
+// W740's level and input pages: framed panels where its templates put the
+// groups (pixels of the page's client area), nothing else of line A's plan.
+struct SW740Panel {
+    QRect area;
+    const char* english;
+    const char* chinese;
+};
+const SW740Panel kW740LevelPanels[] = {
+    {QRect(30, 50, 842, 318), "OUTPUT", "输出"},
+    {QRect(878, 10, 362, 358), "SPEAKER DELAY", "扬声器延时"},
+    {QRect(30, 380, 1070, 262), "MUSIC INPUT", "音乐输入"},
+    {QRect(1108, 380, 132, 262), "MASTER", "总音量"},
+};
+const SW740Panel kW740InputPanels[] = {
+    {QRect(6, 226, 902, 186), "EQUALIZER", "均衡器"},
+    {QRect(914, 226, 130, 186), "EQ", "均衡"},
+    {QRect(1060, 30, 180, 100), "MODE", "模式"},
+    {QRect(1060, 172, 180, 220), "SOURCE", "音源"},
+    {QRect(1060, 452, 180, 118), "CHANNELS", "声道"},
+    {QRect(908, 452, 140, 130), "INPUT", "输入"},
+};
+
+template <std::size_t N>
+QImage W740PageBackground(const SW740Panel (&panels)[N], bool cjk)
+{
+    QImage img(1248, 652, QImage::Format_RGB32);
+    QPainter p(&img);
+    PageGround(p, img);
+    for (const SW740Panel& panel : panels)
+        Panel(p, panel.area, cjk ? panel.chinese : panel.english, cjk);
     p.setPen(kEdge);
     p.drawRect(0, 0, img.width() - 1, img.height() - 1);
     return img;
@@ -241,4 +282,12 @@ std::vector<SDrawnImage> DrawLevelPageArt()
     bmp(4341, LevelPageFace(36, 18, "", false, 0));
     bmp(4342, LevelPageFace(36, 18, "", false, 2));
     return out;
+}
+
+std::vector<SDrawnImage> DrawW740PageArt()
+{
+    return {{"W740/#2", 523, W740PageBackground(kW740LevelPanels, false)},
+            {"W740/#2", 7030, W740PageBackground(kW740LevelPanels, true)},
+            {"W740/#2", 383, W740PageBackground(kW740InputPanels, false)},
+            {"W740/#2", 389, W740PageBackground(kW740InputPanels, true)}};
 }

@@ -343,6 +343,7 @@ void COutputDlg::ApplyLanguage()
     else
         HpfSlope().ClearSel();
     ApplyLanguageImages();
+    ApplyMapKeyImages();
     GeqPicture().SetSelected(IsChineseUi());
     ShowMusicChannelBadge(GetBadgeChannel());
     // Gain and delay texts ("OFF" at gain 0) in the new language.

@@ -125,6 +125,8 @@ public:
     // link pictures and the map keys.
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
+    // The five map keys' pictures in the language in force.
+    void ApplyMapKeyImages();
     // The role buttons and the lock and link keys from the state.
     void RefreshMapButtons();
     void RefreshRoleButtons();

@@ -30,8 +30,19 @@ namespace w740 {
 
 namespace {
 
-// The save key's three pictures.
-constexpr UINT kMapSaveCn = 4933, kMapSaveEn = 4943;
+// The map keys' pictures by language (Chinese, English): lock and link with
+// their latched looks, reset, load and save with three states.
+struct SMapKeyImages {
+    UINT cn[6];
+    UINT en[6];
+};
+constexpr SMapKeyImages kMapKeyImages[5] = {
+    {{4394, 4392, 4390, 4411, 4393, 4393}, {600, 599, 597, 4412, 607, 607}},
+    {{4399, 4397, 4395, 4413, 4398, 4398}, {604, 603, 601, 4414, 608, 608}},
+    {{4403, 4402, 4402, 0, 0, 0}, {4407, 4406, 4406, 0, 0, 0}},
+    {{4930, 4931, 4932, 0, 0, 0}, {4940, 4941, 4942, 0, 0, 0}},
+    {{4933, 4934, 4935, 0, 0, 0}, {4943, 4944, 4945, 0, 0, 0}},
+};
 
 int MapRoleOf(int output)
 {
@@ -65,11 +76,8 @@ void COutputDlg::DoDataExchange(CDataExchange* pDX)
 BOOL COutputDlg::OnInitDialog()
 {
     ::COutputDlg::OnInitDialog();
-    // Line A's pictures of the lock, link, reset and load keys follow the
-    // language with the page's others; the save key has its own.
     ApplyLanguageImages();
-    const UINT save = IsChineseUi() ? kMapSaveCn : kMapSaveEn;
-    m_btnMap[4].SetBitmaps(save, save + 1, save + 2, 0, 0, 0);
+    ApplyMapKeyImages();
     // Line A's role pictures on the role buttons.
     for (int role = 1; role < kRoleCodeCount; ++role) {
         const SOutputRoleWidgets& w = OutputRoleWidgets(role);
@@ -83,6 +91,16 @@ BOOL COutputDlg::OnInitDialog()
         ApplyMapLock();
     }
     return TRUE;
+}
+
+void COutputDlg::ApplyMapKeyImages()
+{
+    const BOOL cn = IsChineseUi();
+    for (int k = 0; k < 5; ++k) {
+        const UINT* ids = cn ? kMapKeyImages[k].cn : kMapKeyImages[k].en;
+        if (m_btnMap[k].m_hWnd)
+            m_btnMap[k].SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
+    }
 }
 
 CBtnPng& COutputDlg::RoleButton(int role)

@@ -65,10 +65,11 @@ const SDialogTemplate& OutputPageTemplate740()
             d.Add(WC_EDIT, "", 4010 + u, 290, kLowerTop + 16 * k, 56, 12, kPageField)
                 .Add(UPDOWN_CLASS, "", 4013 + u, 346, kLowerTop + 16 * k, 1, 12, 0);
         }
-        // Polarity with its two pictures, the link indicator, the pair marks.
+        // Polarity with its two pictures (their pictures' size), the link
+        // indicator, the pair marks.
         d.Add(WC_BUTTON, "", 4001, 358, kLowerTop, 36, 14, kPageButton)
-            .Add(WC_STATIC, "#5084", 5084, 398, kLowerTop, 24, 14, kPageShown | kPagePicture)
-            .Add(WC_STATIC, "#5085", 5085, 398, kLowerTop, 24, 14, kPagePicture)
+            .Add(WC_STATIC, "#5084", 5084, 398, kLowerTop, 32, 13, kPageShown | kPagePicture)
+            .Add(WC_STATIC, "#5085", 5085, 398, kLowerTop, 32, 13, kPagePicture)
             .Add(WC_STATIC, "", 5083, 358, kLowerTop + 20, 36, 10, kPagePicture);
         for (int k = 0; k < 3; ++k)
             d.Add(WC_STATIC, "#708", 5080 + static_cast<UINT>(k), 358 + 22 * k, kLowerTop + 34, 20, 6, kPagePicture);

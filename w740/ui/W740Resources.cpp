@@ -17,7 +17,8 @@ namespace {
 constexpr DWORD kW740Shown = WS_VISIBLE;
 
 // The main form: the three page keys side by side at the top left, the
-// link text in the middle, the preset-menu, settings and connect keys and
+// link text in the middle (wide enough for the longer English text beside
+// the indicator's right inset), the preset-menu, settings and connect keys and
 // the window glyphs at the right, the tab area below.
 const SDialogTemplate& W740FormTemplate()
 {
@@ -46,7 +47,7 @@ const SDialogTemplate& W740FormTemplate()
             .Add(WC_BUTTON, "AAAAAA", 2770, 87, 1, 50, 11, WS_TABSTOP | BS_PUSHBUTTON | WS_DISABLED)
             .Add(WC_BUTTON, "", 2772, 790, 1, 13, 10, kBitKey)
             .Add(WC_BUTTON, "", 2773, 809, 1, 13, 10, kBitKey)
-            .Add(WC_BUTTON, "未连接设备", 2776, 407, 15, 99, 14,
+            .Add(WC_BUTTON, "未连接设备", 2776, 384, 15, 150, 14,
                  kW740Shown | BS_PUSHBUTTON | BS_CENTER | WS_DISABLED);
         return d;
     }();

@@ -2,6 +2,9 @@
 // runs with their owner, data exchange, modeless dialogs.
 #include <gmock/gmock.h>
 
+#include <QImage>
+
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DataExchange.h"
@@ -457,4 +460,57 @@ TEST_F(CUiDialogTest, CaptionCloseBoxClosesOnAReleaseOverItOnly)
     ASSERT_TRUE(d.CreateIndirect(&plain));
     EXPECT_TRUE(CloseBoxAlongCaption(&d).IsRectEmpty());
     d.DestroyWindow();
+}
+
+// Bitmap resource 7001 is 12 x 8 pixels of red; no other id loads.
+bool NamedPictureLoader(UINT id, QImage& out)
+{
+    if (id != 7001)
+        return false;
+    out = QImage(12, 8, QImage::Format_RGB32);
+    out.fill(QColor(255, 0, 0));
+    return true;
+}
+
+class CNamedPictureDialog : public CDialog {
+public:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 52, m_taken); }
+    CStatic m_taken;
+};
+
+TEST_F(CUiDialogTest, BitmapStaticsTakeThePictureTheirTemplateTextNames)
+{
+    CBitmap::SetResourceLoader(&NamedPictureLoader);
+    SDialogTemplate t = MakeTemplate("Arial", 9, 120, 60, kPopup | WS_VISIBLE);
+    t.Add("Static", "#7001", 51, 5, 5, 30, 20, WS_VISIBLE | SS_BITMAP)
+        .Add("Static", "#7001", 52, 45, 5, 30, 20, WS_VISIBLE | SS_BITMAP)
+        .Add("Static", "#7002", 53, 5, 30, 30, 20, WS_VISIBLE | SS_BITMAP)
+        .Add("Static", "#7001", 54, 45, 30, 30, 20, WS_VISIBLE | SS_LEFT);
+    CNamedPictureDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&t));
+    h.RunUntilIdle();
+    CUiHarness::SavePng(&dlg, SCREENSHOT_DIR "/static_named_picture.png");
+    const auto* plain = dynamic_cast<CStatic*>(dlg.GetDlgItem(51));
+    ASSERT_NE(plain, nullptr);
+    CRect rc;
+    // Drawn with its picture at the top left of its template place; so is
+    // the one a member took over.
+    for (CWnd* w : {dlg.GetDlgItem(51), static_cast<CWnd*>(&dlg.m_taken)}) {
+        w->GetClientRect(&rc);
+        EXPECT_EQ(rc.Size(), CSize(53, 35));
+        EXPECT_EQ(CUiHarness::Pixel(w, 0, 0), RGB(255, 0, 0));
+        EXPECT_EQ(CUiHarness::Pixel(w, 11, 7), RGB(255, 0, 0));
+        EXPECT_NE(CUiHarness::Pixel(w, 12, 8), RGB(255, 0, 0));
+    }
+    EXPECT_NE(plain->GetBitmap(), nullptr);
+    EXPECT_NE(dlg.m_taken.GetBitmap(), nullptr);
+    // An id without a picture, and a text static, draw no picture.
+    for (UINT id : {53u, 54u}) {
+        auto* w = dynamic_cast<CStatic*>(dlg.GetDlgItem(static_cast<int>(id)));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->GetBitmap(), nullptr) << id;
+        EXPECT_NE(CUiHarness::Pixel(w, 2, 2), RGB(255, 0, 0)) << id;
+    }
+    dlg.DestroyWindow();
+    CBitmap::SetResourceLoader(nullptr);
 }

@@ -25,6 +25,7 @@
 #include "pages/OutputMapLoader.h"
 #include "pages/OutputRoleWidgets.h"
 #include "pages/SpeakerGroupLinks.h"
+#include "resources/Resources.h"
 #include "shell/ReMap_Dlg.h"
 #include "support/PumpUntil.h"
 #include "support/ScriptedFileChooser.h"
@@ -491,6 +492,61 @@ TEST_F(W740OutputMapTest, SaveThenLoadThroughTheViewRestoresAllEightRoles)
     for (int o = 0; o < 8; ++o)
         EXPECT_EQ(Role(o), want[o]) << o;
     EXPECT_THAT(ShownRoleButtons(), ElementsAre(2, 4, 8, 10, 13, 16, 19, 20));
+}
+
+// The pixels of w equal those of bitmap id, at the bitmap's size.
+::testing::AssertionResult ShowsPicture(CWnd& w, UINT id)
+{
+    QImage img;
+    if (!LoadResourceImage(RT_BITMAP, id, img))
+        return ::testing::AssertionFailure() << "no bitmap " << id;
+    CRect rc;
+    w.GetClientRect(&rc);
+    if (rc.Size() != CSize(img.width(), img.height()))
+        return ::testing::AssertionFailure() << "key of " << rc.Width() << " x " << rc.Height() << " for " << id;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (CUiHarness::Pixel(&w, x, y) != RGB(qRed(c), qGreen(c), qBlue(c)))
+                return ::testing::AssertionFailure() << "bitmap " << id << " differs at " << x << "," << y;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(W740OutputMapTest, MapKeysShowThisEditorsPicturesByLanguageAndState)
+{
+    struct SKeyFace {
+        int key;
+        BOOL selected;
+        UINT english, chinese;
+    };
+    const SKeyFace faces[] = {
+        {0, FALSE, 600, 4394}, {0, TRUE, 4412, 4411}, {1, FALSE, 604, 4399}, {1, TRUE, 4414, 4413},
+        {2, FALSE, 4407, 4403}, {2, TRUE, 4407, 4403}, {3, FALSE, 4940, 4930}, {4, FALSE, 4943, 4933},
+    };
+    // Started in English; each switch redoes every key's pictures.
+    for (int cn : {0, 1, 0}) {
+        g_chineseUi = cn;
+        page->ApplyLanguage();
+        for (const SKeyFace& f : faces) {
+            SCOPED_TRACE(testing::Message() << "language " << cn << " key " << f.key << " selected " << f.selected);
+            CBitButton& key = page->MapButton(f.key);
+            key.SetSelected(f.selected);
+            key.Invalidate();
+            ui.RunUntilIdle();
+            EXPECT_TRUE(ShowsPicture(key, cn ? f.chinese : f.english));
+            key.SetSelected(FALSE);
+        }
+    }
+    ui.RunUntilIdle();
+}
+
+TEST_F(W740OutputMapTest, ThePolarityPictureIsTheOneItsTemplateNames)
+{
+    CWnd* picture = page->GetDlgItem(5084);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->IsWindowVisible());
+    EXPECT_TRUE(ShowsPicture(*picture, 5084));
 }
 
 TEST_F(W740OutputMapTest, ScreenshotsOfALockedLinkedMapAndTheResetQuestion)

@@ -14,6 +14,8 @@
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
 #include "pages/SpeakerGroupLinks.h"
+#include "resources/Resources.h"
+#include "w740/ui/W740Resources.h"
 #include "support/WindowText.h"
 
 namespace w740test {
@@ -174,6 +176,48 @@ TEST_F(W740PagesTest, InputPageLabelsBypassButtonsAndBarTakeThisEditorsPlaces)
     const CRect graph = PlaceIn(*input, input->Graph());
     EXPECT_LT(graph.left, 20);
     EXPECT_LT(graph.top, 20);
+}
+
+// Points where line A's level and input page backgrounds carry their
+// captions and car plan, each with a point of the same row that this
+// editor's background leaves plain (panels and ground are shaded by row).
+struct SBackProbe {
+    UINT english, chinese;
+    QPoint probe, plain;
+};
+const SBackProbe kW740BackProbes[] = {
+    {523, 7030, {230, 186}, {600, 186}},   // the car plan's caption
+    {523, 7030, {84, 344}, {600, 344}},    // the car body's outline
+    {523, 7030, {316, 30}, {3, 30}},       // the master panel's frame
+    {523, 7030, {60, 14}, {3, 14}},        // the delay panel's title
+    {383, 389, {78, 456}, {3, 456}},       // a mode caption at the left
+    {383, 389, {1183, 545}, {1070, 545}},  // a caption beside the channel keys
+};
+
+TEST_F(W740PagesTest, PageBackgroundsShowNothingOfLineAsPlan)
+{
+    const auto plainAt = [](const SBackProbe& p, UINT id, bool& plain) {
+        QImage img;
+        ASSERT_TRUE(LoadResourceImage(RT_BITMAP, id, img)) << id;
+        plain = img.pixel(p.probe) == img.pixel(p.plain);
+    };
+    for (const SBackProbe& p : kW740BackProbes)
+        for (UINT id : {p.english, p.chinese}) {
+            bool plain = false;
+            plainAt(p, id, plain);
+            EXPECT_TRUE(plain) << id << " at " << p.probe.x() << "," << p.probe.y();
+        }
+    // Line A's own backgrounds do carry something at each probe.
+    InstallResourceOverlay(nullptr);
+    std::vector<int> lineAPlain;
+    for (size_t i = 0; i < std::size(kW740BackProbes); ++i) {
+        bool plain = true;
+        plainAt(kW740BackProbes[i], kW740BackProbes[i].english, plain);
+        if (plain)
+            lineAPlain.push_back(static_cast<int>(i));
+    }
+    InstallResourceOverlay(&w740::W740ResourceOverlay());
+    EXPECT_THAT(lineAPlain, ::testing::IsEmpty());
 }
 
 TEST_F(W740PagesTest, ScreenshotsOfTheLevelAndInputPages)
