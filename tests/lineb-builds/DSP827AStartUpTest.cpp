@@ -88,6 +88,22 @@ TEST_F(DSP827AStartUpTest, TextsFilesAndOutputsAreItsOwn)
         EXPECT_EQ(found, want) << id;
     }
 
+    // The form as the build has it: the master to 66 (+6 dB), the outputs
+    // to 60; delay spins 2310+n; the seat map's channel buttons shown.
+    int low = -1, high = -1;
+    view->m_spinMaster.GetRange32(low, high);
+    EXPECT_EQ(high, 66);
+    EXPECT_EQ(view->m_sliderMaster.GetRangeMax(), 66);
+    for (int n = 0; n < lineb::kOutputCount; ++n) {
+        view->m_spinVolume[n].GetRange32(low, high);
+        EXPECT_EQ(high, 60) << n;
+        EXPECT_EQ(view->m_sliderVolume[n].GetRangeMax(), 60) << n;
+        EXPECT_EQ(view->m_spinDelay[n].GetDlgCtrlID(), 2310 + n) << n;
+        EXPECT_EQ(view->m_spinDelay[n].GetBuddy()->GetSafeHwnd(), view->m_editDelay[n].GetSafeHwnd()) << n;
+        EXPECT_TRUE(view->m_btnChannel[n].IsWindowVisible()) << n;
+    }
+    EXPECT_EQ(view->GetDlgItem(2313)->GetSafeHwnd(), view->m_spinDelay[3].GetSafeHwnd());
+
     // The model root's outputs took this build's channel profile.
     for (int i = 0; i < lineb::kOutputCount; ++i) {
         const CKTV_OutData* out = lineb::g_outputChannels[i];
