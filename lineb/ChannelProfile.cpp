@@ -23,6 +23,8 @@ CSendData* LiveBlockFrame(int program, int type, int channel)
     return BuildBlockFrame(program, type, channel, TRUE, TRUE);
 }
 
+const SChannelProfile* g_lineBBuildChannelProfile = nullptr;
+
 }  // namespace
 
 const SChannelImageAccess& LineBChannelImageAccess()
@@ -82,10 +84,20 @@ const SChannelProfile& LineBChannelProfile()
     return profile;
 }
 
+const SChannelProfile& LineBBuildChannelProfile()
+{
+    return g_lineBBuildChannelProfile ? *g_lineBBuildChannelProfile : LineBChannelProfile();
+}
+
+void SetLineBBuildChannelProfile(const SChannelProfile* profile)
+{
+    g_lineBBuildChannelProfile = profile;
+}
+
 void InstallLineBProfiles()
 {
     SetFilterProfile(&LineBFilterProfile());
-    SetChannelProfile(&LineBChannelProfile());
+    SetChannelProfile(&LineBBuildChannelProfile());
 }
 
 }  // namespace lineb

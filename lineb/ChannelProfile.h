@@ -10,9 +10,15 @@ namespace lineb {
 // microphone (channel 0), the music input (channel 2), outputs 0..5 and
 // the effect area (channel 0); null for any other block.
 const SChannelImageAccess& LineBChannelImageAccess();
+// DSP827's channel profile.
 const SChannelProfile& LineBChannelProfile();
-// Makes line B's filter and channel profiles the ones new model objects
-// take; called once at start-up before the model is built.
+// The channel profile line B's routes and model root give their channels:
+// the one the build put in force at start-up (DSP827's until then; null
+// puts DSP827's back).
+const SChannelProfile& LineBBuildChannelProfile();
+void SetLineBBuildChannelProfile(const SChannelProfile* profile);
+// Makes line B's filter profile and the build's channel profile the ones
+// new model objects take; called once at start-up before the model is built.
 void InstallLineBProfiles();
 
 }  // namespace lineb

@@ -48,7 +48,7 @@ void ClampCrossoverWords(BYTE* block)
 }  // namespace
 
 CKTV_Data::CKTV_Data()
-    : m_effect(LineBChannelProfile()), m_micRoute(LineBChannelProfile())
+    : m_effect(LineBBuildChannelProfile()), m_micRoute(LineBBuildChannelProfile())
 {
     InitOutputLinks();
 }

@@ -8,7 +8,7 @@ namespace lineb {
 
 void CKTV_MusicRoute::CreateChannels()
 {
-    auto* music = new CMusic_InData(LineBChannelProfile());
+    auto* music = new CMusic_InData(LineBBuildChannelProfile());
     Add(music);
     music->SetCurveColor(g_curveColorMusic1);
     music->SetCurveGdiColor(g_colorMusic1);

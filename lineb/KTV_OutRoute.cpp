@@ -14,7 +14,7 @@ void CKTV_OutRoute::CreateChannels()
     static const int kDragRules[kChannelCount] = {9, 8, 7, 9, 8, 7};
     static const int kLowPassHz[kChannelCount] = {20000, 20000, 20000, 20000, 20000, 500};
     for (int i = 0; i < kChannelCount; ++i) {
-        auto* out = new ::CKTV_OutData(LineBChannelProfile());
+        auto* out = new ::CKTV_OutData(LineBBuildChannelProfile());
         Add(out);
         out->SetCurveColor(g_curveColorOutputs[i]);
         out->SetCurveGdiColor(g_colorOutputs[i]);

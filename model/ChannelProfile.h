@@ -93,6 +93,9 @@ struct SOutputProfile {
     // Whether group 33 carries input L, input R, mix levels 3 and 4 in bytes
     // [0..3] (loaded, packed and sent), or is left alone.
     BOOL mixGroupOnDevice = FALSE;
+    // Leading bytes of group 33 the packer writes (levels 1..n); the rest
+    // keep what the image holds.
+    int mixGroupPackedLevels = 4;
     // Whether the output has a compressor (group 34 loaded, packed, copied
     // and marked); without one the group is never touched.
     BOOL hasCompressor = TRUE;

@@ -1,5 +1,6 @@
 // The output channel's block of a preset image: loading, the group and block
 // packers with their frames, and the value texts.
+#include <algorithm>
 #include <cstring>
 
 #include "model/ChannelRecords.h"
@@ -192,10 +193,10 @@ CSendData* CKTV_OutData::PackMixGroup(int frame)
     BYTE* g = LiveGroup(kOutputMixGroup);
     if (!g)
         return nullptr;
-    g[0] = m_inputLeftLevel;
-    g[1] = m_inputRightLevel;
-    g[2] = m_mixLevel3;
-    g[3] = m_mixLevel4;
+    const BYTE levels[4] = {m_inputLeftLevel, m_inputRightLevel, m_mixLevel3, m_mixLevel4};
+    const int packed = std::clamp(m_pProfile->output.mixGroupPackedLevels, 0, 4);
+    for (int i = 0; i < packed; ++i)
+        g[i] = levels[i];
     return GroupFrame(frame, kOutputMixGroup);
 }
 

@@ -15,7 +15,7 @@ int g_selectedOutput = 0;
 int g_viewMode = 1;
 int g_delayUnit = 0;
 CDialog* g_programDialog = nullptr;
-const CString g_versionText("DSP827-1.00(F)");
+CString g_versionText("DSP827-1.00(F)");
 
 BOOL CreateLineBFonts()
 {

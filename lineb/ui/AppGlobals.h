@@ -33,7 +33,7 @@ extern int g_delayUnit;
 // from it disables it instead of the form.
 extern CDialog* g_programDialog;
 // The main window's title and the About box's version line.
-extern const CString g_versionText;
+extern CString g_versionText;
 
 // Makes the four fonts (again, if made before); TRUE when all were made.
 BOOL CreateLineBFonts();

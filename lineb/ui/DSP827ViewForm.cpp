@@ -8,6 +8,7 @@
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
+#include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/ResponseGraph.h"
 #include "model/UiLanguage.h"
@@ -107,8 +108,9 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 2299, m_btnEqBypass);
     DDX_Control(pDX, 2306, m_btnEqCommand);
     bindAll(2300, m_editDelay);
-    bindAll(2307, m_spinDelay);
-    for (UINT row = 0; row < 4; ++row)
+    const SLineBFormSwitches& form = LineBBuild().form;
+    bindAll(form.delaySpinBase, m_spinDelay);
+    for (UINT row = 0; form.hasMixToggles && row < 4; ++row)
         bindAll(2313 + kOutputCount * row, m_btnSourceMix[row]);
     DDX_Control(pDX, 5500, m_editHighPass);
     DDX_Control(pDX, 5501, m_spinHighPass);
@@ -191,7 +193,8 @@ void CDSP827View::InitControls()
         CXPButton& channel = m_btnChannel[n];
         channel.SetBitmaps(8950 + n, 8950 + n, 8950 + n, 8930 + n, 8940 + n, 8940 + n);
         channel.SetState(FALSE);
-        channel.ShowWindow(SW_HIDE);
+        if (!LineBBuild().form.channelButtonsShown)
+            channel.ShowWindow(SW_HIDE);
         channel.SetLinkedLabel(&m_labelDelay[n]);
         m_labelDelay[n].SetTextColor(RGB(0, 0, 0));
         FormSetUpLevel(m_spinVolume[n], m_editVolume[n]);
@@ -199,7 +202,7 @@ void CDSP827View::InitControls()
         fader.SetBitmapChannel(281, 283);
         fader.SetBitmapThumb(218, 219, TRUE);
         fader.SetRange(0, kFormLevelMax);
-        fader.SetMargins(30, 6, 1, 1);
+        fader.SetMargins(LineBBuild().form.outputFaderLeftMargin, 6, 1, 1);
         fader.SetBuddyEdit(&m_editVolume[n]);
         m_editVolume[n].SetBuddySlider(&fader);
         m_btnDelayUp[n].SetBitmaps(9020 + n, 9030 + n, 9030 + n, 0, 0, 0);
@@ -208,11 +211,15 @@ void CDSP827View::InitControls()
         m_btnDelayDown[n].EnableAutoRepeat(TRUE);
     }
 
+    // The master may reach above 0 dB where the build says so.
+    const SLineBFormSwitches& form = LineBBuild().form;
     FormSetUpLevel(m_spinMaster, m_editMaster);
+    m_spinMaster.SetRange32(0, form.masterTop);
     m_sliderMaster.SetBitmapChannel(357, 357);
     m_sliderMaster.SetBitmapThumb(218, 219, TRUE);
-    m_sliderMaster.SetRange(0, kFormLevelMax);
-    m_sliderMaster.SetMargins(32, 2, 1, 0);
+    m_sliderMaster.SetRange(0, form.masterTop);
+    const int* margins = form.masterFaderMargins;
+    m_sliderMaster.SetMargins(margins[0], margins[1], margins[2], margins[3]);
     m_btnMasterOn.SetBitmaps(238, 237, 237, 239, 239, 239);
 
     for (CXPButton& position : m_btnPosition) {
@@ -313,9 +320,11 @@ void CDSP827View::InitControls()
         g_pTransferDlg = m_pTransferDlg.get();
     }
 
-    for (auto& row : m_btnSourceMix)
-        for (CXPButton& toggle : row)
-            toggle.SetBitmaps(383, 383, 383, 384, 384, 384);
+    if (LineBBuild().form.hasMixToggles) {
+        for (auto& row : m_btnSourceMix)
+            for (CXPButton& toggle : row)
+                toggle.SetBitmaps(383, 383, 383, 384, 384, 384);
+    }
 }
 
 void CDSP827View::SetupFiltersForMode1()
@@ -343,13 +352,14 @@ void CDSP827View::EnsureDataFolder()
 
 void CDSP827View::InitFilePatterns()
 {
-    const CString folder = m_szCurrentDir + "/DataFile/";
-    m_szProgramSavePattern = folder + "*.pfbs";
-    m_szProgramOpenPattern = folder + "*.pfbs";
-    m_szAllSavePattern = folder + "*.pfba";
-    m_szAllOpenPattern = folder + "*.pfba";
-    m_szModeOpenPattern = folder + "*.pfbc";
-    m_szModeSavePattern = folder + "*.pfbc";
+    const CString folder = m_szCurrentDir + "/DataFile/*";
+    const SLineBFileNames& files = LineBBuild().files;
+    m_szProgramSavePattern = folder + files.oneProgramExt;
+    m_szProgramOpenPattern = folder + files.oneProgramExt;
+    m_szAllSavePattern = folder + files.allProgramsExt;
+    m_szAllOpenPattern = folder + files.allProgramsExt;
+    m_szModeOpenPattern = folder + files.modeExt;
+    m_szModeSavePattern = folder + files.modeExt;
 }
 
 BOOL CDSP827View::PreTranslateMessage(MSG* pMsg)

@@ -374,28 +374,31 @@ TEST(EditorProcessTest, W740StaysUpAndKeepsToItsOwnSettings)
     EXPECT_FALSE(std::filesystem::exists(W740Home().SettingsFile("DSP QE305")));
 }
 
-// "DSP827" has no link yet: it stays up with its window until a signal
-// ends it with 0, reports its first blit, and a registration run ends at
-// once without a window (nothing reaches the screen).
+// Line B's builds stay up with their window until a signal ends them with
+// 0, report their first blit, and a registration run ends at once without a
+// window (nothing reaches the screen).
 TEST(EditorProcessTest, LineBStaysUpReportsItsBlitAndEndsOnSignals)
 {
-    SChild blit = Spawn({}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, DSP827_EXE);
-    ASSERT_GT(blit.pid, 0);
-    EXPECT_THAT(ReadLine(blit, 60000), ::testing::StartsWith("first blit "));
-    EXPECT_EQ(WaitExit(blit, 60000), 0);
+    for (const char* exe : {DSP827_EXE, DSP827A_EXE}) {
+        SCOPED_TRACE(exe);
+        SChild blit = Spawn({}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, exe);
+        ASSERT_GT(blit.pid, 0);
+        EXPECT_THAT(ReadLine(blit, 60000), ::testing::StartsWith("first blit "));
+        EXPECT_EQ(WaitExit(blit, 60000), 0);
 
-    SChild c = Spawn({}, {}, DSP827_EXE);
-    ASSERT_GT(c.pid, 0);
-    ASSERT_TRUE(CatchesCloseSignals(c, 60000));
-    ASSERT_TRUE(StillRunning(c));
-    kill(c.pid, SIGTERM);
-    EXPECT_EQ(WaitExit(c, 60000), 0);
+        SChild c = Spawn({}, {}, exe);
+        ASSERT_GT(c.pid, 0);
+        ASSERT_TRUE(CatchesCloseSignals(c, 60000));
+        ASSERT_TRUE(StillRunning(c));
+        kill(c.pid, SIGTERM);
+        EXPECT_EQ(WaitExit(c, 60000), 0);
 
-    for (const char* word : {"/RegServer", "-unregserver"}) {
-        SChild r = Spawn({word}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, DSP827_EXE);
-        ASSERT_GT(r.pid, 0);
-        EXPECT_EQ(ReadLine(r, 60000), "") << word;
-        EXPECT_EQ(WaitExit(r, 60000), 0) << word;
+        for (const char* word : {"/RegServer", "-unregserver"}) {
+            SChild r = Spawn({word}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, exe);
+            ASSERT_GT(r.pid, 0);
+            EXPECT_EQ(ReadLine(r, 60000), "") << word;
+            EXPECT_EQ(WaitExit(r, 60000), 0) << word;
+        }
     }
 }
 
