@@ -21,6 +21,7 @@
 #include "lineb/ui/NumSpin.h"
 #include "lineb/ui/OutputDlg.h"
 #include "lineb/ui/OutputPageHost.h"
+#include "lineb/ui/ProgramListOwner.h"
 #include "lineb/ui/SLamp.h"
 #include "lineb/ui/SystemItemQueue.h"
 #include "lineb/ui/TransparentStatic.h"
@@ -43,7 +44,8 @@ class CDSP827View : public CFormView,
                     public ILinkForm,
                     public IEngineUi,
                     public IOutputPageHost,
-                    public ISystemItemQueue {
+                    public ISystemItemQueue,
+                    public IProgramListOwner {
     DECLARE_DYNCREATE(CDSP827View)
 
 public:
@@ -151,11 +153,11 @@ public:
     void SaveRegistrySettings();
     // The program files; TRUE when done, FALSE when cancelled or failed
     // (with the message box).
-    BOOL SaveProgramFile();
-    BOOL OpenProgramFile();
+    BOOL SaveProgramFile() override;
+    BOOL OpenProgramFile() override;
     BOOL ChooseAllProgramsFile();
     BOOL SaveAllProgramsFile();
-    BOOL OpenAllProgramsFile();
+    BOOL OpenAllProgramsFile() override;
 
     // ---- program transfers and the processor's replies (user-interface
     // thread; nothing is queued while the link is closed) ----
@@ -166,14 +168,14 @@ public:
     // its last block has arrived no edit is sent. For 0 the caller holds
     // g_sendQueueLock and the read continues its transfer. Link closed: the
     // failure box.
-    void ReadPresetFromDevice(int n);
+    void ReadPresetFromDevice(int n) override;
     // Stored programs 1..10 read into their slots of the image. Link
     // closed: the failure box.
-    void ReadAllProgramsToFile();
+    void ReadAllProgramsToFile() override;
     // The live program sent as program n (0..20): storeFirst, the model is
     // written into the image first; else the outputs are muted around it.
     // Link closed: the failure box.
-    void SendProgramToDevice(int n, BOOL storeFirst);
+    void SendProgramToDevice(int n, BOOL storeFirst) override;
     // The live program, the listening positions and stored programs 1..10
     // from the image, the outputs muted around the live part.
     void SendAllProgramsToDevice();
@@ -182,7 +184,7 @@ public:
     // Name edit 1002: the first 13 characters; label 2284: the prefixed name.
     void ShowFileName(const CString& name);
     // The live program's name from the image, as ShowFileName.
-    void ShowLiveProgramName();
+    void ShowLiveProgramName() override;
     // 1134: a whole program arrived as the live one (wParam its number).
     LRESULT OnLiveProgramRead(WPARAM wParam, LPARAM lParam);
     // 1135: stored program 10 of a read of all arrived.

@@ -104,6 +104,7 @@ LRESULT CDSP827View::OnDeviceVersion(WPARAM, LPARAM)
     }
     std::lock_guard lock(g_sendQueueLock);
     QueueDeviceInfoRequests(TRUE);
+    ReadPresetFromDevice(0);
     return 0;
 }
 
@@ -192,6 +193,9 @@ void CDSP827View::ApplyLanguage()
     m_editMaster.SetValue(m_editMaster.GetValue());
     for (CNumEdit& edit : m_editVolume)
         edit.SetValue(edit.GetValue());
+    ShowPositionName(GetCurrentPosition());
+    if (COutputDlg* page = GetOutputPage())
+        page->ApplyLanguage();
     Invalidate();
 }
 
@@ -218,6 +222,12 @@ void CDSP827View::ApplyUiMode()
             SetupFiltersForMode2();
         }
     }
+    SelectOutputForMode(GetCurrentOutput());
+    if (g_viewMode == 1) {
+        COutputDlg* page = GetOutputPage();
+        if (page && page->IsWindowVisible())
+            page->LoadSelectedOutput();
+    }
     m_graph.Redraw(-1);
 }
 
@@ -239,7 +249,7 @@ void CDSP827View::OnProgramButton()
         CProgramDlg dlg(this);
         // The list reaches the transfers and files through the form's
         // owner interface.
-        dlg.m_pView = dynamic_cast<IProgramListOwner*>(this);
+        dlg.m_pView = static_cast<IProgramListOwner*>(this);
         dlg.m_nLinkOpen = m_bConnected;
         dlg.DoModal();
     }
@@ -255,7 +265,7 @@ void CDSP827View::OnSystemButton()
 void CDSP827View::OnReportButton()
 {
     CDSP827Doc* doc = GetDSP827Doc();
-    CDataViewDlg::Run(this, doc ? doc->GetModel() : nullptr);
+    CDataViewDlg::Run(this, doc ? doc->GetModel() : nullptr, &CDSP827View::FormatDelay);
 }
 
 void CDSP827View::QueueSystemItem(int item, int arg)

@@ -268,7 +268,11 @@ LRESULT CDSP827View::OnDropListSelect(WPARAM wParam, LPARAM lParam)
         {kLowPassDesignList, &m_comboLowPassDesign, &CDSP827View::OnLowPassDesignChanged},
         {kLowPassSlopeList, &m_comboLowPassSlope, &CDSP827View::OnLowPassSlopeChanged},
     };
-    // The delay unit's list (kDelayUnitList) is served with the delays.
+    if (wParam == kDelayUnitList) {
+        if (lParam >= 0 && lParam < m_comboDelayUnit.GetCount())
+            SetDelayUnit(static_cast<int>(lParam));
+        return 0;
+    }
     for (const SSelector& s : selectors) {
         if (wParam != s.list)
             continue;

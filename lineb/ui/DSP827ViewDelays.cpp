@@ -296,8 +296,11 @@ void CDSP827View::SelectListeningPosition(int n, BOOL send)
     if (send) {
         if (n < 0 || n >= kPositionCount || n == old)
             return;
-        CModelLock lock;
-        g_positionBlock[kCurrentPositionByte] = static_cast<BYTE>(n);
+        {
+            CModelLock lock;
+            g_positionBlock[kCurrentPositionByte] = static_cast<BYTE>(n);
+        }
+        QueueSystemItem(kItemPositions, 0);
     }
     ShowListeningPosition(old);
 }
@@ -311,6 +314,7 @@ void CDSP827View::ApplyListeningPosition(int n)
         CModelLock lock;
         g_positionBlock[kCurrentPositionByte] = static_cast<BYTE>(n);
     }
+    QueueSystemItem(kItemPositions, 0);
     ShowListeningPosition(old);
     CModelLock lock;
     DelayMarkBlock(m_bConnected);
@@ -342,6 +346,7 @@ BOOL CDSP827View::LoadModeFile()
         DelayShowFileBox(kDelayReadErrorCn, kDelayReadErrorEn);
         return FALSE;
     }
+    QueueSystemItem(kItemPositions, 0);
     ApplyListeningPosition(g_positionBlock[kLoadedPositionByte]);
     return TRUE;
 }

@@ -52,11 +52,12 @@ CString FilesTitleOf(const CString& path)
 // shows the message and changes nothing.
 BOOL FilesOpenAndRead(CDSP827View* view, const CString& pattern, const char* filter,
                       CDSP827Doc::EFileResult (CDSP827Doc::*read)(const char*), const char* chinese,
-                      const char* english)
+                      const char* english, CString& path)
 {
     CFileDialog dialog(TRUE, nullptr, pattern.GetString(), kFilesOpenFlags, filter, view);
     if (dialog.DoModal() != IDOK)
         return FALSE;
+    path = dialog.GetPathName();
     CDSP827Doc* doc = view->GetDSP827Doc();
     if (!doc || (doc->*read)(dialog.GetPathName().GetString()) != CDSP827Doc::fileOk) {
         FilesShowError(chinese, english);
@@ -78,13 +79,20 @@ BOOL CDSP827View::SaveProgramFile()
         FilesShowError("保存音乐文件错误!", "Save MusicFile Error!");
         return FALSE;
     }
+    ShowFileName(FilesTitleOf(path));
     return TRUE;
 }
 
 BOOL CDSP827View::OpenProgramFile()
 {
-    return FilesOpenAndRead(this, m_szProgramOpenPattern, kFilesOneFilter, &CDSP827Doc::ReadPresetFile, "文件错误!",
-                            "error for file!");
+    CString path;
+    if (!FilesOpenAndRead(this, m_szProgramOpenPattern, kFilesOneFilter, &CDSP827Doc::ReadPresetFile, "文件错误!",
+                          "error for file!", path))
+        return FALSE;
+    SendProgramToDevice(0, FALSE);
+    ShowFileName(FilesTitleOf(path));
+    RefreshAllControls();
+    return TRUE;
 }
 
 BOOL CDSP827View::ChooseAllProgramsFile()
@@ -106,17 +114,23 @@ BOOL CDSP827View::SaveAllProgramsFile()
         FilesShowError("保存所有音乐文件错误!", "save all MusicFile Error!");
         return FALSE;
     }
+    ShowFileName(g_allPresetsFileTitle);
     return TRUE;
 }
 
 BOOL CDSP827View::OpenAllProgramsFile()
 {
+    CString path;
     if (!FilesOpenAndRead(this, m_szAllOpenPattern, kFilesAllFilter, &CDSP827Doc::ReadAllPresetsFile,
-                          "读所有音乐文件错误!", "Read all MusicFile Error"))
+                          "读所有音乐文件错误!", "Read all MusicFile Error", path))
         return FALSE;
+    SendAllProgramsToDevice();
+    RefreshAllControls();
+    ShowFileName(FilesTitleOf(path));
     // Four listening positions: a larger index shows the last.
     if (g_positionBlock[kFilesCurrentPositionByte] > 3)
         g_positionBlock[kFilesCurrentPositionByte] = 3;
+    SelectListeningPosition(0, FALSE);
     return TRUE;
 }
 

@@ -160,7 +160,8 @@ void CDSP827View::OnInitialUpdate()
     // The current listening position shown (nothing sent); each output's
     // own delay from the first position.
     SelectListeningPosition(0, FALSE);
-    if (CDSP827Doc* doc = GetDSP827Doc()) {
+    CDSP827Doc* doc = GetDSP827Doc();
+    if (doc && LineBBuild().form.outputsTakeFirstPositionRow) {
         for (int n = 0; n < kOutputCount; ++n)
             doc->GetModel()->GetOutputChannel(n)->SetDelay(GetPositionWord(0, n));
     }

@@ -228,6 +228,9 @@ void CDSP827View::SelectOutput(int n)
 
     g_currentPage = 3;
     g_selectedOutput = n;
+    if (COutputDlg* page = GetOutputPage())
+        page->ShowOutput(n);
+    RefreshCrossoverControls();
     m_graph.ShowOutputChannel(n);
     m_graph.SetMode(CFStatic::modeOutput);
 }
@@ -240,7 +243,14 @@ LRESULT CDSP827View::OnCurvePointMoved(WPARAM wParam, LPARAM)
 
 void CDSP827View::ApplyCurvePoint(int point)
 {
-    if (g_currentPage != 3 || (point != kStripHighPassPoint && point != kStripLowPassPoint))
+    if (g_currentPage != 3)
+        return;
+    if (point >= 0 && point < kStripHighPassPoint) {
+        if (COutputDlg* page = GetOutputPage())
+            page->ApplyCurveBand(point);
+        return;
+    }
+    if (point != kStripHighPassPoint && point != kStripLowPassPoint)
         return;
     ::CKTV_OutData* out = m_pModel ? m_pModel->GetOutputChannel(g_selectedOutput) : nullptr;
     CFilter* filter = !out ? nullptr : point == kStripHighPassPoint ? out->GetHighPass() : out->GetLowPass();
@@ -248,6 +258,10 @@ void CDSP827View::ApplyCurvePoint(int point)
         return;
     CNumSpin& spin = point == kStripHighPassPoint ? m_spinHighPass : m_spinLowPass;
     spin.SetPos(static_cast<int>(filter->GetFreq()));
+    if (point == kStripHighPassPoint)
+        SyncLinkedHighPassFreq();
+    else
+        SyncLinkedLowPassFreq();
     m_graph.Redraw(-1);
 }
 
@@ -276,8 +290,12 @@ void CDSP827View::RefreshAllControls()
             m_btnSourceMix[row][n].SetState(mixLevels[row] != 0);
         m_spinDelay[n].SetPos(out->GetDelay());
     }
-    if (g_currentPage == 3 && g_selectedOutput >= 0 && g_selectedOutput < kOutputCount)
+    if (g_currentPage == 3 && g_selectedOutput >= 0 && g_selectedOutput < kOutputCount) {
         m_btnLine[g_selectedOutput].SetState(TRUE);
+        if (COutputDlg* page = GetOutputPage())
+            page->LoadSelectedOutput();
+    }
+    RefreshCrossoverControls();
     m_graph.Redraw(-1);
 }
 

@@ -162,6 +162,9 @@ void CDSP827View::ReadAllProgramsToFile()
         ShowConnectFailed();
         return;
     }
+    // The file the programs go to is chosen first; a cancel queues nothing.
+    if (!ChooseAllProgramsFile())
+        return;
     std::lock_guard lock(g_sendQueueLock);
     m_pLink->StartCount();
     for (int program = 1; program <= kXferBulkPrograms; ++program) {
@@ -280,6 +283,7 @@ LRESULT CDSP827View::OnLiveProgramRead(WPARAM wParam, LPARAM)
     if (CKTV_Data* model = XferModel(*this))
         model->LoadFromImage(reinterpret_cast<BYTE*>(&g_liveProgram), static_cast<int>(wParam));
     ShowLiveProgramName();
+    RefreshAllControls();
     g_deviceConnected = 1;
     g_bulkTransferActive = 0;
     return 0;
@@ -288,6 +292,7 @@ LRESULT CDSP827View::OnLiveProgramRead(WPARAM wParam, LPARAM)
 LRESULT CDSP827View::OnProgramsReadDone(WPARAM, LPARAM)
 {
     g_bulkTransferActive = 0;
+    SaveAllProgramsFile();
     return 0;
 }
 
@@ -301,6 +306,7 @@ LRESULT CDSP827View::OnPositionsRead(WPARAM, LPARAM)
     }
     for (CXPButton& position : m_btnPosition)
         position.SetState(FALSE);
+    SelectListeningPosition(0, FALSE);
     return 0;
 }
 

@@ -72,10 +72,11 @@ const SReportProfile& LineBReportProfile()
 
 CDataViewDlg::CDataViewDlg(CWnd* pParent) : ::CDataViewDlg(pParent, LineBReportProfile()) {}
 
-INT_PTR CDataViewDlg::Run(CWnd* pParent, CKTV_Data* model)
+INT_PTR CDataViewDlg::Run(CWnd* pParent, CKTV_Data* model, std::function<CString(int word)> formatDelay)
 {
     CDataViewDlg dlg(pParent);
     dlg.m_pDevice = model;
+    dlg.m_formatDelay = std::move(formatDelay);
     return dlg.DoModal();
 }
 

@@ -29,7 +29,7 @@ public:
     explicit CDataViewDlg(CWnd* pParent = nullptr);
 
     // Opens the report modally over the device model.
-    static INT_PTR Run(CWnd* pParent, CKTV_Data* model);
+    static INT_PTR Run(CWnd* pParent, CKTV_Data* model, std::function<CString(int word)> formatDelay = {});
 
     // The device model; set by the opener before the dialog runs.
     CKTV_Data* m_pDevice = nullptr;

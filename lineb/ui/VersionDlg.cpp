@@ -66,8 +66,10 @@ void CVersionDlg::OnLanguageToggle()
     // Chinese reached by the switch is titled "关于", not "帮助". The main
     // form is re-labelled with it.
     ShowTexts("关于");
-    if (CDSP827View* view = g_pMainView.load())
+    if (CDSP827View* view = g_pMainView.load()) {
         view->ApplyLanguage();
+        view->RefreshDelayTexts();
+    }
 }
 
 }  // namespace lineb

@@ -364,7 +364,9 @@ TEST_F(DSP827FilesTest, OneProgramSavedUnderTheNameGivenByteExactAndLoadedBack)
     chooser.Answer((folder.Path() / "show.pfbs").c_str());
     EXPECT_TRUE(view->OpenProgramFile());
     EXPECT_EQ(ImageBytes(), saved);
-    EXPECT_TRUE(boxes.empty());
+    // Without a link the program is loaded and shown, then the connection
+    // failure is told: nothing reaches a processor.
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST_F(DSP827FilesTest, DamagedOrForeignFilesAreRefusedWithTheMessageAndNothingChanges)

@@ -115,6 +115,16 @@ protected:
         view->OnConnectButton();
         ASSERT_TRUE(view->IsConnected());
         ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
+        // The accepted identity reads the processor's live program first.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
+                       !view->m_pTransferDlg->IsWindowVisible();
+            },
+            20000));
+        // What the tests set up in the model stays unsent: only the group
+        // transfers reach the processor.
+        lineb::g_deviceConnected = 0;
     }
     void Select(int output)
     {
@@ -170,7 +180,8 @@ TEST_F(DSP827CrossoverTest, ThePageFillsTheTabAreaUncutHiddenUntilAnOutputIsShow
     ASSERT_TRUE(page->GetSafeHwnd());
     EXPECT_EQ(page->GetParent(), &view->m_tab);
     EXPECT_EQ(view->m_tab.GetWindow(GW_CHILD), page);
-    EXPECT_FALSE(page->IsWindowVisible());
+    // The form shows output 0 at start-up (UI mode 1).
+    EXPECT_TRUE(page->IsWindowVisible());
     CRect area, pageRect, tabRect;
     view->m_tab.GetClientRect(&area);
     EXPECT_EQ(area.Size(), CSize(kXoverAreaW, kXoverAreaH));

@@ -574,7 +574,13 @@ protected:
         view->OnConnectButton();
         ASSERT_TRUE(view->IsConnected());
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
-        lineb::g_deviceConnected = 1;
+        // The accepted identity reads the processor's live program first.
+        ASSERT_TRUE(testsupport::PumpUntil(
+            [&] {
+                return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
+                       !view->m_pTransferDlg->IsWindowVisible();
+            },
+            20000));
         DelaysTestFillBlock(0);
     }
     void TearDown() override

@@ -4,6 +4,8 @@
 // version request first, the worker kept busy by status polls, an edit
 // sent as one frame), pressing it again, a silent processor, the cable
 // pulled, removal while the processor restarts, and stopping at exit.
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -32,6 +34,7 @@
 #include "platform/io/DeviceNotify.h"
 #include "platform/io/FakeHidBackend.h"
 #include "platform/ui/AfxMessageBox.h"
+#include "support/FixedPathChooser.h"
 #include "support/PumpUntil.h"
 #include "tools/dspsim/SimHidDevice.h"
 #include "tools/dspsim/SimProfile.h"
@@ -205,8 +208,11 @@ TEST_F(DSP827LinkTest, ABatchQueuedWhileTheWorkerPollsArrivesWholeAndInOrder)
 {
     Plug();
     view->OnConnectButton();
-    // The processor's identity passes: its information is read first.
+    // The processor's identity passes: its information and the live program
+    // are read first.
     ASSERT_TRUE(PumpUntil([&] { return Logged(64, lineb::kBlockSystem, ds::EFrameFate::kData); }, 5000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0; }, 20000));
     // The worker only holds the lock to touch the queue, so the user
     // interface's batch goes in between its polls, all of it before the
     // worker's next frame of its own.
@@ -456,7 +462,10 @@ protected:
     {
         if (demonstration) {
             ds::CSimImage& sim = Sim();
+            // The processor keeps its identity under the demonstration memory.
+            const auto version = sim.VersionText();
             sim = ds::CSimImage(ds::kLineBLayout, ds::ESimMemory::kDemonstration);
+            sim.SetVersionText(std::string(version.begin(), version.end()));
             // A music level inside the limits the editor holds it to.
             sim.Block(0, lineb::kBlockMusic, lineb::kMusicChannel)[kXferMusicGainByte] = 60;
         }
@@ -534,6 +543,14 @@ protected:
         view->QueueDeviceInfoRequests(TRUE);
         view->ReadPresetFromDevice(0);
     }
+    // Connects; the version check then reads the device information and the
+    // live program, which ends before the test goes on.
+    bool ConnectAndReadLive(bool demonstration = true)
+    {
+        Connect(demonstration);
+        return PumpUntil(
+            [&] { return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0; }, 20000);
+    }
     CString Text(CWnd& w) const
     {
         CString text;
@@ -599,7 +616,17 @@ TEST_F(DSP827TransfersTest, TransfersQueueTheirFramesWithProgressMarks)
     } cases[] = {
         {"live read", [&] { StartLiveRead(); }, Numbered(live, 'R'), 0},
         {"program 3", [&] { view->ReadPresetFromDevice(3); }, Numbered(three, 'R'), 0},
-        {"all programs", [&] { view->ReadAllProgramsToFile(); }, Numbered(all, 'R'), 1},
+        {"all programs",
+         [&] {
+             // The file the programs will go to is chosen first.
+             CFixedPathChooser chooser((std::filesystem::temp_directory_path() /
+                                        ("dsp827-xfer-" + std::to_string(::getpid()) + ".pfba"))
+                                           .string());
+             SetFileChooser(&chooser);
+             view->ReadAllProgramsToFile();
+             SetFileChooser(nullptr);
+         },
+         Numbered(all, 'R'), 1},
         {"program 5 stored first", [&] { view->SendProgramToDevice(5, TRUE); }, Numbered(stored, 'W'), 1},
         {"live muted", [&] { view->SendProgramToDevice(0, FALSE); }, Numbered(muted, 'W'), 1},
         {"everything", [&] { view->SendAllProgramsToDevice(); }, Numbered(everything, 'W', {positions}), 1},
@@ -626,8 +653,7 @@ TEST_F(DSP827TransfersTest, TheLiveReadAfterConnectingFillsImageModelAndForm)
     Connect();
     ASSERT_TRUE(PumpUntil([&] { return Logged(lineb::kItemVersion, lineb::kBlockSystem, ds::EFrameFate::kData); },
                           5000));
-    StartLiveRead();
-    EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
+    // The accepted identity starts the live read.
     ASSERT_TRUE(PumpUntil([&] { return lineb::g_deviceConnected.load() == 1; }, 20000));
     ExpectLiveEqualsSim(0);
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
@@ -653,7 +679,7 @@ TEST_F(DSP827TransfersTest, TheLiveReadAfterConnectingFillsImageModelAndForm)
 // at the processor, with the outputs muted around it or stored first.
 TEST_F(DSP827TransfersTest, AProgramReadBecomesLiveAndSendsArriveByteExact)
 {
-    Connect();
+    ASSERT_TRUE(ConnectAndReadLive());
     {
         auto lock = m_device.Processor().Lock();
         auto three = Sim().Preset(3);
@@ -700,7 +726,7 @@ TEST_F(DSP827TransfersTest, AProgramReadBecomesLiveAndSendsArriveByteExact)
 
 TEST_F(DSP827TransfersTest, AllProgramsSentEqualTheImageAtTheProcessor)
 {
-    Connect();
+    ASSERT_TRUE(ConnectAndReadLive());
     for (int p = 1; p <= 10; ++p) {
         lineb::SProgramImage& image = lineb::g_storedPrograms[p - 1];
         std::snprintf(reinterpret_cast<char*>(image.name), lineb::kNameSize, "STORED %02d", p);
@@ -773,8 +799,9 @@ TEST_F(DSP827TransfersTest, RepliesReachLampsPositionsEffectAndNames)
     view->m_btnPosition[1].SetState(TRUE);
     view->SendMessage(lineb::WM_POSITIONS_READ, 0, 0);
     EXPECT_EQ(lineb::g_positionBlock[48], 3);
-    for (const CXPButton& b : view->m_btnPosition)
-        EXPECT_FALSE(b.GetState());
+    // Only the current position's key is lit again.
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(view->m_btnPosition[k].GetState(), k == 3) << k;
 
     CEffect_Data* effect = view->GetDSP827Doc()->GetModel()->GetEffectData();
     lineb::CKTV_Data scratch;
@@ -850,7 +877,7 @@ TEST_F(DSP827TransfersTest, FaultsOnAReadOrASendEndAsTheLinkDecides)
                                         << int(c.kind));
         boxes.clear();
         if (!view->IsConnected())
-            Connect(false);
+            ASSERT_TRUE(ConnectAndReadLive(false));
         {
             // The worker's next frame is the transfer's first.
             std::lock_guard lock(g_sendQueueLock);

@@ -479,6 +479,13 @@ TEST_F(DSP827StripsLinkTest, AVolumeChangeReachesTheProcessorAsTheOutputsLevelFr
     view->OnConnectButton();
     ASSERT_TRUE(view->IsConnected());
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
+    // The accepted identity reads the processor's live program first.
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] {
+            return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
+                   !view->m_pTransferDlg->IsWindowVisible();
+        },
+        20000));
 
     // The live program is known: output 4 to -22 dB by its spin.
     lineb::g_deviceConnected = 1;

@@ -104,7 +104,9 @@ TEST_F(LineBSystemDialogLinkTest, TheSourceAndALinkedLimiterReachTheProcessorClo
     view->OnConnectButton();
     ASSERT_TRUE(view->IsConnected());
     ASSERT_TRUE(PumpUntil([&] { return m_device.Processor().Log().size() >= 3; }, 5000));
-    lineb::g_deviceConnected = 1;
+    // The accepted identity reads the processor's live program first.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0; }, 20000));
 
     lineb::g_systemRecords.inputSetup[0] = 3;
     lineb::g_outputLinkGroup[1] = lineb::g_outputLinkGroup[0].load();
