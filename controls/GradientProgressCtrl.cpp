@@ -17,20 +17,21 @@ void CGradientProgressCtrl::SetRange(int nLower, int nUpper)
     m_nLower = nLower;
     m_nUpper = nUpper;
     m_nPos = nLower;
-    if (!m_hWnd)
+    const HWND target = m_hPostTarget.load();
+    if (!target)
         return;
-    if (::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId())
+    if (::GetWindowThreadProcessId(target, nullptr) == ::GetCurrentThreadId())
         CProgressCtrl::SetRange(static_cast<short>(nLower), static_cast<short>(nUpper));
     else
-        PostMessage(PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(nLower), static_cast<WORD>(nUpper)));
+        ::PostMessage(target, PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(nLower), static_cast<WORD>(nUpper)));
 }
 
 int CGradientProgressCtrl::SetPos(int nPos)
 {
     nPos = std::min(nPos, m_nUpper.load());
     const int old = m_nPos.exchange(nPos);
-    if (m_hWnd)
-        PostMessage(PBM_SETPOS, static_cast<WPARAM>(nPos), 0);
+    if (const HWND target = m_hPostTarget.load())
+        ::PostMessage(target, PBM_SETPOS, static_cast<WPARAM>(nPos), 0);
     return old;
 }
 
@@ -62,8 +63,16 @@ CString CGradientProgressCtrl::GetPercentText() const
     return CString(text);
 }
 
+void CGradientProgressCtrl::PreSubclassWindow()
+{
+    m_hPostTarget = m_hWnd;
+    CProgressCtrl::PreSubclassWindow();
+}
+
 LRESULT CGradientProgressCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DESTROY)
+        m_hPostTarget = nullptr;
     // A new range shows at the next position, not at once.
     CRect pending;
     const bool wasPending = (message == PBM_SETRANGE || message == PBM_SETRANGE32) && GetUpdateRect(&pending);

@@ -34,6 +34,7 @@ public:
     CString GetPercentText() const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PreSubclassWindow() override;
     void OnPaint() override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
 
@@ -47,4 +48,8 @@ private:
     COLORREF m_clrEnd = RGB(0, 0, 255);
     std::atomic<COLORREF> m_clrBkGround;
     std::atomic<bool> m_bPercentText{false};
+    // The bar's handle for other threads: set once the window exists,
+    // cleared as it is destroyed. A worker never reads m_hWnd, which the
+    // window's own thread changes.
+    std::atomic<HWND> m_hPostTarget{nullptr};
 };

@@ -1,5 +1,6 @@
 // The gradient progress bar: ramp, empty and full bars, bounds, the
 // percentage text and positions set from another thread.
+#include <atomic>
 #include <thread>
 
 #include "ControlWindowFixture.h"
@@ -139,6 +140,37 @@ TEST_F(CGradientProgressTest, ASetRangeFromAnotherThreadIsPostedToTheBarsOwnThre
     h.RunUntilIdle();
     bar.CProgressCtrl::GetRange(lower, upper);
     EXPECT_EQ(upper, 40);
+}
+
+TEST_F(CGradientProgressTest, AWorkerMayKeepSettingThePositionWhileTheBarIsDestroyed)
+{
+    // The link's worker moves the transfer bar while the window closes; it
+    // must not read the handle the closing thread clears (the sanitized
+    // stage sees a race here), and what it posts afterwards goes nowhere.
+    h.RunUntilIdle();
+    std::atomic<bool> stop{false};
+    std::atomic<int> steps{0};
+    std::thread worker([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            static_cast<IProgressBar&>(bar).SetPos(i % 100);
+            static_cast<IProgressBar&>(bar).SetRange(0, 100);
+            steps.fetch_add(1);
+            std::this_thread::yield();
+        }
+    });
+    while (steps.load() < 50)
+        std::this_thread::yield();
+    const HWND old = bar.m_hWnd;
+    bar.DestroyWindow();
+    const int afterDestroy = steps.load();
+    while (steps.load() < afterDestroy + 50)
+        std::this_thread::yield();
+    stop = true;
+    worker.join();
+    EXPECT_FALSE(::IsWindow(old));
+    h.RunUntilIdle();
+    MSG msg;
+    EXPECT_FALSE(::PeekMessage(&msg, old, 0, 0, PM_REMOVE));
 }
 
 }  // namespace
