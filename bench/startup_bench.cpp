@@ -1,4 +1,4 @@
-// Start-up of "DSP QE305", "W740", "DSP827" and "DSP827A", headless: from starting the process
+// Start-up of "DSP QE305", "W740", "DSP827", "DSP827A" and "DSP827A2", headless: from starting the process
 // to its main frame's first blit (the line the editor prints with
 // DSP_EXIT_AFTER_FIRST_BLIT set), the form with its pages and no device
 // (line B's form is still empty), goal at most 150 ms median; the process's peak resident size as a
@@ -123,6 +123,12 @@ BENCHMARK_CAPTURE(BM_StartToFirstBlit, DSP827, DSP827_EXE)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_StartToFirstBlit, DSP827A, DSP827A_EXE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_StartToFirstBlit, DSP827A2, DSP827A2_EXE)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "controls/SpecialCharText.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Font.h"
@@ -124,6 +125,11 @@ void CFontStatic::OnPaint()
             return;
     }
     CFont* old = made ? dc.SelectObject(&font) : nullptr;
+    if (m_nSpecialMode && DrawSpecialCharText(dc, text, m_nSpecialIndex)) {
+        if (old)
+            dc.SelectObject(old);
+        return;
+    }
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOCLIP;
     if (m_bLeft)
         format |= DT_LEFT;

@@ -38,6 +38,14 @@ public:
     void SetFontStyle(const CString& face, int height, COLORREF clr, int flags);
     // 0x20 centre, else 0x80 right, else 0x40 left; other bits change nothing.
     void SetStyleFlags(int flags);
+    // Mode not 0: the character at index (counted in characters) is drawn
+    // in the second font and the text starts at the top-left corner
+    // (controls/SpecialCharText.h). Nothing is repainted by the call.
+    void SetSpecialChar(int mode, int index)
+    {
+        m_nSpecialMode = mode;
+        m_nSpecialIndex = index;
+    }
 
     COLORREF GetTextColor() const { return m_clrText; }
     int GetFontHeight() const { return m_nFontHeight; }
@@ -63,4 +71,6 @@ private:
     COLORREF m_clrBack = RGB(0, 0, 0);
     int m_nFontHeight = 14;
     bool m_bFontFailureTraced = false;
+    int m_nSpecialMode = 0;
+    int m_nSpecialIndex = 0;
 };

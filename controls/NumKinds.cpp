@@ -870,8 +870,13 @@ const SKindRule kRules[] = {
     {kNumRowDelayInchDirect, 2, TextDelayInch<true>, CommitDelayInch, ReadDelayInch, false},
 };
 
-// Line B's table: every kind it has, and only those.
+// Line B's table: every kind it has, and only those. The rounding delay
+// rows come first and serve only an editor that rounds its delay texts.
 const SKindRule kLineBRules[] = {
+    {"delay ms rounded", 0, TextDelayMs<false>, CommitDelayMs, ReadDelayMs, false},
+    {"long delay ms rounded", 19, TextDelayMs<false>, CommitDelayMs, ReadDelayMs, false},
+    {"delay cm rounded", 1, TextDelayCm<false>, CommitDelayCm<true>, ReadDelayCm<true>, false},
+    {"delay inch rounded", 2, TextDelayInch<false>, CommitDelayInch, ReadDelayInch, false},
     {"delay ms", 0, TextDelayMs<true>, CommitDelayMs, ReadDelayMs, true},
     {"long delay ms", 19, TextDelayMs<true>, CommitDelayMs, ReadDelayMs, true},
     {"delay cm", 1, TextDelayCm<true>, CommitDelayCm<true>, ReadDelayCm<true>, true},
@@ -924,8 +929,9 @@ const SKindRule* RuleOf(const SNumField& f)
 {
     const int kind = f.kind;
     if (f.table == kNumTableLineB) {
+        const bool rounded = K().lineBDelayTextsRound;
         for (const SKindRule& r : kLineBRules) {
-            if (r.kind == kind)
+            if (r.kind == kind && (r.standard || rounded))
                 return &r;
         }
         return nullptr;

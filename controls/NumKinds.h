@@ -52,6 +52,10 @@ struct SNumKindConstants {
     double offLevel32 = 12.0;
     // Names of the rows chosen (null: none); a chosen row serves its kind.
     const char* rows[kNumKindRowChoices] = {};
+    // Line B's table: its delay texts (kinds 0, 1, 2 and 19) are rounded
+    // half up (NumRound) before they are printed, as line A's are; else
+    // they print the number as computed.
+    bool lineBDelayTextsRound = false;
 };
 // Line A's until an editor sets its own at start-up.
 const SNumKindConstants& NumKindConstants();

@@ -1,5 +1,6 @@
 #include "controls/TransparentStatic.h"
 
+#include "controls/SpecialCharText.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/PaintDC.h"
@@ -79,7 +80,8 @@ void CTransparentStatic::OnPaint()
     CFont* old = font ? dc.SelectObject(font) : nullptr;
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(m_clrText);
-    dc.DrawText(text, &rc, DrawFlagsFromStyle(GetStyle()));
+    if (!m_nSpecialMode || !DrawSpecialCharText(dc, text, m_nSpecialIndex))
+        dc.DrawText(text, &rc, DrawFlagsFromStyle(GetStyle()));
     if (old)
         dc.SelectObject(old);
 }

@@ -14,6 +14,15 @@ public:
     virtual void SetText(const CString& text);
     void SetTextColor(COLORREF clr);
     COLORREF GetTextColor() const { return m_clrText; }
+    // Mode not 0: the character at index (counted in characters) is drawn
+    // in the second font and the text starts at the top-left corner, the
+    // styles' alignment aside (controls/SpecialCharText.h). Nothing is
+    // repainted by the call.
+    void SetSpecialChar(int mode, int index)
+    {
+        m_nSpecialMode = mode;
+        m_nSpecialIndex = index;
+    }
 
     // The text drawing flags for a static's styles.
     static UINT DrawFlagsFromStyle(DWORD style);
@@ -29,4 +38,6 @@ private:
     bool m_bKeepsText = true;
     COLORREF m_clrText = RGB(0, 0, 0);
     CString m_strText;
+    int m_nSpecialMode = 0;
+    int m_nSpecialIndex = 0;
 };

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "lineb-builds/BuildTemplates.h"
 #include "lineb/ChannelProfile.h"
 #include "lineb/ui/LineBEditorProfile.h"
 #include "lineb/ui/LineBHelpTemplates.h"
@@ -112,31 +113,6 @@ SDialogTemplate Dsp827aFormTemplate(const SLineBFormSwitches& form)
     return t;
 }
 
-// A template of line B's with the texts of some of its controls replaced.
-SDialogTemplate Dsp827aRetexted(const SDialogTemplate& base, const char* caption,
-                                std::initializer_list<std::pair<UINT, const char*>> texts)
-{
-    SDialogTemplate t = base;
-    if (caption)
-        t.caption = caption;
-    for (SDialogItem& item : t.items) {
-        for (const auto& [id, text] : texts) {
-            if (item.id == id)
-                item.text = text;
-        }
-    }
-    return t;
-}
-
-const SDialogTemplate* Dsp827aLineBTemplate(UINT id)
-{
-    for (const SResourceTableEntry& e : LineBResourceOverlay().tables) {
-        if (e.type == RT_DIALOG && e.id == id)
-            return static_cast<const SDialogTemplate*>(e.table);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 const SChannelProfile& DSP827AChannelProfile()
@@ -160,8 +136,9 @@ const SChannelProfile& DSP827AChannelProfile()
 const SResourceOverlay& DSP827AResourceOverlay()
 {
     static const SDialogTemplate about =
-        Dsp827aRetexted(*Dsp827aLineBTemplate(100), "About DSP827A", {{1867, "DSP827A Version 1.0"}});
-    static const SDialogTemplate help = Dsp827aRetexted(LineBHelpTemplate(), nullptr, {{1894, "DSP827A-1.01(F)     2015"}});
+        RetextedDialog(*OverlayDialog(LineBResourceOverlay(), 100), "About DSP827A", {{1867, "DSP827A Version 1.0"}});
+    static const SDialogTemplate help =
+        RetextedDialog(LineBHelpTemplate(), nullptr, {{1894, "DSP827A-1.01(F)     2015"}});
     static const SDialogTemplate form = Dsp827aFormTemplate(Dsp827aFormSwitches());
     static const SResourceOverlay overlay = [] {
         SResourceOverlay o = LineBResourceOverlay();

@@ -101,6 +101,8 @@ void CDisplayDlg::ShowProgress(BOOL bModalOwner)
         owner->EnableWindow(FALSE);
         m_hDisabled = owner->m_hWnd;
     }
+    if (m_profile.centredBeforeShown)
+        CenterWindow();
     if (m_profile.topMostCentred)
         SetWindowPos(&wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ShowWindow(SW_SHOW);

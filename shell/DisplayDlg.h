@@ -26,6 +26,9 @@ struct STransferWindowProfile {
     const char* endEn = "End of data transmission";
     // Shown top-most and centred over the parent (else just at (500, 400)).
     bool topMostCentred = true;
+    // Centred over the window it belongs to before it is shown, not
+    // top-most (line B's third build).
+    bool centredBeforeShown = false;
     // The window blinks while this is set; its clearing ends the transfer.
     std::atomic<int>* transferActive = nullptr;
     // Mode 1's window: the open program list (null while there is none).

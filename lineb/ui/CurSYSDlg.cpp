@@ -3,6 +3,7 @@
 #include "controls/DialogBrush.h"
 #include "controls/RefreshScope.h"
 #include "lineb/KTV_Data.h"
+#include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/SystemItemQueue.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
@@ -21,7 +22,8 @@ constexpr int kSysAlignedLabels = 3;
 constexpr const char* kSysOutputNames[2][kOutputCount] = {
     {"Front.Left", "Front.Right", "Rear.Left", "Rear.Right", "Center", "Sub"},
     {"前左", "前右", "后左", "后右", "中置", "超低"}};
-constexpr const char* kSysSources[2][2] = {{"AUX", "Hi.Level"}, {"AUX", "高电平"}};
+// Sources 1, 2, 3 by entry; the third is listed only where the build has it.
+constexpr const char* kSysSources[2][3] = {{"AUX", "Hi.Level", "Phone"}, {"AUX", "高电平", "蓝牙"}};
 constexpr const char* kSysStripLabelsCn[3] = {"限幅电平", "响应时间", "释放时间"};
 // The release lists' entries: the release as a multiple of the attack.
 constexpr const char* kSysReleaseEntries[CCurSYSDlg::kReleaseEntries] = {"Atk * 2", "Atk * 4",  "Atk * 6",
@@ -90,10 +92,11 @@ void CCurSYSDlg::SetTexts()
 {
     const int lang = IsChineseUi() ? 1 : 0;
     m_sourceLabel.SetWindowText(lang ? "音源" : "Source");
-    // Two sources: the third code (a phone) has no entry in this editor.
+    // Without the phone's entry the third code shows no selection.
     m_sourceList.ResetContent();
-    for (const char* source : kSysSources[lang])
-        m_sourceList.AddString(source);
+    const int sources = LineBBuild().form.phoneSource ? 3 : 2;
+    for (int i = 0; i < sources; ++i)
+        m_sourceList.AddString(kSysSources[lang][i]);
     // In English the strip labels keep the template's texts.
     if (lang)
         for (int k = 0; k < kOutputCount; ++k)

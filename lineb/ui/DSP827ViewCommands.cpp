@@ -10,6 +10,7 @@
 #include "lineb/ui/CurSYSDlg.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/DataViewDlg.h"
+#include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/LineBEditorProfile.h"
 #include "lineb/ui/ProgramDlg.h"
 #include "link/LinkGlobals.h"
@@ -72,7 +73,7 @@ const char* const kCmdUnitsCn[] = {"毫秒", "厘米", "英寸"};
 
 CString CmdFirmwareKey()
 {
-    return CString(DSP827EditorProfile().settingsRoot) + "\\DspMcu";
+    return CString(LineBBuild().editor->settingsRoot) + "\\DspMcu";
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ LRESULT CDSP827View::OnDeviceVersion(WPARAM, LPARAM)
         std::lock_guard lock(g_sendQueueLock);
         std::memcpy(text, g_systemRecords.version, sizeof text);
     }
-    const EVersionVerdict verdict = CheckDeviceVersion(text, DSP827EditorProfile().identity);
+    const EVersionVerdict verdict = CheckDeviceVersion(text, LineBBuild().editor->identity);
     if (verdict != EVersionVerdict::kMatch) {
         OnConnectButton();
         {

@@ -16,6 +16,7 @@
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DelayDlg.h"
 #include "lineb/ui/DSP827View.h"
+#include "lineb/ui/LineBBuild.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
 #include "model/UiLanguage.h"
@@ -158,6 +159,16 @@ void CDSP827View::RefreshDelayTexts()
 
 // --- Edits and steps ---------------------------------------------------------
 
+namespace {
+
+void DelaySetOutput(CDSP827Doc* doc, int n, int word)
+{
+    if (::CKTV_OutData* out = doc ? doc->GetModel()->GetOutputChannel(n) : nullptr)
+        out->SetDelay(word);
+}
+
+}  // namespace
+
 BOOL CDSP827View::SetPositionDelay(int word, int n)
 {
     if (n < 0 || n >= kOutputCount)
@@ -168,6 +179,8 @@ BOOL CDSP827View::SetPositionDelay(int word, int n)
     if (GetPositionWord(p, n) == word)
         return FALSE;
     DelayStoreWord(p, n, word);
+    if (LineBBuild().form.changeOnlyDelays)
+        DelaySetOutput(GetDSP827Doc(), n, word);
     DelayMarkBlock(m_bConnected);
     return TRUE;
 }
@@ -176,9 +189,9 @@ void CDSP827View::OnDelayEdit(int n)
 {
     const int word = m_spinDelay[n].GetPos();
     SetPositionDelay(word, n);
-    CDSP827Doc* doc = GetDSP827Doc();
-    if (::CKTV_OutData* out = doc ? doc->GetModel()->GetOutputChannel(n) : nullptr)
-        out->SetDelay(word);
+    // Where only a change counts, the position's change set the output too.
+    if (!LineBBuild().form.changeOnlyDelays)
+        DelaySetOutput(GetDSP827Doc(), n, word);
 }
 
 void CDSP827View::OnDelayCommand(UINT id)

@@ -8,6 +8,7 @@
 
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
+#include "lineb/ui/LineBBuild.h"
 #include "model/SharedTexts.h"
 #include "model/UiLanguage.h"
 #include "platform/host/FileDialog.h"
@@ -92,6 +93,8 @@ BOOL CDSP827View::OpenProgramFile()
     SendProgramToDevice(0, FALSE);
     ShowFileName(FilesTitleOf(path));
     RefreshAllControls();
+    if (LineBBuild().form.positionShownAfterProgramLoad)
+        SelectListeningPosition(0, FALSE);
     return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "lineb/LinkMessages.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
+#include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/UpgradeDlg.h"
 #include "lineb/ui/VersionDlg.h"
 #include "link/CommLinkState.h"
@@ -26,8 +27,6 @@ std::atomic<int>& g_upgradeAbort = ::g_upgradeCancelling;
 
 namespace {
 
-constexpr const char* kFwHexFileErrorCn = "Hex文件错误!";
-constexpr const char* kFwHexFileErrorEn = "Hex File error!";
 constexpr const char* kFwUpdateFileErrorCn = "更新文件错误！";
 constexpr const char* kFwUpdateFileErrorEn = "Update file error!";
 constexpr const char* kFwDoneCn = "固件更新完成!";
@@ -84,7 +83,7 @@ BOOL CDSP827View::LoadFirmwareFile()
 {
     CFile file;
     if (g_firmwareFilePath.IsEmpty() || !file.Open(g_firmwareFilePath.GetString(), CFile::modeRead)) {
-        FwShowBox(kFwHexFileErrorCn, kFwHexFileErrorEn);
+        FwShowBox(LineBBuild().firmwareOpenErrorCn, LineBBuild().firmwareOpenErrorEn);
         g_firmwareFilePath.Empty();
         return FALSE;
     }

@@ -145,6 +145,7 @@ void CDSP827View::OnInitialUpdate()
     EnsureDataFolder();
     InitFilePatterns();
     m_labelVersion.SetWindowText(g_versionText);
+    m_labelVersion.SetSpecialChar(LineBBuild().form.specialCharMode, LineBBuild().form.specialCharIndex);
     m_szFirmwarePattern = m_szCurrentDir + "/DataFile/*.bin";
     // The curve display draws the document's model (the first output once
     // the controls are set up).
@@ -308,6 +309,8 @@ void CDSP827View::InitControls()
     m_labelModel.SetTextColor(kFormModelText);
     m_labelModel.SetFont(&m_fontName);
     m_labelModel.SetText(g_modelName);
+    // It stays on for the file and program names shown later.
+    m_labelModel.SetSpecialChar(LineBBuild().form.specialCharMode, LineBBuild().form.specialCharIndex);
     m_labelPosName.SetFont(&m_fontPosName);
 
     m_nCurrentOutput = 0;

@@ -19,6 +19,7 @@
 #include "lineb/LinkMessages.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
+#include "lineb/ui/LineBBuild.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
 #include "platform/base/Gbk.h"
@@ -284,6 +285,8 @@ LRESULT CDSP827View::OnLiveProgramRead(WPARAM wParam, LPARAM)
         model->LoadFromImage(reinterpret_cast<BYTE*>(&g_liveProgram), static_cast<int>(wParam));
     ShowLiveProgramName();
     RefreshAllControls();
+    if (LineBBuild().form.positionShownAfterProgramLoad)
+        SelectListeningPosition(0, FALSE);
     g_deviceConnected = 1;
     g_bulkTransferActive = 0;
     return 0;

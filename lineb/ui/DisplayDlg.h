@@ -1,8 +1,9 @@
 #pragma once
 // Line B's transfer window: the shared window on line B's template (the
 // blinking line, no bar), with line B's flag; it stays at (500, 400),
-// neither top-most nor centred. Mode 1 disables the open program list, or
-// the form when none is open.
+// neither top-most nor centred, unless the build centres it. Mode 1
+// disables the open program list, or the form when none is open.
+#include "lineb/ui/LineBBuild.h"
 #include "shell/DisplayDlg.h"
 
 namespace lineb {
@@ -11,7 +12,10 @@ const STransferWindowProfile& LineBTransferWindowProfile();
 
 class CDisplayDlg : public ::CDisplayDlg {
 public:
-    explicit CDisplayDlg(CWnd* pParent) : ::CDisplayDlg(pParent, LineBTransferWindowProfile()) {}
+    explicit CDisplayDlg(CWnd* pParent) : ::CDisplayDlg(pParent, LineBTransferWindowProfile())
+    {
+        m_profile.centredBeforeShown = LineBBuild().form.transferWindowCentred;
+    }
 };
 
 // The main form's transfer window while the form exists, else null.

@@ -54,6 +54,25 @@ struct SLineBFormSwitches {
     // Controls whose place and size differ from DSP827's template.
     const SLineBMovedControl* movedControls = nullptr;
     int movedControlCount = 0;
+    // The transfer window is centred over the window it belongs to before
+    // it is shown (else it stays at 500, 400 on the screen).
+    bool transferWindowCentred = false;
+    // A program opened from a file or read as the live one shows the current
+    // listening position again after the full refresh: its button, its
+    // delays in the edits and labels, its name.
+    bool positionShownAfterProgramLoad = false;
+    // A delay edit's value that the current position already holds changes
+    // nothing; a new one sets the position's entry and the output's delay
+    // word together (also from the delay manager). Else the edit sets the
+    // output's delay word every time and the position's entry on a change.
+    bool changeOnlyDelays = false;
+    // The System dialog offers the third input source (code 3).
+    bool phoneSource = false;
+    // Labels 2284 and 1873 and the help dialog's version label draw the
+    // character at specialCharIndex in the second font while
+    // specialCharMode is not 0.
+    int specialCharMode = 0;
+    int specialCharIndex = 0;
 };
 
 struct SLineBBuild {
@@ -67,6 +86,14 @@ struct SLineBBuild {
     // Software side of the version-mismatch message, before the digits.
     const char* mismatchSoftwareWord = "DSP827-V";
     SLineBFormSwitches form;
+    // The help dialog's version label, set when it opens (null: the
+    // template's text stays).
+    const char* helpVersionText = nullptr;
+    // The box for a firmware file that cannot be opened.
+    const char* firmwareOpenErrorEn = "Hex File error!";
+    const char* firmwareOpenErrorCn = "Hex文件错误!";
+    // Whether the delay edits round their texts is a value kind of the
+    // editor profile (SNumKindConstants::lineBDelayTextsRound).
 };
 
 // DSP827's build.

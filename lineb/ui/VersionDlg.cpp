@@ -2,6 +2,7 @@
 
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
+#include "lineb/ui/LineBBuild.h"
 #include "link/CommLinkState.h"
 #include "model/Conversions.h"
 #include "model/UiLanguage.h"
@@ -47,6 +48,11 @@ BOOL CVersionDlg::OnInitDialog()
     m_editIdentity.SetWindowText(
         (CString("S/N:") + CharsToText(g_systemRecords.serialText, static_cast<int>(sizeof g_systemRecords.serialText)))
             .GetString());
+    // A build may set the version label here, its special character with it.
+    if (const char* version = LineBBuild().helpVersionText) {
+        m_staticLine2.SetWindowText(version);
+        m_staticLine2.SetSpecialChar(LineBBuild().form.specialCharMode, LineBBuild().form.specialCharIndex);
+    }
     m_linkWeb.LoadHandCursor();
     ShowTexts("帮助");
     return TRUE;

@@ -379,7 +379,7 @@ TEST(EditorProcessTest, W740StaysUpAndKeepsToItsOwnSettings)
 // window (nothing reaches the screen).
 TEST(EditorProcessTest, LineBStaysUpReportsItsBlitAndEndsOnSignals)
 {
-    for (const char* exe : {DSP827_EXE, DSP827A_EXE}) {
+    for (const char* exe : {DSP827_EXE, DSP827A_EXE, DSP827A2_EXE}) {
         SCOPED_TRACE(exe);
         SChild blit = Spawn({}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, exe);
         ASSERT_GT(blit.pid, 0);
@@ -439,37 +439,41 @@ TEST(EditorProcessTest, LineBWithoutTheSimulatorStaysUp)
     Home().DropQueued();
 }
 
-// scripts/try-dspsim DSP827 off-screen, as a user runs it (with dspsim
-// arguments of the user's): the editor presses Connect, dspsim says "editor
-// connected" and the link is kept by status polls; dspsim killed is one link lost, and the editor stays up
-// until SIGTERM ends it (and the script) with 0.
+// scripts/try-dspsim off-screen for DSP827 and DSP827A2 (dspsim answering
+// with each one's identity), as a user runs it (with dspsim arguments of the
+// user's): the editor presses Connect, dspsim says "editor connected" and
+// the link is kept by status polls; dspsim killed is one link lost, and the
+// editor stays up until SIGTERM ends it (and the script) with 0.
 TEST(EditorProcessTest, LineBTriedAgainstTheSimulatorKeepsItsLinkAndOutlivesIt)
 {
-    CTraceFile trace("try");
-    SChild script = Spawn({TRY_DSPSIM, "DSP827"},
-                          {"HEADLESS=1", "SKIP_BUILD=1", "BUILD_DIR=" DSP_BUILD_DIR, "DSPSIM_ARGS=--verbose --delay-ms 0",
-                           trace.Env()},
-                          "/bin/bash");
-    ASSERT_GT(script.pid, 0);
-    ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000));
-    // DSPSIM_ARGS reached dspsim: it prints the frames it answers.
-    EXPECT_TRUE(ReadUntil(script, "frame A2 preset 0 block 9 item 3 ", 60000));
-    ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000));
-    const std::size_t opened = trace.Find("link: USB link opened");
-    // Status replies (system item 3) keep coming on the link.
-    EXPECT_TRUE(trace.WaitFor(" block 9 item 3 ", 60000, 3, opened)) << trace.Text();
-    const pid_t sim = ChildNamed(script.pid, "dspsim", 60000);
-    const pid_t editor = ChildNamed(script.pid, "DSP827", 60000);
-    ASSERT_GT(sim, 0);
-    ASSERT_GT(editor, 0);
-    EXPECT_EQ(trace.Count("link lost"), 0);
+    for (const char* name : {"DSP827", "DSP827A2"}) {
+        SCOPED_TRACE(name);
+        CTraceFile trace("try");
+        SChild script = Spawn({TRY_DSPSIM, name},
+                              {"HEADLESS=1", "SKIP_BUILD=1", "BUILD_DIR=" DSP_BUILD_DIR,
+                               "DSPSIM_ARGS=--verbose --delay-ms 0", trace.Env()},
+                              "/bin/bash");
+        ASSERT_GT(script.pid, 0);
+        ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000));
+        // DSPSIM_ARGS reached dspsim: it prints the frames it answers.
+        EXPECT_TRUE(ReadUntil(script, "frame A2 preset 0 block 9 item 3 ", 60000));
+        ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000));
+        const std::size_t opened = trace.Find("link: USB link opened");
+        // Status replies (system item 3) keep coming on the link.
+        EXPECT_TRUE(trace.WaitFor(" block 9 item 3 ", 60000, 3, opened)) << trace.Text();
+        const pid_t sim = ChildNamed(script.pid, "dspsim", 60000);
+        const pid_t editor = ChildNamed(script.pid, name, 60000);
+        ASSERT_GT(sim, 0);
+        ASSERT_GT(editor, 0);
+        EXPECT_EQ(trace.Count("link lost"), 0);
 
-    kill(sim, SIGKILL);
-    EXPECT_TRUE(trace.WaitFor("link lost", 60000));
-    EXPECT_EQ(kill(editor, 0), 0) << "the editor is still up";
-    kill(editor, SIGTERM);
-    EXPECT_EQ(WaitExit(script, 60000), 0);
-    EXPECT_EQ(trace.Count("link lost"), 1) << trace.Text();
+        kill(sim, SIGKILL);
+        EXPECT_TRUE(trace.WaitFor("link lost", 60000));
+        EXPECT_EQ(kill(editor, 0), 0) << "the editor is still up";
+        kill(editor, SIGTERM);
+        EXPECT_EQ(WaitExit(script, 60000), 0);
+        EXPECT_EQ(trace.Count("link lost"), 1) << trace.Text();
+    }
 }
 
 // Editors started one after another over one settings home, each with

@@ -1,0 +1,146 @@
+#pragma once
+// "DSP827A2" started in-process, headless, with its build and editor profile
+// in force for the test's time (DSP827's again afterwards); the link variant
+// runs on a simulated clock with the simulated processor answering this
+// build's identity on the fake HID device, connected and past the live read
+// that an accepted identity starts.
+#include <mutex>
+#include <vector>
+
+#include "lineb-builds/DSP827A2Build.h"
+#include "lineb/ProgramImage.h"
+#include "lineb/ui/AppGlobals.h"
+#include "lineb/ui/DSP827View.h"
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "model/LinkState.h"
+#include "model/ModelLock.h"
+#include "platform/base/SimClock.h"
+#include "platform/io/FakeHidBackend.h"
+#include "support/PumpUntil.h"
+#include "tests/lineb/ui/DSP827Fixture.h"
+#include "tools/dspsim/SimHidDevice.h"
+#include "tools/dspsim/SimProfile.h"
+
+class DSP827A2Fixture : public DSP827Fixture {
+protected:
+    explicit DSP827A2Fixture(CUiHarness::EClock clock = CUiHarness::EClock::kFake) : DSP827Fixture(clock)
+    {
+        Install(lineb::DSP827A2Build());
+    }
+    ~DSP827A2Fixture() override
+    {
+        Stop();
+        Install(lineb::DSP827Build());
+    }
+    // A build and its editor profile in force (before Start).
+    static void Install(const lineb::SLineBBuild& build)
+    {
+        lineb::InstallLineBBuild(build);
+        InstallEditorProfile(*build.editor);
+    }
+    // Starts the editor of a build; its form, or null.
+    lineb::CDSP827View* StartForm(const lineb::SLineBBuild& build)
+    {
+        Install(build);
+        return StartForm();
+    }
+    // Starts the editor; its form, or null.
+    lineb::CDSP827View* StartForm()
+    {
+        if (!Start())
+            return nullptr;
+        ui.RunUntilIdle();
+        return lineb::g_pMainView.load();
+    }
+    // Word n of position p of the block, stored as the device would.
+    static void StoreDelayWord(int p, int n, int word)
+    {
+        CModelLock lock;
+        lineb::g_positionBlock[12 * p + 2 * n] = static_cast<BYTE>(word & 0xFF);
+        lineb::g_positionBlock[12 * p + 2 * n + 1] = static_cast<BYTE>((word >> 8) & 0xFF);
+    }
+    // Every word of the block distinct: position p, output n holds
+    // 100 p + 10 n + 1; position current is the current one.
+    static void FillDelayBlock(int current)
+    {
+        for (int p = 0; p < lineb::kPositionCount; ++p)
+            for (int n = 0; n < lineb::kOutputCount; ++n)
+                StoreDelayWord(p, n, 100 * p + 10 * n + 1);
+        CModelLock lock;
+        lineb::g_positionBlock[lineb::kCurrentPositionByte] = static_cast<BYTE>(current);
+    }
+};
+
+// The simulated clock goes in before the harness that runs on it.
+struct SDsp827a2SimClock {
+    CSimClockScope clock;
+};
+
+class DSP827A2LinkFixture : public SDsp827a2SimClock, public DSP827A2Fixture {
+protected:
+    DSP827A2LinkFixture() : DSP827A2Fixture(CUiHarness::EClock::kInstalled) {}
+
+    void SetUp() override
+    {
+        view = StartForm();
+        ASSERT_NE(view, nullptr);
+        m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
+        view->OnConnectButton();
+        ASSERT_TRUE(view->IsConnected());
+        ASSERT_TRUE(WaitTransferEnd()) << lineb::g_deviceConnected.load() << lineb::g_bulkTransferActive.load()
+                                       << view->m_pTransferDlg->IsWindowVisible() << view->IsConnected()
+                                       << m_device.Processor().Log().size();
+    }
+    void TearDown() override
+    {
+        if (view)
+            view->StopCommThread(TRUE);
+        Stop();
+        m_backend.Backend().RemoveDevice(m_device.Info().path);
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath.Empty();
+            g_usbDevicePaths.clear();
+        }
+        ::g_connectionMode = 0;
+        ::g_usbOpen = 0;
+        lineb::g_deviceConnected = 0;
+        lineb::g_positionPending = 0;
+    }
+    // A running transfer (the live read included) has ended: edits go out.
+    bool WaitTransferEnd()
+    {
+        return testsupport::PumpUntil(
+            [&] {
+                return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
+                       !view->m_pTransferDlg->IsWindowVisible();
+            },
+            20000);
+    }
+    // Accepted writes the processor logged of a block's item (and group).
+    std::vector<dspsim::SFrameRecord> Writes(BYTE block, BYTE item, int group = -1) const
+    {
+        std::vector<dspsim::SFrameRecord> found;
+        for (const auto& r : m_device.Processor().Log())
+            if (r.frame.block == block && r.frame.item == item &&
+                (group < 0 || r.frame.group == group) && r.fate == dspsim::EFrameFate::kAccepted)
+                found.push_back(r);
+        return found;
+    }
+    // A few more of the worker's polls, so that anything still queued left.
+    void Settle()
+    {
+        const size_t now = m_device.Processor().Log().size();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return m_device.Processor().Log().size() >= now + 3; }, 5000));
+    }
+    void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
+
+    CFakeHidBackendScope m_backend;
+    mutable dspsim::CSimHidDevice m_device{"/dev/hidraw-dsp827a2", 0x0483, 0x5750, 0x0200, [] {
+                                               dspsim::SSimProfile p = dspsim::LineBProfile();
+                                               p.versionText = "LB827-V1.00";
+                                               return p;
+                                           }()};
+    lineb::CDSP827View* view = nullptr;
+};
