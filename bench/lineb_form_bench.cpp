@@ -9,7 +9,8 @@
 // pacing floor is one cycle (the link's 10 ms pause) per frame the
 // processor received; each measure starts as a frame arrives, so that the
 // frames counted are the cycles the time holds. Counter "ratio": simulated
-// time over that floor (goal: at most 1.05 each).
+// time over that floor (goal: at most 1.05 each; the median of three runs,
+// each against a freshly started form).
 //
 // Steps of the user interface, on the real clock with the link polling
 // beside them: a fader step of an output linked with two others (model,
@@ -291,14 +292,14 @@ void BM_LineBFormReadBack(benchmark::State& state)
                       },
                       nullptr);
 }
-BENCHMARK(BM_LineBFormReadBack)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineBFormReadBack)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_LineBFormSendAllPrograms(benchmark::State& state)
 {
     FormBenchTransfer(state, lineb::WM_TRANSFER_END, nullptr,
                       [](CFormBenchSession& s) { s.view->SendAllProgramsToDevice(); }, nullptr);
 }
-BENCHMARK(BM_LineBFormSendAllPrograms)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineBFormSendAllPrograms)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // Six mutes, six blocks, six restores.
 constexpr int kFormBenchResetFrames = 18;
@@ -320,7 +321,7 @@ void BM_LineBFormLinkAllReset(benchmark::State& state)
             return outputFrames >= kFormBenchResetFrames;
         });
 }
-BENCHMARK(BM_LineBFormLinkAllReset)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineBFormLinkAllReset)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // Steps of the user interface: each iteration one step, timed to its
 // repainted form; the counter is the median step.
