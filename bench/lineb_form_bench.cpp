@@ -292,14 +292,22 @@ void BM_LineBFormReadBack(benchmark::State& state)
                       },
                       nullptr);
 }
-BENCHMARK(BM_LineBFormReadBack)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineBFormReadBack)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LineBFormSendAllPrograms(benchmark::State& state)
 {
     FormBenchTransfer(state, lineb::WM_TRANSFER_END, nullptr,
                       [](CFormBenchSession& s) { s.view->SendAllProgramsToDevice(); }, nullptr);
 }
-BENCHMARK(BM_LineBFormSendAllPrograms)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineBFormSendAllPrograms)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // Six mutes, six blocks, six restores.
 constexpr int kFormBenchResetFrames = 18;
@@ -321,7 +329,11 @@ void BM_LineBFormLinkAllReset(benchmark::State& state)
             return outputFrames >= kFormBenchResetFrames;
         });
 }
-BENCHMARK(BM_LineBFormLinkAllReset)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineBFormLinkAllReset)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // Steps of the user interface: each iteration one step, timed to its
 // repainted form; the counter is the median step.

@@ -323,8 +323,8 @@ TEST(DspSimProcess, TakesAnUpgradeOfItsUpdateFileAcrossItsRestartOnItsUsbSide)
         EXPECT_EQ(step(55, header), 0x51);
         for (std::size_t at = 0; at < program.size(); at += 48) {
             std::vector<BYTE> piece(48, 0xFF);
-            std::copy_n(program.begin() + static_cast<std::ptrdiff_t>(at), std::min<std::size_t>(48, program.size() - at),
-                        piece.begin());
+            std::copy_n(program.begin() + static_cast<std::ptrdiff_t>(at),
+                        std::min<std::size_t>(48, program.size() - at), piece.begin());
             EXPECT_EQ(step(56, piece), 0x51) << at;
         }
         EXPECT_EQ(step(57, {sentCheck}), 0x51);
