@@ -25,7 +25,6 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -229,15 +228,14 @@ void FormBenchTransfer(benchmark::State& state, UINT notice, const std::function
                        const std::function<bool(CFormBenchSession&)>& done)
 {
     for (auto _ : state) {
+        // The clock goes in before the form's threads and out after them.
         CSimClockScope clock;
-        std::optional<CFormBenchSession> session;
-        session.emplace();
+        CFormBenchSession s;
         std::string error;
-        if (!session->Start(error)) {
+        if (!s.Start(error)) {
             state.SkipWithError(error.c_str());
             break;
         }
-        CFormBenchSession& s = *session;
         if (before)
             before(s);
         LONGLONG noticeNs = 0;
@@ -277,7 +275,6 @@ void FormBenchTransfer(benchmark::State& state, UINT notice, const std::function
         state.counters["floor_s"] = frames * cycle;
         state.counters["ratio"] = frames > 0 ? simSeconds / (frames * cycle) : 0;
         s.WaitIdle();
-        session.reset();
     }
 }
 
