@@ -62,6 +62,12 @@ void CSimHidDevice::SetRestart(DWORD restartMs, const char* newPath)
     m_restartPath = newPath ? newPath : "";
 }
 
+void CSimHidDevice::SetRestartListener(std::function<void(DWORD restartMs)> listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_restartListener = std::move(listener);
+}
+
 CString CSimHidDevice::Path() const
 {
     std::lock_guard lock(m_mutex);
@@ -70,8 +76,18 @@ CString CSimHidDevice::Path() const
 
 void CSimHidDevice::RequestRemoval(BOOL comeBack)
 {
-    if (!m_backend)
+    if (!m_backend) {
+        std::function<void(DWORD)> listener;
+        DWORD restartMs;
+        {
+            std::lock_guard lock(m_mutex);
+            listener = m_restartListener;
+            restartMs = m_restartMs;
+        }
+        if (comeBack && listener)
+            listener(restartMs);
         return;
+    }
     {
         std::lock_guard lock(m_mutex);
         ++m_removals;

@@ -11,13 +11,16 @@
 // apply step (the processor restarts into its loader) it is pulled out and
 // plugged in again after the restart time (runtime clock), with the same
 // identity, under a new path when one was set. A removal fault pulls it out
-// for good. Plugging runs on a thread of the device's own.
+// for good. Plugging runs on a thread of the device's own. Not attached
+// (dspsim's USB side on loopback), the restart is its transport's to carry
+// out: the restart listener hears of it.
 //
 // Besides the processor's answers a test can queue raw input reports that
 // become readable at chosen times, and make reads or writes fail. Every
 // report the host writes is kept with the time it arrived.
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -51,6 +54,10 @@ public:
     // The time a restart takes, and the path the device comes back under
     // (null or empty: the same).
     void SetRestart(DWORD restartMs, const char* newPath = nullptr);
+    // Told the restart time when the processor restarts while the device is
+    // attached to no backend, on the thread that read the apply step's
+    // answer. Null: nobody.
+    void SetRestartListener(std::function<void(DWORD restartMs)> listener);
     // The path the device is (or was last) plugged in under.
     CString Path() const;
     int Restarts() const { return m_restarts.load(); }
@@ -87,6 +94,7 @@ private:
     SHidDeviceInfo m_info;
     CSimProcessor m_processor;
     CFakeHidBackend* m_backend = nullptr;
+    std::function<void(DWORD)> m_restartListener;
     CString m_path;
     CString m_restartPath;
     DWORD m_restartMs = kDefaultRestartMs;

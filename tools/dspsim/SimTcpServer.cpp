@@ -235,18 +235,26 @@ std::vector<BYTE> CSimTcpServer::TakeOutput()
 void CSimTcpServer::SendReleased()
 {
     const std::vector<BYTE> out = TakeOutput();
-    if (out.empty() || m_client < 0)
-        return;
     std::size_t sent = 0;
-    while (sent < out.size()) {
+    while (m_client >= 0 && sent < out.size()) {
         const ssize_t n = ::send(m_client, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) {
             if (n < 0 && (errno == EINTR || errno == EAGAIN))
                 continue;
             CloseFd(m_client, m_hClient);
-            return;
+            break;
         }
         sent += static_cast<std::size_t>(n);
+    }
+    const std::int64_t restartMs = m_pStream ? m_pStream->TakeRestartMs() : -1;
+    if (restartMs >= 0) {
+        // Its answer is on its way; an orderly close keeps it readable, and
+        // input left unread would turn the close into a reset.
+        for (BYTE buf[512]; m_client >= 0 && ::recv(m_client, buf, sizeof buf, MSG_DONTWAIT) > 0;) {
+        }
+        ++m_restarts;
+        StopListening();
+        m_reopenAtNs = RuntimeNowNs() + restartMs * 1000000;
     }
 }
 

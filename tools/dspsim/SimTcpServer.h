@@ -10,6 +10,10 @@
 // a reset) and refused connections (the same, and the port closed for the
 // fault's outage time, then listening again on it).
 //
+// A stream's device that restarts (ISimServedStream::TakeRestartMs) is gone
+// as a device that restarts is: its last answer sent, the connection closed
+// and the port closed for the restart time, then listening again.
+//
 // Its waits are runtime waits on descriptor events, so they follow the
 // runtime clock (fake or simulated in tests) like the editor's own.
 #include <cstdint>
@@ -33,6 +37,9 @@ public:
     virtual void Feed(const BYTE* data, std::size_t n) = 0;
     // What the processor has released, in the stream's form.
     virtual std::vector<BYTE> Take() = 0;
+    // The device restarts after what Take returned (a firmware upgrade's
+    // apply step): the time it is away, else -1. Asked once after each Take.
+    virtual std::int64_t TakeRestartMs() { return -1; }
 };
 
 class CSimTcpServer {
@@ -61,6 +68,8 @@ public:
     const std::string& LastError() const { return m_error; }
     // Bytes received from clients so far.
     std::int64_t BytesReceived() const { return m_bytesReceived; }
+    // Restarts of a stream's device carried out so far.
+    int Restarts() const { return m_restarts; }
 
     // An event that ends RunOnce's wait early (the owner's own work).
     void SetWakeEvent(HANDLE event) { m_hWake = event; }
@@ -98,6 +107,7 @@ private:
     BOOL m_resetPending = FALSE;
     std::int64_t m_outageMs = -1;
     LONGLONG m_reopenAtNs = 0;  // runtime clock; 0: no outage
+    int m_restarts = 0;
 };
 
 }  // namespace dspsim

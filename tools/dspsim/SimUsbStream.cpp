@@ -9,6 +9,16 @@ namespace dspsim {
 
 static_assert(kUsbReportSize == kLoopbackHidReportSize);
 
+CSimUsbStream::CSimUsbStream(CSimHidDevice& device) : m_device(device)
+{
+    m_device.SetRestartListener([this](DWORD restartMs) { m_restartMs = restartMs; });
+}
+
+CSimUsbStream::~CSimUsbStream()
+{
+    m_device.SetRestartListener(nullptr);
+}
+
 std::vector<BYTE> CSimUsbStream::Greeting()
 {
     m_partial.clear();

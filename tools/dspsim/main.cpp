@@ -12,6 +12,7 @@
 #include "tools/dspsim/SimPtyServer.h"
 #include "tools/dspsim/SimTcpServer.h"
 #include "tools/dspsim/SimUsbStream.h"
+#include "tools/dspsim/UpdateFile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Runtime.h"
 
@@ -32,6 +33,7 @@ void Usage(std::FILE* to)
     std::fprintf(to,
                  "usage: dspsim [--profile linea|w740|lineb] [--tcp PORT | --usb PORT] [--bind ADDRESS] [--pty]\n"
                  "              [--version-text TEXT] [--blank] [--delay-ms MS] [--verbose]\n"
+                 "              [--write-update FILE [--update-dsp BYTES] [--update-mcu BYTES]]\n"
                  "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d), its memory\n"
                  "  set as it leaves the factory.\n"
                  "  --pty           serve on a pseudo-terminal instead; its path (the serial port\n"
@@ -46,7 +48,12 @@ void Usage(std::FILE* to)
                  "                  demonstration with its program name, gains, crossovers, delays\n"
                  "                  and output levels stepping each second)\n"
                  "  --delay-ms      hold every reply this long\n"
-                 "  --verbose       print every frame received\n",
+                 "  --verbose       print every frame received\n"
+                 "  --write-update  write an update file to try an upgrade with: a DSP image of\n"
+                 "                  --update-dsp bytes (default: the processor's DSP memory, 0: none)\n"
+                 "                  and an MCU image of --update-mcu bytes, its 4-byte header\n"
+                 "                  included (default 4100, 0: none). At the end of an upgrade dspsim\n"
+                 "                  prints whether the images and the check byte arrived whole\n",
                  dspsim::CSimTcpServer::kDefaultPort);
 }
 
@@ -70,9 +77,36 @@ void PrintLog(dspsim::CSimProcessor& processor)
     std::fflush(stdout);
 }
 
+// An upgrade's end, told once: what arrived, against the written update
+// file's images when there is one.
+class CUpgradeReport {
+public:
+    explicit CUpgradeReport(const dspsim::SUpdateImages* images) : m_pImages(images) {}
+
+    void Poll(dspsim::CSimProcessor& processor)
+    {
+        std::string text;
+        {
+            const auto lock = processor.Lock();
+            const BOOL finished = processor.Firmware().Finished();
+            if (finished && !m_told)
+                text = dspsim::CUpdateFile::Describe(processor.Firmware(), m_pImages);
+            m_told = finished;
+        }
+        if (!text.empty()) {
+            std::printf("dspsim: update received: %s\n", text.c_str());
+            std::fflush(stdout);
+        }
+    }
+
+private:
+    const dspsim::SUpdateImages* m_pImages;
+    BOOL m_told = FALSE;
+};
+
 // Serves on a pseudo-terminal until a signal; the terminal's own thread does
 // the work.
-int ServePty(dspsim::CSimProcessor& processor, bool verbose)
+int ServePty(dspsim::CSimProcessor& processor, bool verbose, CUpgradeReport& upgrade)
 {
     dspsim::CSimPtyServer server(processor);
     if (!server.Start()) {
@@ -85,6 +119,7 @@ int ServePty(dspsim::CSimProcessor& processor, bool verbose)
         ::Sleep(200);
         if (verbose)
             PrintLog(processor);
+        upgrade.Poll(processor);
     }
     server.Stop();
     return 0;
@@ -114,6 +149,9 @@ int main(int argc, char** argv)
     bool pty = false;
     bool blank = false;
     bool usb = false;
+    std::string updatePath;
+    long updateDsp = -1;  // the processor's DSP memory
+    long updateMcu = 4100;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -152,6 +190,13 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "dspsim: bad delay '%s'\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--write-update" && hasValue) {
+            updatePath = argv[++i];
+        } else if ((arg == "--update-dsp" || arg == "--update-mcu") && hasValue) {
+            if (!ParseInt(argv[++i], 0, 16 * 1024 * 1024, arg == "--update-dsp" ? updateDsp : updateMcu)) {
+                std::fprintf(stderr, "dspsim: bad size '%s'\n", argv[i]);
+                return 2;
+            }
         } else if (arg == "--pty") {
             pty = true;
         } else if (arg == "--blank") {
@@ -170,6 +215,21 @@ int main(int argc, char** argv)
         profile.memory = dspsim::ESimMemory::kBlank;
     else if (profile.layout->IsLineB())
         profile.memory = dspsim::ESimMemory::kDemonstration;
+    dspsim::SUpdateImages update;
+    if (!updatePath.empty()) {
+        const int memory = profile.layout->dspImageSize;
+        const int dspBytes = updateDsp < 0 ? memory : static_cast<int>(updateDsp);
+        std::string error;
+        if (!dspsim::CUpdateFile::Make(dspBytes, memory, static_cast<int>(updateMcu), update, error) ||
+            !dspsim::CUpdateFile::Write(updatePath.c_str(), update, error)) {
+            std::fprintf(stderr, "dspsim: no update file: %s\n", error.c_str());
+            return 2;
+        }
+        std::printf("dspsim: update file %s: DSP image %d bytes, MCU image %zu bytes, check byte 0x%02X\n",
+                    updatePath.c_str(), dspBytes, update.mcu.size(), update.CheckByte());
+        std::fflush(stdout);
+    }
+    CUpgradeReport upgrade(updatePath.empty() ? nullptr : &update);
     // The USB side is the simulated HID device's processor, on loopback only.
     std::unique_ptr<dspsim::CSimHidDevice> device;
     std::unique_ptr<dspsim::CSimUsbStream> usbStream;
@@ -186,7 +246,7 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (pty)
-        return ServePty(processor, verbose);
+        return ServePty(processor, verbose, upgrade);
     dspsim::CSimTcpServer server(processor, usbStream.get());
     if (!server.Open(static_cast<int>(port), bind)) {
         std::fprintf(stderr, "dspsim: cannot serve on %s:%ld: %s\n", bind.c_str(), port, server.LastError().c_str());
@@ -196,6 +256,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     bool hadClient = false;
+    int restarts = 0;
     LONGLONG nextLevelStepNs = RuntimeNowNs() + kLevelStepNs;
     while (!g_stop) {
         server.RunOnce(200);
@@ -204,6 +265,11 @@ int main(int argc, char** argv)
             const auto lock = processor.Lock();
             processor.Image().StepDemonstrationLevels();
         }
+        if (server.Restarts() != restarts) {
+            restarts = server.Restarts();
+            std::printf("dspsim: restarting into its loader\n");
+            std::fflush(stdout);
+        }
         if (server.HasClient() != hadClient) {
             hadClient = server.HasClient();
             std::printf("dspsim: %s\n", hadClient ? "editor connected" : "editor gone");
@@ -211,6 +277,7 @@ int main(int argc, char** argv)
         }
         if (verbose)
             PrintLog(processor);
+        upgrade.Poll(processor);
     }
     server.Close();
     return 0;

@@ -1,7 +1,9 @@
 // "DSP827"'s help dialog from the form's command 8804: its texts by language,
 // system locale and switch, the processor's version and identity as read at
 // opening, the identity field's Ctrl keys, the keys that end nothing, and
-// OK leading to the upgrade dialog. Screenshots in both languages.
+// OK leading to the upgrade dialog, the language key re-labelling the form
+// behind it. Screenshots in both languages.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "DSP827Fixture.h"
+#include "lineb/DSP827Doc.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
@@ -16,6 +19,7 @@
 #include "lineb/ui/VersionDlg.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "model/ModelLock.h"
 #include "model/UiLanguage.h"
 #include "platform/ui/UiApi.h"
 #include "support/WindowText.h"
@@ -187,6 +191,53 @@ TEST_F(DSP827HelpTest, TheIdentityFieldCopiesWholeAndTheKeysEndNothing)
         EXPECT_NE(CWnd::GetFocus(), &dlg.m_btnFirmware);
         Press(dlg.m_btnQuit);
     }});
+}
+
+// The language key re-labels the form behind the dialog at once, the delay
+// labels of the current position included, each way; a second press puts
+// every text back.
+TEST_F(DSP827HelpTest, TheLanguageKeyRelabelsTheFormAndItsDelayLabels)
+{
+    struct SFormTexts {
+        std::string help, program, positionName, unitEntry, delay0, delay5;
+        bool operator==(const SFormTexts&) const = default;
+    };
+    const auto shown = [&] {
+        return SFormTexts{Text(view->m_btnHelp),      Text(view->m_btnProgram),     Text(view->m_labelPosName),
+                          Text(view->m_comboDelayUnit), Text(view->m_labelDelay[0]), Text(view->m_labelDelay[5])};
+    };
+    const SFormTexts english{"About", "Program", "Name", "Ms", "1.000MS", "20.000MS"};
+    const SFormTexts chinese{"关于", "程序", "  组名", "毫秒", "1.000毫秒", "20.000毫秒"};
+    {
+        CModelLock lock;
+        const int p = std::min<int>(lineb::g_positionBlock[lineb::kCurrentPositionByte], 3);
+        lineb::g_positionBlock[12 * p + 0] = 48;
+        lineb::g_positionBlock[12 * p + 1] = 0;
+        lineb::g_positionBlock[12 * p + 10] = 960 & 0xFF;
+        lineb::g_positionBlock[12 * p + 11] = 960 >> 8;
+    }
+    lineb::g_delayUnit = 0;
+    for (bool chineseAtOpen : {false, true}) {
+        SCOPED_TRACE(chineseAtOpen ? "opened in Chinese" : "opened in English");
+        SetChineseUi(chineseAtOpen);
+        view->ApplyLanguage();
+        view->RefreshDelayTexts();
+        const SFormTexts& before = chineseAtOpen ? chinese : english;
+        const SFormTexts& after = chineseAtOpen ? english : chinese;
+        ASSERT_TRUE(shown() == before) << "the form at the start";
+        OpenHelp({[&](lineb::CVersionDlg& dlg) { Press(dlg.m_btnLanguage); },
+                  [&](lineb::CVersionDlg& dlg) {
+                      const SFormTexts now = shown();
+                      EXPECT_TRUE(now == after) << now.help << " " << now.program << " " << now.unitEntry << " "
+                                                << now.delay0 << " " << now.delay5;
+                      Press(dlg.m_btnLanguage);
+                  },
+                  [&](lineb::CVersionDlg& dlg) {
+                      const SFormTexts now = shown();
+                      EXPECT_TRUE(now == before) << now.help << " " << now.delay0;
+                      Press(dlg.m_btnQuit);
+                  }});
+    }
 }
 
 TEST_F(DSP827HelpTest, OkLeadsToTheUpgradeDialogAndNothingIsLeftRunning)

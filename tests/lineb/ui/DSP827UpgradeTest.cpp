@@ -4,7 +4,9 @@
 // in order, the bar full, one success box, the link closed, and a normal
 // connect afterwards), refused files, no device, a step the processor
 // refuses twice, Quit mid-upload and during the erase, 1175 after an abort,
-// and 1184. Screenshots of the dialog idle, mid-upload and failed.
+// and 1184. Screenshots of the dialog idle, mid-upload and failed. Then the
+// upgrade as `scripts/try-dspsim DSP827` runs it: dspsim's own update file
+// over its USB side on loopback.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -28,10 +30,12 @@
 #include "platform/host/FileDialog.h"
 #include "platform/io/FakeHidBackend.h"
 #include "platform/ui/AfxMessageBox.h"
+#include "support/LoopbackDspSim.h"
 #include "support/PumpUntil.h"
 #include "support/WindowText.h"
 #include "tools/dspsim/SimHidDevice.h"
 #include "tools/dspsim/SimProfile.h"
+#include "tools/dspsim/UpdateFile.h"
 
 namespace {
 
@@ -560,6 +564,74 @@ TEST_F(DSP827UpgradeTest, BrowseTakesTheChosenFileAndRemembersItsFolder)
     EXPECT_EQ(lineb::g_firmwareFilePath, "/data/updates/new.bin");
     EXPECT_EQ(view->m_szFirmwarePattern, "/data/updates/DataFile/*.bin");
     SetFileChooser(nullptr);
+}
+
+// The upgrade over dspsim's USB side on loopback (served in-process on the
+// simulated clock) in place of the fake device: the processor closes its
+// port after the apply step for its restart and serves again after it.
+class DSP827UpgradeLoopbackTest : public DSP827UpgradeTest {
+protected:
+    void SetUp() override
+    {
+        DSP827UpgradeTest::SetUp();
+        ASSERT_TRUE(m_sim.Start());
+    }
+    void TearDown() override
+    {
+        DSP827UpgradeTest::TearDown();
+        m_sim.Stop();
+    }
+
+    testsupport::CLoopbackDspSim m_sim;
+};
+
+// dspsim's update file, of each layout, arrives whole across the restart;
+// one success box, the link closed, and a normal connect afterwards reads
+// the processor back.
+TEST_F(DSP827UpgradeLoopbackTest, DspsimsUpdateFileUpgradesWholeAcrossItsRestart)
+{
+    const struct {
+        const char* name;
+        int dspBytes;
+        int mcuBytes;
+    } cases[] = {{"DSP and MCU", kLineBDspBytes, 4 + 4096}, {"MCU only", 0, 4 + 101}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        ds::SUpdateImages images;
+        std::string error;
+        ASSERT_TRUE(ds::CUpdateFile::Make(c.dspBytes, kLineBDspBytes, c.mcuBytes, images, error)) << error;
+        ASSERT_TRUE(ds::CUpdateFile::Write(m_filePath.c_str(), images, error)) << error;
+        const int restarts = m_sim.Restarts();
+        OpenDialog();
+        PressUpdate();
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 600000));
+        ui.RunUntilIdle();
+        EXPECT_EQ(boxes, std::vector<std::string>{"Update successfully!"});
+        EXPECT_EQ(m_sim.Restarts(), restarts + 1) << "gone after the apply step and served again";
+        ExpectLinkClosed();
+        {
+            const auto lock = m_sim.Processor().Lock();
+            const ds::CFirmwareSink& got = m_sim.Processor().Firmware();
+            EXPECT_TRUE(got.Finished());
+            if (c.dspBytes > 0)
+                EXPECT_EQ(got.DspImage(), images.dsp);
+            else
+                EXPECT_EQ(got.DspPieces(), 0);
+            EXPECT_EQ(got.McuHeader(), Bytes(images.mcu.begin(), images.mcu.begin() + 4));
+            Bytes program(images.mcu.begin() + 4, images.mcu.end());
+            program.resize((program.size() + 47) / 48 * 48, 0xFF);
+            EXPECT_EQ(got.McuData(), program) << "the program, then the last piece's padding";
+            EXPECT_EQ(got.ImageChecksum(), images.CheckByte());
+        }
+        m_dlg->OnQuit();
+        m_dlg.reset();
+    }
+    view->OnConnectButton();
+    ASSERT_TRUE(view->IsConnected());
+    EXPECT_TRUE(PumpUntil(
+        [&] { return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0; }, 60000));
+    EXPECT_FALSE(m_sim.Processor().InUpdateMode());
 }
 
 }  // namespace

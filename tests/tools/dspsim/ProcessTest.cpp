@@ -12,6 +12,10 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +66,29 @@ public:
         }
         if (m_out >= 0)
             close(m_out);
+    }
+    // Its exit status once it has ended by itself, -1 when it has not within
+    // the wait.
+    int ExitStatus()
+    {
+        for (int waited = 0; m_pid > 0 && waited < kProcWaitMs; waited += 10) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            usleep(10 * 1000);
+        }
+        return -1;
+    }
+    // The text of the whole line holding text, after the lines already
+    // waited for; empty when none came in time.
+    std::string LineWith(const std::string& text)
+    {
+        if (!WaitForLine(text))
+            return "";
+        const std::size_t start = m_text.rfind('\n', m_text.rfind(text, m_seen)) + 1;
+        return m_text.substr(start, m_seen - start);
     }
     // The port of its "serving on" line, 0 when none came in time.
     int Port()
@@ -207,6 +234,106 @@ TEST(DspSimProcess, ServesLineBOnItsUsbSideWithItsDemonstrationOrBlankMemory)
         EXPECT_EQ(stepped, c.steps);
         device.reset();
         EXPECT_TRUE(sim.WaitForLine("dspsim: editor gone"));
+    }
+}
+
+// dspsim --write-update refuses sizes no update holds, writing nothing.
+TEST(DspSimProcess, RefusesUpdateSizesNoUpdateHolds)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("dspsim-refused-" + std::to_string(getpid()) + ".bin");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--update-mcu", "2"}, {"--update-dsp", "65536"}, {"--update-dsp", "0", "--update-mcu", "0"}};
+    for (const auto& sizes : cases) {
+        SCOPED_TRACE(sizes[0] + " " + sizes[1]);
+        std::vector<std::string> args = {"--profile", "lineb", "--write-update", path.string()};
+        args.insert(args.end(), sizes.begin(), sizes.end());
+        CDspSimProcess sim(args, "--usb");
+        EXPECT_EQ(sim.ExitStatus(), 2);
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+}
+
+// dspsim --usb with the update file it wrote: an upgrade by hand through
+// an editor's backend. The apply step's answer comes, then the processor
+// is gone for its restart (a line says so) and serves again; the MCU image
+// follows, and dspsim tells whether it arrived whole, or from which byte it
+// differs from the file.
+TEST(DspSimProcess, TakesAnUpgradeOfItsUpdateFileAcrossItsRestartOnItsUsbSide)
+{
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("dspsim-update-" + std::to_string(getpid()) + ".bin");
+    const struct {
+        const char* name;
+        int changedByte;  // of the program, -1: none
+        const char* told;
+    } cases[] = {
+        {"whole", -1, "no DSP image, MCU image whole (104 bytes), check byte 0x%02X whole"},
+        {"a program byte changed", 50, "no DSP image, MCU image differs from byte 54, check byte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDspSimProcess sim({"--profile", "lineb", "--write-update", path.string(), "--update-dsp", "0",
+                            "--update-mcu", "104"},
+                           "--usb");
+        // The file is written before dspsim serves.
+        ASSERT_TRUE(sim.WaitForLine("dspsim: update file"));
+        const int port = sim.Port();
+        ASSERT_GT(port, 0) << "no serving line";
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<BYTE> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ASSERT_EQ(file.size(), 4u + 104u);
+        ASSERT_EQ(std::string(file.begin(), file.begin() + 4), "WMCU");
+        const std::vector<BYTE> header(file.begin() + 4, file.begin() + 8);
+        std::vector<BYTE> program(file.begin() + 8, file.end());
+        BYTE fileCheck = 0x12;
+        for (BYTE b : program)
+            fileCheck ^= b;
+        if (c.changedByte >= 0)
+            program[static_cast<std::size_t>(c.changedByte)] ^= 0x01;
+        BYTE sentCheck = 0x12;
+        for (BYTE b : program)
+            sentCheck ^= b;
+
+        CLoopbackHidBackend editor(port, nullptr);
+        auto device = editor.OpenExclusive(editor.DevicePath());
+        ASSERT_NE(device, nullptr);
+        // One step in one report; the answer's code (0x51 accepted), 0 when none.
+        const auto step = [&device](BYTE item, const std::vector<BYTE>& payload) -> int {
+            const std::vector<BYTE> frame = Frame(0xA1, 0, 9, item, 0, payload);
+            std::vector<BYTE> report(kLoopbackHidReportSize, 0);
+            std::copy(frame.begin(), frame.end(), report.begin() + 1);
+            if (device->Write(report.data(), kLoopbackHidReportSize) != kLoopbackHidReportSize ||
+                device->Read(report.data(), kLoopbackHidReportSize, kProcWaitMs) != kLoopbackHidReportSize)
+                return 0;
+            return report[1 + 4];
+        };
+        ASSERT_EQ(step(54, Zeros(16)), 0x51);
+        EXPECT_TRUE(sim.WaitForLine("dspsim: restarting into its loader"));
+        BYTE report[kLoopbackHidReportSize];
+        EXPECT_EQ(device->Read(report, kLoopbackHidReportSize, kProcWaitMs), -1) << "gone after its answer";
+        device.reset();
+        // Opens fail while it restarts.
+        for (int waited = 0; !device && waited < kProcWaitMs; waited += 20) {
+            device = editor.OpenExclusive(editor.DevicePath());
+            if (!device)
+                usleep(20 * 1000);
+        }
+        ASSERT_NE(device, nullptr) << "not served again after its restart";
+        EXPECT_EQ(step(55, header), 0x51);
+        for (std::size_t at = 0; at < program.size(); at += 48) {
+            std::vector<BYTE> piece(48, 0xFF);
+            std::copy_n(program.begin() + static_cast<std::ptrdiff_t>(at),
+                        std::min<std::size_t>(48, program.size() - at), piece.begin());
+            EXPECT_EQ(step(56, piece), 0x51) << at;
+        }
+        EXPECT_EQ(step(57, {sentCheck}), 0x51);
+        char told[128];
+        std::snprintf(told, sizeof told, c.told, fileCheck);
+        const std::string line = sim.LineWith("dspsim: update received: ");
+        EXPECT_EQ(line.rfind(std::string("dspsim: update received: ") + told, 0), 0u) << line;
+        device.reset();
+        std::filesystem::remove(path);
     }
 }
 
