@@ -10,7 +10,7 @@
 #include "lineb/ui/CurSYSDlg.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/DataViewDlg.h"
-#include "lineb/ui/LineBEditorProfile.h"
+#include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/ProgramDlg.h"
 #include "link/LinkGlobals.h"
 #include "model/UiLanguage.h"
@@ -72,7 +72,17 @@ const char* const kCmdUnitsCn[] = {"毫秒", "厘米", "英寸"};
 
 CString CmdFirmwareKey()
 {
-    return CString(DSP827EditorProfile().settingsRoot) + "\\DspMcu";
+    return CString(LineBBuild().editor->settingsRoot) + "\\DspMcu";
+}
+
+// The build's processor identity, its own software word in the mismatch
+// message.
+SDeviceIdentity CmdIdentity()
+{
+    const SLineBBuild& build = LineBBuild();
+    SDeviceIdentity identity = build.editor->identity;
+    identity.olderEditorCn = identity.olderEditorEn = build.mismatchSoftwareWord;
+    return identity;
 }
 
 }  // namespace
@@ -89,7 +99,7 @@ LRESULT CDSP827View::OnDeviceVersion(WPARAM, LPARAM)
         std::lock_guard lock(g_sendQueueLock);
         std::memcpy(text, g_systemRecords.version, sizeof text);
     }
-    const EVersionVerdict verdict = CheckDeviceVersion(text, DSP827EditorProfile().identity);
+    const EVersionVerdict verdict = CheckDeviceVersion(text, CmdIdentity());
     if (verdict != EVersionVerdict::kMatch) {
         OnConnectButton();
         {
@@ -115,7 +125,7 @@ void CDSP827View::ShowVersionMismatch()
         std::lock_guard lock(g_sendQueueLock);
         digit = g_systemRecords.version[kComparedVersionChars - 1];
     }
-    ::AfxMessageBox(VersionMismatchText(DSP827EditorProfile().identity, digit, IsChineseUi()).GetString(), MB_OK);
+    ::AfxMessageBox(VersionMismatchText(CmdIdentity(), digit, IsChineseUi()).GetString(), MB_OK);
 }
 
 LRESULT CDSP827View::OnDeviceViewMode(WPARAM wParam, LPARAM)
