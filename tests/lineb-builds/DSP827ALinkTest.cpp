@@ -2,8 +2,6 @@
 // and the simulated clock: which processor identities each build keeps and
 // what the mismatch message names, and what reaches the processor of the
 // master's extra 6 dB and of the outputs' source-mix levels.
-#include <cstring>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -51,6 +49,9 @@ protected:
     // processor reporting the identity given.
     void ConnectAs(const lineb::SLineBBuild& build, const char* identity)
     {
+        // The demonstration memory: its outputs' delays are not its
+        // listening positions'.
+        Sim() = ds::CSimImage(ds::kLineBLayout, ds::ESimMemory::kDemonstration);
         Sim().SetVersionText(identity);
         lineb::InstallLineBBuild(build);
         InstallEditorProfile(*build.editor);
@@ -131,6 +132,11 @@ TEST_F(DSP827ALinkTest, EachBuildKeepsOnlyItsOwnProcessor)
             // The stored programs' names and the live program were read.
             EXPECT_TRUE(Answered(lineb::kBlockSystem, 0, 10));
             EXPECT_TRUE(Answered(lineb::kBlockOutput, lineb::kOutputCount - 1, 0));
+            // The delay edits show the listening position's delays, not the
+            // outputs' own words.
+            const int p = lineb::CDSP827View::GetCurrentPosition();
+            for (int n = 0; n < lineb::kOutputCount; ++n)
+                EXPECT_EQ(view->m_spinDelay[n].GetPos(), lineb::CDSP827View::GetPositionWord(p, n)) << n;
         } else {
             ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 20000));
             EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
