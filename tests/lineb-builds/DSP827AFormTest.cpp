@@ -329,6 +329,8 @@ TEST_F(DSP827AFormTest, SeatMapLayoutHasNoOverlapsOnceSizedToPictures)
         view = lineb::g_pMainView.load();
         ASSERT_NE(view, nullptr);
         ui.RunUntilIdle();
+        const std::string shot = std::string(SCREENSHOT_DIR "/dsp827a_seat_map_") + std::string(lang, 2) + ".png";
+        EXPECT_TRUE(CUiHarness::SavePng(App().m_pMainWnd, shot.c_str()));
         auto placeOf = [&](CWnd* w) {
             CRect r;
             w->GetWindowRect(&r);
