@@ -32,7 +32,9 @@ BEGIN_MESSAGE_MAP(CDSP827View, CFormView)
     ON_BN_CLICKED(2299, &CDSP827View::OnBypassAllButton)
     ON_BN_CLICKED(2306, &CDSP827View::OnEqModeButton)
     ON_COMMAND_RANGE(2300, 2300 + kOutputCount - 1, &CDSP827View::OnDelayCommand)
-    ON_COMMAND_RANGE(2307, 2307 + kOutputCount - 1, &CDSP827View::OnDelayCommand)
+    // Ahead of the source-mix toggles, whose first ids are another build's
+    // delay spins.
+    ON_COMMAND_EX_RANGE(kDelaySpinIdFirst, kDelaySpinIdLast, &CDSP827View::OnDelaySpinCommand)
     ON_COMMAND_RANGE(8910, 8910 + kOutputCount - 1, &CDSP827View::OnStepClicked)
     ON_COMMAND_RANGE(8920, 8920 + kOutputCount - 1, &CDSP827View::OnStepClicked)
     ON_MESSAGE(WM_XPBUTTON_REPEAT, &CDSP827View::OnStepRepeat)

@@ -227,7 +227,7 @@ public:
     CXPButton m_btnEqBypass;                           // 2299
     CXPButton m_btnEqCommand;                          // 2306
     CNumEdit m_editDelay[kOutputCount];                // 2300 + n
-    CNumSpin m_spinDelay[kOutputCount];                // 2307 + n
+    CNumSpin m_spinDelay[kOutputCount];                // delaySpinBase + n
     CXPButton m_btnSourceMix[4][kOutputCount];         // 2313 + 6 * row + n
     CNumEdit m_editHighPass;                           // 5500
     CNumSpin m_spinHighPass;                           // 5501
@@ -375,7 +375,7 @@ public:
     // Word n of the current position; a changed word marks the block for
     // sending while the link is open. TRUE when it changed.
     BOOL SetPositionDelay(int word, int n);
-    // Edit 2300+n or spin 2307+n: the position's word and output n's delay.
+    // Edit 2300+n or its spin: the position's word and output n's delay.
     void OnDelayEdit(int n);
     // One step of output n's delay by the repeat count of its held button.
     void IncreaseDelay(int n);
@@ -441,6 +441,15 @@ public:
     void ApplyCurvePoint(int point);
     // Every strip again from the model.
     void RefreshAllControls();
+
+    // ---- what a line-B build changes on the form (LineBBuild().form) ----
+    // The delay spins of every build and the source-mix toggles after them.
+    static constexpr UINT kDelaySpinIdFirst = 2307;
+    static constexpr UINT kDelaySpinIdLast = 2336;
+    // A command of that range: the build's delay spin n goes to
+    // OnDelayEdit(n). FALSE for a toggle's id in a build with toggles, so
+    // that the toggles' entries take it; any other id is taken and ignored.
+    BOOL OnDelaySpinCommand(UINT id);
 
 protected:
     // Each output's on switch while MuteLinkGroup holds it off (-1: none).

@@ -76,6 +76,16 @@ CString CmdFirmwareKey()
     return CString(LineBBuild().editor->settingsRoot) + "\\DspMcu";
 }
 
+// The build's processor identity, its own software word in the mismatch
+// message.
+SDeviceIdentity CmdIdentity()
+{
+    const SLineBBuild& build = LineBBuild();
+    SDeviceIdentity identity = build.editor->identity;
+    identity.olderEditorCn = identity.olderEditorEn = build.mismatchSoftwareWord;
+    return identity;
+}
+
 }  // namespace
 
 // ---- the identity of a new link ----
@@ -90,7 +100,7 @@ LRESULT CDSP827View::OnDeviceVersion(WPARAM, LPARAM)
         std::lock_guard lock(g_sendQueueLock);
         std::memcpy(text, g_systemRecords.version, sizeof text);
     }
-    const EVersionVerdict verdict = CheckDeviceVersion(text, LineBBuild().editor->identity);
+    const EVersionVerdict verdict = CheckDeviceVersion(text, CmdIdentity());
     if (verdict != EVersionVerdict::kMatch) {
         OnConnectButton();
         {
@@ -116,7 +126,7 @@ void CDSP827View::ShowVersionMismatch()
         std::lock_guard lock(g_sendQueueLock);
         digit = g_systemRecords.version[kComparedVersionChars - 1];
     }
-    ::AfxMessageBox(VersionMismatchText(DSP827EditorProfile().identity, digit, IsChineseUi()).GetString(), MB_OK);
+    ::AfxMessageBox(VersionMismatchText(CmdIdentity(), digit, IsChineseUi()).GetString(), MB_OK);
 }
 
 LRESULT CDSP827View::OnDeviceViewMode(WPARAM wParam, LPARAM)

@@ -15,6 +15,7 @@
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DelayDlg.h"
+#include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/LineBBuild.h"
 #include "model/KTV_OutData.h"
@@ -29,7 +30,6 @@ namespace lineb {
 namespace {
 
 constexpr int kDelayEditBase = 2300;
-constexpr int kDelaySpinBase = 2307;
 constexpr int kDelayUpBase = 8910;
 constexpr int kDelayDownBase = 8920;
 constexpr int kPositionButtonBase = 2066;
@@ -67,6 +67,15 @@ CString DelayText(double value, const char* english, const char* chinese)
 void DelayShowFileBox(const char* chinese, const char* english)
 {
     ::AfxMessageBox(g_appliedChineseUi.load() ? chinese : english, MB_OK);
+}
+
+// The mode files' dialog filter: the build's text ("*.pfbc||") names the
+// filter, whose pattern is "*" and the extension.
+CString DelayModeFilter(const char* filter, const char* ext)
+{
+    CString text = filter;
+    const int bars = text.Find("||");
+    return (bars >= 0 ? text.Left(bars) : text) + "|*" + ext + "||";
 }
 
 // The link-open flag as the pending word; the caller holds the model lock.
@@ -196,8 +205,18 @@ void CDSP827View::OnDelayEdit(int n)
 
 void CDSP827View::OnDelayCommand(UINT id)
 {
-    const int n = static_cast<int>(id) - (id >= static_cast<UINT>(kDelaySpinBase) ? kDelaySpinBase : kDelayEditBase);
-    OnDelayEdit(n);
+    OnDelayEdit(static_cast<int>(id) - kDelayEditBase);
+}
+
+BOOL CDSP827View::OnDelaySpinCommand(UINT id)
+{
+    const SLineBFormSwitches& form = LineBBuild().form;
+    if (id >= form.delaySpinBase && id < form.delaySpinBase + kOutputCount) {
+        OnDelayEdit(static_cast<int>(id - form.delaySpinBase));
+        return TRUE;
+    }
+    // Without toggles no other id of the range means anything.
+    return !form.hasMixToggles;
 }
 
 namespace {
@@ -349,9 +368,10 @@ void CDSP827View::OnModeFileOpen()
 
 BOOL CDSP827View::LoadModeFile()
 {
-    // "*.pfbc" names the filter and is its pattern too.
+    const SLineBFileNames& files = LineBBuild().files;
     CFileDialog dialog(TRUE, nullptr, m_szModeOpenPattern.GetString(),
-                       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, "*.pfbc|*.pfbc||", this);
+                       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+                       DelayModeFilter(files.modeOpenFilter, files.modeExt).GetString(), this);
     if (dialog.DoModal() != IDOK)
         return FALSE;
     CDSP827Doc* doc = GetDSP827Doc();
@@ -372,13 +392,15 @@ void CDSP827View::OnModeFileSave()
 // The file is replaced only once the new one is complete.
 BOOL CDSP827View::SaveModeFile()
 {
+    const SLineBFileNames& files = LineBBuild().files;
     CFileDialog dialog(FALSE, nullptr, m_szModeSavePattern.GetString(),
-                       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, ".pfbc|*.pfbc||", this);
+                       OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+                       DelayModeFilter(files.modeSaveFilter, files.modeExt).GetString(), this);
     if (dialog.DoModal() != IDOK)
         return FALSE;
     CString path = dialog.GetPathName();
-    if (path.Find(".pfbc") < 0)
-        path += ".pfbc";
+    if (path.Find(files.modeExt) < 0)
+        path += files.modeExt;
     CDSP827Doc* doc = GetDSP827Doc();
     if (!doc || doc->WriteSlotRecordFile(path.GetString()) != CDSP827Doc::fileOk) {
         DelayShowFileBox(kDelaySaveErrorCn, kDelaySaveErrorEn);

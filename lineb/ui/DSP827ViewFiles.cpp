@@ -22,8 +22,6 @@ namespace {
 
 constexpr DWORD kFilesSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 constexpr DWORD kFilesOpenFlags = kFilesSaveFlags | OFN_HIDEREADONLY;
-constexpr const char* kFilesOneFilter = "*.pfbs||";
-constexpr const char* kFilesAllFilter = "*.pfba||";
 // Byte 48 of the position block: the current listening position.
 constexpr int kFilesCurrentPositionByte = 48;
 
@@ -71,10 +69,12 @@ BOOL FilesOpenAndRead(CDSP827View* view, const CString& pattern, const char* fil
 
 BOOL CDSP827View::SaveProgramFile()
 {
-    CFileDialog dialog(FALSE, nullptr, m_szProgramSavePattern.GetString(), kFilesSaveFlags, kFilesOneFilter, this);
+    const SLineBFileNames& files = LineBBuild().files;
+    CFileDialog dialog(FALSE, nullptr, m_szProgramSavePattern.GetString(), kFilesSaveFlags, files.oneProgramFilter,
+                       this);
     if (dialog.DoModal() != IDOK)
         return FALSE;
-    const CString path = FilesWithExtension(dialog.GetPathName(), ".pfbs");
+    const CString path = FilesWithExtension(dialog.GetPathName(), files.oneProgramExt);
     CDSP827Doc* doc = GetDSP827Doc();
     if (!doc || doc->WritePresetFile(path.GetString()) != CDSP827Doc::fileOk) {
         FilesShowError("保存音乐文件错误!", "Save MusicFile Error!");
@@ -87,8 +87,8 @@ BOOL CDSP827View::SaveProgramFile()
 BOOL CDSP827View::OpenProgramFile()
 {
     CString path;
-    if (!FilesOpenAndRead(this, m_szProgramOpenPattern, kFilesOneFilter, &CDSP827Doc::ReadPresetFile, "文件错误!",
-                          "error for file!", path))
+    if (!FilesOpenAndRead(this, m_szProgramOpenPattern, LineBBuild().files.oneProgramFilter,
+                          &CDSP827Doc::ReadPresetFile, "文件错误!", "error for file!", path))
         return FALSE;
     SendProgramToDevice(0, FALSE);
     ShowFileName(FilesTitleOf(path));
@@ -100,10 +100,12 @@ BOOL CDSP827View::OpenProgramFile()
 
 BOOL CDSP827View::ChooseAllProgramsFile()
 {
-    CFileDialog dialog(FALSE, "pfba", m_szAllSavePattern.GetString(), kFilesSaveFlags, kFilesAllFilter, this);
+    const SLineBFileNames& files = LineBBuild().files;
+    CFileDialog dialog(FALSE, files.allProgramsDefaultExt, m_szAllSavePattern.GetString(), kFilesSaveFlags,
+                       files.allProgramsFilter, this);
     if (dialog.DoModal() != IDOK)
         return FALSE;
-    const CString path = FilesWithExtension(dialog.GetPathName(), ".pfba");
+    const CString path = FilesWithExtension(dialog.GetPathName(), files.allProgramsExt);
     ::g_allPresetsFilePath = path;
     g_allPresetsFileTitle = FilesTitleOf(path);
     return TRUE;
@@ -124,8 +126,8 @@ BOOL CDSP827View::SaveAllProgramsFile()
 BOOL CDSP827View::OpenAllProgramsFile()
 {
     CString path;
-    if (!FilesOpenAndRead(this, m_szAllOpenPattern, kFilesAllFilter, &CDSP827Doc::ReadAllPresetsFile,
-                          "读所有音乐文件错误!", "Read all MusicFile Error", path))
+    if (!FilesOpenAndRead(this, m_szAllOpenPattern, LineBBuild().files.allProgramsFilter,
+                          &CDSP827Doc::ReadAllPresetsFile, "读所有音乐文件错误!", "Read all MusicFile Error", path))
         return FALSE;
     SendAllProgramsToDevice();
     RefreshAllControls();

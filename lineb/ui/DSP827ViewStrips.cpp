@@ -12,6 +12,7 @@
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
+#include "lineb/ui/LineBBuild.h"
 
 namespace lineb {
 
@@ -277,6 +278,8 @@ void CDSP827View::RefreshAllControls()
         m_btnMasterOn.SetState(music->IsChannelOn() != 0);
         StripShowLevel(m_spinMaster, m_sliderMaster, music->GetEffectiveGain());
     }
+    // A build's delay edits may keep the listening position's delays.
+    const SLineBFormSwitches& form = LineBBuild().form;
     for (int n = 0; n < kOutputCount; ++n) {
         ::CKTV_OutData* out = m_pModel->GetOutputChannel(n);
         if (!out)
@@ -286,9 +289,10 @@ void CDSP827View::RefreshAllControls()
         m_btnPolarity[n].SetState(out->GetPolarity() != 0);
         StripShowLevel(m_spinVolume[n], m_sliderVolume[n], out->GetEffectiveGain());
         const int mixLevels[4] = {out->GetMixLevel1(), out->GetMixLevel2(), out->GetMixLevel3(), out->GetMixLevel4()};
-        for (int row = 0; row < 4; ++row)
+        for (int row = 0; form.hasMixToggles && row < 4; ++row)
             m_btnSourceMix[row][n].SetState(mixLevels[row] != 0);
-        m_spinDelay[n].SetPos(out->GetDelay());
+        if (form.delaySpinsFromOutputDelays)
+            m_spinDelay[n].SetPos(out->GetDelay());
     }
     if (g_currentPage == 3 && g_selectedOutput >= 0 && g_selectedOutput < kOutputCount) {
         m_btnLine[g_selectedOutput].SetState(TRUE);

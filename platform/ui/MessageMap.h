@@ -50,6 +50,9 @@ protected:                                                   \
 // void fn(UINT id)
 #define ON_COMMAND_RANGE(idFirst, idLast, memberFxn) \
     {WM_COMMAND, 0, static_cast<UINT>(idFirst), static_cast<UINT>(idLast), AfxSig_command, AFX_THUNK(std::invoke(memberFxn, _p, _a.nID); return TRUE;)},
+// BOOL fn(UINT id) (FALSE lets the search go on)
+#define ON_COMMAND_EX_RANGE(idFirst, idLast, memberFxn) \
+    {WM_COMMAND, 0, static_cast<UINT>(idFirst), static_cast<UINT>(idLast), AfxSig_command, AFX_THUNK(return std::invoke(memberFxn, _p, _a.nID);)},
 
 // Control notifications through WM_COMMAND: void fn().
 #define ON_CONTROL(code, id, memberFxn) \

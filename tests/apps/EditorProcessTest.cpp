@@ -476,6 +476,39 @@ TEST(EditorProcessTest, LineBTriedAgainstTheSimulatorKeepsItsLinkAndOutlivesIt)
     }
 }
 
+// scripts/try-dspsim DSP827A off-screen: dspsim answers with this build's
+// identity, so the editor keeps the link on its status polls; given DSP827's
+// identity in DSPSIM_ARGS, the editor drops the processor without a word.
+// Either way SIGTERM ends the editor (and the script) with 0.
+TEST(EditorProcessTest, DSP827ATriedAgainstTheSimulatorKeepsOnlyItsOwnIdentity)
+{
+    const struct {
+        const char* simArgs;
+        bool kept;
+    } cases[] = {{"--delay-ms 0", true}, {"--delay-ms 0 --version-text LBB61-V1.00", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.simArgs);
+        CTraceFile trace("try-a");
+        SChild script = Spawn({TRY_DSPSIM, "DSP827A"},
+                              {"HEADLESS=1", "SKIP_BUILD=1", "BUILD_DIR=" DSP_BUILD_DIR,
+                               std::string("DSPSIM_ARGS=") + c.simArgs, trace.Env()},
+                              "/bin/bash");
+        ASSERT_GT(script.pid, 0);
+        ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000));
+        ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000));
+        if (c.kept) {
+            const std::size_t opened = trace.Find("link: USB link opened");
+            EXPECT_TRUE(trace.WaitFor(" block 9 item 3 ", 60000, 3, opened)) << trace.Text();
+        } else {
+            EXPECT_TRUE(ReadUntil(script, "dspsim: editor gone", 60000));
+        }
+        const pid_t editor = ChildNamed(script.pid, "DSP827A", 60000);
+        ASSERT_GT(editor, 0);
+        kill(editor, SIGTERM);
+        EXPECT_EQ(WaitExit(script, 60000), 0);
+    }
+}
+
 // Editors started one after another over one settings home, each with
 // every simulated processor in DSP_USB_SIM, connect at start-up: each takes
 // a processor no other editor holds while one is free, and an editor that

@@ -201,7 +201,6 @@ TEST_F(DSP827A2FormTest, FirmwareFileErrors)
 // the versions of this build's software that would connect.
 TEST_F(DSP827A2FormTest, VersionMismatchNamesThisBuild)
 {
-    GTEST_SKIP() << "waits for the form's mismatch message to read the build's software word";
     lineb::CDSP827View* view = StartForm();
     ASSERT_NE(view, nullptr);
     for (bool chinese : {false, true}) {

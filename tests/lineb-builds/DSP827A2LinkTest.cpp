@@ -102,7 +102,6 @@ TEST_F(DSP827A2LinkTest, TypedDelaysChangeOnlyOnANewValue)
 
 TEST_F(DSP827A2LinkTest, SpunDelaysChangeOnlyOnANewValue)
 {
-    GTEST_SKIP() << "waits for the form's message map of the delay spins 2310+n";
     const int n = 4;
     const int outputDelay = Output(n).GetDelay();
     view->m_spinDelay[n].SetPos(41);

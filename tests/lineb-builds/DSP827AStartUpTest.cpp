@@ -14,23 +14,11 @@
 #include "platform/ui/RuntimeClass.h"
 #include "shell/AboutDlg.h"
 #include "shell/MainFrame.h"
-#include "tests/lineb/ui/DSP827Fixture.h"
+#include "tests/lineb-builds/DSP827AFixture.h"
 
 namespace {
 
-class DSP827AStartUpTest : public DSP827Fixture {
-protected:
-    DSP827AStartUpTest()
-    {
-        lineb::InstallLineBBuild(lineb::DSP827ABuild());
-        InstallEditorProfile(lineb::DSP827AEditorProfile());
-    }
-    ~DSP827AStartUpTest() override
-    {
-        Stop();
-        lineb::InstallLineBBuild(lineb::DSP827Build());
-    }
-};
+using DSP827AStartUpTest = DSP827AFixture;
 
 CString DSP827AResourceString(UINT id)
 {
@@ -87,6 +75,18 @@ TEST_F(DSP827AStartUpTest, TextsFilesAndOutputsAreItsOwn)
         }
         EXPECT_EQ(found, want) << id;
     }
+
+    // The About box names this build's version.
+    CString aboutVersion;
+    ui.WhenIdle([&] {
+        auto* about = dynamic_cast<CAboutDlg*>(CWnd::GetActiveWindow());
+        ASSERT_NE(about, nullptr);
+        about->GetDlgItemText(1867, aboutVersion);
+        ui.Key(about, VK_RETURN, U'\r');
+    });
+    EXPECT_TRUE(App().OnCmdMsg(ID_APP_ABOUT, 0, nullptr, nullptr));
+    EXPECT_FALSE(ui.Stalled());
+    EXPECT_EQ(aboutVersion, "DSP827A-1.01(F)");
 
     // The form as the build has it: the master to 66 (+6 dB), the outputs
     // to 60; delay spins 2310+n; the seat map's channel buttons shown.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DSP827Fixture.h"
+#include "DSP827SimProcessor.h"
 #include "lineb/FrameBuilders.h"
 #include "lineb/ImageDefaults.h"
 #include "lineb/KTV_Data.h"
@@ -51,9 +52,9 @@ struct SDsp827SimClock {
     CSimClockScope clock;
 };
 
-class DSP827LinkTest : public SDsp827SimClock, public DSP827Fixture {
+class DSP827LinkTest : public SDsp827SimClock, public DSP827Fixture, protected CDsp827SimProcessor {
 protected:
-    DSP827LinkTest() : DSP827Fixture(CUiHarness::EClock::kInstalled) {}
+    DSP827LinkTest() : DSP827Fixture(CUiHarness::EClock::kInstalled), CDsp827SimProcessor(kDsp827LinkPath) {}
 
     void SetUp() override
     {
@@ -72,19 +73,9 @@ protected:
             view->StopCommThread(TRUE);
         Stop();
         AfxSetMessageBoxHandler(m_oldHandler);
-        m_backend.Backend().RemoveDevice(kDsp827LinkPath);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        ::g_connectionMode = 0;
-        ::g_usbOpen = 0;
-        g_curIapStep = 0;
-        lineb::g_deviceConnected = 0;
+        Unplug();
     }
 
-    void Plug() { m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE); }
     UINT KeyPicture() const { return view->m_btnConnect.ShownBitmap(); }
     void ExpectClosed()
     {
@@ -103,8 +94,6 @@ protected:
         return false;
     }
 
-    CFakeHidBackendScope m_backend;
-    mutable ds::CSimHidDevice m_device{kDsp827LinkPath, 0x0483, 0x5750, 0x0200, ds::LineBProfile()};
     lineb::CDSP827View* view = nullptr;
     std::vector<std::string> boxes;
     MessageBoxHandler m_oldHandler;

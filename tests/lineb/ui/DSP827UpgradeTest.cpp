@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DSP827Fixture.h"
+#include "DSP827SimProcessor.h"
 #include "lineb/LinkMessages.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
@@ -87,16 +88,8 @@ protected:
         AfxSetMessageBoxHandler(m_oldHandler);
         if (m_attached)
             m_backend.Backend().RemoveDevice(m_device.Path().GetString());
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        ::g_connectionMode = 0;
-        ::g_usbOpen = 0;
+        ResetDsp827LinkState();
         ::g_upgradeInProgress = 0;
-        g_curIapStep = 0;
-        lineb::g_deviceConnected = 0;
         lineb::g_firmwareFilePath.Empty();
         std::filesystem::remove(m_filePath);
     }

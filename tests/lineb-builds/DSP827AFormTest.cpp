@@ -1,0 +1,449 @@
+// "DSP827A"'s main form: the master to +6 dB beside outputs that stop at
+// 0 dB, the delay spins 2310..2315 and the ids that reach nothing, the seat
+// map's channel keys choosing as the name keys do, the delay edits keeping
+// the listening position's delays through a program load, the seat-map
+// layout once every key has taken its picture's size, and the program files
+// under this build's extensions and settings key.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "lineb/DSP827Doc.h"
+#include "lineb/KTV_Data.h"
+#include "lineb/ProgramImage.h"
+#include "lineb/ui/AppGlobals.h"
+#include "lineb/ui/DSP827View.h"
+#include "model/KTV_OutData.h"
+#include "model/ModelLock.h"
+#include "model/UiLanguage.h"
+#include "platform/base/SettingsStore.h"
+#include "platform/ui/DialogTemplate.h"
+#include "platform/ui/RuntimeClass.h"
+#include "resources/Resources.h"
+#include "support/BoxCapture.h"
+#include "support/ScriptedFileChooser.h"
+#include "tests/lineb-builds/DSP827AFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FormTestFileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DSP827AFormTest : public DSP827AFixture {
+protected:
+    void SetUp() override
+    {
+        SetChineseUi(false);
+        lineb::g_appliedChineseUi = 0;
+        lineb::g_viewMode = 1;
+        lineb::g_deviceConnected = 0;
+        ASSERT_TRUE(Start());
+        view = lineb::g_pMainView.load();
+        ASSERT_NE(view, nullptr);
+        model = view->GetDSP827Doc()->GetModel();
+        ui.RunUntilIdle();
+        m_folder = fs::temp_directory_path() / ("dsp827a-form-" + std::to_string(::getpid()));
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        Stop();
+        SetChineseUi(false);
+        lineb::g_appliedChineseUi = 0;
+        lineb::g_viewMode = 1;
+        lineb::g_deviceConnected = 0;
+        lineb::g_positionPending = 0;
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+    }
+
+    // A command of the form's control (or of an id no control carries).
+    void Command(UINT id)
+    {
+        CWnd* control = view->GetDlgItem(id);
+        view->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0),
+                          reinterpret_cast<LPARAM>(control ? control->m_hWnd : nullptr));
+    }
+    // Text typed into an edit, committed as the edit loses the focus.
+    void TypeInto(CEdit& edit, const char* text)
+    {
+        edit.SetFocus();
+        ui.RunUntilIdle();
+        edit.SetSel(0, -1);
+        ui.Type(&edit, text);
+        ui.RunUntilIdle();
+        view->SetFocus();
+        ui.RunUntilIdle();
+    }
+    static std::string Text(CWnd& w)
+    {
+        CString text;
+        w.GetWindowText(text);
+        return text.GetString();
+    }
+    static void StoreWord(int p, int n, int word)
+    {
+        CModelLock lock;
+        lineb::g_positionBlock[12 * p + 2 * n] = static_cast<BYTE>(word & 0xFF);
+        lineb::g_positionBlock[12 * p + 2 * n + 1] = static_cast<BYTE>((word >> 8) & 0xFF);
+    }
+    // Position p, output n holds 100 p + 10 n + 1; position current is shown.
+    void FillPositions(int current)
+    {
+        for (int p = 0; p < lineb::kPositionCount; ++p)
+            for (int n = 0; n < lineb::kOutputCount; ++n)
+                StoreWord(p, n, 100 * p + 10 * n + 1);
+        {
+            CModelLock lock;
+            lineb::g_positionBlock[lineb::kCurrentPositionByte] = static_cast<BYTE>(current);
+        }
+        view->SelectListeningPosition(0, FALSE);
+    }
+    static std::vector<BYTE> Block()
+    {
+        CModelLock lock;
+        return std::vector<BYTE>(lineb::g_positionBlock, lineb::g_positionBlock + lineb::kPositionBlockSize);
+    }
+    // Every output's delay word and four mix levels.
+    std::vector<int> Outputs()
+    {
+        std::vector<int> values;
+        for (int n = 0; n < lineb::kOutputCount; ++n) {
+            const ::CKTV_OutData* out = model->GetOutputChannel(n);
+            values.insert(values.end(), {out->GetDelay(), out->GetMixLevel1(), out->GetMixLevel2(),
+                                         out->GetMixLevel3(), out->GetMixLevel4()});
+        }
+        return values;
+    }
+
+    CBoxCapture boxes;
+    lineb::CDSP827View* view = nullptr;
+    lineb::CKTV_Data* model = nullptr;
+    fs::path m_folder;
+};
+
+// The master's spin, edit and fader reach 66 (+6 dB); typed values beyond
+// it stop there; the outputs' volumes still stop at 60 (0 dB).
+TEST_F(DSP827AFormTest, TheMasterReachesSixDecibelsTheOutputsStopAtZero)
+{
+    CMusic_InData* music = model->GetMusicChannel(0);
+    struct SCase {
+        const char* how;
+        const char* typed;  // into edit 2225; null: the spin or the fader
+        int set;
+        int gain;
+        const char* shown;
+    } const cases[] = {
+        {"spin at its top", nullptr, 66, 66, "6dB"},
+        {"typed 0", "0", 0, 60, "0dB"},
+        {"typed above the top", "10", 0, 66, "6dB"},
+        {"typed OFF", "OFF", 0, 0, "OFF"},
+        {"fader at its top", nullptr, 66, 66, "6dB"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.typed) {
+            TypeInto(view->m_editMaster, c.typed);
+        } else if (std::string(c.how).rfind("spin", 0) == 0) {
+            view->m_spinMaster.SetPos(c.set);
+            Command(2226);
+        } else {
+            view->m_sliderMaster.SetInvertedPos(c.set);
+            view->SendMessage(WM_BITMAPSLIDER_MOVED, 2227);
+        }
+        EXPECT_EQ(music->GetGain(), c.gain);
+        EXPECT_EQ(view->m_spinMaster.GetPos(), c.gain);
+        EXPECT_EQ(view->m_sliderMaster.GetInvertedPos(), c.gain);
+        EXPECT_EQ(Text(view->m_editMaster), c.shown);
+    }
+    for (const char* typed : {"6", "0"}) {
+        TypeInto(view->m_editVolume[1], typed);
+        EXPECT_EQ(model->GetOutputChannel(1)->GetGain(), 60) << typed;
+        EXPECT_EQ(Text(view->m_editVolume[1]), "0dB") << typed;
+    }
+    EXPECT_EQ(view->m_sliderVolume[1].GetRangeMax(), 60);
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+// Spin 2310+n is output n's delay spin; 2307..2309 and 2316..2336 reach
+// nothing, and 2313..2315 never touch a source-mix level.
+TEST_F(DSP827AFormTest, DelaySpinsAreNumberedFrom2310AndTheOldIdsReachNothing)
+{
+    FillPositions(1);
+    struct SCase {
+        UINT id;
+        int output;  // -1: nothing may change
+        int word;
+    } const cases[] = {
+        {2315, 5, 300}, {2313, 3, 123}, {2310, 0, 960}, {2307, -1, 500}, {2309, -1, 500},
+        {2316, -1, 500}, {2319, -1, 500}, {2330, -1, 500}, {2336, -1, 500},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.id);
+        for (lineb::CNumSpin& spin : view->m_spinDelay)
+            spin.SetPos(c.word);
+        std::vector<BYTE> block = Block();
+        std::vector<int> outputs = Outputs();
+        Command(c.id);
+        if (c.output >= 0) {
+            block[12 + 2 * c.output] = static_cast<BYTE>(c.word & 0xFF);
+            block[12 + 2 * c.output + 1] = static_cast<BYTE>(c.word >> 8);
+            outputs[5 * c.output] = c.word;
+        }
+        EXPECT_EQ(Block(), block);
+        EXPECT_EQ(Outputs(), outputs);
+    }
+
+    // A delay typed into edit 2305 reaches output 5's word of the current
+    // position and its own delay.
+    TypeInto(view->m_editDelay[5], "2.5");
+    EXPECT_EQ(lineb::CDSP827View::GetPositionWord(1, 5), 120);
+    EXPECT_EQ(model->GetOutputChannel(5)->GetDelay(), 120);
+    EXPECT_EQ(view->m_spinDelay[5].GetPos(), 120);
+}
+
+// A click on a seat-map key in UI mode 1 or 2 chooses its output exactly as
+// the output's name key does; in modes 0 and 3 nothing changes.
+TEST_F(DSP827AFormTest, SeatMapKeysChooseAsTheNameKeysDoInModesOneAndTwo)
+{
+    auto chosen = [&] {
+        std::vector<int> state = {view->GetCurrentOutput(), lineb::g_selectedOutput, view->m_graph.GetOutputIndex(),
+                                  view->m_spinHighPass.GetPos()};
+        for (int i = 0; i < lineb::kOutputCount; ++i) {
+            state.push_back(view->m_btnChannel[i].GetState());
+            state.push_back(view->m_btnOutputName[i].GetState());
+            state.push_back(view->m_btnLine[i].GetState());
+        }
+        return state;
+    };
+    auto click = [&](CWnd& key) {
+        CRect r;
+        key.GetClientRect(&r);
+        ui.Click(&key, r.CenterPoint());
+        ui.RunUntilIdle();
+    };
+    model->GetOutputChannel(4)->GetHighPass()->SetFreq(150, FALSE);
+    for (int mode : {1, 2, 0, 3}) {
+        SCOPED_TRACE(mode);
+        lineb::g_viewMode = 1;
+        view->SelectOutput(0);
+        const std::vector<int> before = chosen();
+        lineb::g_viewMode = mode;
+        click(view->m_btnOutputName[4]);
+        const std::vector<int> byName = chosen();
+        lineb::g_viewMode = 1;
+        view->SelectOutput(0);
+        lineb::g_viewMode = mode;
+        ASSERT_TRUE(view->m_btnChannel[4].IsWindowVisible());
+        click(view->m_btnChannel[4]);
+        EXPECT_EQ(chosen(), byName);
+        if (mode == 1 || mode == 2) {
+            EXPECT_EQ(view->GetCurrentOutput(), 4);
+            EXPECT_EQ(view->m_spinHighPass.GetPos(), 150);
+        } else {
+            EXPECT_EQ(chosen(), before);
+        }
+    }
+}
+
+// Fresh outputs keep their delay word 960; once a program is loaded the
+// delay edits still show the current position's delays.
+TEST_F(DSP827AFormTest, DelayEditsKeepThePositionsDelaysThroughAProgramLoad)
+{
+    for (int n = 0; n < lineb::kOutputCount; ++n)
+        EXPECT_EQ(model->GetOutputChannel(n)->GetDelay(), 960) << n;
+    FillPositions(2);
+    for (int n = 0; n < lineb::kOutputCount; ++n)
+        model->GetOutputChannel(n)->SetDelay(7 + n);
+    const fs::path file = m_folder / "seven.pfas";
+    ASSERT_EQ(view->GetDSP827Doc()->WritePresetFile(file.c_str()), lineb::CDSP827Doc::fileOk);
+    for (int n = 0; n < lineb::kOutputCount; ++n)
+        model->GetOutputChannel(n)->SetDelay(960);
+
+    CScriptedFileChooser chooser;
+    chooser.Answer(file.c_str());
+    ASSERT_TRUE(view->OpenProgramFile());
+    for (int n = 0; n < lineb::kOutputCount; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(model->GetOutputChannel(n)->GetDelay(), 7 + n);
+        EXPECT_EQ(view->m_spinDelay[n].GetPos(), 200 + 10 * n + 1);
+    }
+}
+
+// A plain picture of the size given, in place of the one drawn for id.
+void FormTestPicture(UINT id, CSize size)
+{
+    QImage image(size.cx, size.cy, QImage::Format_RGB32);
+    image.fill(QColor(0x40, 0x60, 0x80));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    AddResourceBytes(RT_BITMAP, id, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+}
+
+// The moved controls sit at their dialog-unit places. Once every control
+// has taken its picture's size (this build's: name keys 76 x 30, the master
+// track 72 x 132, each seat-map key the size of its place), no two shown
+// ones cover each other and all lie inside the form; only each name key's
+// last row is its fader's first, as their places give it.
+TEST_F(DSP827AFormTest, SeatMapLayoutHasNoOverlapsOnceSizedToPictures)
+{
+    const auto* form = static_cast<const SDialogTemplate*>(FindResourceTable(RT_DIALOG, 101));
+    ASSERT_NE(form, nullptr);
+    const lineb::SLineBFormSwitches& switches = lineb::DSP827ABuild().form;
+    std::vector<UINT> pictures;
+    auto picture = [&](UINT id, CSize size) {
+        FormTestPicture(id, size);
+        pictures.push_back(id);
+    };
+    for (UINT n = 0; n < lineb::kOutputCount; ++n) {
+        for (UINT first : {303u, 313u, 323u, 403u, 413u, 423u})
+            picture(first + n, CSize(76, 30));
+        for (int i = 0; i < switches.movedControlCount; ++i) {
+            const lineb::SLineBMovedControl& m = switches.movedControls[i];
+            if (m.id != 8900 + n)
+                continue;
+            const CSize size = form->ToPixels(CRect(m.left, m.top, m.left + m.width, m.top + m.height)).Size();
+            for (UINT first : {8930u, 8940u, 8950u})
+                picture(first + n, size);
+        }
+    }
+    picture(357, CSize(72, 132));
+    for (const char* lang : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        Stop();
+        setenv("LANG", lang, 1);
+        ASSERT_TRUE(Start());
+        view = lineb::g_pMainView.load();
+        ASSERT_NE(view, nullptr);
+        ui.RunUntilIdle();
+        const std::string shot = std::string(SCREENSHOT_DIR "/dsp827a_seat_map_") + std::string(lang, 2) + ".png";
+        EXPECT_TRUE(CUiHarness::SavePng(App().m_pMainWnd, shot.c_str()));
+        auto placeOf = [&](CWnd* w) {
+            CRect r;
+            w->GetWindowRect(&r);
+            view->ScreenToClient(&r);
+            return r;
+        };
+        for (int i = 0; i < switches.movedControlCount; ++i) {
+            const lineb::SLineBMovedControl& m = switches.movedControls[i];
+            CWnd* control = view->GetDlgItem(m.id);
+            ASSERT_NE(control, nullptr) << m.id;
+            const CRect want = form->ToPixels(CRect(m.left, m.top, m.left + m.width, m.top + m.height));
+            EXPECT_EQ(placeOf(control).TopLeft(), want.TopLeft()) << m.id;
+        }
+
+        CRect client;
+        view->GetClientRect(&client);
+        std::vector<std::pair<UINT, CRect>> shown;
+        for (CWnd* child = view->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+            if (child->IsWindowVisible())
+                shown.emplace_back(child->GetDlgCtrlID(), placeOf(child));
+        }
+        ASSERT_FALSE(shown.empty());
+        auto text = [](UINT id, const CRect& r) {
+            const std::vector<int> sides{r.left, r.top, r.right, r.bottom};
+            return std::to_string(id) + " " + testing::PrintToString(sides);
+        };
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const auto& [id, rect] = shown[i];
+            CRect inside;
+            inside.IntersectRect(rect, client);
+            EXPECT_EQ(inside, rect) << text(id, rect);
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                const auto& [other, otherRect] = shown[j];
+                CRect both;
+                const bool nameOnFader = (id >= 6703 && id <= 6708 && other == id - 6703 + 8650) ||
+                                         (other >= 6703 && other <= 6708 && id == other - 6703 + 8650);
+                if (both.IntersectRect(rect, otherRect) && nameOnFader)
+                    EXPECT_EQ(both.Height(), 1) << text(id, rect) << " and " << text(other, otherRect);
+                else
+                    EXPECT_TRUE(both.IsRectEmpty()) << text(id, rect) << " and " << text(other, otherRect);
+            }
+        }
+    }
+    for (UINT id : pictures)
+        RemoveResource(RT_BITMAP, id);
+}
+
+// The three file kinds under this build's extensions, filters and default
+// extension, with line B's common signatures; a DSP827 all-programs file
+// typed in loads; label 2284 names the build.
+TEST_F(DSP827AFormTest, FilesTakeThisBuildsExtensionsAndOpenDSP827s)
+{
+    CScriptedFileChooser chooser;
+    struct SCase {
+        const char* what;
+        BOOL (lineb::CDSP827View::*save)();
+        const char* written;
+        const char* signature;
+        const char* filter;
+        const char* pattern;
+        const char* defaultExt;
+    } const cases[] = {
+        {"one program", &lineb::CDSP827View::SaveProgramFile, "show.pfas", "pfas-dsp827-1.0", "*.pfas", "", ""},
+        {"all programs", &lineb::CDSP827View::ChooseAllProgramsFile, "show.pfaa", "pfaa-dsp827-1.0", "*.pfaa", "",
+         "pfaa"},
+        {"mode file", &lineb::CDSP827View::SaveModeFile, "show.pfac", "pfac-dsp827-1.0", ".pfac", "*.pfac", ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        chooser.Answer((m_folder / "show").c_str());
+        const std::size_t asked = chooser.requests.size();
+        ASSERT_TRUE((view->*c.save)());
+        if (c.save == &lineb::CDSP827View::ChooseAllProgramsFile) {
+            ASSERT_TRUE(view->SaveAllProgramsFile());
+        }
+        ASSERT_EQ(chooser.requests.size(), asked + 1);
+        const SFileDialogRequest& request = chooser.requests.back();
+        ASSERT_EQ(request.filters.size(), 1u);
+        EXPECT_EQ(request.filters[0].first, c.filter);
+        EXPECT_EQ(request.filters[0].second, c.pattern);
+        EXPECT_EQ(request.defaultExt, c.defaultExt);
+        const std::string pattern = "*" + fs::path(c.written).extension().string();
+        EXPECT_EQ(fs::path(request.fileName.GetString()).filename().string(), pattern);
+        const std::string bytes = FormTestFileBytes(m_folder / c.written);
+        ASSERT_GT(bytes.size(), 16u);
+        EXPECT_EQ(bytes.substr(1, 15), c.signature);
+    }
+    EXPECT_EQ(Text(view->m_labelModel), "DSP827A:show");
+    chooser.Answer("");
+    EXPECT_FALSE(view->LoadModeFile());
+    EXPECT_EQ(chooser.requests.back().filters[0].first, "*.pfac");
+    EXPECT_EQ(chooser.requests.back().filters[0].second, "*.pfac");
+
+    // An all-programs file under DSP827's extension, typed in.
+    const fs::path other = m_folder / "night.pfba";
+    lineb::g_storedPrograms[3].output[2][9] ^= 0x3C;
+    ASSERT_EQ(view->GetDSP827Doc()->WriteAllPresetsFile(other.c_str()), lineb::CDSP827Doc::fileOk);
+    const BYTE written = lineb::g_storedPrograms[3].output[2][9];
+    lineb::g_storedPrograms[3].output[2][9] ^= 0x3C;
+    chooser.Answer(other.c_str());
+    ASSERT_TRUE(view->OpenAllProgramsFile());
+    EXPECT_EQ(lineb::g_storedPrograms[3].output[2][9], written);
+    EXPECT_EQ(Text(view->m_labelModel), "DSP827A:night");
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+// At start only this build's key of the update file's settings is made.
+TEST_F(DSP827AFormTest, OnlyThisBuildsSettingsKeyIsMade)
+{
+    CSettingsStore& settings = CSettingsStore::Default();
+    EXPECT_TRUE(settings.KeyExists("Software\\DSP827A.exe\\DspMcu"));
+    EXPECT_FALSE(settings.KeyExists("Software\\DSP827.exe"));
+    EXPECT_FALSE(settings.KeyExists("Software\\DSP827.exe\\DspMcu"));
+}
+
+}  // namespace
