@@ -137,7 +137,6 @@ TEST_F(LineBPicturesTest, TheDelayManagersKeysAndBackgroundAreTheirSize)
                                                                 chinese ? "cn background" : "en background");
             if (!fault.empty())
                 faults.push_back(fault);
-            dlg.UpdateWindow();
             dlg.EndDialog(IDCANCEL);
         });
         view->SendMessage(WM_COMMAND, 2246, 0);
