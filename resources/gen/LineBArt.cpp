@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -57,14 +56,9 @@ void LbaAdd(std::vector<SDrawnImage>& out, const char* set, unsigned id, QImage 
     out.push_back({std::string(set) + "/#2", id, std::move(image)});
 }
 
-// A two-state key: lit (green, or amber for an alert) when on; its hover
-// look when the pointer is over it.
-QImage LbaToggle(EArtFace face, QSize size, const SLbaWords& words, bool chinese)
-{
-    return DrawArtFace(face, size.width(), size.height(), words.en, words.cn, chinese);
-}
-
-QImage LbaKey(EArtFace face, QSize size, const SLbaWords& words, bool chinese, int state)
+// A key in one of the table's looks, captioned in its language; state
+// (normal, under the pointer, pressed) for the captioned keys.
+QImage LbaKey(EArtFace face, QSize size, const SLbaWords& words, bool chinese, int state = 0)
 {
     return DrawArtFace(face, size.width(), size.height(), words.en, words.cn, chinese, state);
 }
@@ -73,9 +67,9 @@ QImage LbaKey(EArtFace face, QSize size, const SLbaWords& words, bool chinese, i
 void LbaSelectKeys(std::vector<SDrawnImage>& out, const char* set, unsigned on, unsigned off, unsigned offHover,
                    QSize size, const SLbaWords& words, bool chinese)
 {
-    LbaAdd(out, set, on, LbaToggle(EArtFace::toggleOn, size, words, chinese));
-    LbaAdd(out, set, off, LbaToggle(EArtFace::toggleOff, size, words, chinese));
-    LbaAdd(out, set, offHover, LbaToggle(EArtFace::toggleOffHot, size, words, chinese));
+    LbaAdd(out, set, on, LbaKey(EArtFace::toggleOn, size, words, chinese));
+    LbaAdd(out, set, off, LbaKey(EArtFace::toggleOff, size, words, chinese));
+    LbaAdd(out, set, offHover, LbaKey(EArtFace::toggleOffHot, size, words, chinese));
 }
 
 // The output name keys of both languages (English 323+n on, 303+n off,
@@ -143,10 +137,10 @@ void LbaFormKeys(std::vector<SDrawnImage>& out)
     const SLbaWords inverted{"Pol-", "反相"}, normal{"Pol+", "正相"};
     for (unsigned base : {3320u, 3324u}) {
         const bool cn = base == 3324;
-        LbaAdd(out, set, base, LbaToggle(EArtFace::toggleAlert, polarity, inverted, cn));
-        LbaAdd(out, set, base + 3, LbaToggle(EArtFace::toggleAlertHot, polarity, inverted, cn));
-        LbaAdd(out, set, base + 2, LbaToggle(EArtFace::toggleOff, polarity, normal, cn));
-        LbaAdd(out, set, base + 1, LbaToggle(EArtFace::toggleOffHot, polarity, normal, cn));
+        LbaAdd(out, set, base, LbaKey(EArtFace::toggleAlert, polarity, inverted, cn));
+        LbaAdd(out, set, base + 3, LbaKey(EArtFace::toggleAlertHot, polarity, inverted, cn));
+        LbaAdd(out, set, base + 2, LbaKey(EArtFace::toggleOff, polarity, normal, cn));
+        LbaAdd(out, set, base + 1, LbaKey(EArtFace::toggleOffHot, polarity, normal, cn));
     }
     // The link keys, linked (on) and not: outputs 1-2 English 3330/3331,
     // Chinese 3340/3341 (the hidden 5-6 key starts with the English pair);
@@ -160,10 +154,10 @@ void LbaFormKeys(std::vector<SDrawnImage>& out)
                               {3332, 3342, {"LINK 3-4", "联调 3-4"}},
                               {3336, 3346, {"LINK ALL", "全部联调"}}};
     for (const SLbaLink& l : links) {
-        LbaAdd(out, set, l.en, LbaToggle(EArtFace::toggleOn, link, l.words, false));
-        LbaAdd(out, set, l.en + 1, LbaToggle(EArtFace::toggleOff, link, l.words, false));
-        LbaAdd(out, set, l.cn, LbaToggle(EArtFace::toggleOn, link, l.words, true));
-        LbaAdd(out, set, l.cn + 1, LbaToggle(EArtFace::toggleOff, link, l.words, true));
+        LbaAdd(out, set, l.en, LbaKey(EArtFace::toggleOn, link, l.words, false));
+        LbaAdd(out, set, l.en + 1, LbaKey(EArtFace::toggleOff, link, l.words, false));
+        LbaAdd(out, set, l.cn, LbaKey(EArtFace::toggleOn, link, l.words, true));
+        LbaAdd(out, set, l.cn + 1, LbaKey(EArtFace::toggleOff, link, l.words, true));
     }
     // The name keys and the hidden channel keys share their place.
     const QSize strip = LbaPixels(kLbaFormFont, 54, 12);
@@ -280,12 +274,11 @@ QImage LbaDelayManagerBack(bool chinese)
     for (int n = 0; n < 6; ++n) {
         const SLbaOutput& o = outputs[n];
         const QRect f(at(o.place.x(), o.place.y()), field);
-        const QPointF fieldSide(f.center().x() < o.speaker.x() ? f.right() + 2 : f.left() - 2, f.center().y());
-        if (n < 4)
-            LbaLeader(p, fieldSide, o.speaker);
-        else
-            LbaLeader(p, QPointF(n == 4 ? f.center().x() : f.left() - 2, n == 4 ? f.bottom() + 2 : f.center().y()),
-                      o.speaker);
+        // The centre's leader leaves its field's bottom, the others the side
+        // facing their loudspeaker.
+        const double side = f.center().x() < o.speaker.x() ? f.right() + 2 : f.left() - 2;
+        LbaLeader(p, o.captionSide ? QPointF(f.center().x(), f.bottom() + 2) : QPointF(side, f.center().y()),
+                  o.speaker);
         // A dark well around the field.
         p.fillRect(f.adjusted(-3, -3, 3, 3), kLbaDark);
         p.setPen(kLbaEdge);
