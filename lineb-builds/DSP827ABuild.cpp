@@ -142,6 +142,8 @@ const SResourceOverlay& DSP827AResourceOverlay()
     static const SDialogTemplate form = Dsp827aFormTemplate(Dsp827aFormSwitches());
     static const SResourceOverlay overlay = [] {
         SResourceOverlay o = LineBResourceOverlay();
+        // Its own pictures, with DSP827's where it has none of its own.
+        o.artworkSet = "DSP827A";
         // Later rows replace line B's of the same type and id.
         o.tables.push_back({RT_DIALOG, 100, &about});
         o.tables.push_back({RT_DIALOG, 101, &form});

@@ -5,6 +5,7 @@
 //   resource_gen OUTPUT.cpp
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -585,12 +586,11 @@ std::vector<SArtRow> AdvancedDialogButtons()
     return b;
 }
 
-// Line B's main form, in its own set: window glyphs, mode-file keys, the
-// hidden "Link56" key, the output name keys and hidden channel keys (on,
-// off, off under the pointer), the hidden delay step keys, the master
-// fader's track and on switch, the hidden position keys, the delay-unit and
-// crossover selectors, the hidden language key, the on switches and the
-// source-mix toggles.
+// Line B's main form, in its own set: window glyphs, the hidden delay step
+// keys, the master fader's track and on switch, the hidden position keys,
+// the delay-unit and crossover selectors, the hidden language key, the on
+// switches and the source-mix toggles. Its keys captioned by language are
+// drawn with the delay manager's (LineBArt.cpp).
 std::vector<SArtRow> LineBFormArt()
 {
     std::vector<SArtRow> b = {
@@ -598,14 +598,6 @@ std::vector<SArtRow> LineBFormArt()
         {"DSP827/#2", 445, 14, 14, ELook::windowGlyph, "_", "", 0, 0, 1},
         {"DSP827/#2", 446, 14, 14, ELook::windowGlyph, "x", ""},
         {"DSP827/#2", 447, 14, 14, ELook::windowGlyph, "x", "", 0, 0, 1},
-        {"DSP827/#2", 3362, 60, 20, ELook::pageButton, "Open", ""},
-        {"DSP827/#2", 3361, 60, 20, ELook::pageButton, "Open", "", 0, 0, 1},
-        {"DSP827/#2", 3360, 60, 20, ELook::pageButton, "Open", "", 0, 0, 2},
-        {"DSP827/#2", 3365, 60, 20, ELook::pageButton, "Save", ""},
-        {"DSP827/#2", 3364, 60, 20, ELook::pageButton, "Save", "", 0, 0, 1},
-        {"DSP827/#2", 3363, 60, 20, ELook::pageButton, "Save", "", 0, 0, 2},
-        {"DSP827/#2", 3330, 54, 20, ELook::toggleOn, "Link56", ""},
-        {"DSP827/#2", 3331, 54, 20, ELook::toggleOff, "Link56", ""},
         {"DSP827/#2", 357, 60, 130, ELook::faderChannel, "", ""},
         {"DSP827/#2", 238, 60, 20, ELook::toggleOn, "ON", ""},
         {"DSP827/#2", 237, 60, 20, ELook::toggleOnHot, "ON", ""},
@@ -628,15 +620,7 @@ std::vector<SArtRow> LineBFormArt()
         {"DSP827/#2", 383, 40, 18, ELook::toggleOff, "", ""},
         {"DSP827/#2", 384, 40, 18, ELook::toggleOn, "", ""},
     };
-    static const char* const kOutputNames[6] = {"FL", "FR", "SL", "SR", "Center", "ULF"};
-    static const char* const kChannelKeys[6] = {"CH1", "CH2", "CH3", "CH4", "CH5", "CH6"};
     for (unsigned n = 0; n < 6; ++n) {
-        b.push_back({"DSP827/#2", 323 + n, 80, 20, ELook::toggleOn, kOutputNames[n], ""});
-        b.push_back({"DSP827/#2", 303 + n, 80, 20, ELook::toggleOff, kOutputNames[n], ""});
-        b.push_back({"DSP827/#2", 313 + n, 80, 20, ELook::toggleOffHot, kOutputNames[n], ""});
-        b.push_back({"DSP827/#2", 8950 + n, 80, 20, ELook::toggleOn, kChannelKeys[n], ""});
-        b.push_back({"DSP827/#2", 8930 + n, 80, 20, ELook::toggleOff, kChannelKeys[n], ""});
-        b.push_back({"DSP827/#2", 8940 + n, 80, 20, ELook::toggleOffHot, kChannelKeys[n], ""});
         b.push_back({"DSP827/#2", 9020 + n, 15, 15, ELook::toggleOff, "+", ""});
         b.push_back({"DSP827/#2", 9030 + n, 15, 15, ELook::toggleOffHot, "+", ""});
         b.push_back({"DSP827/#2", 9000 + n, 15, 15, ELook::toggleOff, "-", ""});
@@ -1527,7 +1511,7 @@ void DrawSlotPanelBack(QImage& img, const SArtRow& row)
         p.drawText(QRect(i == 0 ? 6 : 97, 2, 80, 15), Qt::AlignCenter, labels[i]);
 }
 
-QByteArray Draw(const SArtRow& row)
+QImage Paint(const SArtRow& row)
 {
     QImage img(row.width, row.height, QImage::Format_ARGB32);
     img.fill(Qt::black);
@@ -1587,6 +1571,12 @@ QByteArray Draw(const SArtRow& row)
     case ELook::eqFaderChannel: DrawEqFaderChannel(img, row.hotX); break;
     case ELook::slotPanelBack: DrawSlotPanelBack(img, row); break;
     }
+    return img;
+}
+
+QByteArray Draw(const SArtRow& row)
+{
+    QImage img = Paint(row);
     // Bitmaps have no alpha.
     const std::string type(row.type);
     if (type.size() >= 2 && type.compare(type.size() - 2, 2, "#2") == 0)
@@ -1599,6 +1589,20 @@ QByteArray Draw(const SArtRow& row)
 QFont ArtFace(int pixels, int weight, bool cjk)
 {
     return Face(pixels, weight, cjk);
+}
+
+QImage DrawArtFace(EArtFace face, int width, int height, const char* captionEn, const char* captionCn, bool chinese,
+                   int state)
+{
+    static const ELook kLooks[] = {ELook::mainSkin,   ELook::toggleOff,  ELook::toggleOffHot,  ELook::toggleOn,
+                                   ELook::toggleOnHot, ELook::toggleAlert, ELook::toggleAlertHot, ELook::formButton,
+                                   ELook::pageButton, ELook::faderChannel};
+    static_assert(std::size(kLooks) == static_cast<std::size_t>(EArtFace::faderTrack) + 1, "a look for each face");
+    SArtRow row{"#2", 0, width, height, kLooks[static_cast<int>(face)], captionEn, captionCn, 0, 0, state, chinese};
+    // The toggles pick their caption by which one is given.
+    if (face >= EArtFace::toggleOff && face <= EArtFace::toggleAlertHot && !chinese)
+        row.captionCn = "";
+    return Paint(row);
 }
 
 int main(int argc, char** argv)
@@ -1626,13 +1630,41 @@ int main(int argc, char** argv)
         drawn.push_back(std::move(d));
     for (SDrawnImage& d : DrawW740PageArt())
         drawn.push_back(std::move(d));
+    for (SDrawnImage& d : DrawLineBArt())
+        drawn.push_back(std::move(d));
     // The rows point at the types held in drawn, which stays as it is now.
     for (const SDrawnImage& d : drawn) {
         const bool bitmap = d.type != "PNG";
         art.push_back({d.type.c_str(), d.id, d.image.width(), d.image.height(), ELook::mainSkin, "", ""});
         encoded.push_back(Encode(bitmap ? d.image.convertToFormat(QImage::Format_RGB32) : d.image));
     }
-    for (size_t i = 0; i < art.size(); ++i) {
+    // Sets that take another's pictures over: rows of their own type naming
+    // the other set's bytes, where they draw none of their own.
+    std::vector<size_t> bytesOf(art.size());
+    for (size_t i = 0; i < art.size(); ++i)
+        bytesOf[i] = i;
+    std::deque<std::string> derivedTypes;
+    for (const SDerivedArtSet& set : DerivedArtSets()) {
+        const std::string base = std::string(set.base) + "/";
+        const size_t drawnRows = art.size();
+        for (size_t i = 0; i < drawnRows; ++i) {
+            const std::string type(art[i].type);
+            if (type.compare(0, base.size(), base) != 0 ||
+                std::find(set.without.begin(), set.without.end(), art[i].id) != set.without.end())
+                continue;
+            const std::string own = std::string(set.set) + "/" + type.substr(base.size());
+            const bool drawsItsOwn = std::any_of(art.begin(), art.begin() + static_cast<std::ptrdiff_t>(drawnRows),
+                                                 [&](const SArtRow& r) { return own == r.type && r.id == art[i].id; });
+            if (drawsItsOwn)
+                continue;
+            derivedTypes.push_back(own);
+            SArtRow alias = art[i];
+            alias.type = derivedTypes.back().c_str();
+            art.push_back(alias);
+            bytesOf.push_back(bytesOf[i]);
+        }
+    }
+    for (size_t i = 0; i < encoded.size(); ++i) {
         const QByteArray& bytes = encoded[i];
         if (bytes.isEmpty()) {
             std::fprintf(stderr, "resource_gen: cannot encode artwork %u\n", art[i].id);
@@ -1651,9 +1683,9 @@ int main(int argc, char** argv)
     out += "}  // namespace\n\nconst SArtwork g_artwork[] = {\n";
     for (size_t i = 0; i < art.size(); ++i) {
         const SArtRow& r = art[i];
-        out += "    {\"" + std::string(r.type) + "\", " + std::to_string(r.id) + ", kArt" + std::to_string(i) +
-               ", sizeof kArt" + std::to_string(i) + ", " + std::to_string(r.hotX) + ", " + std::to_string(r.hotY) +
-               "},\n";
+        const std::string bytes = "kArt" + std::to_string(bytesOf[i]);
+        out += "    {\"" + std::string(r.type) + "\", " + std::to_string(r.id) + ", " + bytes + ", sizeof " + bytes +
+               ", " + std::to_string(r.hotX) + ", " + std::to_string(r.hotY) + "},\n";
     }
     out += "};\nconst int g_artworkCount = " + std::to_string(art.size()) + ";\n";
 

@@ -291,3 +291,13 @@ std::vector<SDrawnImage> DrawW740PageArt()
             {"W740/#2", 383, W740PageBackground(kW740InputPanels, false)},
             {"W740/#2", 389, W740PageBackground(kW740InputPanels, true)}};
 }
+
+void DrawArtPanel(QPainter& p, const QRect& r, const char* title, bool cjk)
+{
+    Panel(p, r, title, cjk);
+}
+
+void DrawArtGround(QPainter& p, const QImage& img)
+{
+    PageGround(p, img);
+}

@@ -2,6 +2,7 @@
 // strings and About box are its own, and its model's outputs take its
 // channel profile; its form and resources go when DSP827's come back.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <tuple>
 
@@ -14,7 +15,9 @@
 #include "platform/ui/RuntimeClass.h"
 #include "shell/AboutDlg.h"
 #include "shell/MainFrame.h"
+#include "platform/base/Trace.h"
 #include "tests/lineb-builds/DSP827AFixture.h"
+#include "tests/lineb/ui/LineBKeyPictures.h"
 
 namespace {
 
@@ -134,6 +137,51 @@ TEST_F(DSP827AStartUpTest, FormPictures)
         EXPECT_TRUE(CUiHarness::SavePng(frame, path.c_str())) << lang;
         Stop();
     }
+}
+
+// Its own pictures over DSP827's, in both languages: name keys 76 x 30, the
+// seat map's channel keys their rectangles' size, the master track 72 x
+// 132, the backgrounds 1200 x 675; no key of the form misses a picture.
+TEST_F(DSP827AStartUpTest, ItsOwnPicturesLieOverDSP827s)
+{
+    const std::string trace =
+        std::filesystem::temp_directory_path() / ("dsp827a-pictures-" + std::to_string(::getpid()));
+    SetTraceFile(trace.c_str());
+    ASSERT_TRUE(Start());
+    lineb::CDSP827View* view = lineb::g_pMainView.load();
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> faults;
+    auto check = [&](UINT id, CSize size, const std::string& where) {
+        const std::string fault = testsupport::PictureFault(id, size, where.c_str());
+        if (!fault.empty())
+            faults.push_back(fault);
+    };
+    for (bool chinese : {false, true}) {
+        SetChineseUi(chinese);
+        view->ApplyLanguage();
+        ui.RunUntilIdle();
+        const std::string language = chinese ? "cn" : "en";
+        for (int n = 0; n < lineb::kOutputCount; ++n) {
+            for (UINT id : testsupport::KeyPictures(view->m_btnOutputName[n]))
+                check(id, CSize(76, 30), language + " name key " + std::to_string(n));
+            const CSize seat = testsupport::TemplateKeySize(*view->GetTemplate(), 8900 + n);
+            for (UINT id : testsupport::KeyPictures(view->m_btnChannel[n]))
+                check(id, seat, language + " channel key " + std::to_string(n));
+        }
+        check(chinese ? 285 : 284, CSize(1200, 675), language + " background");
+    }
+    check(357, CSize(72, 132), "master track");
+    SetTraceFile(nullptr);
+    SetChineseUi(false);
+    EXPECT_THAT(faults, ::testing::IsEmpty());
+    std::ifstream in(trace);
+    std::vector<std::string> missing;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("no bitmap") != std::string::npos)
+            missing.push_back(line);
+    }
+    std::filesystem::remove(trace);
+    EXPECT_THAT(missing, ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ TEST_F(DSP827FormTest, EveryControlOfTheTemplateIsBoundByItsIdInItsClassShownAsK
     QDir().mkpath(SCREENSHOT_DIR);
     for (bool cn : {false, true}) {
         SetChineseUi(cn);
+        view->ApplyLanguage();
         view->Invalidate();
         ui.RunUntilIdle();
         const char* file = cn ? SCREENSHOT_DIR "/dsp827_form_cn.png" : SCREENSHOT_DIR "/dsp827_form_en.png";
