@@ -2,5 +2,6 @@ dsp_bench(startup_bench SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp DEPS
 target_compile_definitions(startup_bench PRIVATE QE305_EXE="$<TARGET_FILE:dsp_qe305>"
                                                  DSP827_EXE="$<TARGET_FILE:dsp827>"
                                                  DSP827A_EXE="$<TARGET_FILE:dsp827a>"
-                                                 W740_EXE="$<TARGET_FILE:w740_app>")
-add_dependencies(startup_bench dsp_qe305 dsp827 dsp827a w740_app)
+                                                 W740_EXE="$<TARGET_FILE:w740_app>"
+                                                 ZNEBOX_EXE="$<TARGET_FILE:zne_box_program>")
+add_dependencies(startup_bench dsp_qe305 dsp827 dsp827a w740_app zne_box_program)

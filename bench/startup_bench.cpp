@@ -128,5 +128,12 @@ BENCHMARK_CAPTURE(BM_StartToFirstBlit, DSP827A, DSP827A_EXE)
     ->Iterations(10)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+// The launcher: its dialog's first blit, same goals.
+BENCHMARK_CAPTURE(BM_StartToFirstBlit, ZNEBoxProgram, ZNEBOX_EXE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -23,6 +23,8 @@ std::vector<SDrawnImage> DrawAdvancedDialogArt();
 std::vector<SDrawnImage> DrawW740BarArt();
 // W740's level and input page backgrounds (its own panels, both languages).
 std::vector<SDrawnImage> DrawW740PageArt();
+// The launcher's backgrounds, editor keys and bar tile.
+std::vector<SDrawnImage> DrawLauncherArt();
 
 // The generator's face: Liberation Sans, or the CJK face.
 QFont ArtFace(int pixels, int weight, bool cjk);
