@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/base/Locale.h"
 #include "platform/gdi/PaintDC.h"
@@ -162,9 +163,12 @@ int CLauncherDlg::CountRunningInstances(const CString& name)
 BOOL CLauncherDlg::FindEditor(const CString& name, CString& path, CString& foldersLookedIn) const
 {
     foldersLookedIn.Empty();
-    const CString folders[] = {LauncherCurrentFolder(), m_strOwnFolder};
+    // The same folder twice is looked in once.
+    std::vector<CString> folders{LauncherCurrentFolder()};
+    if (m_strOwnFolder != folders[0])
+        folders.push_back(m_strOwnFolder);
     for (const CString& folder : folders) {
-        if (folder.IsEmpty() || (&folder != &folders[0] && folder == folders[0]))
+        if (folder.IsEmpty())
             continue;
         const CString candidate = folder + (folder.Right(1) == "/" ? "" : "/") + name;
         if (LauncherIsFile(candidate)) {

@@ -235,7 +235,8 @@ TEST_F(LauncherDlgTest, EachKeyStartsItsEditorUnderTheLaunchersHand)
         const char* exe;
         int width;
     } keys[] = {
-        {1001, "DSP827", 88}, {1006, "DSP827A", 88}, {1000, "DSP827A2", 112}, {1002, "DSP QE305", 96}, {1003, "W740", 60},
+        {1001, "DSP827", 88}, {1006, "DSP827A", 88}, {1000, "DSP827A2", 112},
+        {1002, "DSP QE305", 96}, {1003, "W740", 60},
     };
     Open();
     ASSERT_NE(LoadCursor(nullptr, CLauncherDlg::kHandCursor), nullptr);
