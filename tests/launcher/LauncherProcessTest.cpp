@@ -80,9 +80,9 @@ TEST_F(LauncherProcessTest, RunningCopiesAreCountedAndTheNextStartsHere)
     }
     ASSERT_TRUE(WaitRealUntil([&] { return RunningFrom(path).size() == 5; }, kProcessWait));
 
-    CProcProcessTable table;
-    CDetachedProcessStarter starter;
-    Open("en_US.UTF-8", {&table, &starter, Own().c_str()});
+    CProcProcessTable realTable;
+    CDetachedProcessStarter realStarter;
+    Open("en_US.UTF-8", {&realTable, &realStarter, Own().c_str()});
     dlg->m_exeName[4] = name.c_str();
     ClickKey(1003);
     EXPECT_EQ(dlg->m_nRunningCount, 5);
@@ -120,9 +120,10 @@ TEST_F(LauncherProcessTest, FromAnEmptyFolderTheEditorBesideTheLauncherStarts)
 {
     const std::string path = own.Path("W740");
     ASSERT_TRUE(CopyProgram(STAND_IN_EXE, path));
-    CProcProcessTable table;
-    CDetachedProcessStarter starter;
-    Open("en_US.UTF-8", {&table, &starter, Own().c_str()});
+    // The count is the other test's: copies of the editor that other tests
+    // run on the machine stay out of this one.
+    CDetachedProcessStarter realStarter;
+    Open("en_US.UTF-8", {&processes, &realStarter, Own().c_str()});
     ClickKey(1003);
     RunAnimation();
     EXPECT_TRUE(boxes.empty()) << boxes[0];
