@@ -3,5 +3,6 @@ target_compile_definitions(startup_bench PRIVATE QE305_EXE="$<TARGET_FILE:dsp_qe
                                                  DSP827_EXE="$<TARGET_FILE:dsp827>"
                                                  DSP827A_EXE="$<TARGET_FILE:dsp827a>"
                                                  DSP827A2_EXE="$<TARGET_FILE:dsp827a2>"
-                                                 W740_EXE="$<TARGET_FILE:w740_app>")
-add_dependencies(startup_bench dsp_qe305 dsp827 dsp827a dsp827a2 w740_app)
+                                                 W740_EXE="$<TARGET_FILE:w740_app>"
+                                                 ZNEBOX_EXE="$<TARGET_FILE:zne_box_program>")
+add_dependencies(startup_bench dsp_qe305 dsp827 dsp827a dsp827a2 w740_app zne_box_program)

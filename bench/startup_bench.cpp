@@ -129,6 +129,8 @@ BENCHMARK_CAPTURE(BM_StartToFirstBlit, DSP827A, DSP827A_EXE)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_StartToFirstBlit, DSP827A2, DSP827A2_EXE)
+// The launcher: its dialog's first blit, same goals.
+BENCHMARK_CAPTURE(BM_StartToFirstBlit, ZNEBoxProgram, ZNEBOX_EXE)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)

@@ -33,6 +33,7 @@ const SResourceOverlay& DSP827A2ResourceOverlay()
     static const SDialogTemplate help = RetextedDialog(*OverlayDialog(a, 269), nullptr, {{1894, ""}});
     static const SResourceOverlay overlay = [&a] {
         SResourceOverlay o = a;
+        o.artworkSet = "DSP827A2";
         // Later rows replace DSP827A's of the same type and id; string 129
         // still names DSP827A.
         o.tables.push_back({RT_DIALOG, 100, &about});

@@ -175,6 +175,7 @@ const SArtRow kArt[] = {
     {"DSP827/#2", 284, 1248, 674, ELook::mainSkin, "DSP827", "DSP827"},
     {"DSP827/#2", 285, 1248, 674, ELook::mainSkin, "DSP827 车载音频处理器", "DSP827 车载音频处理器"},
     {"#1", 213, 32, 32, ELook::handCursor, "", "", 9, 1},
+    {"LAUNCHER/#1", 130, 32, 32, ELook::handCursor, "", "", 9, 1},
     {"#2", 772, 57, 23, ELook::sliderChannel, "", ""},
     {"#2", 773, 18, 23, ELook::plusButton, "", ""},
     {"#2", 774, 18, 23, ELook::plusButtonHot, "", ""},
@@ -1631,6 +1632,8 @@ int main(int argc, char** argv)
     for (SDrawnImage& d : DrawW740PageArt())
         drawn.push_back(std::move(d));
     for (SDrawnImage& d : DrawLineBArt())
+        drawn.push_back(std::move(d));
+    for (SDrawnImage& d : DrawLauncherArt())
         drawn.push_back(std::move(d));
     // The rows point at the types held in drawn, which stays as it is now.
     for (const SDrawnImage& d : drawn) {

@@ -55,6 +55,9 @@ enum class EArtFace {
 QImage DrawArtFace(EArtFace face, int width, int height, const char* captionEn, const char* captionCn, bool chinese,
                    int state = 0);
 
+// The launcher's backgrounds, editor keys and bar tile.
+std::vector<SDrawnImage> DrawLauncherArt();
+
 // The generator's face: Liberation Sans, or the CJK face.
 QFont ArtFace(int pixels, int weight, bool cjk);
 // The pages' pieces: a framed panel with its title set into the top edge,

@@ -417,11 +417,11 @@ void LbaSeatMap(QPainter& p, bool chinese)
     }
 }
 
-// DSP827A's backgrounds (English 284, Chinese 285): the form's skin with
-// this build's name, and the seat map.
-QImage LbaDsp827aBack(bool chinese)
+// The seat-map builds' backgrounds (English 284, Chinese 285): the form's
+// skin with the build's name, and the seat map.
+QImage LbaSeatMapBack(bool chinese, const char* titleEn, const char* titleCn)
 {
-    QImage img = DrawArtFace(EArtFace::formSkin, 1200, 675, chinese ? "DSP827A 车载音频处理器" : "DSP827A", "", chinese);
+    QImage img = DrawArtFace(EArtFace::formSkin, 1200, 675, chinese ? titleCn : titleEn, "", chinese);
     QPainter p(&img);
     LbaSeatMap(p, chinese);
     return img;
@@ -430,14 +430,21 @@ QImage LbaDsp827aBack(bool chinese)
 void LbaDsp827a(std::vector<SDrawnImage>& out)
 {
     const char* set = "DSP827A";
-    LbaAdd(out, set, 284, LbaDsp827aBack(false));
-    LbaAdd(out, set, 285, LbaDsp827aBack(true));
+    LbaAdd(out, set, 284, LbaSeatMapBack(false, "DSP827A", "DSP827A 车载音频处理器"));
+    LbaAdd(out, set, 285, LbaSeatMapBack(true, "DSP827A", "DSP827A 车载音频处理器"));
     LbaNameKeys(out, set, QSize(76, 30));
     LbaAdd(out, set, 357, DrawArtFace(EArtFace::faderTrack, 72, 132, "", "", false));
     // The seat map's channel keys: 16 x 8 units at the four seats, 23 x 10
     // for the centre and the sub.
     const QSize seat = LbaPixels(kLbaFormFont, 16, 8), middle = LbaPixels(kLbaFormFont, 23, 10);
     LbaChannelKeys(out, set, {seat, seat, seat, seat, middle, middle});
+}
+
+// DSP827A2's set: DSP827A's with its own name on the backgrounds.
+void LbaDsp827a2(std::vector<SDrawnImage>& out)
+{
+    LbaAdd(out, "DSP827A2", 284, LbaSeatMapBack(false, "DSP 827-A2", "DSP 827-A2 车载音频处理器"));
+    LbaAdd(out, "DSP827A2", 285, LbaSeatMapBack(true, "DSP 827-A2", "DSP 827-A2 车载音频处理器"));
 }
 
 }  // namespace
@@ -448,12 +455,14 @@ std::vector<SDrawnImage> DrawLineBArt()
     LbaFormKeys(out);
     LbaDelayManager(out);
     LbaDsp827a(out);
+    LbaDsp827a2(out);
     return out;
 }
 
 // DSP827A shows DSP827's pictures where it has none of its own; it has no
-// source-mix toggles, so their pictures are left out.
+// source-mix toggles, so their pictures are left out. DSP827A2 shows
+// DSP827A's beside its backgrounds (each set after the one it builds on).
 std::vector<SDerivedArtSet> DerivedArtSets()
 {
-    return {{"DSP827A", "DSP827", {383, 384}}};
+    return {{"DSP827A", "DSP827", {383, 384}}, {"DSP827A2", "DSP827A", {}}};
 }
