@@ -104,37 +104,21 @@ void BM_StartToFirstBlit(benchmark::State& state, const char* exe)
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
 }
-BENCHMARK_CAPTURE(BM_StartToFirstBlit, QE305, QE305_EXE)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_StartToFirstBlit, W740, W740_EXE)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_StartToFirstBlit, DSP827, DSP827_EXE)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_StartToFirstBlit, DSP827A, DSP827A_EXE)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_StartToFirstBlit, DSP827A2, DSP827A2_EXE)
+// Each executable's entry: ten starts, three repetitions, their aggregates.
+#define DSP_STARTUP_ENTRY(name, exe)                                                                                   \
+    BENCHMARK_CAPTURE(BM_StartToFirstBlit, name, exe)                                                                  \
+        ->UseManualTime()                                                                                              \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(10)                                                                                               \
+        ->Repetitions(3)                                                                                               \
+        ->ReportAggregatesOnly(true)
+
+DSP_STARTUP_ENTRY(QE305, QE305_EXE);
+DSP_STARTUP_ENTRY(W740, W740_EXE);
+DSP_STARTUP_ENTRY(DSP827, DSP827_EXE);
+DSP_STARTUP_ENTRY(DSP827A, DSP827A_EXE);
+DSP_STARTUP_ENTRY(DSP827A2, DSP827A2_EXE);
 // The launcher: its dialog's first blit, same goals.
-BENCHMARK_CAPTURE(BM_StartToFirstBlit, ZNEBoxProgram, ZNEBOX_EXE)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(10)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+DSP_STARTUP_ENTRY(ZNEBoxProgram, ZNEBOX_EXE);
 
 }  // namespace
