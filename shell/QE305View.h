@@ -30,6 +30,7 @@
 #include "platform/ui/FormView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Static.h"
+#include "shell/MainWindowDrag.h"
 #include "shell/MsgBox.h"
 
 using CQE305Document = CDocumentOf<CQE305Doc>;
@@ -113,7 +114,7 @@ public:
     // suppressed.
     void RefreshInputSourceButton() override;
     BOOL m_bSuppressSourceRefresh = FALSE;
-    BOOL IsDragging() const { return m_bDragging; }
+    BOOL IsDragging() const { return m_drag.IsDragging(); }
 
     // ---- the language (QE305ViewLanguage.cpp) ----
     void OnLanguageButton();
@@ -447,9 +448,7 @@ private:
     BOOL m_bInitialised = FALSE;
     std::unique_ptr<CDisplayDlg> m_pTransferDlg;
     std::unique_ptr<CLockDataDlg> m_pLogDlg;
-    CRect m_rcDrag;
-    BOOL m_bDragging = FALSE;
-    CPoint m_ptDragStart;
+    CMainWindowDrag m_drag;
     BOOL m_bTornDown = FALSE;
 };
 
