@@ -31,6 +31,12 @@ struct SDSP827LinkedClock {
     CSimClockScope clock;
 };
 
+// A message box shown: its text and style.
+struct SDSP827Box {
+    std::string text;
+    UINT type;
+};
+
 // One output frame the processor took: a level group (its on switch) or a
 // whole block.
 struct SDSP827OutputFrame {
@@ -54,10 +60,10 @@ protected:
     void SetUp() override
     {
         SetChineseUi(false);
-        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
+        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT type, UINT) {
+            boxes.push_back({text.GetString(), type});
             if (answers.empty())
-                return IDOK;
+                return unanswered;
             const int a = answers.front();
             answers.erase(answers.begin());
             return a;
@@ -127,7 +133,9 @@ protected:
     mutable dspsim::CSimHidDevice m_device;
     lineb::CDSP827View* view = nullptr;
     lineb::CKTV_Data* model = nullptr;
-    std::vector<std::string> boxes;
+    std::vector<SDSP827Box> boxes;
+    // The answers to the next boxes, in order; after them, unanswered.
     std::vector<int> answers;
+    int unanswered = IDOK;
     MessageBoxHandler m_oldHandler;
 };
