@@ -4,6 +4,23 @@
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
 
+void CMainWindowDrag::Attach(CWnd* form, const CRect& area)
+{
+    m_area = area;
+    if (!form)
+        return;
+    form->AddMessageFilter(this, [this, form](UINT message, WPARAM, LPARAM lParam, LRESULT*) {
+        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        if (message == WM_LBUTTONDOWN)
+            Press(form, point);
+        else if (message == WM_MOUSEMOVE)
+            Move(form, point);
+        else if (message == WM_LBUTTONUP)
+            Release();
+        return FALSE;
+    });
+}
+
 void CMainWindowDrag::Press(CWnd* form, CPoint point)
 {
     if (!form || !m_area.PtInRect(point))

@@ -10,8 +10,10 @@ class CWnd;
 
 class CMainWindowDrag {
 public:
-    // The form's client area, taken once its layout is final; a press
-    // outside it starts nothing.
+    // Follows the form's own pointer messages from here on (its handlers
+    // still run after): a press inside area (the form's client area, taken
+    // once its layout is final) starts a drag, a press outside it nothing.
+    void Attach(CWnd* form, const CRect& area);
     void SetArea(const CRect& area) { m_area = area; }
     // A press at point (form coordinates): inside the area the form takes
     // the pointer and the point is kept.

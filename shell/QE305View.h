@@ -83,9 +83,6 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
     BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData) override;
     // Page 0 music input, 1 output, 2 level; hideCurrent FALSE shows the
     // current page again and ignores page.

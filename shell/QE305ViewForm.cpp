@@ -135,7 +135,7 @@ void CQE305View::OnInitialUpdate()
 
     CRect client;
     GetClientRect(&client);
-    m_drag.SetArea(client);
+    m_drag.Attach(this, client);
     m_bInitialised = TRUE;
     PostMessage(kPostInit, 0, 0);
 }
@@ -375,24 +375,6 @@ HBRUSH CQE305View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     if (nCtlColor == CTLCOLOR_DLG)
         return static_cast<HBRUSH>(g_dialogBrush.GetSafeHandle());
     return brush;
-}
-
-void CQE305View::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    m_drag.Press(this, point);
-    CFormView::OnLButtonDown(nFlags, point);
-}
-
-void CQE305View::OnMouseMove(UINT nFlags, CPoint point)
-{
-    m_drag.Move(this, point);
-    CFormView::OnMouseMove(nFlags, point);
-}
-
-void CQE305View::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    m_drag.Release();
-    CFormView::OnLButtonUp(nFlags, point);
 }
 
 BOOL CQE305View::OnDeviceChange(UINT nEventType, DWORD_PTR dwData)

@@ -485,9 +485,6 @@ public:
     void LinkOutputPair(int pair, int side);
     void LinkAllOutputs(int r);
     // The main window moves with a press dragged on the form's surface.
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
     BOOL IsDraggingWindow() const { return m_windowDrag.IsDragging(); }
     void OnMinimizeButton();
     // The worker stops, then the program closes.

@@ -175,7 +175,7 @@ void CDSP827View::OnInitialUpdate()
     SetConnectButtonState(FALSE);
     CRect client;
     GetClientRect(&client);
-    m_windowDrag.SetArea(client);
+    m_windowDrag.Attach(this, client);
     m_initialised = TRUE;
 }
 

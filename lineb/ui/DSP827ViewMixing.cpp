@@ -306,24 +306,6 @@ void CDSP827View::LinkAllOutputs(int r)
 
 // ---------------------------------------------------------------- the window
 
-void CDSP827View::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    m_windowDrag.Press(this, point);
-    CFormView::OnLButtonDown(nFlags, point);
-}
-
-void CDSP827View::OnMouseMove(UINT nFlags, CPoint point)
-{
-    m_windowDrag.Move(this, point);
-    CFormView::OnMouseMove(nFlags, point);
-}
-
-void CDSP827View::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    m_windowDrag.Release();
-    CFormView::OnLButtonUp(nFlags, point);
-}
-
 void CDSP827View::OnMinimizeButton()
 {
     PostMainWindowCommand(SC_MINIMIZE);
