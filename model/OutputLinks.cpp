@@ -35,6 +35,21 @@ BOOL HasLinkPartner(int output)
     return IsOutputLinked(output);
 }
 
+BOOL JoinLinkGroup(int group, int output, std::atomic<int>* groups, int count,
+                   const std::function<void(int from, int to)>& copy)
+{
+    if (!groups || output < 0 || output >= count || group < 0 || group >= count)
+        return FALSE;
+    if (groups[output] == group)
+        return FALSE;
+    groups[output] = group;
+    for (int i = 0; i < count; ++i) {
+        if (i != output && groups[i] == group && copy)
+            copy(i, output);
+    }
+    return TRUE;
+}
+
 void RegisterOutputs(const CChannelRoute<CKTV_OutData>& route, std::atomic<int>* groups, CKTV_OutData** list,
                      int count)
 {

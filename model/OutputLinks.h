@@ -2,6 +2,7 @@
 // Output links: outputs whose link group ids are equal are linked; a change
 // to one is copied to the others and their frames carry the link flag.
 #include <atomic>
+#include <functional>
 
 #include "model/ChannelRoute.h"
 #include "platform/base/Types.h"
@@ -25,6 +26,14 @@ BOOL IsOutputLinked(int output, const std::atomic<int>* groups, int count);
 int OutputGroupLinkFlag(int output, int group, const std::atomic<int>* groups, int count);
 // The same test, as the output page asks it.
 BOOL HasLinkPartner(int output);
+
+// Output `output` joins link group `group` of a line's link table (count
+// entries): its id becomes group and every other member, in index order,
+// is copied onto it by copy(from, to), so the last one in index order gives
+// the final settings. FALSE (nothing done) when it is in that group already
+// or either number is out of range.
+BOOL JoinLinkGroup(int group, int output, std::atomic<int>* groups, int count,
+                   const std::function<void(int from, int to)>& copy);
 
 // A model root's outputs into a line's link table and output list (count
 // entries): each output in a group of its own.

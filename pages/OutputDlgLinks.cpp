@@ -123,16 +123,10 @@ void COutputDlg::RunAsOneTransfer(const std::function<void()>& work)
 
 BOOL COutputDlg::JoinOutputGroup(int group, int output)
 {
-    if (output < 0 || output >= kStripCount || group < 0 || group >= kStripCount)
-        return FALSE;
-    if (g_outputLinkGroup[output] == group)
-        return FALSE;
-    g_outputLinkGroup[output] = group;
-    for (int i = 0; i < kStripCount; ++i) {
-        if (i != output && g_outputLinkGroup[i] == group && m_pView)
-            m_pView->CopyOutput(i, output);
-    }
-    return TRUE;
+    return JoinLinkGroup(group, output, g_outputLinkGroup, kStripCount, [this](int from, int to) {
+        if (m_pView)
+            m_pView->CopyOutput(from, to);
+    });
 }
 
 void COutputDlg::ShowJoinedOutput()

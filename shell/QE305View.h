@@ -30,6 +30,7 @@
 #include "platform/ui/FormView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Static.h"
+#include "shell/MainWindowDrag.h"
 #include "shell/MsgBox.h"
 
 using CQE305Document = CDocumentOf<CQE305Doc>;
@@ -82,9 +83,6 @@ public:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnMouseMove(UINT nFlags, CPoint point) override;
     BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData) override;
     // Page 0 music input, 1 output, 2 level; hideCurrent FALSE shows the
     // current page again and ignores page.
@@ -113,7 +111,7 @@ public:
     // suppressed.
     void RefreshInputSourceButton() override;
     BOOL m_bSuppressSourceRefresh = FALSE;
-    BOOL IsDragging() const { return m_bDragging; }
+    BOOL IsDragging() const { return m_drag.IsDragging(); }
 
     // ---- the language (QE305ViewLanguage.cpp) ----
     void OnLanguageButton();
@@ -447,9 +445,7 @@ private:
     BOOL m_bInitialised = FALSE;
     std::unique_ptr<CDisplayDlg> m_pTransferDlg;
     std::unique_ptr<CLockDataDlg> m_pLogDlg;
-    CRect m_rcDrag;
-    BOOL m_bDragging = FALSE;
-    CPoint m_ptDragStart;
+    CMainWindowDrag m_drag;
     BOOL m_bTornDown = FALSE;
 };
 

@@ -133,8 +133,9 @@ void CQE305View::OnInitialUpdate()
     LoadCurveLineSetting();
     LoadNetworkSetting();
 
-    GetClientRect(&m_rcDrag);
-    m_bDragging = FALSE;
+    CRect client;
+    GetClientRect(&client);
+    m_drag.Attach(this, client);
     m_bInitialised = TRUE;
     PostMessage(kPostInit, 0, 0);
 }
@@ -376,36 +377,6 @@ HBRUSH CQE305View::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)
     return brush;
 }
 
-void CQE305View::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    if (m_rcDrag.PtInRect(point)) {
-        SetCapture();
-        m_ptDragStart = point;
-        m_bDragging = TRUE;
-    }
-    CFormView::OnLButtonDown(nFlags, point);
-}
-
-void CQE305View::OnMouseMove(UINT nFlags, CPoint point)
-{
-    if (m_bDragging) {
-        ClientToScreen(&point);
-        if (CWnd* main = AfxGetMainWnd())
-            main->SetWindowPos(nullptr, point.x - m_ptDragStart.x, point.y - m_ptDragStart.y, 0, 0,
-                               SWP_NOSIZE | SWP_NOZORDER);
-    }
-    CFormView::OnMouseMove(nFlags, point);
-}
-
-void CQE305View::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    if (m_bDragging) {
-        m_bDragging = FALSE;
-        ReleaseCapture();
-    }
-    CFormView::OnLButtonUp(nFlags, point);
-}
-
 BOOL CQE305View::OnDeviceChange(UINT nEventType, DWORD_PTR dwData)
 {
     return m_link.m_worker.OnDeviceChange(nEventType, static_cast<LPARAM>(dwData));
@@ -415,8 +386,7 @@ BOOL CQE305View::OnDeviceChange(UINT nEventType, DWORD_PTR dwData)
 
 void CQE305View::OnMinimize()
 {
-    if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    PostMainWindowCommand(SC_MINIMIZE);
 }
 
 void CQE305View::OnSpareButton()
@@ -445,9 +415,7 @@ void CQE305View::OnExitButton()
     if (question.m_nResult == IDYES && !SavePresetFile())
         return;
     Teardown();
-    // Posted: the close destroys this view, which is inside its own click.
-    if (CWnd* main = AfxGetMainWnd())
-        main->PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMainWindowCommand(SC_CLOSE);
 }
 
 void CQE305View::Teardown()

@@ -69,6 +69,15 @@ BEGIN_MESSAGE_MAP(CDSP827View, CFormView)
     ON_MESSAGE(WM_POSITIONS_READ, &CDSP827View::OnPositionsRead)
     ON_MESSAGE(WM_STATUS_LEVELS, &CDSP827View::OnStatusLevels)
     ON_MESSAGE(WM_EFFECT_BLOCK_READ, &CDSP827View::OnEffectBlockRead)
+    // Mixing, links and the title keys, last: a build without mix toggles
+    // may use some of their ids for controls handled above.
+    ON_CONTROL_RANGE(BN_CLICKED, kMixToggleBase, kMixToggleBase + 4 * kOutputCount - 1, &CDSP827View::OnMixToggle)
+    ON_CONTROL_RANGE(BN_CLICKED, kLinkKeyBase, kLinkKeyBase + 2, &CDSP827View::OnLinkPairButton)
+    ON_BN_CLICKED(kLinkKeyBase + 3, &CDSP827View::OnLinkAllButton)
+    ON_CONTROL_RANGE(CBN_SELCHANGE, kGroupComboBase, kGroupComboBase + kOutputCount - 1,
+                     &CDSP827View::OnGroupComboCommand)
+    ON_BN_CLICKED(kMinimizeKey, &CDSP827View::OnMinimizeButton)
+    ON_BN_CLICKED(kCloseKey, &CDSP827View::OnCloseButton)
 END_MESSAGE_MAP()
 
 std::atomic<CDSP827View*> g_pMainView{nullptr};

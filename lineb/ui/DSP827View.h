@@ -27,6 +27,7 @@
 #include "lineb/ui/TransparentStatic.h"
 #include "lineb/ui/XPButton.h"
 #include "link/EditorLink.h"
+#include "shell/MainWindowDrag.h"
 #include "shell/MsgBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
@@ -450,6 +451,56 @@ public:
     // OnDelayEdit(n). FALSE for a toggle's id in a build with toggles, so
     // that the toggles' entries take it; any other id is taken and ignored.
     BOOL OnDelaySpinCommand(UINT id);
+
+    // ---- sound mixing, output links, the window's drag and title keys ----
+    static constexpr UINT kMixToggleBase = 2313;  // + 6 * (input - 1) + output
+    static constexpr UINT kLinkKeyBase = 2247;    // pairs 0..2, then all six
+    static constexpr UINT kGroupComboBase = 8600;
+    static constexpr UINT kCloseKey = 2281;
+    static constexpr UINT kMinimizeKey = 2282;
+    // A mix level put in by a toggle.
+    static constexpr int kMixLevelOn = 100;
+    // Input k of output n in or out of its mix: a level other than 0 goes
+    // to 0, 0 goes to 100; the toggle shows it. Linked outputs keep theirs.
+    void ToggleMixSource1(int n);
+    void ToggleMixSource2(int n);
+    void ToggleMixSource3(int n);
+    void ToggleMixSource4(int n);
+    void OnMixToggle(UINT id);
+    // Output n joins link group g and takes the settings of the group's
+    // other members (the last in index order wins); nothing when it is in g.
+    void SetOutputGroup(int g, int n);
+    // Combo 8600+n's choice as output n's group.
+    void OnGroupComboChanged(int n);
+    void OnGroupComboCommand(UINT id);
+    // Output b takes output a's settings (not its name, on switch or mix);
+    // with a link open its block is queued, the link group's last one
+    // marked as the end of a transfer.
+    void CopyOutputSettings(int a, int b);
+    // Queues output n's whole-block frame (the caller holds
+    // g_sendQueueLock); the link group's last one asks for the end notice
+    // and shows the transfer window.
+    void QueueOutputBlock(int n, CSendData* block);
+    // Output n's polarity key, volume spin and fader from the model.
+    void RefreshOutputStrip(int n);
+    // Every output alone; the link keys and the partners' select keys off.
+    void ClearOutputLinks();
+    // Link keys 2247..2249 (a pair, after asking which side leads) and 2250
+    // (all six, after asking which output leads); pressed again, unlinked.
+    void OnLinkPairButton(UINT id);
+    void OnLinkAllButton();
+    // What the keys do once answered: pair 0..2 linked with its first (side
+    // 0) or second output leading; all six linked with output r leading.
+    void LinkOutputPair(int pair, int side);
+    void LinkAllOutputs(int r);
+    // The main window moves with a press dragged on the form's surface.
+    BOOL IsDraggingWindow() const { return m_windowDrag.IsDragging(); }
+    void OnMinimizeButton();
+    // The worker stops, then the program closes.
+    void OnCloseButton();
+    // The group the combos last chose.
+    int m_nLastGroupChoice = 0;
+    CMainWindowDrag m_windowDrag;
 
 protected:
     // Each output's on switch while MuteLinkGroup holds it off (-1: none).

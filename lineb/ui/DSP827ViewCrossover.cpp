@@ -377,17 +377,7 @@ void CDSP827View::ResetOutputEq(int n)
             block = BuildBlockFrame(0, kBlockOutput, n, TRUE, 1);
         }
     }
-    if (!block)
-        return;
-    const BOOL groupEnd = IsLinkGroupEnd(n);
-    if (groupEnd)
-        block->SetEndNotify(1);
-    m_pLink->Queue(block);
-    if (groupEnd) {
-        g_bulkTransferActive = 1;
-        if (m_pTransferDlg)
-            m_pTransferDlg->ShowProgress(1);
-    }
+    QueueOutputBlock(n, block);
 }
 
 void CDSP827View::ResetGroupEqBatch()

@@ -174,6 +174,9 @@ void CDSP827View::OnInitialUpdate()
     m_command.SetNotifyWnd(m_hWnd);
     m_pLink->m_worker.RegisterHidNotification();
     SetConnectButtonState(FALSE);
+    CRect client;
+    GetClientRect(&client);
+    m_windowDrag.Attach(this, client);
     m_initialised = TRUE;
 }
 

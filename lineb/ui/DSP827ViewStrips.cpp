@@ -299,6 +299,8 @@ void CDSP827View::RefreshAllControls()
         if (COutputDlg* page = GetOutputPage())
             page->LoadSelectedOutput();
     }
+    // A program loaded or read starts unlinked.
+    ClearOutputLinks();
     RefreshCrossoverControls();
     m_graph.Redraw(-1);
 }

@@ -12,116 +12,48 @@
 
 #include <QDir>
 
-#include "DSP827Fixture.h"
+#include "DSP827LinkedFixture.h"
 #include "lineb/ChannelTables.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
-#include "link/CommLinkState.h"
-#include "link/LinkGlobals.h"
 #include "model/Filter.h"
 #include "model/KTV_OutData.h"
-#include "model/LinkState.h"
 #include "model/UiLanguage.h"
-#include "platform/base/SimClock.h"
-#include "platform/io/FakeHidBackend.h"
-#include "platform/ui/AfxMessageBox.h"
 #include "support/PumpUntil.h"
-#include "tools/dspsim/SimHidDevice.h"
-#include "tools/dspsim/SimProfile.h"
 
 namespace {
 
-namespace ds = dspsim;
 using lineb::COutputDlg;
 using testsupport::PumpUntil;
 
 constexpr const char* kXoverDevicePath = "/dev/hidraw-dsp827-eq";
 constexpr int kXoverAreaW = 1179, kXoverAreaH = 176;
 
-struct SXoverSimClock {
-    CSimClockScope clock;
-};
-
 bool XoverInside(const CRect& r, const CRect& area)
 {
     return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
 }
 
-struct SXoverBox {
-    std::string text;
-    UINT type;
-};
+using SXoverFrame = SDSP827OutputFrame;
 
-// One output frame at the processor: a level group (8 bytes, its on switch
-// first) or a whole block.
-struct SXoverFrame {
-    bool block;
-    int output;
-    int on;  // level groups only
-    bool operator==(const SXoverFrame&) const = default;
-};
-
-class DSP827CrossoverTest : public SXoverSimClock, public DSP827Fixture {
+class DSP827CrossoverTest : public DSP827LinkedFixture {
 protected:
-    DSP827CrossoverTest() : DSP827Fixture(CUiHarness::EClock::kInstalled) {}
+    DSP827CrossoverTest() : DSP827LinkedFixture(kXoverDevicePath) { unanswered = IDCANCEL; }
 
     void SetUp() override
     {
-        SetChineseUi(false);
-        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT type, UINT) {
-            boxes.push_back({text.GetString(), type});
-            if (answers.empty())
-                return IDCANCEL;
-            const int a = answers.front();
-            answers.erase(answers.begin());
-            return a;
-        });
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
-        ASSERT_NE(view, nullptr);
+        DSP827LinkedFixture::SetUp();
         page = view->GetOutputPage();
         ASSERT_NE(page, nullptr);
-        model = view->GetDSP827Doc()->GetModel();
         for (int o = 0; o < lineb::kOutputCount; ++o)
             lineb::g_outputLinkGroup[o] = o;
-    }
-    void TearDown() override
-    {
-        if (view)
-            view->StopCommThread(TRUE);
-        Stop();
-        AfxSetMessageBoxHandler(m_oldHandler);
-        m_backend.Backend().RemoveDevice(kXoverDevicePath);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        ::g_connectionMode = 0;
-        ::g_usbOpen = 0;
-        lineb::g_deviceConnected = 0;
-        lineb::g_bulkTransferActive = 0;
-        lineb::g_selectedOutput = 0;
-        for (int o = 0; o < lineb::kOutputCount; ++o)
-            lineb::g_outputLinkGroup[o] = o;
-        SetChineseUi(false);
     }
 
     void Connect()
     {
-        m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
-        view->OnConnectButton();
-        ASSERT_TRUE(view->IsConnected());
-        ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
-        // The accepted identity reads the processor's live program first.
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
-                       !view->m_pTransferDlg->IsWindowVisible();
-            },
-            20000));
+        ASSERT_NO_FATAL_FAILURE(DSP827LinkedFixture::Connect());
         // What the tests set up in the model stays unsent: only the group
         // transfers reach the processor.
         lineb::g_deviceConnected = 0;
@@ -138,24 +70,6 @@ protected:
         for (int o : outputs)
             lineb::g_outputLinkGroup[o] = *outputs.begin();
     }
-    CKTV_OutData* Out(int o) { return model->GetOutputChannel(o); }
-    // Output frames written to the processor since `from`, in order.
-    std::vector<SXoverFrame> OutputFrames(std::size_t from) const
-    {
-        std::vector<SXoverFrame> frames;
-        const auto log = m_device.Processor().Log();
-        for (std::size_t i = from; i < log.size(); ++i) {
-            const ds::SSimFrame& f = log[i].frame;
-            if (f.block != lineb::kBlockOutput || log[i].fate != ds::EFrameFate::kAccepted)
-                continue;
-            const bool block = f.payload.size() > 8;
-            frames.push_back({block, f.item, block ? 0 : f.payload.at(0)});
-        }
-        return frames;
-    }
-    std::size_t LogSize() const { return m_device.Processor().Log().size(); }
-    int ProcessorOn(int o) const { return m_device.Processor().Image().Block(0, lineb::kBlockOutput, o)[248]; }
-    void Command(UINT id, UINT code = 0) { view->SendMessage(WM_COMMAND, MAKEWPARAM(id, code), 0); }
     CString Text(CWnd& w)
     {
         CString s;
@@ -163,14 +77,7 @@ protected:
         return s;
     }
 
-    CFakeHidBackendScope m_backend;
-    mutable ds::CSimHidDevice m_device{kXoverDevicePath, 0x0483, 0x5750, 0x0200, ds::LineBProfile()};
-    lineb::CDSP827View* view = nullptr;
     COutputDlg* page = nullptr;
-    lineb::CKTV_Data* model = nullptr;
-    std::vector<SXoverBox> boxes;
-    std::vector<int> answers;
-    MessageBoxHandler m_oldHandler;
 };
 
 // ---------------------------------------------------------------- the page

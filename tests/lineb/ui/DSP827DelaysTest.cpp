@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DSP827Fixture.h"
+#include "DSP827LinkReset.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
@@ -589,14 +590,7 @@ protected:
             view->StopCommThread(TRUE);
         Stop();
         m_backend.Backend().RemoveDevice(kDelaysHidPath);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        ::g_connectionMode = 0;
-        ::g_usbOpen = 0;
-        lineb::g_deviceConnected = 0;
+        ResetLineBLinkState();
         lineb::g_positionPending = 0;
     }
     // The processor's position block.
