@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include "DSP827Fixture.h"
+#include "DSP827SimProcessor.h"
 #include "lineb/ChannelTables.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
@@ -26,7 +27,7 @@
 #include "model/UiLanguage.h"
 #include "platform/base/SimClock.h"
 #include "platform/io/FakeHidBackend.h"
-#include "platform/ui/AfxMessageBox.h"
+#include "support/BoxCapture.h"
 #include "support/PumpUntil.h"
 #include "tools/dspsim/SimHidDevice.h"
 #include "tools/dspsim/SimProfile.h"
@@ -49,11 +50,6 @@ bool XoverInside(const CRect& r, const CRect& area)
     return r.left >= area.left && r.top >= area.top && r.right <= area.right && r.bottom <= area.bottom;
 }
 
-struct SXoverBox {
-    std::string text;
-    UINT type;
-};
-
 // One output frame at the processor: a level group (8 bytes, its on switch
 // first) or a whole block.
 struct SXoverFrame {
@@ -63,23 +59,14 @@ struct SXoverFrame {
     bool operator==(const SXoverFrame&) const = default;
 };
 
-class DSP827CrossoverTest : public SXoverSimClock, public DSP827Fixture {
+class DSP827CrossoverTest : public SXoverSimClock, public DSP827Fixture, protected CDsp827SimProcessor {
 protected:
-    DSP827CrossoverTest() : DSP827Fixture(CUiHarness::EClock::kInstalled) {}
+    DSP827CrossoverTest() : DSP827Fixture(CUiHarness::EClock::kInstalled), CDsp827SimProcessor(kXoverDevicePath) {}
 
     void SetUp() override
     {
         SetChineseUi(false);
-        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT type, UINT) {
-            boxes.push_back({text.GetString(), type});
-            if (answers.empty())
-                return IDCANCEL;
-            const int a = answers.front();
-            answers.erase(answers.begin());
-            return a;
-        });
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
+        view = StartForm();
         ASSERT_NE(view, nullptr);
         page = view->GetOutputPage();
         ASSERT_NE(page, nullptr);
@@ -89,20 +76,8 @@ protected:
     }
     void TearDown() override
     {
-        if (view)
-            view->StopCommThread(TRUE);
-        Stop();
-        AfxSetMessageBoxHandler(m_oldHandler);
-        m_backend.Backend().RemoveDevice(kXoverDevicePath);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        ::g_connectionMode = 0;
-        ::g_usbOpen = 0;
-        lineb::g_deviceConnected = 0;
-        lineb::g_bulkTransferActive = 0;
+        StopForm();
+        Unplug();
         lineb::g_selectedOutput = 0;
         for (int o = 0; o < lineb::kOutputCount; ++o)
             lineb::g_outputLinkGroup[o] = o;
@@ -111,17 +86,8 @@ protected:
 
     void Connect()
     {
-        m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
-        view->OnConnectButton();
-        ASSERT_TRUE(view->IsConnected());
-        ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
         // The accepted identity reads the processor's live program first.
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
-                       !view->m_pTransferDlg->IsWindowVisible();
-            },
-            20000));
+        ASSERT_NO_FATAL_FAILURE(CDsp827SimProcessor::Connect(*view));
         // What the tests set up in the model stays unsent: only the group
         // transfers reach the processor.
         lineb::g_deviceConnected = 0;
@@ -163,14 +129,12 @@ protected:
         return s;
     }
 
-    CFakeHidBackendScope m_backend;
-    mutable ds::CSimHidDevice m_device{kXoverDevicePath, 0x0483, 0x5750, 0x0200, ds::LineBProfile()};
     lineb::CDSP827View* view = nullptr;
     COutputDlg* page = nullptr;
     lineb::CKTV_Data* model = nullptr;
-    std::vector<SXoverBox> boxes;
-    std::vector<int> answers;
-    MessageBoxHandler m_oldHandler;
+    // Unscripted boxes are cancelled.
+    CBoxCapture boxes{IDCANCEL};
+    std::vector<int>& answers = boxes.answers;
 };
 
 // ---------------------------------------------------------------- the page
@@ -266,12 +230,12 @@ TEST_F(DSP827CrossoverTest, TheMirrorKeysHandThePageItsAllBypassAndModeSwitches)
     Select(0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
-        boxes.clear();
+        boxes.Clear();
         Command(static_cast<UINT>(c.key->GetDlgCtrlID()));
-        EXPECT_TRUE(boxes.empty()) << "posted, not sent";
+        EXPECT_TRUE(boxes.texts.empty()) << "posted, not sent";
         ui.RunUntilIdle();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, c.asked);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], c.asked);
     }
     // Declined: the band and the mirrors as they were.
     EXPECT_EQ(Out(0)->GetBand(4)->GetGainPos(), 260);
@@ -406,12 +370,12 @@ TEST_F(DSP827CrossoverTest, ResetAsksByLanguageAndWithoutALinkResetsTheGroupInTh
         }
         const int freqBefore = Out(2)->GetBand(6)->GetFreq();
         Select(2);
-        boxes.clear();
+        boxes.Clear();
         answers = {c.answer};
         Command(2228);
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, c.text);
-        EXPECT_EQ(boxes[0].type & 0xF, UINT(MB_OKCANCEL));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], c.text);
+        EXPECT_EQ(boxes.types[0] & 0xF, UINT(MB_OKCANCEL));
         const bool reset = c.answer == IDOK;
         for (int o : {2, 3}) {
             CFilter* band = Out(o)->GetBand(6);
@@ -504,7 +468,7 @@ TEST_F(DSP827CrossoverTest, BypassAllOfTwoLinkedOutputsMutesBothSendsTwoBlocksAn
         answers = {IDOK};
         Command(2299);
         ui.RunUntilIdle();
-        ASSERT_EQ(boxes.back().text, "Whether ByPass All EQ?");
+        ASSERT_EQ(boxes.texts.back(), "Whether ByPass All EQ?");
         const std::vector<SXoverFrame> want = {{false, 0, 0}, {false, 1, 0},    {false, 0, 0}, {true, 0, 0},
                                                {false, 0, 0}, {false, 1, 0},    {true, 1, 0},  {false, 1, 0},
                                                {false, 0, c.on0}, {false, 1, c.on1}};
