@@ -25,6 +25,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
+#include "tests/lineb/ui/DSP827LinkState.h"
+#include "tests/support/BoxCapture.h"
 #include "tests/support/LoopbackDspSim.h"
 #include "tests/support/PumpUntil.h"
 
@@ -82,9 +85,7 @@ public:
         m_settings = std::filesystem::temp_directory_path() /
                      ("lineb-form-bench-" + std::to_string(::getpid()) + ".conf");
         CSettingsStore::Default().SetFilePath(m_settings.c_str());
-        m_oldHandler = AfxSetMessageBoxHandler([](const CString&, UINT type, UINT) {
-            return (type & 0x0F) == MB_YESNO || (type & 0x0F) == MB_YESNOCANCEL ? IDYES : IDOK;
-        });
+        m_boxes.emplace(CBoxCapture::Answerer(CBoxCapture::YesWhereAsked));
         m_sim.SetInputWatch([this] { OnInput(); });
     }
     ~CFormBenchSession()
@@ -99,17 +100,9 @@ public:
             m_app->ExitInstance();
             m_app.reset();
         }
-        AfxSetMessageBoxHandler(m_oldHandler);
+        m_boxes.reset();
         m_sim.Stop();
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        ::g_connectionMode = 0;
-        ::g_usbOpen = 0;
-        lineb::g_deviceConnected = 0;
-        lineb::g_bulkTransferActive = 0;
+        ResetDsp827LinkState();
         for (int o = 0; o < lineb::kOutputCount; ++o)
             lineb::g_outputLinkGroup[o] = o;
         InstallEditorProfile(SEditorProfile{});
@@ -146,15 +139,7 @@ public:
     }
     // Until the live program is read, no transfer runs and the transfer
     // window has gone (it disables the form while it shows).
-    bool WaitIdle()
-    {
-        return testsupport::PumpUntil(
-            [this] {
-                return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
-                       view->IsWindowEnabled();
-            },
-            kFormBenchWaitMs);
-    }
+    bool WaitIdle() { return WaitDsp827LiveRead(*view, kFormBenchWaitMs); }
 
     // The runtime time each frame reached the processor, by its count.
     std::size_t FramesArrived()
@@ -211,7 +196,7 @@ private:
     }
 
     std::filesystem::path m_settings;
-    MessageBoxHandler m_oldHandler;
+    std::optional<CBoxCapture> m_boxes;
     std::unique_ptr<lineb::CDSP827App> m_app;
     std::mutex m_arrivalMutex;
     std::vector<LONGLONG> m_arrivals;

@@ -34,7 +34,7 @@
 #include "platform/io/FakeHidBackend.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
-#include "tests/lineb/ui/DSP827LinkReset.h"
+#include "tests/lineb/ui/DSP827LinkState.h"
 #include "tests/support/PumpUntil.h"
 #include "tools/dspsim/SimHidDevice.h"
 #include "tools/dspsim/SimProfile.h"
@@ -110,7 +110,7 @@ public:
         PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
         if (m_device)
             m_backend.Backend().RemoveDevice(kFormBenchPath);
-        ResetLineBLinkState();
+        ResetDsp827LinkState();
         InstallEditorProfile(SEditorProfile{});
         CSettingsStore::Default().SetFilePath(nullptr);
         std::filesystem::remove(m_settings);

@@ -11,7 +11,6 @@
 #include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -21,15 +20,11 @@
 #include <gmock/gmock.h>
 
 #include "platform/base/SettingsStore.h"
-
-extern char** environ;
+#include "support/ChildProcess.h"
 
 namespace {
 
-struct SChild {
-    pid_t pid = -1;
-    int out = -1;  // its standard output
-};
+using SChild = testsupport::SChildProcess;
 
 // The editor's settings in a folder of the test's own (nothing of this
 // user's is read or written), naming as the network device a socket of the
@@ -139,43 +134,14 @@ SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = 
              CEditorHome* editorHome = nullptr)
 {
     CEditorHome& home = editorHome ? *editorHome : Home();
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string v(*e);
-        bool inherited = true;
-        for (const char* own : {"DSP_EXIT_AFTER_FIRST_BLIT=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=", "DSP_USB_SIM=",
-                                "DSP_PRESS_CONNECT=", "DSP_TRACE=", "HEADLESS=", "DSPSIM_ARGS="})
-            inherited = inherited && v.rfind(own, 0) != 0;
-        if (inherited)
-            env.push_back(v);
-    }
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back(home.Env());
-    for (std::string& e : extraEnv)
-        env.push_back(e);
+    extraEnv.insert(extraEnv.begin(), {"QT_QPA_PLATFORM=offscreen", home.Env()});
     args.insert(args.begin(), exe);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    int fds[2];
-    SChild c;
-    if (pipe(fds) != 0)
-        return c;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    if (posix_spawn(&c.pid, exe, &fa, nullptr, argv.data(), envp.data()) != 0)
-        c.pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    c.out = fds[0];
-    return c;
+    return testsupport::SpawnWithPipe(
+        exe, std::move(args),
+        testsupport::ChildEnvironment({"DSP_EXIT_AFTER_FIRST_BLIT=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=",
+                                       "DSP_USB_SIM=", "DSP_PRESS_CONNECT=", "DSP_TRACE=", "HEADLESS=",
+                                       "DSPSIM_ARGS="},
+                                      extraEnv));
 }
 
 // Its exit status, waiting at most timeoutMs (then -1, and the child is killed).

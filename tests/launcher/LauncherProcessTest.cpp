@@ -17,6 +17,7 @@
 #include "platform/io/PosixProgramRunner.h"
 #include "platform/io/ProcessStarter.h"
 #include "platform/io/ProcessTable.h"
+#include "support/ChildProcess.h"
 #include "support/RealWait.h"
 
 extern char** environ;
@@ -136,43 +137,16 @@ TEST_F(LauncherProcessTest, FromAnEmptyFolderTheEditorBesideTheLauncherStarts)
     End(started[0]);
 }
 
-struct SLauncherChild {
-    pid_t pid = -1;
-    int out = -1;
-};
+using SLauncherChild = testsupport::SChildProcess;
 
 SLauncherChild SpawnLauncher(const std::string& exe, const std::string& configHome, bool firstBlit)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string v(*e);
-        if (v.rfind("XDG_CONFIG_HOME=", 0) != 0 && v.rfind("QT_QPA_PLATFORM=", 0) != 0 &&
-            v.rfind("DSP_EXIT_AFTER_FIRST_BLIT=", 0) != 0)
-            env.push_back(v);
-    }
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("XDG_CONFIG_HOME=" + configHome);
+    std::vector<std::string> own = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + configHome};
     if (firstBlit)
-        env.push_back("DSP_EXIT_AFTER_FIRST_BLIT=1");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
-    SLauncherChild c;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return c;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    if (posix_spawn(&c.pid, exe.c_str(), &fa, nullptr, argv, envp.data()) != 0)
-        c.pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
-    c.out = fds[0];
-    return c;
+        own.push_back("DSP_EXIT_AFTER_FIRST_BLIT=1");
+    return testsupport::SpawnWithPipe(
+        exe.c_str(), {exe},
+        testsupport::ChildEnvironment({"XDG_CONFIG_HOME=", "QT_QPA_PLATFORM=", "DSP_EXIT_AFTER_FIRST_BLIT="}, own));
 }
 
 int WaitLauncherExit(SLauncherChild& c)

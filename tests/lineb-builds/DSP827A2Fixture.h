@@ -19,6 +19,7 @@
 #include "platform/io/FakeHidBackend.h"
 #include "support/PumpUntil.h"
 #include "tests/lineb/ui/DSP827Fixture.h"
+#include "tests/lineb/ui/DSP827SimProcessor.h"
 #include "tools/dspsim/SimHidDevice.h"
 #include "tools/dspsim/SimProfile.h"
 
@@ -48,10 +49,9 @@ protected:
     // Starts the editor; its form, or null.
     lineb::CDSP827View* StartForm()
     {
-        if (!Start())
-            return nullptr;
+        lineb::CDSP827View* view = DSP827Fixture::StartForm();
         ui.RunUntilIdle();
-        return lineb::g_pMainView.load();
+        return view;
     }
     // Word n of position p of the block, stored as the device would.
     static void StoreDelayWord(int p, int n, int word)
@@ -77,47 +77,36 @@ struct SDsp827a2SimClock {
     CSimClockScope clock;
 };
 
-class DSP827A2LinkFixture : public SDsp827a2SimClock, public DSP827A2Fixture {
+// The simulated processor answering this build's identity.
+inline dspsim::SSimProfile Dsp827a2SimProfile()
+{
+    dspsim::SSimProfile p = dspsim::LineBProfile();
+    p.versionText = "LB827-V1.00";
+    return p;
+}
+
+class DSP827A2LinkFixture : public SDsp827a2SimClock, public DSP827A2Fixture, protected CDsp827SimProcessor {
 protected:
-    DSP827A2LinkFixture() : DSP827A2Fixture(CUiHarness::EClock::kInstalled) {}
+    DSP827A2LinkFixture()
+        : DSP827A2Fixture(CUiHarness::EClock::kInstalled),
+          CDsp827SimProcessor("/dev/hidraw-dsp827a2", Dsp827a2SimProfile())
+    {
+    }
 
     void SetUp() override
     {
         view = StartForm();
         ASSERT_NE(view, nullptr);
-        m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
-        view->OnConnectButton();
-        ASSERT_TRUE(view->IsConnected());
-        ASSERT_TRUE(WaitTransferEnd()) << lineb::g_deviceConnected.load() << lineb::g_bulkTransferActive.load()
-                                       << view->m_pTransferDlg->IsWindowVisible() << view->IsConnected()
-                                       << m_device.Processor().Log().size();
+        ASSERT_NO_FATAL_FAILURE(Connect(*view));
     }
     void TearDown() override
     {
-        if (view)
-            view->StopCommThread(TRUE);
-        Stop();
-        m_backend.Backend().RemoveDevice(m_device.Info().path);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        ::g_connectionMode = 0;
-        ::g_usbOpen = 0;
-        lineb::g_deviceConnected = 0;
+        StopForm();
+        Unplug();
         lineb::g_positionPending = 0;
     }
     // A running transfer (the live read included) has ended: edits go out.
-    bool WaitTransferEnd()
-    {
-        return testsupport::PumpUntil(
-            [&] {
-                return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
-                       !view->m_pTransferDlg->IsWindowVisible();
-            },
-            20000);
-    }
+    bool WaitTransferEnd() { return WaitDsp827LiveRead(*view); }
     // Accepted writes the processor logged of a block's item (and group).
     std::vector<dspsim::SFrameRecord> Writes(BYTE block, BYTE item, int group = -1) const
     {
@@ -136,11 +125,5 @@ protected:
     }
     void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
 
-    CFakeHidBackendScope m_backend;
-    mutable dspsim::CSimHidDevice m_device{"/dev/hidraw-dsp827a2", 0x0483, 0x5750, 0x0200, [] {
-                                               dspsim::SSimProfile p = dspsim::LineBProfile();
-                                               p.versionText = "LB827-V1.00";
-                                               return p;
-                                           }()};
     lineb::CDSP827View* view = nullptr;
 };

@@ -19,7 +19,7 @@
 #include "model/KTV_OutData.h"
 #include "model/UiLanguage.h"
 #include "platform/base/SettingsStore.h"
-#include "platform/ui/AfxMessageBox.h"
+#include "support/BoxCapture.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/RuntimeClass.h"
 #include "shell/MainFrame.h"
@@ -63,21 +63,16 @@ protected:
         setenv("LANG", "en_US.UTF-8", 1);
         SetChineseUi(false);
         lineb::g_appliedChineseUi = 0;
-        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
-            return IDOK;
-        });
     }
     void TearDown() override
     {
         Stop();
-        AfxSetMessageBoxHandler(m_oldHandler);
         SetChineseUi(false);
         lineb::g_appliedChineseUi = 0;
     }
 
-    std::vector<std::string> boxes;
-    MessageBoxHandler m_oldHandler;
+    CBoxCapture m_boxCapture;
+    std::vector<std::string>& boxes = m_boxCapture.texts;
 };
 
 TEST_F(DSP827A2FormTest, TextsSettingsKeyAndOutputsAreItsOwn)

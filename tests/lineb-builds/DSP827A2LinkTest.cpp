@@ -11,7 +11,7 @@
 #include "lineb/ui/DelayDlg.h"
 #include "model/KTV_OutData.h"
 #include "model/UiLanguage.h"
-#include "platform/ui/AfxMessageBox.h"
+#include "support/BoxCapture.h"
 #include "support/ScriptedFileChooser.h"
 #include "tests/lineb-builds/DSP827A2Fixture.h"
 
@@ -145,11 +145,8 @@ TEST_F(DSP827A2LinkTest, TheDelayManagersChangeSetsTheOutputToo)
 // changed first by held step buttons, which move the labels only.
 TEST_F(DSP827A2LinkTest, ProgramLoadsAndReadsShowThePositionAgain)
 {
-    std::vector<std::string> boxes;
-    const MessageBoxHandler old = AfxSetMessageBoxHandler([&](const CString& text, UINT, UINT) {
-        boxes.push_back(text.GetString());
-        return IDOK;
-    });
+    CBoxCapture boxCapture;
+    const std::vector<std::string>& boxes = boxCapture.texts;
     const fs::path file = fs::temp_directory_path() / ("dsp827a2-program-" + std::to_string(::getpid()) + ".pfas");
     ASSERT_EQ(view->GetDSP827Doc()->WritePresetFile(file.c_str()), lineb::CDSP827Doc::fileOk);
     CScriptedFileChooser chooser;
@@ -202,7 +199,6 @@ TEST_F(DSP827A2LinkTest, ProgramLoadsAndReadsShowThePositionAgain)
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     fs::remove(file);
-    AfxSetMessageBoxHandler(old);
 }
 
 // Three sources in both languages; a processor on source 3 shows "Phone";

@@ -48,8 +48,7 @@ protected:
         lineb::g_appliedChineseUi = 0;
         lineb::g_viewMode = 1;
         lineb::g_deviceConnected = 0;
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
+        view = StartForm();
         ASSERT_NE(view, nullptr);
         model = view->GetDSP827Doc()->GetModel();
         ui.RunUntilIdle();

@@ -55,8 +55,7 @@ protected:
         Sim().SetVersionText(identity);
         lineb::InstallLineBBuild(build);
         InstallEditorProfile(*build.editor);
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
+        view = StartForm();
         ASSERT_NE(view, nullptr);
         view->OnConnectButton();
         ASSERT_TRUE(view->IsConnected());
@@ -64,19 +63,12 @@ protected:
     // The link closed and the editor gone; the processor stays plugged.
     void End()
     {
-        if (view)
-            view->StopCommThread(TRUE);
+        StopForm();
         view = nullptr;
-        Stop();
         Unplug();
         Plug();
-        lineb::g_bulkTransferActive = 0;
     }
-    bool LiveReadDone()
-    {
-        return PumpUntil(
-            [&] { return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0; }, 20000);
-    }
+    bool LiveReadDone() { return WaitDsp827LiveRead(*view); }
     ds::CSimImage& Sim() { return m_device.Processor().Image(); }
     // The processor answered a read of the item and block of the program.
     bool Answered(int block, int item, int program) const

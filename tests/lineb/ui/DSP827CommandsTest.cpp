@@ -28,7 +28,7 @@
 #include "model/SharedTexts.h"
 #include "model/UiLanguage.h"
 #include "platform/base/SettingsStore.h"
-#include "platform/ui/AfxMessageBox.h"
+#include "support/BoxCapture.h"
 #include "support/LockedFolder.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/WindowText.h"
@@ -73,19 +73,13 @@ protected:
     void SetUp() override
     {
         SetChineseUi(false);
-        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
-            return IDOK;
-        });
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
+        view = StartForm();
         ASSERT_NE(view, nullptr);
         ui.RunUntilIdle();
     }
     void TearDown() override
     {
         Stop();
-        AfxSetMessageBoxHandler(m_oldHandler);
         SetChineseUi(false);
         lineb::g_appliedChineseUi = 0;
         lineb::g_viewMode = 1;
@@ -94,8 +88,8 @@ protected:
     lineb::CKTV_Data* Model() { return view->GetDSP827Doc()->GetModel(); }
 
     lineb::CDSP827View* view = nullptr;
-    std::vector<std::string> boxes;
-    MessageBoxHandler m_oldHandler;
+    CBoxCapture m_boxCapture;
+    std::vector<std::string>& boxes = m_boxCapture.texts;
 };
 
 TEST_F(DSP827CommandsTest, ViewModeReportsSetTheTitleForOneAndTwoOnlyAndTheWorkAreaNoticeReappliesTheMode)

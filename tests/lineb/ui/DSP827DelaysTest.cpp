@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "DSP827Fixture.h"
-#include "DSP827LinkReset.h"
+#include "DSP827SimProcessor.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
@@ -28,7 +28,7 @@
 #include "model/UiLanguage.h"
 #include "platform/base/SimClock.h"
 #include "platform/io/FakeHidBackend.h"
-#include "platform/ui/AfxMessageBox.h"
+#include "support/BoxCapture.h"
 #include "support/PumpUntil.h"
 #include "support/ScriptedFileChooser.h"
 #include "tools/dspsim/SimHidDevice.h"
@@ -102,12 +102,7 @@ protected:
     {
         SetChineseUi(false);
         lineb::g_appliedChineseUi = 0;
-        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
-            return IDOK;
-        });
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
+        view = StartForm();
         ASSERT_NE(view, nullptr);
         m_startName = DelaysTestText(view->m_labelPosition);
         m_startLit = view->m_btnPosition[0].GetState();
@@ -120,7 +115,6 @@ protected:
     {
         view->SetDelayUnit(0);
         Stop();
-        AfxSetMessageBoxHandler(m_oldHandler);
         SetChineseUi(false);
         lineb::g_positionPending = 0;
         fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add);
@@ -137,9 +131,9 @@ protected:
     }
 
     CDSP827View* view = nullptr;
-    std::vector<std::string> boxes;
+    CBoxCapture m_boxCapture;
+    std::vector<std::string>& boxes = m_boxCapture.texts;
     fs::path m_folder;
-    MessageBoxHandler m_oldHandler;
     // The position's name and key right after start-up.
     std::string m_startName;
     BOOL m_startLit = FALSE;
@@ -561,36 +555,23 @@ struct SDelaysSimClock {
     CSimClockScope clock;
 };
 
-class DSP827DelaysLinkTest : public SDelaysSimClock, public DSP827Fixture {
+class DSP827DelaysLinkTest : public SDelaysSimClock, public DSP827Fixture, protected CDsp827SimProcessor {
 protected:
-    DSP827DelaysLinkTest() : DSP827Fixture(CUiHarness::EClock::kInstalled) {}
+    DSP827DelaysLinkTest() : DSP827Fixture(CUiHarness::EClock::kInstalled), CDsp827SimProcessor(kDelaysHidPath) {}
 
     void SetUp() override
     {
         SetChineseUi(false);
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
+        view = StartForm();
         ASSERT_NE(view, nullptr);
-        m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
-        view->OnConnectButton();
-        ASSERT_TRUE(view->IsConnected());
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
         // The accepted identity reads the processor's live program first.
-        ASSERT_TRUE(testsupport::PumpUntil(
-            [&] {
-                return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
-                       !view->m_pTransferDlg->IsWindowVisible();
-            },
-            20000));
+        ASSERT_NO_FATAL_FAILURE(Connect(*view));
         DelaysTestFillBlock(0);
     }
     void TearDown() override
     {
-        if (view)
-            view->StopCommThread(TRUE);
-        Stop();
-        m_backend.Backend().RemoveDevice(kDelaysHidPath);
-        ResetLineBLinkState();
+        StopForm();
+        Unplug();
         lineb::g_positionPending = 0;
     }
     // The processor's position block.
@@ -610,8 +591,6 @@ protected:
     }
     void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
 
-    CFakeHidBackendScope m_backend;
-    mutable ds::CSimHidDevice m_device{kDelaysHidPath, 0x0483, 0x5750, 0x0200, ds::LineBProfile()};
     CDSP827View* view = nullptr;
 };
 

@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include "editor/EditorProfile.h"
+#include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827App.h"
+#include "lineb/ui/DSP827View.h"
 #include "lineb/ui/LineBEditorProfile.h"
 #include "platform/base/SettingsStore.h"
 #include "resources/Resources.h"
@@ -44,6 +46,18 @@ protected:
     // The arguments after the program's name.
     BOOL Start(std::vector<std::string> args = {}) { return m_run.Start(std::move(args)); }
     void Stop() { m_run.Stop(); }
+    // Starts the editor; its form, or null when it did not start.
+    lineb::CDSP827View* StartForm(std::vector<std::string> args = {})
+    {
+        return Start(std::move(args)) ? lineb::g_pMainView.load() : nullptr;
+    }
+    // Stops the form's link worker (waiting for it), then the editor.
+    void StopForm()
+    {
+        if (lineb::CDSP827View* view = lineb::g_pMainView.load())
+            view->StopCommThread(TRUE);
+        Stop();
+    }
 
     lineb::CDSP827App& App() { return m_run.App(); }
 

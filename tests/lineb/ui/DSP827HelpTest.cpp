@@ -33,8 +33,7 @@ protected:
     void SetUp() override
     {
         SetChineseUi(false);
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
+        view = StartForm();
         ASSERT_NE(view, nullptr);
     }
     void TearDown() override

@@ -34,7 +34,7 @@
 #include "platform/base/SimClock.h"
 #include "platform/io/DeviceNotify.h"
 #include "platform/io/FakeHidBackend.h"
-#include "platform/ui/AfxMessageBox.h"
+#include "support/BoxCapture.h"
 #include "support/FixedPathChooser.h"
 #include "support/PumpUntil.h"
 #include "tools/dspsim/SimHidDevice.h"
@@ -59,20 +59,12 @@ protected:
     void SetUp() override
     {
         SetChineseUi(false);
-        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
-            return 1;
-        });
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
+        view = StartForm();
         ASSERT_NE(view, nullptr);
     }
     void TearDown() override
     {
-        if (view)
-            view->StopCommThread(TRUE);
-        Stop();
-        AfxSetMessageBoxHandler(m_oldHandler);
+        StopForm();
         Unplug();
     }
 
@@ -95,8 +87,8 @@ protected:
     }
 
     lineb::CDSP827View* view = nullptr;
-    std::vector<std::string> boxes;
-    MessageBoxHandler m_oldHandler;
+    CBoxCapture m_boxCapture{1};
+    std::vector<std::string>& boxes = m_boxCapture.texts;
 };
 
 TEST_F(DSP827LinkTest, WithNoDeviceTheKeyShowsTheTimedBoxAndKeepsItsLook)
@@ -200,8 +192,7 @@ TEST_F(DSP827LinkTest, ABatchQueuedWhileTheWorkerPollsArrivesWholeAndInOrder)
     // The processor's identity passes: its information and the live program
     // are read first.
     ASSERT_TRUE(PumpUntil([&] { return Logged(64, lineb::kBlockSystem, ds::EFrameFate::kData); }, 5000));
-    ASSERT_TRUE(PumpUntil(
-        [&] { return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0; }, 20000));
+    ASSERT_TRUE(WaitDsp827LiveRead(*view));
     // The worker only holds the lock to touch the queue, so the user
     // interface's batch goes in between its polls, all of it before the
     // worker's next frame of its own.
@@ -537,8 +528,7 @@ protected:
     bool ConnectAndReadLive(bool demonstration = true)
     {
         Connect(demonstration);
-        return PumpUntil(
-            [&] { return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0; }, 20000);
+        return WaitDsp827LiveRead(*view);
     }
     CString Text(CWnd& w) const
     {

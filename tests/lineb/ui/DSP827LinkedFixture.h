@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DSP827Fixture.h"
-#include "DSP827LinkReset.h"
+#include "DSP827LinkState.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
@@ -80,7 +80,7 @@ protected:
         Stop();
         AfxSetMessageBoxHandler(m_oldHandler);
         m_backend.Backend().RemoveDevice(m_device.Info().path.GetString());
-        ResetLineBLinkState();
+        ResetDsp827LinkState();
         lineb::g_selectedOutput = 0;
         SetChineseUi(false);
     }
@@ -92,12 +92,7 @@ protected:
         m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
         view->OnConnectButton();
         ASSERT_TRUE(view->IsConnected());
-        ASSERT_TRUE(testsupport::PumpUntil(
-            [&] {
-                return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
-                       !view->m_pTransferDlg->IsWindowVisible();
-            },
-            20000));
+        ASSERT_TRUE(WaitDsp827LiveRead(*view));
     }
     // Waits until everything queued has left and been answered.
     bool Settle(DWORD ms = 20000)

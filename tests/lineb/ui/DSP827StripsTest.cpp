@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include "DSP827Fixture.h"
+#include "DSP827SimProcessor.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
@@ -23,7 +24,7 @@
 #include "model/UiLanguage.h"
 #include "platform/base/SimClock.h"
 #include "platform/io/FakeHidBackend.h"
-#include "platform/ui/AfxMessageBox.h"
+#include "support/BoxCapture.h"
 #include "support/PumpUntil.h"
 #include "tools/dspsim/SimHidDevice.h"
 #include "tools/dspsim/SimLayout.h"
@@ -44,12 +45,7 @@ protected:
         std::memset(lineb::g_lineFlags, 0, sizeof lineb::g_lineFlags);
         lineb::g_viewMode = 1;
         lineb::g_deviceConnected = 0;
-        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
-            return 1;
-        });
-        ASSERT_TRUE(this->Start());
-        view = lineb::g_pMainView.load();
+        view = this->StartForm();
         ASSERT_NE(view, nullptr);
         model = view->GetDSP827Doc()->GetModel();
         // No output links, as the full refresh leaves them once it clears
@@ -62,7 +58,6 @@ protected:
     void TearDown() override
     {
         this->Stop();
-        AfxSetMessageBoxHandler(m_oldHandler);
         lineb::g_deviceConnected = 0;
         lineb::g_viewMode = 1;
         std::memset(lineb::g_lineFlags, 0, sizeof lineb::g_lineFlags);
@@ -100,10 +95,8 @@ protected:
 
     lineb::CDSP827View* view = nullptr;
     lineb::CKTV_Data* model = nullptr;
-    std::vector<std::string> boxes;
-
-private:
-    MessageBoxHandler m_oldHandler;
+    CBoxCapture m_boxCapture{1};
+    std::vector<std::string>& boxes = m_boxCapture.texts;
 };
 
 using DSP827StripsTest = TStripsFixture<DSP827Fixture>;
@@ -450,42 +443,28 @@ struct SStripsSimClock {
     CSimClockScope clock;
 };
 
-class DSP827StripsLinkTest : public SStripsSimClock, public TStripsFixture<DSP827Fixture> {
+class DSP827StripsLinkTest : public SStripsSimClock,
+                             public TStripsFixture<DSP827Fixture>,
+                             protected CDsp827SimProcessor {
 protected:
-    DSP827StripsLinkTest() : TStripsFixture<DSP827Fixture>(CUiHarness::EClock::kInstalled) {}
+    DSP827StripsLinkTest()
+        : TStripsFixture<DSP827Fixture>(CUiHarness::EClock::kInstalled), CDsp827SimProcessor(kPath)
+    {
+    }
     void TearDown() override
     {
-        if (view)
-            view->StopCommThread(TRUE);
+        StopForm();
         TStripsFixture<DSP827Fixture>::TearDown();
-        m_backend.Backend().RemoveDevice(kPath);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        ::g_connectionMode = 0;
-        ::g_usbOpen = 0;
+        Unplug();
     }
 
     static constexpr const char* kPath = "/dev/hidraw-dsp827-strips";
-    CFakeHidBackendScope m_backend;
-    dspsim::CSimHidDevice m_device{kPath, 0x0483, 0x5750, 0x0200, dspsim::LineBProfile()};
 };
 
 TEST_F(DSP827StripsLinkTest, AVolumeChangeReachesTheProcessorAsTheOutputsLevelFrame)
 {
-    m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
-    view->OnConnectButton();
-    ASSERT_TRUE(view->IsConnected());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
     // The accepted identity reads the processor's live program first.
-    ASSERT_TRUE(testsupport::PumpUntil(
-        [&] {
-            return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
-                   !view->m_pTransferDlg->IsWindowVisible();
-        },
-        20000));
+    ASSERT_NO_FATAL_FAILURE(Connect(*view));
 
     // The live program is known: output 4 to -22 dB by its spin.
     lineb::g_deviceConnected = 1;

@@ -30,7 +30,7 @@
 #include "platform/base/SimClock.h"
 #include "platform/host/FileDialog.h"
 #include "platform/io/FakeHidBackend.h"
-#include "platform/ui/AfxMessageBox.h"
+#include "support/BoxCapture.h"
 #include "support/LoopbackDspSim.h"
 #include "support/PumpUntil.h"
 #include "support/WindowText.h"
@@ -60,19 +60,14 @@ Bytes UpgradePattern(std::size_t n, unsigned seed)
     return v;
 }
 
-class DSP827UpgradeTest : public SUpgradeSimClock, public DSP827Fixture {
+class DSP827UpgradeTest : public SUpgradeSimClock, public DSP827Fixture, protected CDsp827SimProcessor {
 protected:
-    DSP827UpgradeTest() : DSP827Fixture(CUiHarness::EClock::kInstalled) {}
+    DSP827UpgradeTest() : DSP827Fixture(CUiHarness::EClock::kInstalled), CDsp827SimProcessor(kUpgradePath) {}
 
     void SetUp() override
     {
         SetChineseUi(false);
-        m_oldHandler = AfxSetMessageBoxHandler([this](const CString& text, UINT, UINT) {
-            boxes.push_back(text.GetString());
-            return 1;
-        });
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
+        view = StartForm();
         ASSERT_NE(view, nullptr);
         m_filePath = std::filesystem::temp_directory_path() / ("dsp827-update-" + std::to_string(::getpid()) + ".bin");
         m_device.SetRestart(2000);
@@ -82,23 +77,15 @@ protected:
         if (m_dlg && m_dlg->GetSafeHwnd())
             m_dlg->DestroyWindow();
         m_dlg.reset();
-        if (view)
-            view->StopCommThread(TRUE);
-        Stop();
-        AfxSetMessageBoxHandler(m_oldHandler);
-        if (m_attached)
-            m_backend.Backend().RemoveDevice(m_device.Path().GetString());
-        ResetDsp827LinkState();
+        StopForm();
+        Unplug();
         ::g_upgradeInProgress = 0;
         lineb::g_firmwareFilePath.Empty();
         std::filesystem::remove(m_filePath);
     }
 
-    void Plug()
-    {
-        m_device.AttachTo(m_backend.Backend());
-        m_attached = true;
-    }
+    // Attached: the device goes and comes back by itself across a restart.
+    void Plug() { m_device.AttachTo(m_backend.Backend()); }
     // The update file: "WDSP" and a DSP image, then "WMCU" and an MCU image
     // (header and program) of mcuBytes, as asked.
     void WriteUpdateFile(bool withDsp, int mcuBytes)
@@ -160,15 +147,12 @@ protected:
         EXPECT_TRUE(CUiHarness::SavePng(m_dlg.get(), (std::string(SCREENSHOT_DIR) + "/" + name).c_str()));
     }
 
-    CFakeHidBackendScope m_backend;
-    ds::CSimHidDevice m_device{kUpgradePath, 0x0483, 0x5750, 0x0200, ds::LineBProfile()};
-    bool m_attached = false;
     lineb::CDSP827View* view = nullptr;
     std::unique_ptr<lineb::CUpgradeDlg> m_dlg;
-    std::vector<std::string> boxes;
+    CBoxCapture m_boxCapture{1};
+    std::vector<std::string>& boxes = m_boxCapture.texts;
     std::filesystem::path m_filePath;
     Bytes m_dsp, m_mcu;
-    MessageBoxHandler m_oldHandler;
 };
 
 TEST_F(DSP827UpgradeTest, TheDialogIdleByLanguage)
@@ -622,8 +606,7 @@ TEST_F(DSP827UpgradeLoopbackTest, DspsimsUpdateFileUpgradesWholeAcrossItsRestart
     }
     view->OnConnectButton();
     ASSERT_TRUE(view->IsConnected());
-    EXPECT_TRUE(PumpUntil(
-        [&] { return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0; }, 60000));
+    EXPECT_TRUE(WaitDsp827LiveRead(*view, 60000));
     EXPECT_FALSE(m_sim.Processor().InUpdateMode());
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "DSP827Fixture.h"
+#include "DSP827SimProcessor.h"
 #include "lineb/FrameBuilders.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/CurSYSDlg.h"
@@ -44,9 +45,12 @@ struct SSysDlgSimClock {
     CSimClockScope clock;
 };
 
-class LineBSystemDialogLinkTest : public SSysDlgSimClock, public DSP827Fixture {
+class LineBSystemDialogLinkTest : public SSysDlgSimClock, public DSP827Fixture, protected CDsp827SimProcessor {
 protected:
-    LineBSystemDialogLinkTest() : DSP827Fixture(CUiHarness::EClock::kInstalled) {}
+    LineBSystemDialogLinkTest()
+        : DSP827Fixture(CUiHarness::EClock::kInstalled), CDsp827SimProcessor("/dev/hidraw-dsp827-sys")
+    {
+    }
 
     void TearDown() override
     {
@@ -55,14 +59,7 @@ protected:
             view->GetDSP827Doc()->GetModel()->InitOutputLinks();
         }
         Stop();
-        m_backend.Backend().RemoveDevice(m_device.Info().path);
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath.Empty();
-            g_usbDevicePaths.clear();
-        }
-        ::g_usbOpen = 0;
-        lineb::g_deviceConnected = 0;
+        Unplug();
     }
 
     // Accepted writes of a block's item (and group, for channel blocks).
@@ -90,23 +87,16 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_device.Processor().Log().size() >= now + 3; }, 5000));
     }
 
-    CFakeHidBackendScope m_backend;
-    dspsim::CSimHidDevice m_device{"/dev/hidraw-dsp827-sys", 0x0483, 0x5750, 0x0200, dspsim::LineBProfile()};
     lineb::CDSP827View* view = nullptr;
 };
 
 TEST_F(LineBSystemDialogLinkTest, TheSourceAndALinkedLimiterReachTheProcessorClosingSendsNothing)
 {
-    ASSERT_TRUE(Start());
-    view = lineb::g_pMainView.load();
+    view = StartForm();
     ASSERT_NE(view, nullptr);
-    m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
-    view->OnConnectButton();
-    ASSERT_TRUE(view->IsConnected());
-    ASSERT_TRUE(PumpUntil([&] { return m_device.Processor().Log().size() >= 3; }, 5000));
     // The accepted identity reads the processor's live program first.
-    ASSERT_TRUE(PumpUntil(
-        [&] { return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0; }, 20000));
+    ASSERT_NO_FATAL_FAILURE(Connect(*view));
+    ASSERT_GE(m_device.Processor().Log().size(), 3u);
 
     lineb::g_systemRecords.inputSetup[0] = 3;
     lineb::g_outputLinkGroup[1] = lineb::g_outputLinkGroup[0].load();
