@@ -589,9 +589,10 @@ std::vector<SArtRow> AdvancedDialogButtons()
 
 // Line B's main form, in its own set: window glyphs, the hidden delay step
 // keys, the master fader's track and on switch, the hidden position keys,
-// the delay-unit and crossover selectors, the hidden language key, the on
-// switches and the source-mix toggles. Its keys captioned by language are
-// drawn with the delay manager's (LineBArt.cpp).
+// the delay-unit and crossover selectors, the hidden language key (40 x 12
+// units of Arial 8), the connect key (54 x 16), the on switches (27 x 12)
+// and the source-mix toggles. Its keys captioned by language are drawn with
+// the delay manager's (LineBArt.cpp).
 std::vector<SArtRow> LineBFormArt()
 {
     std::vector<SArtRow> b = {
@@ -609,13 +610,21 @@ std::vector<SArtRow> LineBFormArt()
         {"DSP827/#2", 449, 75, 20, ELook::selectorFace, "", ""},
         {"DSP827/#2", 448, 75, 20, ELook::selectorFaceHot, "", ""},
         {"DSP827/#2", 450, 75, 20, ELook::selectorFaceHot, "", ""},
-        {"DSP827/#2", 8700, 58, 18, ELook::langButton, "EN", "中", 0, 0, 0, true},
-        {"DSP827/#2", 8710, 58, 18, ELook::langButton, "EN", "中", 0, 0, 1, true},
-        {"DSP827/#2", 8720, 58, 18, ELook::langButton, "EN", "中", 0, 0, 0, false},
-        {"DSP827/#2", 8730, 58, 18, ELook::langButton, "EN", "中", 0, 0, 1, false},
-        {"DSP827/#2", 235, 40, 18, ELook::toggleOn, "ON", ""},
-        {"DSP827/#2", 234, 40, 18, ELook::toggleOnHot, "ON", ""},
-        {"DSP827/#2", 236, 40, 18, ELook::toggleOff, "OFF", ""},
+        {"DSP827/#2", 8700, 60, 20, ELook::langButton, "EN", "中", 0, 0, 0, true},
+        {"DSP827/#2", 8710, 60, 20, ELook::langButton, "EN", "中", 0, 0, 1, true},
+        {"DSP827/#2", 8720, 60, 20, ELook::langButton, "EN", "中", 0, 0, 0, false},
+        {"DSP827/#2", 8730, 60, 20, ELook::langButton, "EN", "中", 0, 0, 1, false},
+        {"DSP827/#2", 235, 41, 20, ELook::toggleOn, "ON", ""},
+        {"DSP827/#2", 234, 41, 20, ELook::toggleOnHot, "ON", ""},
+        {"DSP827/#2", 236, 41, 20, ELook::toggleOff, "OFF", ""},
+        {"DSP827/#2", 8751, 81, 26, ELook::formButton, "", "连接", 0, 0, 0, true},
+        {"DSP827/#2", 8740, 81, 26, ELook::formButton, "", "连接", 0, 0, 1, true},
+        {"DSP827/#2", 8753, 81, 26, ELook::formButton, "Connect", ""},
+        {"DSP827/#2", 8742, 81, 26, ELook::formButton, "Connect", "", 0, 0, 1},
+        {"DSP827/#2", 8741, 81, 26, ELook::formButtonOn, "", "已连接", 0, 0, 0, true},
+        {"DSP827/#2", 8750, 81, 26, ELook::formButtonOn, "", "已连接", 0, 0, 1, true},
+        {"DSP827/#2", 8743, 81, 26, ELook::formButtonOn, "Connected", ""},
+        {"DSP827/#2", 8752, 81, 26, ELook::formButtonOn, "Connected", "", 0, 0, 1},
         {"DSP827/#2", 240, 90, 20, ELook::selectorFace, "", ""},
         {"DSP827/#2", 241, 90, 20, ELook::selectorFaceHot, "", ""},
         {"DSP827/#2", 383, 40, 18, ELook::toggleOff, "", ""},

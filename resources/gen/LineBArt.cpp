@@ -5,13 +5,15 @@
 // - the delay manager's background (a car seen from above with its six
 //   loudspeakers), its position, file, OK, Cancel and unit keys;
 // - DSP827A's own set, laid over DSP827's: its backgrounds with the seat map
-//   at the left, its name keys, master fader track and seat-map channel keys.
+//   at the left, its name keys, master fader track, seat-map channel keys
+//   and the strips' keys at their smaller places.
 // Each key is the size its control takes in its template, as the platform
 // maps the template's dialog units (the keys size themselves to their
 // pictures).
 #include <string>
 #include <vector>
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -108,6 +110,61 @@ QImage LbaUprightKey(QSize size, const SLbaWords& words, bool chinese, int state
     return img;
 }
 
+// A two-state key whose caption is set in the largest face, from the
+// table's own down to 7 pixels, that leaves a pixel either side inside
+// the frame: the small keys of the seat-map builds keep their words whole.
+QImage LbaFittedKey(EArtFace face, QSize size, const SLbaWords& words, bool chinese)
+{
+    QImage img = LbaKey(face, size, {"", ""}, chinese);
+    const QString text = QString::fromUtf8(chinese ? words.cn : words.en);
+    QFont font;
+    for (int pixels = chinese ? 10 : 9; pixels >= 7; --pixels) {
+        font = ArtFace(pixels, chinese ? 400 : 700, chinese);
+        if (QFontMetrics(font).horizontalAdvance(text) <= size.width() - 4)
+            break;
+    }
+    QPainter p(&img);
+    const bool lit = face != EArtFace::toggleOff && face != EArtFace::toggleOffHot;
+    p.setPen(lit ? QColor(Qt::white) : face == EArtFace::toggleOffHot ? QColor(0xFF, 0x66, 0x00) : kLbaInk);
+    p.setFont(font);
+    p.drawText(QRect(0, 0, size.width(), size.height()), Qt::AlignCenter, text);
+    return img;
+}
+
+// Polarity: inverted (on) lit amber, normal (off) plain. English on 3320,
+// 3323 under the pointer, off 3322, 3321; Chinese 3324, 3327 and 3326, 3325.
+void LbaPolarityKeys(std::vector<SDrawnImage>& out, const char* set, QSize size)
+{
+    const SLbaWords inverted{"Pol-", "反相"}, normal{"Pol+", "正相"};
+    for (unsigned base : {3320u, 3324u}) {
+        const bool cn = base == 3324;
+        LbaAdd(out, set, base, LbaFittedKey(EArtFace::toggleAlert, size, inverted, cn));
+        LbaAdd(out, set, base + 3, LbaFittedKey(EArtFace::toggleAlertHot, size, inverted, cn));
+        LbaAdd(out, set, base + 2, LbaFittedKey(EArtFace::toggleOff, size, normal, cn));
+        LbaAdd(out, set, base + 1, LbaFittedKey(EArtFace::toggleOffHot, size, normal, cn));
+    }
+}
+
+// The link keys' words: outputs 1-2, 3-4 and all; the seat-map builds'
+// keys are too small for the word "link" and say only which outputs.
+const SLbaWords kLbaLinkWords[3] = {{"LINK 1-2", "联调 1-2"}, {"LINK 3-4", "联调 3-4"}, {"LINK ALL", "全部联调"}};
+const SLbaWords kLbaShortLinkWords[3] = {{"1-2", "1-2"}, {"3-4", "3-4"}, {"ALL", "全部"}};
+
+// The link keys, linked (on) and not: outputs 1-2 English 3330/3331,
+// Chinese 3340/3341 (the hidden 5-6 key starts with the English pair); 3-4
+// 3332/3333 and 3342/3343; all 3336/3337 and 3346/3347.
+void LbaLinkKeys(std::vector<SDrawnImage>& out, const char* set, QSize size, const SLbaWords (&words)[3])
+{
+    const unsigned english[3] = {3330, 3332, 3336};
+    for (unsigned k = 0; k < 3; ++k) {
+        const unsigned en = english[k], cn = english[k] + 10;
+        LbaAdd(out, set, en, LbaFittedKey(EArtFace::toggleOn, size, words[k], false));
+        LbaAdd(out, set, en + 1, LbaFittedKey(EArtFace::toggleOff, size, words[k], false));
+        LbaAdd(out, set, cn, LbaFittedKey(EArtFace::toggleOn, size, words[k], true));
+        LbaAdd(out, set, cn + 1, LbaFittedKey(EArtFace::toggleOff, size, words[k], true));
+    }
+}
+
 // DSP827's form keys (template 101 in Arial 8).
 void LbaFormKeys(std::vector<SDrawnImage>& out)
 {
@@ -130,35 +187,8 @@ void LbaFormKeys(std::vector<SDrawnImage>& out)
         LbaAdd(out, set, 3350 + state, LbaUprightKey(delayKey, {"DLY", ""}, false, state));
         LbaAdd(out, set, 3352 + state, LbaUprightKey(delayKey, {"", "延时"}, true, state));
     }
-    // Polarity: inverted (on) lit amber, normal (off) plain. English on
-    // 3320, 3323 under the pointer, off 3322, 3321; Chinese 3324, 3327 and
-    // 3326, 3325.
-    const QSize polarity = LbaPixels(kLbaFormFont, 27, 12);
-    const SLbaWords inverted{"Pol-", "反相"}, normal{"Pol+", "正相"};
-    for (unsigned base : {3320u, 3324u}) {
-        const bool cn = base == 3324;
-        LbaAdd(out, set, base, LbaKey(EArtFace::toggleAlert, polarity, inverted, cn));
-        LbaAdd(out, set, base + 3, LbaKey(EArtFace::toggleAlertHot, polarity, inverted, cn));
-        LbaAdd(out, set, base + 2, LbaKey(EArtFace::toggleOff, polarity, normal, cn));
-        LbaAdd(out, set, base + 1, LbaKey(EArtFace::toggleOffHot, polarity, normal, cn));
-    }
-    // The link keys, linked (on) and not: outputs 1-2 English 3330/3331,
-    // Chinese 3340/3341 (the hidden 5-6 key starts with the English pair);
-    // 3-4 3332/3333 and 3342/3343; all 3336/3337 and 3346/3347.
-    const QSize link = LbaPixels(kLbaFormFont, 36, 14);
-    struct SLbaLink {
-        unsigned en, cn;
-        SLbaWords words;
-    };
-    const SLbaLink links[] = {{3330, 3340, {"LINK 1-2", "联调 1-2"}},
-                              {3332, 3342, {"LINK 3-4", "联调 3-4"}},
-                              {3336, 3346, {"LINK ALL", "全部联调"}}};
-    for (const SLbaLink& l : links) {
-        LbaAdd(out, set, l.en, LbaKey(EArtFace::toggleOn, link, l.words, false));
-        LbaAdd(out, set, l.en + 1, LbaKey(EArtFace::toggleOff, link, l.words, false));
-        LbaAdd(out, set, l.cn, LbaKey(EArtFace::toggleOn, link, l.words, true));
-        LbaAdd(out, set, l.cn + 1, LbaKey(EArtFace::toggleOff, link, l.words, true));
-    }
+    LbaPolarityKeys(out, set, LbaPixels(kLbaFormFont, 27, 12));
+    LbaLinkKeys(out, set, LbaPixels(kLbaFormFont, 36, 14), kLbaLinkWords);
     // The name keys and the hidden channel keys share their place.
     const QSize strip = LbaPixels(kLbaFormFont, 54, 12);
     LbaNameKeys(out, set, strip);
@@ -438,6 +468,14 @@ void LbaDsp827a(std::vector<SDrawnImage>& out)
     // for the centre and the sub.
     const QSize seat = LbaPixels(kLbaFormFont, 16, 8), middle = LbaPixels(kLbaFormFont, 23, 10);
     LbaChannelKeys(out, set, {seat, seat, seat, seat, middle, middle});
+    // The strips' keys at their smaller places: polarity and on switches
+    // 15 x 10 units, the link keys 14 x 9.
+    const QSize strip = LbaPixels(kLbaFormFont, 15, 10);
+    LbaPolarityKeys(out, set, strip);
+    LbaAdd(out, set, 235, LbaFittedKey(EArtFace::toggleOn, strip, {"ON", "ON"}, false));
+    LbaAdd(out, set, 234, LbaFittedKey(EArtFace::toggleOnHot, strip, {"ON", "ON"}, false));
+    LbaAdd(out, set, 236, LbaFittedKey(EArtFace::toggleOff, strip, {"OFF", "OFF"}, false));
+    LbaLinkKeys(out, set, LbaPixels(kLbaFormFont, 14, 9), kLbaShortLinkWords);
 }
 
 // DSP827A2's set: DSP827A's with its own name on the backgrounds.

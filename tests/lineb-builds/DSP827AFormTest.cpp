@@ -2,8 +2,9 @@
 // 0 dB, the delay spins 2310..2315 and the ids that reach nothing, the seat
 // map's channel keys choosing as the name keys do, the delay edits keeping
 // the listening position's delays through a program load, the seat-map
-// layout once every key has taken its picture's size, and the program files
-// under this build's extensions and settings key.
+// layout of this build and the next once every key has taken its drawn
+// picture's size, and the program files under this build's extensions and
+// settings key.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,9 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <QBuffer>
-#include <QImage>
-
+#include "lineb-builds/DSP827A2Build.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
@@ -280,101 +279,89 @@ TEST_F(DSP827AFormTest, DelayEditsKeepThePositionsDelaysThroughAProgramLoad)
     }
 }
 
-// A plain picture of the size given, in place of the one drawn for id.
-void FormTestPicture(UINT id, CSize size)
-{
-    QImage image(size.cx, size.cy, QImage::Format_RGB32);
-    image.fill(QColor(0x40, 0x60, 0x80));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    AddResourceBytes(RT_BITMAP, id, std::vector<unsigned char>(bytes.begin(), bytes.end()));
-}
-
 // The moved controls sit at their dialog-unit places. Once every control
-// has taken its picture's size (this build's: name keys 76 x 30, the master
-// track 72 x 132, each seat-map key the size of its place), no two shown
-// ones cover each other and all lie inside the form; only each name key's
-// last row is its fader's first, as their places give it.
+// has taken its drawn picture's size (the name keys 76 x 30, the other keys
+// the size of their places), no two shown ones cover each other and all lie
+// inside the form; only each name key's last row is its fader's first, as
+// their places give it. Both seat-map builds, both languages.
 TEST_F(DSP827AFormTest, SeatMapLayoutHasNoOverlapsOnceSizedToPictures)
 {
-    const auto* form = static_cast<const SDialogTemplate*>(FindResourceTable(RT_DIALOG, 101));
-    ASSERT_NE(form, nullptr);
-    const lineb::SLineBFormSwitches& switches = lineb::DSP827ABuild().form;
-    std::vector<UINT> pictures;
-    auto picture = [&](UINT id, CSize size) {
-        FormTestPicture(id, size);
-        pictures.push_back(id);
+    struct SCase {
+        const char* shot;
+        const lineb::SLineBBuild& build;
+    } const builds[] = {{"dsp827a", lineb::DSP827ABuild()}, {"dsp827a2", lineb::DSP827A2Build()}};
+    auto isNameKey = [](UINT id) { return id >= 6703 && id <= 6708; };
+    // The keys that take their place's size: polarity, on switches, seat-map
+    // channel keys and the link keys.
+    auto sizedToPlace = [](UINT id) {
+        return (id >= 1944 && id <= 1949) || (id >= 6052 && id <= 6057) || (id >= 8900 && id <= 8905) ||
+               id == 2247 || id == 2248 || id == 2250;
     };
-    for (UINT n = 0; n < lineb::kOutputCount; ++n) {
-        for (UINT first : {303u, 313u, 323u, 403u, 413u, 423u})
-            picture(first + n, CSize(76, 30));
-        for (int i = 0; i < switches.movedControlCount; ++i) {
-            const lineb::SLineBMovedControl& m = switches.movedControls[i];
-            if (m.id != 8900 + n)
-                continue;
-            const CSize size = form->ToPixels(CRect(m.left, m.top, m.left + m.width, m.top + m.height)).Size();
-            for (UINT first : {8930u, 8940u, 8950u})
-                picture(first + n, size);
-        }
-    }
-    picture(357, CSize(72, 132));
-    for (const char* lang : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
-        SCOPED_TRACE(lang);
-        Stop();
-        setenv("LANG", lang, 1);
-        ASSERT_TRUE(Start());
-        view = lineb::g_pMainView.load();
-        ASSERT_NE(view, nullptr);
-        ui.RunUntilIdle();
-        const std::string shot = std::string(SCREENSHOT_DIR "/dsp827a_seat_map_") + std::string(lang, 2) + ".png";
-        EXPECT_TRUE(CUiHarness::SavePng(App().m_pMainWnd, shot.c_str()));
-        auto placeOf = [&](CWnd* w) {
-            CRect r;
-            w->GetWindowRect(&r);
-            view->ScreenToClient(&r);
-            return r;
-        };
-        for (int i = 0; i < switches.movedControlCount; ++i) {
-            const lineb::SLineBMovedControl& m = switches.movedControls[i];
-            CWnd* control = view->GetDlgItem(m.id);
-            ASSERT_NE(control, nullptr) << m.id;
-            const CRect want = form->ToPixels(CRect(m.left, m.top, m.left + m.width, m.top + m.height));
-            EXPECT_EQ(placeOf(control).TopLeft(), want.TopLeft()) << m.id;
-        }
+    for (const SCase& b : builds) {
+        const lineb::SLineBFormSwitches& switches = b.build.form;
+        for (const char* lang : {"zh_CN.UTF-8", "en_US.UTF-8"}) {
+            SCOPED_TRACE(std::string(b.shot) + " " + lang);
+            Stop();
+            lineb::InstallLineBBuild(b.build);
+            InstallEditorProfile(*b.build.editor);
+            setenv("LANG", lang, 1);
+            ASSERT_TRUE(Start());
+            view = lineb::g_pMainView.load();
+            ASSERT_NE(view, nullptr);
+            ui.RunUntilIdle();
+            const auto* form = static_cast<const SDialogTemplate*>(FindResourceTable(RT_DIALOG, 101));
+            ASSERT_NE(form, nullptr);
+            const std::string shot =
+                std::string(SCREENSHOT_DIR "/") + b.shot + "_seat_map_" + std::string(lang, 2) + ".png";
+            EXPECT_TRUE(CUiHarness::SavePng(App().m_pMainWnd, shot.c_str()));
+            auto placeOf = [&](CWnd* w) {
+                CRect r;
+                w->GetWindowRect(&r);
+                view->ScreenToClient(&r);
+                return r;
+            };
+            for (int i = 0; i < switches.movedControlCount; ++i) {
+                const lineb::SLineBMovedControl& m = switches.movedControls[i];
+                CWnd* control = view->GetDlgItem(m.id);
+                ASSERT_NE(control, nullptr) << m.id;
+                const CRect want = form->ToPixels(CRect(m.left, m.top, m.left + m.width, m.top + m.height));
+                EXPECT_EQ(placeOf(control).TopLeft(), want.TopLeft()) << m.id;
+                if (isNameKey(m.id))
+                    EXPECT_EQ(placeOf(control).Size(), CSize(76, 30)) << m.id;
+                else if (sizedToPlace(m.id))
+                    EXPECT_EQ(placeOf(control).Size(), want.Size()) << m.id;
+            }
 
-        CRect client;
-        view->GetClientRect(&client);
-        std::vector<std::pair<UINT, CRect>> shown;
-        for (CWnd* child = view->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
-            if (child->IsWindowVisible())
-                shown.emplace_back(child->GetDlgCtrlID(), placeOf(child));
-        }
-        ASSERT_FALSE(shown.empty());
-        auto text = [](UINT id, const CRect& r) {
-            const std::vector<int> sides{r.left, r.top, r.right, r.bottom};
-            return std::to_string(id) + " " + testing::PrintToString(sides);
-        };
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            const auto& [id, rect] = shown[i];
-            CRect inside;
-            inside.IntersectRect(rect, client);
-            EXPECT_EQ(inside, rect) << text(id, rect);
-            for (std::size_t j = i + 1; j < shown.size(); ++j) {
-                const auto& [other, otherRect] = shown[j];
-                CRect both;
-                const bool nameOnFader = (id >= 6703 && id <= 6708 && other == id - 6703 + 8650) ||
-                                         (other >= 6703 && other <= 6708 && id == other - 6703 + 8650);
-                if (both.IntersectRect(rect, otherRect) && nameOnFader)
-                    EXPECT_EQ(both.Height(), 1) << text(id, rect) << " and " << text(other, otherRect);
-                else
-                    EXPECT_TRUE(both.IsRectEmpty()) << text(id, rect) << " and " << text(other, otherRect);
+            CRect client;
+            view->GetClientRect(&client);
+            std::vector<std::pair<UINT, CRect>> shown;
+            for (CWnd* child = view->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+                if (child->IsWindowVisible())
+                    shown.emplace_back(child->GetDlgCtrlID(), placeOf(child));
+            }
+            ASSERT_FALSE(shown.empty());
+            auto text = [](UINT id, const CRect& r) {
+                const std::vector<int> sides{r.left, r.top, r.right, r.bottom};
+                return std::to_string(id) + " " + testing::PrintToString(sides);
+            };
+            for (std::size_t i = 0; i < shown.size(); ++i) {
+                const auto& [id, rect] = shown[i];
+                CRect inside;
+                inside.IntersectRect(rect, client);
+                EXPECT_EQ(inside, rect) << text(id, rect);
+                for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                    const auto& [other, otherRect] = shown[j];
+                    CRect both;
+                    const bool nameOnFader = (isNameKey(id) && other == id - 6703 + 8650) ||
+                                             (isNameKey(other) && id == other - 6703 + 8650);
+                    if (both.IntersectRect(rect, otherRect) && nameOnFader)
+                        EXPECT_EQ(both.Height(), 1) << text(id, rect) << " and " << text(other, otherRect);
+                    else
+                        EXPECT_TRUE(both.IsRectEmpty()) << text(id, rect) << " and " << text(other, otherRect);
+                }
             }
         }
     }
-    for (UINT id : pictures)
-        RemoveResource(RT_BITMAP, id);
 }
 
 // The three file kinds under this build's extensions, filters and default

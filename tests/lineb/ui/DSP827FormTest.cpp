@@ -16,6 +16,7 @@
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
 #include "model/UiLanguage.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Surface.h"
 #include "platform/ui/DialogTemplate.h"
 
@@ -310,6 +311,42 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
     EXPECT_EQ(view->m_tab.GetDrawMode(), 2);
     EXPECT_EQ(CSkinTabCtrl::GetLookFlags(), 0x1Fu);
     EXPECT_EQ(view->GetCurrentOutput(), 0);
+}
+
+// Each key's pictures, both languages and every state, are the size of
+// the key's place in the template (the keys size themselves to them).
+TEST_F(DSP827FormTest, KeyPicturesAreTheSizeOfTheirPlaces)
+{
+    ASSERT_TRUE(Start());
+    lineb::CDSP827View* view = lineb::g_pMainView.load();
+    ASSERT_NE(view, nullptr);
+    const SDialogTemplate* form = view->GetTemplate();
+    struct SCase {
+        UINT control;
+        std::vector<UINT> pictures;
+    } const cases[] = {
+        {1413, {8751, 8740, 8753, 8742, 8741, 8750, 8743, 8752}},
+        {8800, {8700, 8710, 8720, 8730}},
+        {6052, {235, 234, 236}},
+        {1944, {3320, 3321, 3322, 3323, 3324, 3325, 3326, 3327}},
+        {2247, {3330, 3331, 3340, 3341}},
+        {2248, {3332, 3333, 3342, 3343}},
+        {2250, {3336, 3337, 3346, 3347}},
+        {8801, {8721, 8731, 8701, 8711}},
+        {8803, {8723, 8733, 8703, 8713}},
+        {6703, {323, 303, 313, 423, 403, 413}},
+    };
+    for (const SCase& c : cases) {
+        const auto item = std::find_if(form->items.begin(), form->items.end(),
+                                       [&](const SDialogItem& i) { return i.id == c.control; });
+        ASSERT_NE(item, form->items.end()) << c.control;
+        const CSize place = form->ToPixels(item->units).Size();
+        for (UINT id : c.pictures) {
+            CBitmap picture;
+            ASSERT_TRUE(picture.LoadBitmap(id)) << id;
+            EXPECT_EQ(picture.GetSize(), place) << c.control << " picture " << id;
+        }
+    }
 }
 
 TEST_F(DSP827FormTest, EachUiModeGivesTheMusicInputAndTheCrossoversTheirFilters)
