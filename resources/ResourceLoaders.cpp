@@ -22,7 +22,7 @@ namespace {
 
 bool LoadBitmapResource(UINT id, QImage& out)
 {
-    return LoadResourceImage(RT_BITMAP, id, out);
+    return LoadResourceBitmapPixels(RT_BITMAP, id, out);
 }
 
 bool LoadIconResource(UINT id, QImage& out)

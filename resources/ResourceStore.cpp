@@ -8,9 +8,21 @@
 #include <string>
 #include <utility>
 
+#include "platform/gdi/Bitmap.h"
 #include "resources/Artwork.h"
 
 namespace {
+
+// A picture entry's bytes decoded, once, when first asked for, and shared by
+// every caller from then on: the image as stored, and the pixels a bitmap
+// holds (CBitmap::BitmapPixels), so that every bitmap of one id draws from a
+// single copy instead of decoding and converting its own.
+struct SDecodedPicture {
+    std::once_flag decodeOnce;
+    std::once_flag bitmapOnce;
+    QImage image;
+    QImage bitmap;
+};
 
 struct SEntry {
     const unsigned char* data = nullptr;
@@ -18,6 +30,9 @@ struct SEntry {
     const void* table = nullptr;
     POINT hotSpot{0, 0};
     std::shared_ptr<const std::vector<unsigned char>> owned;  // in-memory bytes
+    // Shared by the copies of an entry (an overlay files the built-in ones
+    // again), made with the bytes.
+    std::shared_ptr<SDecodedPicture> decoded;
 };
 
 using Key = std::pair<std::string, UINT>;
@@ -49,6 +64,7 @@ struct SStore {
             e.data = a.data;
             e.size = a.size;
             e.hotSpot = POINT{a.hotX, a.hotY};
+            e.decoded = std::make_shared<SDecodedPicture>();
             builtIn[{a.type, a.id}] = e;
         }
     }
@@ -91,15 +107,47 @@ BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::s
     return TRUE;
 }
 
+namespace {
+
+// The entry's picture, decoded the first time; null when it has no bytes or
+// they do not decode.
+const SDecodedPicture* DecodedPicture(const SEntry& e)
+{
+    if (!e.data || !e.decoded)
+        return nullptr;
+    SDecodedPicture& d = *e.decoded;
+    std::call_once(d.decodeOnce, [&] {
+        QImage img;
+        if (e.size <= static_cast<std::size_t>(INT32_MAX) && img.loadFromData(e.data, static_cast<int>(e.size)))
+            d.image = std::move(img);
+    });
+    return d.image.isNull() ? nullptr : &d;
+}
+
+} // namespace
+
 BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out)
 {
     SEntry e;
-    if (!Store().Find(type, id, e) || !e.data || e.size > static_cast<std::size_t>(INT32_MAX))
+    if (!Store().Find(type, id, e))
         return FALSE;
-    QImage img;
-    if (!img.loadFromData(e.data, static_cast<int>(e.size)) || img.isNull())
+    const SDecodedPicture* d = DecodedPicture(e);
+    if (!d)
         return FALSE;
-    out = std::move(img);
+    out = d->image;
+    return TRUE;
+}
+
+BOOL LoadResourceBitmapPixels(LPCTSTR type, UINT id, QImage& out)
+{
+    SEntry e;
+    if (!Store().Find(type, id, e) || !DecodedPicture(e))
+        return FALSE;
+    SDecodedPicture& d = *e.decoded;
+    std::call_once(d.bitmapOnce, [&] { d.bitmap = CBitmap::BitmapPixels(d.image); });
+    if (d.bitmap.isNull())
+        return FALSE;
+    out = d.bitmap;
     return TRUE;
 }
 
@@ -161,6 +209,7 @@ void AddResourceBytes(LPCTSTR type, UINT id, std::vector<unsigned char> bytes, P
     e.size = owned->size();
     e.hotSpot = hotSpot;
     e.owned = std::move(owned);
+    e.decoded = std::make_shared<SDecodedPicture>();
     SStore& s = Store();
     std::lock_guard lock(s.mutex);
     s.added[{TypeKey(type), id}] = std::move(e);

@@ -27,9 +27,13 @@ void InstallResources();
 // The bytes of a picture resource (PNG or BMP file bytes). FALSE, with the
 // out values untouched, when there is none.
 BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::size_t* size);
-// A picture resource decoded; FALSE, out untouched, when there is none or it
-// cannot be decoded.
+// A picture resource decoded (once; the callers share the image); FALSE, out
+// untouched, when there is none or it cannot be decoded.
 BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out);
+// The pixels a bitmap made from the picture holds (CBitmap::BitmapPixels).
+// Each picture is decoded and converted once: every caller shares those
+// pixels, and a bitmap made from them shares them until it is drawn on.
+BOOL LoadResourceBitmapPixels(LPCTSTR type, UINT id, QImage& out);
 // The hot spot of a cursor resource (0, 0 when it has none).
 POINT CursorHotSpot(UINT id);
 

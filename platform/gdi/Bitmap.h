@@ -24,7 +24,12 @@ public:
     BOOL CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight);
     // From PNG or BMP file bytes.
     BOOL LoadFromBytes(const void* data, std::size_t size);
+    // The bitmap shares image's pixels (until either side draws) when image
+    // is already in the form BitmapPixels gives.
     BOOL CreateFromImage(const QImage& image);
+    // The pixels a bitmap made from image holds: RGB32 at 96 dpi, opaque (a
+    // bitmap has no alpha: the colours are kept as they are).
+    static QImage BitmapPixels(const QImage& image);
     // Bitmap resources: asks the loader the resource layer installed.
     BOOL LoadBitmap(UINT nIDResource);
     using ResourceLoader = bool (*)(UINT id, QImage& out);

@@ -14,13 +14,19 @@ CSurface::CSurface(int width, int height)
 
 CSurface::CSurface(const QImage& image)
 {
-    m_image = image.convertToFormat(QImage::Format_RGB32);
+    m_image = SurfaceForm(image);
     if (m_image.isNull())
         InitImage(1, 1);
-    m_image.setDotsPerMeterX(kDotsPerMetre96);
-    m_image.setDotsPerMeterY(kDotsPerMetre96);
     m_width = m_image.width();
     m_height = m_image.height();
+}
+
+QImage CSurface::SurfaceForm(const QImage& image)
+{
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    out.setDotsPerMeterX(kDotsPerMetre96);
+    out.setDotsPerMeterY(kDotsPerMetre96);
+    return out;
 }
 
 CSurface::CSurface(QPaintDevice* device, int width, int height, int dpiX, int dpiY)

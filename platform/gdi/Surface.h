@@ -14,7 +14,11 @@ class CSurface {
 public:
     // A 96-dpi RGB32 image of the given size, black.
     CSurface(int width, int height);
+    // A surface over image's pixels in RGB32 at 96 dpi. An image already in
+    // that form (SurfaceForm) is shared, not copied: whichever side draws
+    // first copies it.
     explicit CSurface(const QImage& image);
+    static QImage SurfaceForm(const QImage& image);
     // An outside device (printer, PDF writer) that lives longer than the
     // surface; it has no pixels to read back.
     CSurface(QPaintDevice* device, int width, int height, int dpiX, int dpiY);
@@ -50,6 +54,8 @@ public:
     CRect Paper() const { return m_paper.IsRectEmpty() ? Bounds() : m_paper; }
 
     // The surface's painter, begun on first use, aliased with no transform.
+    // Beginning it gives the surface pixels of its own, so writing straight
+    // into the image (beside the painter) is safe only once it has begun.
     QPainter& Painter();
     bool IsPainting() const { return m_painter && m_painter->isActive(); }
     // Ends the painter, for example before the image is copied, scaled or

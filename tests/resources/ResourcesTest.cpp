@@ -11,6 +11,7 @@
 
 #include "platform/base/String.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Surface.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Menu.h"
@@ -83,6 +84,10 @@ TEST_F(ResourcesTest, LoadersFindBitmapsIconsCursorsAndStrings)
     CBitmap bmp;
     ASSERT_TRUE(bmp.LoadBitmap(285));
     EXPECT_EQ(bmp.GetSize(), CSize(1248, 704));
+    // Every bitmap of one id draws from the one copy decoded for it.
+    CBitmap again;
+    ASSERT_TRUE(again.LoadBitmap(285));
+    EXPECT_EQ(again.GetSurface()->Image().constBits(), bmp.GetSurface()->Image().constBits());
 
     HICON big = LoadIcon(nullptr, 128u);
     HICON small = LoadIcon(nullptr, 273u);
