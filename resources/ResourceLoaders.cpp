@@ -20,9 +20,9 @@ void RegisterFirmwareDialogTemplates();
 
 namespace {
 
-bool LoadBitmapResource(UINT id, QImage& out)
+bool LoadBitmapResource(UINT id, CBitmap::SPicture& out)
 {
-    return LoadResourceBitmapPixels(RT_BITMAP, id, out);
+    return LoadResourcePicture(RT_BITMAP, id, out);
 }
 
 bool LoadIconResource(UINT id, QImage& out)

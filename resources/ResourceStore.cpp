@@ -8,6 +8,10 @@
 #include <string>
 #include <utility>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
 #include "platform/gdi/Bitmap.h"
 #include "resources/Artwork.h"
 
@@ -20,8 +24,10 @@ namespace {
 struct SDecodedPicture {
     std::once_flag decodeOnce;
     std::once_flag bitmapOnce;
+    std::once_flag sizeOnce;
     QImage image;
     QImage bitmap;
+    QSize size;  // read from the header alone
 };
 
 struct SEntry {
@@ -138,16 +144,32 @@ BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out)
     return TRUE;
 }
 
-BOOL LoadResourceBitmapPixels(LPCTSTR type, UINT id, QImage& out)
+BOOL LoadResourcePicture(LPCTSTR type, UINT id, CBitmap::SPicture& out)
 {
     SEntry e;
-    if (!Store().Find(type, id, e) || !DecodedPicture(e))
+    if (!Store().Find(type, id, e) || !e.data || !e.decoded || e.size > static_cast<std::size_t>(INT32_MAX))
         return FALSE;
     SDecodedPicture& d = *e.decoded;
-    std::call_once(d.bitmapOnce, [&] { d.bitmap = CBitmap::BitmapPixels(d.image); });
-    if (d.bitmap.isNull())
+    std::call_once(d.sizeOnce, [&] {
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(e.data), static_cast<int>(e.size));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        if (reader.canRead())
+            d.size = reader.size();
+    });
+    if (!d.size.isValid() || d.size.isEmpty())
         return FALSE;
-    out = d.bitmap;
+    out.width = d.size.width();
+    out.height = d.size.height();
+    // The entry (bytes and decoded picture) is kept by the function, so the
+    // pixels are those of the bytes found now.
+    out.pixels = [e] {
+        if (!DecodedPicture(e))
+            return QImage();
+        SDecodedPicture& p = *e.decoded;
+        std::call_once(p.bitmapOnce, [&p] { p.bitmap = CBitmap::BitmapPixels(p.image); });
+        return p.bitmap;
+    };
     return TRUE;
 }
 

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include "platform/base/Types.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/UiDefs.h"
 
 inline const LPCTSTR RT_CURSOR = MAKEINTRESOURCE(1);
@@ -30,10 +31,12 @@ BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::s
 // A picture resource decoded (once; the callers share the image); FALSE, out
 // untouched, when there is none or it cannot be decoded.
 BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out);
-// The pixels a bitmap made from the picture holds (CBitmap::BitmapPixels).
-// Each picture is decoded and converted once: every caller shares those
-// pixels, and a bitmap made from them shares them until it is drawn on.
-BOOL LoadResourceBitmapPixels(LPCTSTR type, UINT id, QImage& out);
+// A picture's size, read from its header, and the way to the pixels a bitmap
+// of it holds (CBitmap::BitmapPixels) when they are first needed: CBitmap's
+// resource loader. Each picture is decoded and converted once; every bitmap
+// of it shares those pixels until it is drawn on. FALSE, out untouched, when
+// there is none or its header is no picture's.
+BOOL LoadResourcePicture(LPCTSTR type, UINT id, CBitmap::SPicture& out);
 // The hot spot of a cursor resource (0, 0 when it has none).
 POINT CursorHotSpot(UINT id);
 

@@ -134,10 +134,12 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     ResourceLoader loader = g_loader.load();
     if (!loader)
         return FALSE;
-    QImage img;
-    if (!loader(nIDResource, img))
+    SPicture picture;
+    if (!loader(nIDResource, picture) || !picture.pixels || !BitmapSizeAllowed(picture.width, picture.height))
         return FALSE;
-    return CreateFromImage(img);
+    auto* b = new SBitmapObj;
+    b->surface = std::make_unique<CSurface>(picture.width, picture.height, std::move(picture.pixels));
+    return Attach(b);
 }
 
 void CBitmap::SetResourceLoader(ResourceLoader loader)

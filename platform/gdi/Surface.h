@@ -3,6 +3,7 @@
 // or, for printing, an outside paint device. Qt refuses a second painter on an
 // image, so every device context over a surface borrows this painter and
 // re-applies its own origin, clip and objects when it takes its turn.
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -19,6 +20,10 @@ public:
     // first copies it.
     explicit CSurface(const QImage& image);
     static QImage SurfaceForm(const QImage& image);
+    // A surface of the given size whose pixels load gives when they are first
+    // read or drawn on (in SurfaceForm; black when it gives no image of that
+    // size), so that a picture nobody draws is never decoded.
+    CSurface(int width, int height, std::function<QImage()> load);
     // An outside device (printer, PDF writer) that lives longer than the
     // surface; it has no pixels to read back.
     CSurface(QPaintDevice* device, int width, int height, int dpiX, int dpiY);
@@ -34,8 +39,16 @@ public:
 
     // Pixels; only an image surface has them.
     bool HasImage() const { return m_device == nullptr; }
-    QImage& Image() { return m_image; }
-    const QImage& Image() const { return m_image; }
+    QImage& Image()
+    {
+        TakePending();
+        return m_image;
+    }
+    const QImage& Image() const
+    {
+        TakePending();
+        return m_image;
+    }
 
     // One-bit-per-pixel bitmaps keep black and white only.
     bool IsMonochrome() const { return m_mono; }
@@ -82,8 +95,16 @@ public:
 
 private:
     void InitImage(int width, int height);
+    static QImage BlackImage(int width, int height);
+    void TakePending() const
+    {
+        if (m_pending)
+            LoadPending();
+    }
+    void LoadPending() const;
 
-    QImage m_image;
+    mutable QImage m_image;
+    mutable std::function<QImage()> m_pending;
     QPaintDevice* m_device = nullptr;
     std::unique_ptr<QPainter> m_painter;
     int m_width = 0;

@@ -184,6 +184,48 @@ TEST(Objects, BitmapsShareAPictureUntilDrawnOn)
     EXPECT_EQ(opaque.pixel(1, 0), qRgb(1, 2, 3));
 }
 
+// A bitmap resource's pixels are made when the bitmap is first drawn or read,
+// once; its size is known before. A loader whose picture has another size
+// than it said gives a black bitmap of the size it said.
+TEST(Objects, PicturesAreMadeWhenFirstDrawn)
+{
+    int made = 0;
+    CBitmap::SetResourceLoader(+[](UINT id, CBitmap::SPicture& out) {
+        out.width = 4;
+        out.height = 3;
+        out.pixels = [id] {
+            QImage red(id == 1 ? 4 : 5, 3, QImage::Format_RGB32);
+            red.fill(qRgb(255, 0, 0));
+            return red;
+        };
+        return id == 1 || id == 2;
+    });
+    CBitmap bmp, wrong;
+    ASSERT_TRUE(bmp.LoadBitmap(1));
+    ASSERT_TRUE(wrong.LoadBitmap(2));
+    EXPECT_FALSE(CBitmap().LoadBitmap(3));
+    CBitmap::SetResourceLoader(nullptr);
+    EXPECT_EQ(bmp.GetSize(), CSize(4, 3));
+    CSurface counted(2, 2, [&made] {
+        ++made;
+        return QImage();
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(Px(counted, 1, 1), kBlack);
+    counted.Painter();
+    EXPECT_EQ(made, 1);
+    CSurface s(4, 3);
+    CDC screen(s);
+    CDC mem;
+    mem.CreateCompatibleDC(&screen);
+    CBitmap* old = mem.SelectObject(&bmp);
+    EXPECT_EQ(mem.GetPixel(3, 2), kRed);
+    mem.SelectObject(&wrong);
+    EXPECT_EQ(wrong.GetSize(), CSize(4, 3));
+    EXPECT_EQ(mem.GetPixel(3, 2), kBlack);
+    mem.SelectObject(old);
+}
+
 TEST(Objects, RegionsCombine)
 {
     CRgn a, b, c;
