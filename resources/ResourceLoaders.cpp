@@ -109,5 +109,6 @@ void InstallResources()
         CString::SetResourceLoader(&LoadStringResource);
         SetDialogTemplateLoader(&LoadDialogTemplate);
         SetRawResourceFinder(&FindNamedResourceBytes);
+        SetRawPictureDecoder(&DecodeNamedResourcePicture);
     });
 }

@@ -25,8 +25,10 @@ struct SDecodedPicture {
     std::once_flag decodeOnce;
     std::once_flag bitmapOnce;
     std::once_flag sizeOnce;
+    std::once_flag premultipliedOnce;
     QImage image;
     QImage bitmap;
+    QImage premultiplied;  // what a picture drawn with its alpha holds
     QSize size;  // read from the header alone
 };
 
@@ -246,21 +248,50 @@ void RemoveResource(LPCTSTR type, UINT id)
     s.added.erase({TypeKey(type), id});
 }
 
-BOOL FindNamedResourceBytes(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size)
+namespace {
+
+// The entry of (type, name): by id for a numbered name, else among the named
+// ones.
+bool FindNamedEntry(LPCTSTR type, LPCTSTR name, SEntry& out)
 {
     if (!type || !name)
-        return FALSE;
+        return false;
     if (IS_INTRESOURCE(name))
-        return FindResourceBytes(type, static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)), data, size);
+        return Store().Find(type, static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)), out);
     SStore& s = Store();
     std::lock_guard lock(s.mutex);
     auto it = s.named.find({TypeKey(type), TypeKey(name)});
-    if (it == s.named.end() || !it->second.data)
+    if (it == s.named.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+} // namespace
+
+BOOL FindNamedResourceBytes(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size)
+{
+    SEntry e;
+    if (!FindNamedEntry(type, name, e) || !e.data)
         return FALSE;
     if (data)
-        *data = it->second.data;
+        *data = e.data;
     if (size)
-        *size = it->second.size;
+        *size = e.size;
+    return TRUE;
+}
+
+BOOL DecodeNamedResourcePicture(LPCTSTR type, LPCTSTR name, QImage& out)
+{
+    SEntry e;
+    if (!FindNamedEntry(type, name, e) || !DecodedPicture(e))
+        return FALSE;
+    SDecodedPicture& d = *e.decoded;
+    std::call_once(d.premultipliedOnce,
+                   [&d] { d.premultiplied = d.image.convertToFormat(QImage::Format_ARGB32_Premultiplied); });
+    if (d.premultiplied.isNull())
+        return FALSE;
+    out = d.premultiplied;
     return TRUE;
 }
 
@@ -273,6 +304,7 @@ void AddNamedResourceBytes(LPCTSTR type, const char* name, std::vector<unsigned 
     e.data = owned->data();
     e.size = owned->size();
     e.owned = std::move(owned);
+    e.decoded = std::make_shared<SDecodedPicture>();
     SStore& s = Store();
     std::lock_guard lock(s.mutex);
     s.named[{TypeKey(type), TypeKey(name)}] = std::move(e);

@@ -69,6 +69,10 @@ void RemoveResource(LPCTSTR type, UINT id);
 // Raw bytes by type and name (sounds): a numbered name is the numbered entry;
 // named entries compare without case. The program ships none; tests add them.
 BOOL FindNamedResourceBytes(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size);
+// The picture of (type, name) decoded once and shared, as premultiplied ARGB
+// (the raw picture decoder the loaders install); FALSE when there is none or
+// it is no picture.
+BOOL DecodeNamedResourcePicture(LPCTSTR type, LPCTSTR name, QImage& out);
 void AddNamedResourceBytes(LPCTSTR type, const char* name, std::vector<unsigned char> bytes);
 void RemoveNamedResource(LPCTSTR type, const char* name);
 
