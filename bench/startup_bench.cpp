@@ -1,9 +1,11 @@
 // Start-up of "DSP QE305", "W740", "DSP827", "DSP827A" and "DSP827A2", headless: from starting the process
 // to its main frame's first blit (the line the editor prints with
-// DSP_EXIT_AFTER_FIRST_BLIT set), the form with its pages and no device
-// (line B's form is still empty), goal at most 150 ms median; the process's peak resident size as a
-// counter, goal at most 80 MB. The editor gets settings of its own that
+// DSP_EXIT_AFTER_FIRST_BLIT set), the form with its pages and no device,
+// goal at most 150 ms median and at most 4 times a bare Qt window's first
+// paint in the same run; the process's peak resident size as a counter,
+// goal at most 80 MB. The editor gets settings of its own that
 // point its network checks at loopback.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +43,56 @@ std::string MakeConfigFolder()
     return dir;
 }
 
+// Starts exe and waits for the first character of its first line (the
+// first blit, or the bare window's first paint): the seconds from the start
+// to it, or a negative value when it did not come or the process did not
+// exit cleanly. peakMb takes the process's peak resident size.
+double StartToFirstLine(const char* exe, char* const* envp, double& peakMb)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
+    char* argv[] = {const_cast<char*>(exe), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, exe, &fa, nullptr, argv, envp);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    char ch = 0;
+    pollfd p{fds[0], POLLIN, 0};
+    const bool seen = poll(&p, 1, 30000) > 0 && read(fds[0], &ch, 1) == 1;
+    const auto first = std::chrono::steady_clock::now();
+    char buf[256];
+    while (read(fds[0], buf, sizeof buf) > 0) {
+    }
+    close(fds[0]);
+    int status = 0;
+    rusage ru{};
+    wait4(pid, &status, 0, &ru);
+    if (!seen || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    peakMb = std::max(peakMb, static_cast<double>(ru.ru_maxrss) / 1024.0);
+    return std::chrono::duration<double>(first - start).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each iteration starts the bare window too (untimed), just before the
+// editor, so that the ratio of the two medians holds under the machine's
+// load of the moment: ratio_to_bare_window, goal at most 4.
 void BM_StartToFirstBlit(benchmark::State& state, const char* exe)
 {
     const std::string config = MakeConfigFolder();
@@ -58,49 +110,26 @@ void BM_StartToFirstBlit(benchmark::State& state, const char* exe)
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(exe), nullptr};
 
     double peakMb = 0;
+    double anchorMb = 0;
+    std::vector<double> times, anchors;
     for (auto _ : state) {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("pipe");
+        const double anchor = StartToFirstLine(ANCHOR_EXE, envp.data(), anchorMb);
+        const double t = StartToFirstLine(exe, envp.data(), peakMb);
+        if (t < 0 || anchor < 0) {
+            state.SkipWithError(t < 0 ? "the editor did not report its first blit and exit cleanly"
+                                      : "the bare window did not paint and exit cleanly");
             return;
         }
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = -1;
-        const int rc = posix_spawn(&pid, exe, &fa, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        if (rc != 0) {
-            close(fds[0]);
-            state.SkipWithError("cannot start the editor");
-            return;
-        }
-        // The first character of the line is the first blit.
-        char ch = 0;
-        pollfd p{fds[0], POLLIN, 0};
-        const bool seen = poll(&p, 1, 30000) > 0 && read(fds[0], &ch, 1) == 1;
-        const auto blit = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(blit - start).count());
-        char buf[256];
-        while (read(fds[0], buf, sizeof buf) > 0) {
-        }
-        close(fds[0]);
-        int status = 0;
-        rusage ru{};
-        wait4(pid, &status, 0, &ru);
-        if (!seen || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the editor did not report its first blit and exit cleanly");
-            return;
-        }
-        peakMb = std::max(peakMb, static_cast<double>(ru.ru_maxrss) / 1024.0);
+        state.SetIterationTime(t);
+        times.push_back(t);
+        anchors.push_back(anchor);
     }
     state.counters["peak_rss_MB"] = peakMb;
+    state.counters["median_ms"] = Median(times) * 1e3;
+    state.counters["bare_window_ms"] = Median(anchors) * 1e3;
+    state.counters["ratio_to_bare_window"] = Median(times) / Median(anchors);
     std::error_code ignored;
     std::filesystem::remove_all(config, ignored);
 }

@@ -20,6 +20,12 @@ BOOL CPngResourceBitmap::Load(UINT nId, LPCTSTR pType, HMODULE hInst)
 BOOL CPngResourceBitmap::LoadFromName(LPCTSTR pName, LPCTSTR pType, HMODULE hInst)
 {
     Empty();
+    // The picture the resource layer decoded once for every holder of it.
+    QImage shared;
+    if (DecodeRawPicture(pType, pName, shared)) {
+        m_pBitmap = std::make_unique<CPngImage>(std::move(shared));
+        return TRUE;
+    }
     const HRSRC hResource = ::FindResource(hInst, pName, pType);
     if (!hResource)
         return FALSE;

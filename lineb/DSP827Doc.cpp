@@ -89,17 +89,18 @@ BOOL CDSP827Doc::LoadAllPrograms(CArchive& ar)
     return TRUE;
 }
 
+// One program's image is small enough for the stack.
 BOOL CDSP827Doc::StoreProgram(CArchive& ar)
 {
-    auto live = std::make_unique_for_overwrite<SProgramImage>();
+    SProgramImage live;
     {
         CModelLock lock;
         m_model.StoreToImage();
         SetMusicOn(g_liveProgram);
-        *live = g_liveProgram;
+        live = g_liveProgram;
     }
     WriteSignature(ar, kProgramSignature);
-    ar.Write(live.get(), sizeof *live);
+    ar.Write(&live, sizeof live);
     return ar.IsFailed() ? FALSE : TRUE;
 }
 
@@ -107,11 +108,11 @@ BOOL CDSP827Doc::LoadProgram(CArchive& ar)
 {
     if (!ReadSignature(ar, kProgramSignature))
         return FALSE;
-    auto live = std::make_unique_for_overwrite<SProgramImage>();
-    if (!ReadWhole(ar, *live))
+    SProgramImage live;
+    if (!ReadWhole(ar, live))
         return FALSE;
     CModelLock lock;
-    g_liveProgram = *live;
+    g_liveProgram = live;
     m_model.LoadFromImage(reinterpret_cast<BYTE*>(&g_liveProgram), -1);
     return TRUE;
 }

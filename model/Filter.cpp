@@ -285,6 +285,32 @@ void CFilter::ResetBand(int hz)
     RecalcResponse();
 }
 
+// The setters' own layout, response and dirty marks are left to SetFreq and
+// the step, which set them last.
+void CFilter::TakeBandRecord(int hz, int gainPos, int bandwidthIndex, int slope, int kind, BOOL freqByUser)
+{
+    const double gain = gainPos * 0.1 - 20.0;
+    m_gain = gain;
+    if (gain == 0.0) {
+        m_bypass = 1;
+    } else {
+        m_bypass = 0;
+        m_forcedBypass = 0;
+    }
+    m_bandwidth = 0.05 + 0.01 * bandwidthIndex;
+    // The slope's rule reads the kind the band had before the record.
+    const int oldKind = m_kind;
+    if (slope == 0 && (oldKind == kindHighPass || oldKind == kindLowPass) && m_design == designBessel &&
+        m_pProfile->slopeZeroBesselToButterworth)
+        m_design = designButterworth;
+    m_slope = slope;
+    m_kind = kind;
+    if (kind == kindLowPass)
+        m_deviceFreq = 20000;
+    SetFreq(hz, freqByUser);
+    AdvanceDeviceFreq(0);
+}
+
 void CFilter::SetGeqMode(int on)
 {
     m_geqMode = on;

@@ -55,6 +55,11 @@ public:
     void SetAllBypass(int on);
     void ResetBand(int hz);
     void SetGeqMode(int on);
+    // A band record's values in one step: what SetGainPos, SetBandwidthIndex,
+    // SetSlope (by the user), SetKind and SetFreq, in that order, followed by
+    // AdvanceDeviceFreq(0), leave behind. A file load takes every band of
+    // every channel this way.
+    void TakeBandRecord(int hz, int gainPos, int bandwidthIndex, int slope, int kind, BOOL freqByUser);
     void SetEqBand(int eqBand) { m_eqBand = eqBand; }
     void SetSlopeSet(int set) { m_slopeSet = set; }
     void SetGroupIndex(int group) { m_groupIndex = group; }

@@ -142,6 +142,16 @@ int GetShort(const BYTE* p)
 {
     return static_cast<SHORT>(MAKEWORD(p[0], p[1]));
 }
+// A band's record into record (8 bytes). A bypassed band carries no gain: its
+// gain position reads 200, and 600 is position 200, 0 dB.
+void PackBandRecord(const CFilter& f, BYTE* record)
+{
+    PutShort(record + 0, f.GetDeviceFreq());
+    PutShort(record + 2, f.GetGainPos() + 400LL);
+    PutShort(record + 4, f.GetBandwidthIndex());
+    record[6] = f.GetSlopeByte();
+    record[7] = f.GetKindByte();
+}
 } // namespace
 
 const BYTE* CKTVEQ::PackBand(int i)
@@ -149,46 +159,39 @@ const BYTE* CKTVEQ::PackBand(int i)
     const CFilter* f = GetAt(i);
     if (!f)
         return nullptr;
-    PutShort(m_bandRecord + 0, f->GetDeviceFreq());
-    // A bypassed band carries no gain: 600 is position 200, 0 dB.
-    PutShort(m_bandRecord + 2, f->IsBypassed() ? 600 : f->GetGainPos() + 400LL);
-    PutShort(m_bandRecord + 4, f->GetBandwidthIndex());
-    m_bandRecord[6] = f->GetSlopeByte();
-    m_bandRecord[7] = f->GetKindByte();
+    PackBandRecord(*f, m_bandRecord);
     return m_bandRecord;
 }
 
+// Taken as set (both frequencies agree, so the step leaves the band clean),
+// or, where the line marks it, as a user edit whose device frequency the step
+// moves on by the usual rule.
 BOOL CKTVEQ::UnpackBand(const BYTE* record, int i)
 {
     CFilter* f = GetAt(i);
     if (!f || !record)
         return FALSE;
-    f->SetGainPos(GetShort(record + 2) - 400);
-    f->SetBandwidthIndex(GetShort(record + 4));
-    f->SetSlope(record[6], TRUE);
-    f->SetKind(record[7]);
-    // Taken as set (both frequencies agree, so the step below leaves the
-    // band clean), or, where the line marks it, as a user edit whose device
-    // frequency the step moves on by the usual rule.
-    f->SetFreq(GetShort(record + 0), m_pProfile->unpackBandFreqByUser);
-    f->AdvanceDeviceFreq(0);
+    f->TakeBandRecord(GetShort(record + 0), GetShort(record + 2) - 400, GetShort(record + 4), record[6], record[7],
+                      m_pProfile->unpackBandFreqByUser);
     return TRUE;
 }
 
 void CKTVEQ::PackBands(BYTE* block, int firstOther)
 {
-    const int bands = GetBandCount();
-    for (int i = 0; i < bands && i < firstOther; ++i) {
-        if (const BYTE* record = PackBand(i))
-            std::memcpy(block + kBandRecordBytes * i, record, kBandRecordBytes);
-    }
+    const int n = std::min(GetBandCount(), firstOther);
+    for (int i = 0; i < n; ++i)
+        PackBandRecord(*m_filters[static_cast<size_t>(i)], block + kBandRecordBytes * i);
 }
 
 void CKTVEQ::UnpackBands(const BYTE* block, int firstOther)
 {
-    const int bands = GetBandCount();
-    for (int i = 0; i < bands && i < firstOther; ++i)
-        UnpackBand(block + kBandRecordBytes * i, i);
+    const int n = std::min(GetBandCount(), firstOther);
+    const BOOL byUser = m_pProfile->unpackBandFreqByUser;
+    for (int i = 0; i < n; ++i) {
+        const BYTE* record = block + kBandRecordBytes * i;
+        m_filters[static_cast<size_t>(i)]->TakeBandRecord(GetShort(record + 0), GetShort(record + 2) - 400,
+                                                          GetShort(record + 4), record[6], record[7], byUser);
+    }
 }
 
 // --- Whole-set operations ----------------------------------------------------

@@ -113,17 +113,18 @@ BOOL CQE305Doc::SerializeOutputMap(CArchive& ar)
 }
 
 // The image is packed and copied under the model lock, then written without
-// it, so the link worker is not held up by the disk.
+// it, so the link worker is not held up by the disk. One preset's image is
+// small enough for the stack.
 BOOL CQE305Doc::StorePreset(CArchive& ar)
 {
-    auto live = std::make_unique_for_overwrite<SPresetImage>();
+    SPresetImage live;
     {
         CModelLock lock;
         m_model.StoreToImage();
-        std::memcpy(live.get(), &g_currentPreset, sizeof *live);
+        std::memcpy(&live, &g_currentPreset, sizeof live);
     }
     WriteSignature(ar, PresetFileProfile().presetSignature);
-    WriteImage(ar, *live);
+    WriteImage(ar, live);
     return ar.IsFailed() ? FALSE : TRUE;
 }
 
@@ -132,12 +133,12 @@ BOOL CQE305Doc::LoadPreset(CArchive& ar)
     const SPresetFileProfile& profile = PresetFileProfile();
     if (!ReadSignature(ar, profile.presetSignature, profile.presetSignatureAlt))
         return FALSE;
-    auto live = std::make_unique_for_overwrite<SPresetImage>();
-    if (!ReadImage(ar, *live))
+    SPresetImage live;
+    if (!ReadImage(ar, live))
         return FALSE;
 
     CModelLock lock;
-    std::memcpy(&g_currentPreset, live.get(), sizeof g_currentPreset);
+    std::memcpy(&g_currentPreset, &live, sizeof g_currentPreset);
     ClampTweeterCrossovers();
     m_model.LoadFromImage(g_currentPreset, -1);
     return TRUE;

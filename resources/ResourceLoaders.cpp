@@ -20,9 +20,9 @@ void RegisterFirmwareDialogTemplates();
 
 namespace {
 
-bool LoadBitmapResource(UINT id, QImage& out)
+bool LoadBitmapResource(UINT id, CBitmap::SPicture& out)
 {
-    return LoadResourceImage(RT_BITMAP, id, out);
+    return LoadResourcePicture(RT_BITMAP, id, out);
 }
 
 bool LoadIconResource(UINT id, QImage& out)
@@ -109,5 +109,6 @@ void InstallResources()
         CString::SetResourceLoader(&LoadStringResource);
         SetDialogTemplateLoader(&LoadDialogTemplate);
         SetRawResourceFinder(&FindNamedResourceBytes);
+        SetRawPictureDecoder(&DecodeNamedResourcePicture);
     });
 }

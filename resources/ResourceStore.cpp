@@ -8,9 +8,29 @@
 #include <string>
 #include <utility>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include "platform/gdi/Bitmap.h"
 #include "resources/Artwork.h"
 
 namespace {
+
+// A picture entry's bytes decoded, once, when first asked for, and shared by
+// every caller from then on: the image as stored, and the pixels a bitmap
+// holds (CBitmap::BitmapPixels), so that every bitmap of one id draws from a
+// single copy instead of decoding and converting its own.
+struct SDecodedPicture {
+    std::once_flag decodeOnce;
+    std::once_flag bitmapOnce;
+    std::once_flag sizeOnce;
+    std::once_flag premultipliedOnce;
+    QImage image;
+    QImage bitmap;
+    QImage premultiplied;  // what a picture drawn with its alpha holds
+    QSize size;  // read from the header alone
+};
 
 struct SEntry {
     const unsigned char* data = nullptr;
@@ -18,6 +38,9 @@ struct SEntry {
     const void* table = nullptr;
     POINT hotSpot{0, 0};
     std::shared_ptr<const std::vector<unsigned char>> owned;  // in-memory bytes
+    // Shared by the copies of an entry (an overlay files the built-in ones
+    // again), made with the bytes.
+    std::shared_ptr<SDecodedPicture> decoded;
 };
 
 using Key = std::pair<std::string, UINT>;
@@ -49,6 +72,7 @@ struct SStore {
             e.data = a.data;
             e.size = a.size;
             e.hotSpot = POINT{a.hotX, a.hotY};
+            e.decoded = std::make_shared<SDecodedPicture>();
             builtIn[{a.type, a.id}] = e;
         }
     }
@@ -91,15 +115,63 @@ BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::s
     return TRUE;
 }
 
+namespace {
+
+// The entry's picture, decoded the first time; null when it has no bytes or
+// they do not decode.
+const SDecodedPicture* DecodedPicture(const SEntry& e)
+{
+    if (!e.data || !e.decoded)
+        return nullptr;
+    SDecodedPicture& d = *e.decoded;
+    std::call_once(d.decodeOnce, [&] {
+        QImage img;
+        if (e.size <= static_cast<std::size_t>(INT32_MAX) && img.loadFromData(e.data, static_cast<int>(e.size)))
+            d.image = std::move(img);
+    });
+    return d.image.isNull() ? nullptr : &d;
+}
+
+} // namespace
+
 BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out)
 {
     SEntry e;
-    if (!Store().Find(type, id, e) || !e.data || e.size > static_cast<std::size_t>(INT32_MAX))
+    if (!Store().Find(type, id, e))
         return FALSE;
-    QImage img;
-    if (!img.loadFromData(e.data, static_cast<int>(e.size)) || img.isNull())
+    const SDecodedPicture* d = DecodedPicture(e);
+    if (!d)
         return FALSE;
-    out = std::move(img);
+    out = d->image;
+    return TRUE;
+}
+
+BOOL LoadResourcePicture(LPCTSTR type, UINT id, CBitmap::SPicture& out)
+{
+    SEntry e;
+    if (!Store().Find(type, id, e) || !e.data || !e.decoded || e.size > static_cast<std::size_t>(INT32_MAX))
+        return FALSE;
+    SDecodedPicture& d = *e.decoded;
+    std::call_once(d.sizeOnce, [&] {
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(e.data), static_cast<int>(e.size));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        if (reader.canRead())
+            d.size = reader.size();
+    });
+    if (!d.size.isValid() || d.size.isEmpty())
+        return FALSE;
+    out.width = d.size.width();
+    out.height = d.size.height();
+    // The entry (bytes and decoded picture) is kept by the function, so the
+    // pixels are those of the bytes found now.
+    out.pixels = [e] {
+        if (!DecodedPicture(e))
+            return QImage();
+        SDecodedPicture& p = *e.decoded;
+        std::call_once(p.bitmapOnce, [&p] { p.bitmap = CBitmap::BitmapPixels(p.image); });
+        return p.bitmap;
+    };
     return TRUE;
 }
 
@@ -161,6 +233,7 @@ void AddResourceBytes(LPCTSTR type, UINT id, std::vector<unsigned char> bytes, P
     e.size = owned->size();
     e.hotSpot = hotSpot;
     e.owned = std::move(owned);
+    e.decoded = std::make_shared<SDecodedPicture>();
     SStore& s = Store();
     std::lock_guard lock(s.mutex);
     s.added[{TypeKey(type), id}] = std::move(e);
@@ -175,21 +248,50 @@ void RemoveResource(LPCTSTR type, UINT id)
     s.added.erase({TypeKey(type), id});
 }
 
-BOOL FindNamedResourceBytes(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size)
+namespace {
+
+// The entry of (type, name): by id for a numbered name, else among the named
+// ones.
+bool FindNamedEntry(LPCTSTR type, LPCTSTR name, SEntry& out)
 {
     if (!type || !name)
-        return FALSE;
+        return false;
     if (IS_INTRESOURCE(name))
-        return FindResourceBytes(type, static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)), data, size);
+        return Store().Find(type, static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)), out);
     SStore& s = Store();
     std::lock_guard lock(s.mutex);
     auto it = s.named.find({TypeKey(type), TypeKey(name)});
-    if (it == s.named.end() || !it->second.data)
+    if (it == s.named.end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+} // namespace
+
+BOOL FindNamedResourceBytes(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size)
+{
+    SEntry e;
+    if (!FindNamedEntry(type, name, e) || !e.data)
         return FALSE;
     if (data)
-        *data = it->second.data;
+        *data = e.data;
     if (size)
-        *size = it->second.size;
+        *size = e.size;
+    return TRUE;
+}
+
+BOOL DecodeNamedResourcePicture(LPCTSTR type, LPCTSTR name, QImage& out)
+{
+    SEntry e;
+    if (!FindNamedEntry(type, name, e) || !DecodedPicture(e))
+        return FALSE;
+    SDecodedPicture& d = *e.decoded;
+    std::call_once(d.premultipliedOnce,
+                   [&d] { d.premultiplied = d.image.convertToFormat(QImage::Format_ARGB32_Premultiplied); });
+    if (d.premultiplied.isNull())
+        return FALSE;
+    out = d.premultiplied;
     return TRUE;
 }
 
@@ -202,6 +304,7 @@ void AddNamedResourceBytes(LPCTSTR type, const char* name, std::vector<unsigned 
     e.data = owned->data();
     e.size = owned->size();
     e.owned = std::move(owned);
+    e.decoded = std::make_shared<SDecodedPicture>();
     SStore& s = Store();
     std::lock_guard lock(s.mutex);
     s.named[{TypeKey(type), TypeKey(name)}] = std::move(e);

@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include "platform/base/Types.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/ui/UiDefs.h"
 
 inline const LPCTSTR RT_CURSOR = MAKEINTRESOURCE(1);
@@ -27,9 +28,15 @@ void InstallResources();
 // The bytes of a picture resource (PNG or BMP file bytes). FALSE, with the
 // out values untouched, when there is none.
 BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::size_t* size);
-// A picture resource decoded; FALSE, out untouched, when there is none or it
-// cannot be decoded.
+// A picture resource decoded (once; the callers share the image); FALSE, out
+// untouched, when there is none or it cannot be decoded.
 BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out);
+// A picture's size, read from its header, and the way to the pixels a bitmap
+// of it holds (CBitmap::BitmapPixels) when they are first needed: CBitmap's
+// resource loader. Each picture is decoded and converted once; every bitmap
+// of it shares those pixels until it is drawn on. FALSE, out untouched, when
+// there is none or its header is no picture's.
+BOOL LoadResourcePicture(LPCTSTR type, UINT id, CBitmap::SPicture& out);
 // The hot spot of a cursor resource (0, 0 when it has none).
 POINT CursorHotSpot(UINT id);
 
@@ -62,6 +69,10 @@ void RemoveResource(LPCTSTR type, UINT id);
 // Raw bytes by type and name (sounds): a numbered name is the numbered entry;
 // named entries compare without case. The program ships none; tests add them.
 BOOL FindNamedResourceBytes(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size);
+// The picture of (type, name) decoded once and shared, as premultiplied ARGB
+// (the raw picture decoder the loaders install); FALSE when there is none or
+// it is no picture.
+BOOL DecodeNamedResourcePicture(LPCTSTR type, LPCTSTR name, QImage& out);
 void AddNamedResourceBytes(LPCTSTR type, const char* name, std::vector<unsigned char> bytes);
 void RemoveNamedResource(LPCTSTR type, const char* name);
 

@@ -15,12 +15,17 @@ constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 constexpr int kMaxSide = 32767;
 
 std::atomic<CBitmap::ResourceLoader> g_loader{nullptr};
+
+bool BitmapSizeAllowed(int width, int height)
+{
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           static_cast<long long>(width) * height <= kMaxPixels;
+}
 } // namespace
 
 HBITMAP CBitmap::CreateHandle(int width, int height, bool mono)
 {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
-        static_cast<long long>(width) * height > kMaxPixels)
+    if (!BitmapSizeAllowed(width, height))
         return nullptr;
     auto* b = new SBitmapObj;
     b->surface = std::make_unique<CSurface>(width, height);
@@ -88,27 +93,32 @@ BOOL CBitmap::CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight)
 
 BOOL CBitmap::CreateFromImage(const QImage& image)
 {
-    if (image.isNull())
+    if (image.isNull() || !BitmapSizeAllowed(image.width(), image.height()))
         return FALSE;
-    HBITMAP h = CreateHandle(image.width(), image.height(), false);
-    if (!h)
+    auto* b = new SBitmapObj;
+    b->surface = std::make_unique<CSurface>(BitmapPixels(image));
+    if (b->surface->Width() != image.width() || b->surface->Height() != image.height()) {
+        delete b;  // out of memory
         return FALSE;
-    QImage& dst = h->surface->Image();
-    if (image.hasAlphaChannel()) {
-        // A bitmap has no alpha: keep the colours as they are, opaque.
-        const QImage src = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < src.height(); ++y) {
-            const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-            auto* d = reinterpret_cast<QRgb*>(dst.scanLine(y));
-            for (int x = 0; x < src.width(); ++x)
-                d[x] = s[x] | 0xFF000000u;
-        }
-    } else {
-        const QImage src = image.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < src.height(); ++y)
-            std::memcpy(dst.scanLine(y), src.constScanLine(y), static_cast<size_t>(src.width()) * 4);
     }
-    return Attach(h);
+    return Attach(b);
+}
+
+QImage CBitmap::BitmapPixels(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return CSurface::SurfaceForm(image);
+    const QImage src = image.convertToFormat(QImage::Format_ARGB32);
+    QImage opaque(src.size(), QImage::Format_RGB32);
+    if (opaque.isNull())
+        return opaque;
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        auto* d = reinterpret_cast<QRgb*>(opaque.scanLine(y));
+        for (int x = 0; x < src.width(); ++x)
+            d[x] = s[x] | 0xFF000000u;
+    }
+    return CSurface::SurfaceForm(opaque);
 }
 
 BOOL CBitmap::LoadFromBytes(const void* data, std::size_t size)
@@ -124,10 +134,12 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
     ResourceLoader loader = g_loader.load();
     if (!loader)
         return FALSE;
-    QImage img;
-    if (!loader(nIDResource, img))
+    SPicture picture;
+    if (!loader(nIDResource, picture) || !picture.pixels || !BitmapSizeAllowed(picture.width, picture.height))
         return FALSE;
-    return CreateFromImage(img);
+    auto* b = new SBitmapObj;
+    b->surface = std::make_unique<CSurface>(picture.width, picture.height, std::move(picture.pixels));
+    return Attach(b);
 }
 
 void CBitmap::SetResourceLoader(ResourceLoader loader)

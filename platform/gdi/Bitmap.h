@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 
 #include <QImage>
 
@@ -24,10 +25,23 @@ public:
     BOOL CreateDiscardableBitmap(CDC* pDC, int nWidth, int nHeight);
     // From PNG or BMP file bytes.
     BOOL LoadFromBytes(const void* data, std::size_t size);
+    // The bitmap shares image's pixels (until either side draws) when image
+    // is already in the form BitmapPixels gives.
     BOOL CreateFromImage(const QImage& image);
-    // Bitmap resources: asks the loader the resource layer installed.
+    // The pixels a bitmap made from image holds: RGB32 at 96 dpi, opaque (a
+    // bitmap has no alpha: the colours are kept as they are).
+    static QImage BitmapPixels(const QImage& image);
+    // Bitmap resources: asks the loader the resource layer installed for the
+    // picture's size and the way to its pixels, which are made when the
+    // bitmap is first drawn or read: a bitmap of a page not yet shown, or of
+    // the language not in use, costs no decoding.
     BOOL LoadBitmap(UINT nIDResource);
-    using ResourceLoader = bool (*)(UINT id, QImage& out);
+    struct SPicture {
+        int width = 0;
+        int height = 0;
+        std::function<QImage()> pixels;  // in the form BitmapPixels gives
+    };
+    using ResourceLoader = bool (*)(UINT id, SPicture& out);
     static void SetResourceLoader(ResourceLoader loader);
 
     int GetBitmap(BITMAP* pBitMap) const;

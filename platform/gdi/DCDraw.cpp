@@ -72,7 +72,8 @@ QPen WidePen(const SPenObj* pen, const QColor& c, int w)
 // One-pixel solid lines straight into the image when the clip is one
 // rectangle: a fill call per run costs far more than the pixels themselves.
 // The raster painter keeps nothing of the image cached, so writing beside it
-// is safe; constBits avoids a detach that would leave the painter on a copy.
+// is safe once it has begun; constBits avoids a detach that would leave the
+// painter on a copy.
 bool DirectLine(SDCObj* h, int x0, int y0, int x1, int y1, const QColor& c)
 {
     const int rop = h->st.rop2;
@@ -90,6 +91,7 @@ bool DirectLine(SDCObj* h, int x0, int y0, int x1, int y1, const QColor& c)
     QImage& img = s->Image();
     if (img.format() != QImage::Format_RGB32)
         return false;
+    s->Painter();  // pixels of the surface's own (a bitmap's may still be shared)
     auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(img.constBits()));
     const qsizetype stride = img.bytesPerLine() / 4;
     const QRect cr = clip.bounds;

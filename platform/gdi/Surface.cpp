@@ -14,13 +14,19 @@ CSurface::CSurface(int width, int height)
 
 CSurface::CSurface(const QImage& image)
 {
-    m_image = image.convertToFormat(QImage::Format_RGB32);
+    m_image = SurfaceForm(image);
     if (m_image.isNull())
         InitImage(1, 1);
-    m_image.setDotsPerMeterX(kDotsPerMetre96);
-    m_image.setDotsPerMeterY(kDotsPerMetre96);
     m_width = m_image.width();
     m_height = m_image.height();
+}
+
+QImage CSurface::SurfaceForm(const QImage& image)
+{
+    QImage out = image.convertToFormat(QImage::Format_RGB32);
+    out.setDotsPerMeterX(kDotsPerMetre96);
+    out.setDotsPerMeterY(kDotsPerMetre96);
+    return out;
 }
 
 CSurface::CSurface(QPaintDevice* device, int width, int height, int dpiX, int dpiY)
@@ -34,24 +40,42 @@ CSurface::~CSurface()
     EndPainting();
 }
 
+CSurface::CSurface(int width, int height, std::function<QImage()> load)
+    : m_pending(std::move(load)), m_width(std::max(width, 1)), m_height(std::max(height, 1))
+{
+}
+
 void CSurface::InitImage(int width, int height)
 {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    m_image = QImage(width, height, QImage::Format_RGB32);
-    if (m_image.isNull()) {
-        // Out of memory: a one-pixel image keeps every caller safe.
-        m_image = QImage(1, 1, QImage::Format_RGB32);
-    }
-    m_image.fill(0xFF000000u);
-    m_image.setDotsPerMeterX(kDotsPerMetre96);
-    m_image.setDotsPerMeterY(kDotsPerMetre96);
+    m_image = BlackImage(width, height);
     m_width = m_image.width();
     m_height = m_image.height();
 }
 
+QImage CSurface::BlackImage(int width, int height)
+{
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    if (image.isNull()) {
+        // Out of memory: a one-pixel image keeps every caller safe.
+        image = QImage(1, 1, QImage::Format_RGB32);
+    }
+    image.fill(0xFF000000u);
+    image.setDotsPerMeterX(kDotsPerMetre96);
+    image.setDotsPerMeterY(kDotsPerMetre96);
+    return image;
+}
+
+void CSurface::LoadPending() const
+{
+    const std::function<QImage()> load = std::move(m_pending);
+    m_pending = nullptr;
+    QImage image = SurfaceForm(load());
+    m_image = image.width() == m_width && image.height() == m_height ? std::move(image) : BlackImage(m_width, m_height);
+}
+
 QPainter& CSurface::Painter()
 {
+    TakePending();
     if (!m_painter)
         m_painter = std::make_unique<QPainter>();
     if (!m_painter->isActive()) {
@@ -81,7 +105,7 @@ void CSurface::Resize(int width, int height)
         return;
     }
     EndPainting();
-    QImage old = m_image;
+    QImage old = Image();
     InitImage(width, height);
     QPainter p(&m_image);
     p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -3,6 +3,7 @@
 // or, for printing, an outside paint device. Qt refuses a second painter on an
 // image, so every device context over a surface borrows this painter and
 // re-applies its own origin, clip and objects when it takes its turn.
+#include <functional>
 #include <memory>
 
 #include <QImage>
@@ -14,7 +15,15 @@ class CSurface {
 public:
     // A 96-dpi RGB32 image of the given size, black.
     CSurface(int width, int height);
+    // A surface over image's pixels in RGB32 at 96 dpi. An image already in
+    // that form (SurfaceForm) is shared, not copied: whichever side draws
+    // first copies it.
     explicit CSurface(const QImage& image);
+    static QImage SurfaceForm(const QImage& image);
+    // A surface of the given size whose pixels load gives when they are first
+    // read or drawn on (in SurfaceForm; black when it gives no image of that
+    // size), so that a picture nobody draws is never decoded.
+    CSurface(int width, int height, std::function<QImage()> load);
     // An outside device (printer, PDF writer) that lives longer than the
     // surface; it has no pixels to read back.
     CSurface(QPaintDevice* device, int width, int height, int dpiX, int dpiY);
@@ -30,8 +39,16 @@ public:
 
     // Pixels; only an image surface has them.
     bool HasImage() const { return m_device == nullptr; }
-    QImage& Image() { return m_image; }
-    const QImage& Image() const { return m_image; }
+    QImage& Image()
+    {
+        TakePending();
+        return m_image;
+    }
+    const QImage& Image() const
+    {
+        TakePending();
+        return m_image;
+    }
 
     // One-bit-per-pixel bitmaps keep black and white only.
     bool IsMonochrome() const { return m_mono; }
@@ -50,6 +67,8 @@ public:
     CRect Paper() const { return m_paper.IsRectEmpty() ? Bounds() : m_paper; }
 
     // The surface's painter, begun on first use, aliased with no transform.
+    // Beginning it gives the surface pixels of its own, so writing straight
+    // into the image (beside the painter) is safe only once it has begun.
     QPainter& Painter();
     bool IsPainting() const { return m_painter && m_painter->isActive(); }
     // Ends the painter, for example before the image is copied, scaled or
@@ -76,8 +95,16 @@ public:
 
 private:
     void InitImage(int width, int height);
+    static QImage BlackImage(int width, int height);
+    void TakePending() const
+    {
+        if (m_pending)
+            LoadPending();
+    }
+    void LoadPending() const;
 
-    QImage m_image;
+    mutable QImage m_image;
+    mutable std::function<QImage()> m_pending;
     QPaintDevice* m_device = nullptr;
     std::unique_ptr<QPainter> m_painter;
     int m_width = 0;

@@ -14,6 +14,7 @@ struct SRawBlock {
 
 std::mutex g_mutex;
 RawResourceFinder g_finder = nullptr;
+RawPictureDecoder g_pictureDecoder = nullptr;
 // One record per distinct block, kept for the program's life like the
 // platform's resource handles (the set is as small as the resources).
 std::map<std::pair<const unsigned char*, std::size_t>, std::unique_ptr<SRawBlock>> g_blocks;
@@ -24,6 +25,22 @@ void SetRawResourceFinder(RawResourceFinder finder)
 {
     std::lock_guard lock(g_mutex);
     g_finder = finder;
+}
+
+void SetRawPictureDecoder(RawPictureDecoder decoder)
+{
+    std::lock_guard lock(g_mutex);
+    g_pictureDecoder = decoder;
+}
+
+BOOL DecodeRawPicture(LPCTSTR type, LPCTSTR name, QImage& out)
+{
+    RawPictureDecoder decoder;
+    {
+        std::lock_guard lock(g_mutex);
+        decoder = g_pictureDecoder;
+    }
+    return decoder && type && name ? decoder(type, name, out) : FALSE;
 }
 
 HRSRC FindResource(HMODULE, LPCTSTR lpName, LPCTSTR lpType)

@@ -4,6 +4,8 @@
 // finder; without one, or for a name it lacks, FindResource gives null.
 #include <cstddef>
 
+#include <QImage>
+
 #include "platform/ui/UiDefs.h"
 
 using HMODULE = HINSTANCE;
@@ -16,6 +18,13 @@ using HGLOBAL = HGLOBAL__*;
 // named. The bytes must stay valid while the entry exists.
 using RawResourceFinder = BOOL (*)(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size);
 void SetRawResourceFinder(RawResourceFinder finder);
+
+// A picture resource of (type, name) decoded, as premultiplied ARGB: the
+// resource layer decodes each once and every caller shares it. FALSE when
+// there is none or it is no picture (or no decoder is installed).
+using RawPictureDecoder = BOOL (*)(LPCTSTR type, LPCTSTR name, QImage& out);
+void SetRawPictureDecoder(RawPictureDecoder decoder);
+BOOL DecodeRawPicture(LPCTSTR type, LPCTSTR name, QImage& out);
 
 // The module is ignored: the program has one set of resources.
 HRSRC FindResource(HMODULE hModule, LPCTSTR lpName, LPCTSTR lpType);

@@ -399,3 +399,73 @@ TEST_F(EqSet, DamagedBandRecordsStayDrawable)
 }
 
 } // namespace
+
+// A band record is taken in one step; the filter must end where the setters,
+// in the record's order, and one device-frequency step leave a twin: line A's
+// rules and a line's that takes the frequency as a user edit, sends a step
+// down at once and keeps Bessel at the slowest slope; connected and not;
+// bands and crossovers (one with a slider), from a Bessel low-pass and from
+// a device frequency far from the record's.
+TEST_F(EqSet, BandRecordInOneStepMatchesTheSetters)
+{
+    SFilterProfile other = GetFilterProfile();
+    other.unpackBandFreqByUser = TRUE;
+    other.deviceFollowsDownAtOnce = TRUE;
+    other.slopeZeroBesselToButterworth = FALSE;
+    struct SRecord {
+        int hz, gainPos, widthIndex, slope, kind;
+    };
+    const SRecord records[] = {
+        {1000, 200, 52, 0, CFilter::kindPeaking},   {12500, 55, 3, 1, CFilter::kindLowShelf},
+        {80, 311, 295, 0, CFilter::kindHighPass},   {16000, 200, 0, 0, CFilter::kindLowPass},
+        {0, -400, -300, 9, 7},                      {-5, 32767, 32767, 255, CFilter::kindHighShelf},
+        {20000, 0, 100, 2, CFilter::kindLowPass},
+    };
+    CRecordingSlider sliderA, sliderB;
+    for (const SFilterProfile* profile : {&GetFilterProfile(), static_cast<const SFilterProfile*>(&other)}) {
+        for (int connected : {0, 1}) {
+            for (int start = 0; start < 3; ++start) {
+                for (const SRecord& r : records) {
+                    SCOPED_TRACE(testing::Message() << "profile " << (profile == &other) << ", connected "
+                                                    << connected << ", start " << start << ", " << r.hz << " Hz, kind "
+                                                    << r.kind << ", slope " << r.slope);
+                    CFilter a(*profile), b(*profile);
+                    for (CFilter* f : {&a, &b}) {
+                        f->SetGraphRect(CRect(0, 0, 600, 240));
+                        if (start == 1) {
+                            MakeCrossover(*f, CFilter::kindLowPass, 9000);
+                            f->SetDesign(CFilter::designBessel, FALSE);
+                            f->SetSlider(f == &a ? &sliderA : &sliderB);
+                        } else if (start == 2) {
+                            f->SetFreq(20, FALSE);
+                        }
+                    }
+                    g_deviceConnected = connected;
+                    a.TakeBandRecord(r.hz, r.gainPos, r.widthIndex, r.slope, r.kind, profile->unpackBandFreqByUser);
+                    b.SetGainPos(r.gainPos);
+                    b.SetBandwidthIndex(r.widthIndex);
+                    b.SetSlope(r.slope, TRUE);
+                    b.SetKind(r.kind);
+                    b.SetFreq(r.hz, profile->unpackBandFreqByUser);
+                    b.AdvanceDeviceFreq(0);
+                    g_deviceConnected = 0;
+                    CMemFile fa, fb;
+                    {
+                        CArchive arA(&fa, CArchive::store), arB(&fb, CArchive::store);
+                        a.Serialize(arA);
+                        b.Serialize(arB);
+                    }
+                    EXPECT_TRUE(fa.Data() == fb.Data()) << "the filters' records differ";
+                    EXPECT_EQ(a.IsDirty(), b.IsDirty());
+                    EXPECT_EQ(a.GetSlope(), b.GetSlope());
+                    EXPECT_EQ(a.GetGainPos(), b.GetGainPos());
+                    EXPECT_EQ(a.GetHandleRect(), b.GetHandleRect());
+                    EXPECT_EQ(a.GetLabelRect(), b.GetLabelRect());
+                    EXPECT_EQ(0, std::memcmp(a.GetResponse(), b.GetResponse(),
+                                             sizeof(double) * CFilter::kResponsePoints));
+                    EXPECT_EQ(sliderA.frequencies, sliderB.frequencies);
+                }
+            }
+        }
+    }
+}

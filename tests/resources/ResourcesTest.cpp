@@ -11,9 +11,11 @@
 
 #include "platform/base/String.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Surface.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Icon.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/RawResource.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -83,6 +85,18 @@ TEST_F(ResourcesTest, LoadersFindBitmapsIconsCursorsAndStrings)
     CBitmap bmp;
     ASSERT_TRUE(bmp.LoadBitmap(285));
     EXPECT_EQ(bmp.GetSize(), CSize(1248, 704));
+    // Every bitmap of one id draws from the one copy decoded for it.
+    CBitmap again;
+    ASSERT_TRUE(again.LoadBitmap(285));
+    EXPECT_EQ(again.GetSurface()->Image().constBits(), bmp.GetSurface()->Image().constBits());
+    // So do the holders of a picture drawn with its alpha, premultiplied.
+    QImage bar, sameBar;
+    ASSERT_TRUE(DecodeRawPicture("PNG", MAKEINTRESOURCE(654), bar));
+    ASSERT_TRUE(DecodeRawPicture("png", MAKEINTRESOURCE(654), sameBar));
+    EXPECT_EQ(bar.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(bar.size(), QSize(860, 175));
+    EXPECT_EQ(sameBar.constBits(), bar.constBits());
+    EXPECT_FALSE(DecodeRawPicture("PNG", MAKEINTRESOURCE(9999), bar));
 
     HICON big = LoadIcon(nullptr, 128u);
     HICON small = LoadIcon(nullptr, 273u);

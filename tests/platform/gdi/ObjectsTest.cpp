@@ -140,6 +140,92 @@ TEST(Objects, BitmapsFromFileBytes)
     EXPECT_EQ(bad.GetSafeHandle(), nullptr);
 }
 
+// Bitmaps made from one picture in the bitmap form share its pixels; the
+// first drawing on one of them, by the painter or by the direct line path,
+// copies them, so the picture and the other bitmap stay as they were. A
+// translucent picture's bitmap is opaque with its colours kept.
+TEST(Objects, BitmapsShareAPictureUntilDrawnOn)
+{
+    QImage picture(8, 6, QImage::Format_ARGB32);
+    picture.fill(qRgba(10, 20, 30, 255));
+    const QImage pixels = CBitmap::BitmapPixels(picture);
+    EXPECT_EQ(CBitmap::BitmapPixels(pixels).constBits(), pixels.constBits());
+    CSurface s(8, 6);
+    CDC screen(s);
+    const auto drawers = {+[](CDC& dc) { dc.FillSolidRect(0, 0, 4, 4, kRed); },
+                          +[](CDC& dc) {
+                              CPen pen(PS_SOLID, 1, kBlue);
+                              CPen* old = dc.SelectObject(&pen);
+                              dc.MoveTo(0, 1);
+                              dc.LineTo(7, 1);
+                              dc.SelectObject(old);
+                          }};
+    for (void (*draw)(CDC&) : drawers) {
+        CBitmap a, b;
+        ASSERT_TRUE(a.CreateFromImage(pixels));
+        ASSERT_TRUE(b.CreateFromImage(pixels));
+        EXPECT_EQ(a.GetSurface()->Image().constBits(), b.GetSurface()->Image().constBits());
+        CDC mem;
+        mem.CreateCompatibleDC(&screen);
+        CBitmap* old = mem.SelectObject(&a);
+        draw(mem);
+        EXPECT_NE(mem.GetPixel(1, 1), RGB(10, 20, 30));
+        mem.SelectObject(&b);
+        EXPECT_EQ(mem.GetPixel(1, 1), RGB(10, 20, 30));
+        mem.SelectObject(old);
+        EXPECT_EQ(pixels.pixel(1, 1), qRgb(10, 20, 30));
+    }
+    QImage translucent(2, 1, QImage::Format_ARGB32);
+    translucent.setPixel(0, 0, qRgba(200, 100, 50, 0));
+    translucent.setPixel(1, 0, qRgba(1, 2, 3, 128));
+    const QImage opaque = CBitmap::BitmapPixels(translucent);
+    EXPECT_EQ(opaque.format(), QImage::Format_RGB32);
+    EXPECT_EQ(opaque.pixel(0, 0), qRgb(200, 100, 50));
+    EXPECT_EQ(opaque.pixel(1, 0), qRgb(1, 2, 3));
+}
+
+// A bitmap resource's pixels are made when the bitmap is first drawn or read,
+// once; its size is known before. A loader whose picture has another size
+// than it said gives a black bitmap of the size it said.
+TEST(Objects, PicturesAreMadeWhenFirstDrawn)
+{
+    int made = 0;
+    CBitmap::SetResourceLoader(+[](UINT id, CBitmap::SPicture& out) {
+        out.width = 4;
+        out.height = 3;
+        out.pixels = [id] {
+            QImage red(id == 1 ? 4 : 5, 3, QImage::Format_RGB32);
+            red.fill(qRgb(255, 0, 0));
+            return red;
+        };
+        return id == 1 || id == 2;
+    });
+    CBitmap bmp, wrong;
+    ASSERT_TRUE(bmp.LoadBitmap(1));
+    ASSERT_TRUE(wrong.LoadBitmap(2));
+    EXPECT_FALSE(CBitmap().LoadBitmap(3));
+    CBitmap::SetResourceLoader(nullptr);
+    EXPECT_EQ(bmp.GetSize(), CSize(4, 3));
+    CSurface counted(2, 2, [&made] {
+        ++made;
+        return QImage();
+    });
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(Px(counted, 1, 1), kBlack);
+    counted.Painter();
+    EXPECT_EQ(made, 1);
+    CSurface s(4, 3);
+    CDC screen(s);
+    CDC mem;
+    mem.CreateCompatibleDC(&screen);
+    CBitmap* old = mem.SelectObject(&bmp);
+    EXPECT_EQ(mem.GetPixel(3, 2), kRed);
+    mem.SelectObject(&wrong);
+    EXPECT_EQ(wrong.GetSize(), CSize(4, 3));
+    EXPECT_EQ(mem.GetPixel(3, 2), kBlack);
+    mem.SelectObject(old);
+}
+
 TEST(Objects, RegionsCombine)
 {
     CRgn a, b, c;

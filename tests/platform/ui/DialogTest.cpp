@@ -463,12 +463,17 @@ TEST_F(CUiDialogTest, CaptionCloseBoxClosesOnAReleaseOverItOnly)
 }
 
 // Bitmap resource 7001 is 12 x 8 pixels of red; no other id loads.
-bool NamedPictureLoader(UINT id, QImage& out)
+bool NamedPictureLoader(UINT id, CBitmap::SPicture& out)
 {
     if (id != 7001)
         return false;
-    out = QImage(12, 8, QImage::Format_RGB32);
-    out.fill(QColor(255, 0, 0));
+    out.width = 12;
+    out.height = 8;
+    out.pixels = [] {
+        QImage red(12, 8, QImage::Format_RGB32);
+        red.fill(QColor(255, 0, 0));
+        return red;
+    };
     return true;
 }
 
