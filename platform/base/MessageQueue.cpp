@@ -670,8 +670,7 @@ DWORD CMessageQueue::SuspendSelf()
     }
     const DWORD previous = static_cast<DWORD>(m_suspendCount++);
     while (m_suspendCount > 0) {
-        m_waiting = true;
-        m_cv.wait(lock);
+        WaitSuspendedLocked(lock);
     }
     m_waiting = false;
     return previous;
@@ -681,10 +680,20 @@ void CMessageQueue::HonourSuspend()
 {
     std::unique_lock lock(m_mutex);
     while (m_suspendCount > 0) {
-        m_waiting = true;
-        m_cv.wait(lock);
+        WaitSuspendedLocked(lock);
     }
     m_waiting = false;
+}
+
+void CMessageQueue::WaitSuspendedLocked(std::unique_lock<std::mutex>& lock)
+{
+    // A suspended thread waits without a deadline: a simulated clock must
+    // not take the deadline of its last timed wait for a live one.
+    m_waiting = true;
+    m_waitDeadlineNs = -1;
+    ++m_waitSerial;
+    GetRuntimeClock()->OnThreadWaiting();
+    m_cv.wait(lock);
 }
 
 DWORD CMessageQueue::SuspendCount()

@@ -152,6 +152,7 @@ private:
     bool WakeLocked();  // bumps the counter; TRUE when the owner must be notified
     void Notify(bool notify);
     void ClearRunningTick();
+    void WaitSuspendedLocked(std::unique_lock<std::mutex>& lock);  // one wait of a suspended owner
 
     const DWORD m_threadId;
     std::mutex m_mutex;

@@ -27,6 +27,21 @@ UINT SetAfterDelay(LPVOID param)
     return 0;
 }
 
+struct SParking {
+    CWinThread* thread = nullptr;
+    std::atomic<bool> parking{false};
+};
+
+// A short timed wait, then the thread parks itself until resumed.
+UINT SimClockParkAfterSleep(LPVOID param)
+{
+    auto* parking = static_cast<SParking*>(param);
+    Sleep(1);
+    parking->parking = true;
+    parking->thread->SuspendThread();
+    return 0;
+}
+
 }  // namespace
 
 // Long sleeps pass at once when nothing else runs, and take their whole
@@ -65,4 +80,27 @@ TEST(SimClock, TheEarliestDeadlineAmongThreadsComesFirst)
     delete thread;
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
     CloseHandle(event);
+}
+
+// A thread parked by its own suspension waits without a deadline: the
+// deadline of its last timed wait, long past, does not hold the clock back.
+TEST(SimClock, AParkedThreadDoesNotHoldTheClockBack)
+{
+    CSimClockScope scope;
+    SParking parking;
+    parking.thread = AfxBeginThread(SimClockParkAfterSleep, &parking, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(parking.thread, nullptr);
+    parking.thread->m_bAutoDelete = FALSE;
+    parking.thread->ResumeThread();
+    while (!parking.parking)
+        Sleep(1);
+    const auto realStart = std::chrono::steady_clock::now();
+    const LONGLONG start = RuntimeNowNs();
+    Sleep(30000);
+    EXPECT_GE(MsSince(start), 30000);
+    // An upper bound only: the half minute did not pass in real time.
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(25));
+    parking.thread->ResumeThread();
+    EXPECT_EQ(WaitForSingleObject(parking.thread->m_hThread, 60000), WAIT_OBJECT_0);
+    delete parking.thread;
 }
