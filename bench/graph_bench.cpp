@@ -4,23 +4,29 @@
 // the output mode drawing two more outputs of the same speaker group, and
 // W740's look on an output (every band labelled and in the pointer's
 // reach) with its bands flat and with all 31 raised or cut, the curve then
-// bending at each. Goal: median 1 ms each. Headless.
+// bending at each; and W740 as it runs: its model profiles installed (31
+// bands an output) and the graph at the size its output page gives it.
+// Goal: median 1 ms each. Headless.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include <QCoreApplication>
 
 #include "controls/FStatic.h"
+#include "editor/EditorProfile.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_Data.h"
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
+#include "platform/gdi/FontMap.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
 #include "w740/ControlProfiles.h"
+#include "w740/EditorProfile.h"
 
 namespace {
 
@@ -31,7 +37,8 @@ struct SGraphPage {
     CFilter* band = nullptr;
     CPoint grab;
 
-    explicit SGraphPage(int mode, const SResponseGraphLook& look = SResponseGraphLook(), bool bandsInUse = false)
+    explicit SGraphPage(int mode, const SResponseGraphLook& look = SResponseGraphLook(), bool bandsInUse = false,
+                        const CRect& graphRect = CRect(10, 10, 630, 270))
         : graph(look)
     {
         InstallResources();
@@ -43,8 +50,10 @@ struct SGraphPage {
         g_roleTable[kRoleTableOutputs + 1] = 2;
         g_roleTable[kRoleTableOutputs + 2] = 3;
         model = std::make_unique<CKTV_Data>();
-        page.CreateEx(0, nullptr, "page", WS_POPUP, CRect(0, 0, 700, 300), nullptr, 0);
-        graph.Create("", WS_CHILD | WS_VISIBLE, CRect(10, 10, 630, 270), &page, 4001);
+        const CRect pageRect(0, 0, std::max<LONG>(700, graphRect.right + 70),
+                             std::max<LONG>(300, graphRect.bottom + 30));
+        page.CreateEx(0, nullptr, "page", WS_POPUP, pageRect, nullptr, 0);
+        graph.Create("", WS_CHILD | WS_VISIBLE, graphRect, &page, 4001);
         graph.SetNotifyWnd(&page);
         graph.LoadBitmap(709, 0);
         graph.SetDataSource(model->GetGraphSource(), mode);
@@ -125,6 +134,31 @@ void BM_W740GraphDragOutputBandAll31InUse(benchmark::State& state)
     RunDrag(state, p);
 }
 BENCHMARK(BM_W740GraphDragOutputBandAll31InUse)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The graph's place on W740's output page (Arial 7 dialog units), in pixels.
+CRect GraphBenchW740GraphRect()
+{
+    return CFontMap::MapDialogRect(CRect(10, 7, 10 + 823, 7 + 146), CFontMap::DialogBaseUnits("Arial", 7));
+}
+
+void BM_W740ProfileDragOutputBandAll31InUse(benchmark::State& state)
+{
+    SEditorProfile profile;
+    w740::AddModelProfiles(profile);
+    InstallModelProfiles(profile);
+    {
+        SGraphPage p(CFStatic::modeOutput, w740::W740GraphLook(), true, GraphBenchW740GraphRect());
+        CRect client;
+        p.graph.GetClientRect(&client);
+        state.counters["width"] = client.Width();
+        RunDrag(state, p);
+    }
+    InstallModelProfiles(SEditorProfile{});
+}
+BENCHMARK(BM_W740ProfileDragOutputBandAll31InUse)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
