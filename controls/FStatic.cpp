@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "controls/MemDC.h"
 #include "model/Conversions.h"
@@ -537,6 +538,30 @@ void CFStatic::DrawMarkedOutputCurves(CDC* pDC)
     m_markedLayer.Draw(pDC, m_plotRect.left, m_plotRect.top);
 }
 
+namespace {
+
+// The all-bypass sign as drawn for one text and look, with where its box lies
+// against the text's origin. The origin is always a whole pixel, so the
+// picture is the same for every plot: the graphs of all pages share it.
+struct SFStaticBypassSign {
+    CString text;
+    CString face;
+    float em = 0;
+    int glowWidths = 0;
+    DWORD glow = 0;
+    DWORD fill = 0;
+    CPngImage picture;
+    CPoint offset;
+};
+
+std::vector<SFStaticBypassSign>& FStaticBypassSigns()
+{
+    static std::vector<SFStaticBypassSign> signs;
+    return signs;
+}
+
+}  // namespace
+
 void CFStatic::DrawAllBypassLabel(CDC* pDC)
 {
     // The glow is seven strokes of a large text outline: drawn once per
@@ -544,30 +569,52 @@ void CFStatic::DrawAllBypassLabel(CDC* pDC)
     const BOOL chinese = IsChineseUi() ? TRUE : FALSE;
     if (m_allBypassSign.IsNull() || m_allBypassChinese != chinese) {
         const CString text(chinese ? m_look.allBypassCn : m_look.allBypassEn);
-        const SPointF origin{static_cast<float>(m_plotRect.Width() / 2), static_cast<float>(m_plotRect.Height() / 3)};
-        CGraphicsPath placed;
-        placed.AddString(text, m_look.allBypassFace, CGraphicsPath::FontStyleRegular, m_look.allBypassEm, origin,
-                         CGraphicsPath::StringAlignmentCenter);
-        const int margin = (m_look.allBypassGlowWidths + 1) / 2 + 1;
-        const QRect box = placed.GetBounds().toAlignedRect().adjusted(-margin, -margin, margin, margin);
-        m_allBypassAt = CPoint(box.left(), box.top());
+        const CPoint origin(m_plotRect.Width() / 2, m_plotRect.Height() / 3);
         m_allBypassChinese = chinese;
-        if (!m_allBypassSign.Create(box.width(), box.height()))
-            return;
-        CGraphicsPath path(CGraphicsPath::FillModeAlternate);
-        path.AddString(text, m_look.allBypassFace, CGraphicsPath::FontStyleRegular, m_look.allBypassEm,
-                       SPointF{origin.X - box.left(), origin.Y - box.top()}, CGraphicsPath::StringAlignmentCenter);
-        CGraphics g(&m_allBypassSign);
-        g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
-        CGraphicsPen glow(m_look.allBypassGlow);
-        glow.SetLineJoin(CGraphicsPen::LineJoinRound);
-        for (int w = 1; w <= m_look.allBypassGlowWidths; ++w) {
-            glow.SetWidth(static_cast<float>(w));
-            g.DrawPath(glow, path);
+        auto& signs = FStaticBypassSigns();
+        auto it = std::find_if(signs.begin(), signs.end(), [&](const SFStaticBypassSign& s) {
+            return s.text == text && s.face == m_look.allBypassFace && s.em == m_look.allBypassEm &&
+                   s.glowWidths == m_look.allBypassGlowWidths && s.glow == m_look.allBypassGlow &&
+                   s.fill == m_look.allBypassFill;
+        });
+        if (it == signs.end()) {
+            SFStaticBypassSign sign{text, m_look.allBypassFace, m_look.allBypassEm, m_look.allBypassGlowWidths,
+                                    m_look.allBypassGlow, m_look.allBypassFill, CPngImage(), CPoint()};
+            if (!DrawBypassSign(sign.picture, sign.offset, text, origin))
+                return;
+            signs.push_back(std::move(sign));
+            it = signs.end() - 1;
         }
-        g.FillPath(m_look.allBypassFill, path);
+        m_allBypassSign = it->picture;
+        m_allBypassAt = CPoint(origin.x + it->offset.x, origin.y + it->offset.y);
     }
     m_allBypassSign.Draw(pDC, m_allBypassAt.x, m_allBypassAt.y);
+}
+
+BOOL CFStatic::DrawBypassSign(CPngImage& picture, CPoint& offset, const CString& text, CPoint at) const
+{
+    const SPointF origin{static_cast<float>(at.x), static_cast<float>(at.y)};
+    CGraphicsPath placed;
+    placed.AddString(text, m_look.allBypassFace, CGraphicsPath::FontStyleRegular, m_look.allBypassEm, origin,
+                     CGraphicsPath::StringAlignmentCenter);
+    const int margin = (m_look.allBypassGlowWidths + 1) / 2 + 1;
+    const QRect box = placed.GetBounds().toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    offset = CPoint(box.left() - at.x, box.top() - at.y);
+    if (!picture.Create(box.width(), box.height()))
+        return FALSE;
+    CGraphicsPath path(CGraphicsPath::FillModeAlternate);
+    path.AddString(text, m_look.allBypassFace, CGraphicsPath::FontStyleRegular, m_look.allBypassEm,
+                   SPointF{origin.X - box.left(), origin.Y - box.top()}, CGraphicsPath::StringAlignmentCenter);
+    CGraphics g(&picture);
+    g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+    CGraphicsPen glow(m_look.allBypassGlow);
+    glow.SetLineJoin(CGraphicsPen::LineJoinRound);
+    for (int w = 1; w <= m_look.allBypassGlowWidths; ++w) {
+        glow.SetWidth(static_cast<float>(w));
+        g.DrawPath(glow, path);
+    }
+    g.FillPath(m_look.allBypassFill, path);
+    return TRUE;
 }
 
 BOOL CFStatic::IsOutputBandShown(int i) const

@@ -105,6 +105,9 @@ private:
     void DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode);
     void DrawCurves(CDC* pDC);
     void DrawAllBypassLabel(CDC* pDC);
+    // Draws the sign for text centred on at into picture; offset takes where
+    // its box lies against at.
+    BOOL DrawBypassSign(CPngImage& picture, CPoint& offset, const CString& text, CPoint at) const;
     void PrepareCurveSurface(CGraphics& g) const;
     // An output's curve in its own colour; the outputs whose line flag is on.
     void DrawOutputCurve(CGraphics& g, CKTV_OutData* out);
