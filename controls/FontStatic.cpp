@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "controls/SpecialCharText.h"
+#include "controls/SecondFontChar.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Font.h"
@@ -125,7 +125,7 @@ void CFontStatic::OnPaint()
             return;
     }
     CFont* old = made ? dc.SelectObject(&font) : nullptr;
-    if (m_nSpecialMode && DrawSpecialCharText(dc, text, m_nSpecialIndex)) {
+    if (m_nSpecialMode && DrawSecondFontChar(dc, text, m_nSpecialIndex)) {
         if (old)
             dc.SelectObject(old);
         return;

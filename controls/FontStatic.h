@@ -40,7 +40,7 @@ public:
     void SetStyleFlags(int flags);
     // Mode not 0: the character at index (counted in characters) is drawn
     // in the second font and the text starts at the top-left corner
-    // (controls/SpecialCharText.h). Nothing is repainted by the call.
+    // (controls/SecondFontChar.h). Nothing is repainted by the call.
     void SetSpecialChar(int mode, int index)
     {
         m_nSpecialMode = mode;

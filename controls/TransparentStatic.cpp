@@ -1,6 +1,6 @@
 #include "controls/TransparentStatic.h"
 
-#include "controls/SpecialCharText.h"
+#include "controls/SecondFontChar.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/PaintDC.h"
@@ -80,7 +80,7 @@ void CTransparentStatic::OnPaint()
     CFont* old = font ? dc.SelectObject(font) : nullptr;
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(m_clrText);
-    if (!m_nSpecialMode || !DrawSpecialCharText(dc, text, m_nSpecialIndex))
+    if (!m_nSpecialMode || !DrawSecondFontChar(dc, text, m_nSpecialIndex))
         dc.DrawText(text, &rc, DrawFlagsFromStyle(GetStyle()));
     if (old)
         dc.SelectObject(old);

@@ -16,7 +16,7 @@ public:
     COLORREF GetTextColor() const { return m_clrText; }
     // Mode not 0: the character at index (counted in characters) is drawn
     // in the second font and the text starts at the top-left corner, the
-    // styles' alignment aside (controls/SpecialCharText.h). Nothing is
+    // styles' alignment aside (controls/SecondFontChar.h). Nothing is
     // repainted by the call.
     void SetSpecialChar(int mode, int index)
     {

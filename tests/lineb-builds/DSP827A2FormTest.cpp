@@ -23,7 +23,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/RuntimeClass.h"
 #include "shell/MainFrame.h"
-#include "support/SpecialCharPixels.h"
+#include "support/SecondFontCharPixels.h"
 #include "tests/lineb-builds/DSP827A2Fixture.h"
 
 namespace {

@@ -36,4 +36,4 @@ bool LayoutSpecialChar(CDC& dc, const CString& text, int index, SSpecialCharLayo
 // font is made for the call and the font selected before is selected again.
 // FALSE, nothing drawn, where the index does not cut the text: the caller
 // draws it as it would without the character.
-bool DrawSpecialCharText(CDC& dc, const CString& text, int index);
+bool DrawSecondFontChar(CDC& dc, const CString& text, int index);

@@ -7,9 +7,9 @@
 
 #include "ControlWindowFixture.h"
 #include "controls/FontStatic.h"
-#include "controls/SpecialCharText.h"
+#include "controls/SecondFontChar.h"
 #include "controls/TransparentStatic.h"
-#include "support/SpecialCharPixels.h"
+#include "support/SecondFontCharPixels.h"
 
 namespace {
 

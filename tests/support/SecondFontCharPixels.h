@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/SpecialCharText.h"
+#include "controls/SecondFontChar.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Surface.h"

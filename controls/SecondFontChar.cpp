@@ -1,4 +1,4 @@
-#include "controls/SpecialCharText.h"
+#include "controls/SecondFontChar.h"
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
@@ -52,7 +52,7 @@ bool LayoutSpecialChar(CDC& dc, const CString& text, int index, SSpecialCharLayo
     return true;
 }
 
-bool DrawSpecialCharText(CDC& dc, const CString& text, int index)
+bool DrawSecondFontChar(CDC& dc, const CString& text, int index)
 {
     SSpecialCharLayout layout;
     if (!LayoutSpecialChar(dc, text, index, layout))
