@@ -107,10 +107,11 @@ TEST_F(DSP827HelpTest, TextsFollowTheLanguageTheLocaleAndTheSwitch)
             } else {
                 check(dlg);
                 std::filesystem::create_directories(SCREENSHOT_DIR);
-                if (c.lcid == 0x0804)
+                if (c.lcid == 0x0804) {
                     EXPECT_TRUE(CUiHarness::SavePng(&dlg, (std::string(SCREENSHOT_DIR) + "/dsp827-help-" +
                                                           (c.chineseAtOpen ? "zh" : "en") + ".png")
                                                              .c_str()));
+                }
                 Press(dlg.m_btnQuit);
             }
         });

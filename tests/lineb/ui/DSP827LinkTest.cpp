@@ -490,11 +490,11 @@ protected:
     }
     static SXferSeen Read(int program, int block, int item, int group)
     {
-        return {kFrameCmdRead, program, block, item, group};
+        return {kFrameCmdRead, program, block, item, group, 0, false, 0};
     }
     static SXferSeen Write(int program, int block, int item, int group = 0)
     {
-        return {kFrameCmdWrite, program, block, item, group};
+        return {kFrameCmdWrite, program, block, item, group, 0, false, 0};
     }
     static void AddProgramRead(std::vector<SXferSeen>& v, int program, int group)
     {
@@ -750,8 +750,9 @@ TEST_F(DSP827TransfersTest, WithTheLinkClosedTransfersQueueNothing)
         const std::vector<SXferSeen> seen = Take(c.call);
         EXPECT_TRUE(seen.empty());
         ASSERT_EQ(boxes.size(), c.boxes);
-        if (c.boxes)
+        if (c.boxes) {
             EXPECT_EQ(boxes[0], "Connection failure!");
+        }
         EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
         EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
     }
@@ -855,8 +856,9 @@ TEST_F(DSP827TransfersTest, FaultsOnAReadOrASendEndAsTheLinkDecides)
         SCOPED_TRACE(testing::Message() << (c.read ? "read" : "send") << " frame " << c.frame << " fault "
                                         << int(c.kind));
         boxes.clear();
-        if (!view->IsConnected())
+        if (!view->IsConnected()) {
             ASSERT_TRUE(ConnectAndReadLive(false));
+        }
         {
             // The worker's next frame is the transfer's first.
             std::lock_guard lock(g_sendQueueLock);
