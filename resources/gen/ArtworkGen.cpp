@@ -111,6 +111,8 @@ const SArtRow kArt[] = {
     {"DSP827/#2", 219, 22, 11, ELook::faderThumbHot, "", ""},
     // The help dialog's picture.
     {"DSP827/#2", 382, 160, 55, ELook::inputPicture, "DSP827", ""},
+    {"DSP827A/#2", 382, 160, 55, ELook::inputPicture, "DSP827A", ""},
+    {"DSP827A2/#2", 382, 160, 55, ELook::inputPicture, "DSP827A2", ""},
     // W740's own: its wider skin with its name in the band, and the About
     // box's picture.
     {"W740/#2", 285, 1250, 702, ELook::mainSkin, "W740", "W740"},

@@ -22,6 +22,7 @@
 #include "support/BoxCapture.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/RuntimeClass.h"
+#include "resources/Resources.h"
 #include "shell/MainFrame.h"
 #include "support/SecondFontCharPixels.h"
 #include "tests/lineb-builds/DSP827A2Fixture.h"
@@ -165,6 +166,24 @@ TEST_F(DSP827A2FormTest, HelpDialogVersionLabel)
     EXPECT_TRUE(seen);
 }
 
+// Each build's help dialog shows its own model's logo; the pictures the
+// later builds take over from DSP827 stay the same.
+TEST_F(DSP827A2FormTest, EachBuildHasItsOwnHelpLogo)
+{
+    const char* const sets[] = {"DSP827/#2", "DSP827A/#2", "DSP827A2/#2"};
+    QImage logos[3];
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(LoadResourceImage(sets[i], lineb::CVersionDlg::kPicture, logos[i])) << sets[i];
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(logos[i].size(), logos[0].size()) << sets[i];
+        EXPECT_NE(logos[i], logos[(i + 1) % 3]) << sets[i] << " against " << sets[(i + 1) % 3];
+    }
+    QImage base, derived;
+    ASSERT_TRUE(LoadResourceImage("DSP827/#2", 281, base));
+    ASSERT_TRUE(LoadResourceImage("DSP827A2/#2", 281, derived));
+    EXPECT_EQ(base, derived);
+}
+
 // A firmware file that cannot be opened says so in this build's words;
 // one without an update keeps the common message.
 TEST_F(DSP827A2FormTest, FirmwareFileErrors)
@@ -264,8 +283,9 @@ TEST_F(DSP827A2FormTest, TransferWindowCentredOverTheMainWindow)
             } else {
                 EXPECT_EQ(shown.TopLeft(), CPoint(500, 400));
             }
-            if (centred && mode == 0)
+            if (centred && mode == 0) {
                 EXPECT_TRUE(CUiHarness::SavePng(view->m_pTransferDlg.get(), SCREENSHOT_DIR "/dsp827a2_transfer.png"));
+            }
             view->m_pTransferDlg->HideProgress();
             lineb::g_bulkTransferActive = 0;
         }
