@@ -29,6 +29,11 @@ int LoopbackMsLeft(LoopbackClock::time_point deadline)
     return static_cast<int>(std::max<long long>(left.count(), 0));
 }
 
+}  // namespace
+
+// Named, as the backend's device record holds one.
+namespace loopbackhid {
+
 // One connection to dspsim's report side, and what it has received. It is
 // closed with the last handle made over it.
 class CLoopbackConnection {
@@ -169,7 +174,9 @@ private:
     std::atomic<bool> m_ended{false};
 };
 
-}  // namespace
+}  // namespace loopbackhid
+
+using loopbackhid::CLoopbackConnection;
 
 struct CLoopbackHidBackend::SDevice {
     int port = 0;
