@@ -395,8 +395,9 @@ TEST(EditorProcessTest, LineBWithoutTheSimulatorStaysUp)
         ASSERT_GT(editor.pid, 0);
         ASSERT_TRUE(CatchesCloseSignals(editor, 60000));
         ASSERT_TRUE(trace.WaitFor("link: USB link refused: no processor", 60000));
-        if (!c.traced.empty())
+        if (!c.traced.empty()) {
             EXPECT_NE(trace.Find(c.traced), std::string::npos) << trace.Text();
+        }
         EXPECT_EQ(Home().TakeConnection(0), c.tried);
         ASSERT_TRUE(StillRunning(editor));
         kill(editor.pid, SIGTERM);
@@ -535,8 +536,9 @@ TEST(EditorProcessTest, EditorsOverOneSettingsHomeNeverShareAProcessor)
             EXPECT_TRUE(StillRunning(editors[i]));
             const bool holds = i < sims.size();
             EXPECT_EQ(traces[i]->Count(opened), holds ? 1 : 0) << traces[i]->Text();
-            if (holds)
+            if (holds) {
                 EXPECT_EQ(traces[i]->Count("link lost"), 0) << traces[i]->Text();
+            }
         }
         for (std::size_t i = 0; i < editors.size(); ++i) {
             kill(editors[i].pid, SIGTERM);

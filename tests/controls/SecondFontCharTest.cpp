@@ -148,8 +148,9 @@ TEST_F(CSpecialCharTest, BothLabelKindsDrawTheCharacterInTheSecondFont)
                                                         c.index)
                       : plain;
             EXPECT_EQ(testsupport::FirstDifference(shown, want, rc.Width()), "");
-            if (c.cut && *c.text)
+            if (c.cut && *c.text) {
                 EXPECT_NE(shown, plain) << "neither centred nor in one font";
+            }
         }
     }
     for (const SLabel& l : labels) {

@@ -326,10 +326,11 @@ TEST_F(DSP827AFormTest, SeatMapLayoutHasNoOverlapsOnceSizedToPictures)
                 ASSERT_NE(control, nullptr) << m.id;
                 const CRect want = form->ToPixels(CRect(m.left, m.top, m.left + m.width, m.top + m.height));
                 EXPECT_EQ(placeOf(control).TopLeft(), want.TopLeft()) << m.id;
-                if (isNameKey(m.id))
+                if (isNameKey(m.id)) {
                     EXPECT_EQ(placeOf(control).Size(), CSize(76, 30)) << m.id;
-                else if (sizedToPlace(m.id))
+                } else if (sizedToPlace(m.id)) {
                     EXPECT_EQ(placeOf(control).Size(), want.Size()) << m.id;
+                }
             }
 
             CRect client;

@@ -28,8 +28,9 @@ void UploadInto(CFirmwareSink& sink, const SUpdateImages& images,
     const auto send = [&](BYTE step, int index, std::vector<BYTE> payload) {
         if (change)
             change(step, index, payload);
-        if (!payload.empty())
+        if (!payload.empty()) {
             ASSERT_TRUE(sink.Accept(step, payload)) << int(step) << " " << index;
+        }
     };
     send(kStepApply, 0, std::vector<BYTE>(16, 0));
     if (!images.dsp.empty()) {

@@ -85,8 +85,9 @@ TEST_F(W740WorkerTest, TenLinksOnEitherTransportKeepOneParkedWorker)
         ASSERT_NE(thread, nullptr);
         for (int i = 0; i < 10; ++i) {
             ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000)) << i;
-            if (usb)
+            if (usb) {
                 EXPECT_EQ(OpenHandles(), 2) << i;
+            }
             view->OnConnectButton();
             ui.RunUntilIdle();
             EXPECT_FALSE(view->IsLinkRunning()) << i;
