@@ -66,6 +66,10 @@ void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
         ResetParameterImage();
         g_connectionMode = 2;
         g_deviceConnected = 0;
+        // This thread counts among the runtime's before the clock runs: one
+        // that works unseen lets the clock jump to the serving thread's
+        // time-out while the worker is being started.
+        GetCurrentThreadId();
         CSimClockScope clock;
         CQE305Doc doc;
         CKTVCommand engine;
