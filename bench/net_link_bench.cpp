@@ -53,8 +53,15 @@ public:
     }
 };
 
-bool StatusPollArrived(const dspsim::CSimProcessor& sim)
+// The log is copied only when a frame has come since the last look: a copy
+// holds the processor's lock, which the serving thread needs for every
+// frame, and the link's time is what is measured here.
+bool StatusPollArrived(const dspsim::CSimProcessor& sim, int& framesSeen)
 {
+    const int frames = sim.Stats().framesReceived;
+    if (frames == framesSeen)
+        return false;
+    framesSeen = frames;
     const auto log = sim.Log();
     return !log.empty() && log.back().frame.command == 0xA2 && log.back().frame.block == 9 &&
            log.back().frame.item == 3;
@@ -66,6 +73,10 @@ void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
         ResetParameterImage();
         g_connectionMode = 2;
         g_deviceConnected = 0;
+        // This thread counts among the runtime's before the clock runs: one
+        // that works unseen lets the clock jump to the serving thread's
+        // time-out while the worker is being started.
+        GetCurrentThreadId();
         CSimClockScope clock;
         CQE305Doc doc;
         CKTVCommand engine;
@@ -120,7 +131,8 @@ void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
 
         const LONGLONG start = RuntimeNowNs();
         link.RunCommThread();
-        while (!StatusPollArrived(sim))
+        int framesSeen = 0;
+        while (!StatusPollArrived(sim, framesSeen))
             Sleep(1);
         link.StopCommThread(TRUE);
         const double simSeconds = static_cast<double>(RuntimeNowNs() - start) / 1e9;

@@ -209,6 +209,8 @@ void CViewLink::NormalCycle(Cycle&& cycle)
 
 UINT CViewLink::CommThreadBody()
 {
+    // The pause after each cycle is the protocol's pacing: nothing on top.
+    SetPreciseTimedWaits();
     for (;;) {
         m_bCommThreadAlive = 1;
         m_bThreadRunning = 1;

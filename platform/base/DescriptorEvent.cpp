@@ -1,12 +1,9 @@
 #include "platform/base/DescriptorEvent.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "platform/base/MessageQueue.h"
@@ -16,72 +13,12 @@ namespace {
 
 constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL | POLLRDHUP;
 
-// The watcher: one thread for the process, started with the first descriptor
-// event, polling the descriptors that waiting threads have armed. A ready
-// descriptor is disarmed and its waiters poked; a waiter that finds it not
-// ready (the data was taken meanwhile) arms it again. State under
-// CSyncObject::Mutex().
-struct SWatcher {
-    int wakeFd = -1;
-    std::vector<std::weak_ptr<CSyncObject>> objects;
-};
-
-SWatcher& Watcher()
+// Every descriptor event made so far (expired ones are dropped as new ones
+// come), for the questions a simulated clock asks. Under CSyncObject::Mutex().
+std::vector<std::weak_ptr<CSyncObject>>& DescriptorObjects()
 {
-    static SWatcher* w = new SWatcher;  // lives as long as its detached thread
-    return *w;
-}
-
-void WatchLoop()
-{
-    SWatcher& w = Watcher();
-    for (;;) {
-        std::vector<pollfd> fds;
-        std::vector<std::shared_ptr<CSyncObject>> armed;
-        int wakeFd;
-        {
-            std::lock_guard lock(CSyncObject::Mutex());
-            wakeFd = w.wakeFd;
-            auto& objects = w.objects;
-            objects.erase(std::remove_if(objects.begin(), objects.end(), [](const auto& o) { return o.expired(); }),
-                          objects.end());
-            for (const auto& weak : objects) {
-                auto object = weak.lock();
-                if (object && object->m_armed && !object->m_waiters.empty()) {
-                    fds.push_back({object->m_fd, object->m_pollEvents, 0});
-                    armed.push_back(std::move(object));
-                }
-            }
-        }
-        fds.push_back({wakeFd, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0)
-            continue;
-        if (fds.back().revents) {
-            eventfd_t drained;
-            ::eventfd_read(wakeFd, &drained);
-        }
-        for (std::size_t i = 0; i < armed.size(); ++i) {
-            if (!fds[i].revents)
-                continue;
-            std::vector<std::shared_ptr<CMessageQueue>> waiters;
-            {
-                std::lock_guard lock(CSyncObject::Mutex());
-                if (!armed[i]->m_armed)
-                    continue;
-                armed[i]->m_armed = false;
-                waiters = armed[i]->m_waiters;
-            }
-            for (const auto& waiter : waiters)
-                waiter->Poke();
-        }
-    }
-}
-
-// Caller holds the mutex.
-void WakeWatcherLocked()
-{
-    if (Watcher().wakeFd >= 0)
-        ::eventfd_write(Watcher().wakeFd, 1);
+    static auto* objects = new std::vector<std::weak_ptr<CSyncObject>>;
+    return *objects;
 }
 
 }  // namespace
@@ -94,18 +31,19 @@ bool IsDescriptorReady(int fd, short pollEvents)
     return (p.revents & (pollEvents | kHangUp)) != 0;
 }
 
-void ArmDescriptorLocked(CSyncObject& object)
+void AddDescriptorPollLocked(const CSyncObject& object, std::vector<pollfd>& fds)
 {
-    // The watcher may be polling a set made before this waiter came: it
-    // makes its set again on every wake-up.
-    object.m_armed = true;
-    WakeWatcherLocked();
+    if (!object.m_closed)
+        fds.push_back({object.m_fd, object.m_pollEvents, 0});
 }
 
 void ForgetDescriptorLocked(CSyncObject& object)
 {
-    object.m_armed = false;
-    WakeWatcherLocked();
+    // Its waiters poll the descriptor themselves: they leave that poll and
+    // make their set again without it, before the caller closes it.
+    object.m_closed = true;
+    for (const auto& waiter : object.m_waiters)
+        waiter->Poke();
 }
 
 HANDLE CreateDescriptorEvent(int fd, DWORD conditions)
@@ -122,14 +60,9 @@ HANDLE CreateDescriptorEvent(int fd, DWORD conditions)
     object->m_pollEvents = events;
     {
         std::lock_guard lock(CSyncObject::Mutex());
-        SWatcher& w = Watcher();
-        if (w.wakeFd < 0) {
-            w.wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-            if (w.wakeFd < 0)
-                return nullptr;
-            std::thread(WatchLoop).detach();
-        }
-        w.objects.push_back(object);
+        auto& objects = DescriptorObjects();
+        std::erase_if(objects, [](const auto& o) { return o.expired(); });
+        objects.push_back(object);
     }
     return CSyncObject::NewHandle(std::move(object));
 }
@@ -137,7 +70,7 @@ HANDLE CreateDescriptorEvent(int fd, DWORD conditions)
 BOOL IsAnyWaitedDescriptorReady()
 {
     std::lock_guard lock(CSyncObject::Mutex());
-    for (const auto& weak : Watcher().objects) {
+    for (const auto& weak : DescriptorObjects()) {
         const auto object = weak.lock();
         if (object && !object->m_waiters.empty() && IsDescriptorReady(object->m_fd, object->m_pollEvents))
             return TRUE;
@@ -148,7 +81,7 @@ BOOL IsAnyWaitedDescriptorReady()
 BOOL IsAnyDescriptorWaitedOn()
 {
     std::lock_guard lock(CSyncObject::Mutex());
-    for (const auto& weak : Watcher().objects) {
+    for (const auto& weak : DescriptorObjects()) {
         const auto object = weak.lock();
         if (object && !object->m_waiters.empty())
             return TRUE;

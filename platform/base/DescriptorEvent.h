@@ -12,10 +12,15 @@
 // SetEvent/ResetEvent refuse it; CloseHandle frees it (the descriptor stays
 // the caller's, and is closed by the caller after the event).
 //
-// A wait on such an event that finds it not ready asks one process-wide
-// watcher thread to poll the descriptor; the watcher wakes the waiting
-// thread once the descriptor turns ready.
+// A wait on such an event that finds it not ready polls the descriptor on
+// the waiting thread itself, beside its queue's wake-up descriptor: the
+// thread wakes as soon as the descriptor turns ready, with no other thread
+// between the two.
+#include <vector>
+
 #include "platform/base/Messages.h"
+
+struct pollfd;
 
 constexpr DWORD DESCRIPTOR_READABLE = 0x1;
 constexpr DWORD DESCRIPTOR_WRITABLE = 0x2;
@@ -33,7 +38,8 @@ BOOL IsAnyDescriptorWaitedOn();
 // Runtime internals (SyncObject.cpp), caller holding CSyncObject::Mutex().
 bool IsDescriptorReady(int fd, short pollEvents);
 class CSyncObject;
-void ArmDescriptorLocked(CSyncObject& object);
-// A descriptor event was closed: the watcher must stop polling its
-// descriptor, whose file stays referenced (and open) while it does.
+// Adds what a waiter polls for the object (nothing once it is closed).
+void AddDescriptorPollLocked(const CSyncObject& object, std::vector<pollfd>& fds);
+// A descriptor event was closed: its waiters stop polling its descriptor,
+// whose file stays referenced (and open) while they do.
 void ForgetDescriptorLocked(CSyncObject& object);

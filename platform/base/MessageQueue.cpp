@@ -1,5 +1,9 @@
 #include "platform/base/MessageQueue.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -34,7 +38,11 @@ bool IsThreadFilter(HWND hwndFilter)
 
 CMessageQueue::CMessageQueue(DWORD threadId) : m_threadId(threadId) {}
 
-CMessageQueue::~CMessageQueue() = default;
+CMessageQueue::~CMessageQueue()
+{
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
 
 std::shared_ptr<CMessageQueue> CMessageQueue::Current()
 {
@@ -83,6 +91,11 @@ bool CMessageQueue::WakeLocked()
     ++m_seq;
     const bool notify = m_waiting;
     m_waiting = false;
+    if (m_polling) {
+        m_polling = false;
+        m_wakeWritten = true;
+        ::eventfd_write(m_wakeFd, 1);
+    }
     return notify;
 }
 
@@ -109,7 +122,7 @@ std::uint64_t CMessageQueue::Seq()
     return m_seq;
 }
 
-void CMessageQueue::BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs)
+void CMessageQueue::BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs, std::vector<pollfd>* descriptors)
 {
     std::unique_lock lock(m_mutex);
     const auto woken = [&] { return m_seq != seen || !m_sent.empty(); };
@@ -122,7 +135,9 @@ void CMessageQueue::BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs)
     m_waitDeadlineNs = deadlineNs;
     ++m_waitSerial;
     clock->OnThreadWaiting();
-    if (deadlineNs < 0 || clock->IsManual()) {
+    if (descriptors && !descriptors->empty()) {
+        PollLocked(lock, *descriptors, deadlineNs, clock);
+    } else if (deadlineNs < 0 || clock->IsManual()) {
         // A manual clock pokes every queue when it moves.
         m_cv.wait(lock, woken);
     } else {
@@ -132,6 +147,36 @@ void CMessageQueue::BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs)
         m_cv.wait_until(lock, until, woken);
     }
     m_waiting = false;
+}
+
+void CMessageQueue::PollLocked(std::unique_lock<std::mutex>& lock, std::vector<pollfd>& descriptors,
+                               LONGLONG deadlineNs, IClock* clock)
+{
+    if (m_wakeFd < 0)
+        m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    // A manual clock pokes every queue when it moves; any other one runs
+    // with the steady clock until it jumps, and a jump pokes too.
+    LONGLONG waitNs = deadlineNs < 0 || clock->IsManual() ? -1 : std::max<LONGLONG>(0, deadlineNs - clock->NowNs());
+    if (m_wakeFd < 0) {
+        // No wake-up descriptor to be had: pokes are seen at the next look.
+        constexpr LONGLONG kLookNs = 1000000;
+        waitNs = waitNs < 0 ? kLookNs : std::min(waitNs, kLookNs);
+    } else {
+        descriptors.push_back({m_wakeFd, POLLIN, 0});
+        m_polling = true;
+    }
+    timespec timeout{static_cast<time_t>(waitNs / 1000000000LL), static_cast<long>(waitNs % 1000000000LL)};
+    lock.unlock();
+    ::ppoll(descriptors.data(), descriptors.size(), waitNs < 0 ? nullptr : &timeout, nullptr);
+    lock.lock();
+    if (m_wakeFd >= 0)
+        descriptors.pop_back();
+    m_polling = false;
+    if (m_wakeWritten) {
+        eventfd_t drained;
+        ::eventfd_read(m_wakeFd, &drained);
+        m_wakeWritten = false;
+    }
 }
 
 BOOL CMessageQueue::IsBlocked()

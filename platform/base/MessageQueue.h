@@ -17,6 +17,9 @@
 #include "platform/base/Messages.h"
 #include "platform/base/QueueHook.h"
 
+class IClock;
+struct pollfd;
+
 class CMessageQueue : public std::enable_shared_from_this<CMessageQueue> {
 public:
     explicit CMessageQueue(DWORD threadId);
@@ -73,8 +76,11 @@ public:
     // Counter a waiter reads before checking its condition; a poke changes it.
     std::uint64_t Seq();
     // Blocks the owner until poked, a sent message arrives or deadlineNs
-    // passes on the runtime clock (-1: no deadline).
-    void BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs);
+    // passes on the runtime clock (-1: no deadline); given descriptors, also
+    // until one of them turns ready. The owner polls those itself, beside a
+    // wake-up descriptor of its queue that a poke writes to, so the data
+    // reaches the waiting thread with no other thread in between.
+    void BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs, std::vector<pollfd>* descriptors = nullptr);
     // TRUE while the owner is blocked with no wake-up pending.
     BOOL IsBlocked();
     // The same, with the deadline of the wait (-1: none) and a number that
@@ -153,12 +159,21 @@ private:
     void Notify(bool notify);
     void ClearRunningTick();
     void WaitSuspendedLocked(std::unique_lock<std::mutex>& lock);  // one wait of a suspended owner
+    // One poll of the descriptors and the wake-up descriptor until a poke or
+    // the deadline; the lock is let go meanwhile.
+    void PollLocked(std::unique_lock<std::mutex>& lock, std::vector<pollfd>& descriptors, LONGLONG deadlineNs,
+                    IClock* clock);
 
     const DWORD m_threadId;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::uint64_t m_seq = 0;
     bool m_waiting = false;
+    // The owner's wake-up descriptor (made on its first descriptor wait),
+    // written by a poke while the owner polls, and read again after.
+    int m_wakeFd = -1;
+    bool m_polling = false;
+    bool m_wakeWritten = false;
     LONGLONG m_waitDeadlineNs = -1;
     std::uint64_t m_waitSerial = 0;
     bool m_dead = false;

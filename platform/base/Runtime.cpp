@@ -1,5 +1,6 @@
 #include "platform/base/Runtime.h"
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "platform/base/HandleTable.h"
@@ -9,6 +10,12 @@
 DWORD GetCurrentThreadId()
 {
     return CMessageQueue::Current()->ThreadId();
+}
+
+void SetPreciseTimedWaits()
+{
+    // The least slack the system takes: one nanosecond.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 HWND CreateWindowHandle(IMessageTarget* target)

@@ -23,6 +23,10 @@ class IMessageTarget;
 // ---- threads ----
 // Runtime thread identifier of the calling thread (never 0).
 DWORD GetCurrentThreadId();
+// The calling thread's timed waits end at their deadline, without the slack
+// (some tens of microseconds) the system may add to let timers expire
+// together: for a thread whose pauses pace an exchange with a device.
+void SetPreciseTimedWaits();
 
 // ---- windows ----
 // Registers a window owned by the calling thread. Messages for it are

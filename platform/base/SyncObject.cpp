@@ -1,5 +1,7 @@
 #include "platform/base/SyncObject.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
@@ -49,10 +51,13 @@ DWORD WaitCore(const std::vector<std::shared_ptr<CSyncObject>>& objects, bool wa
     const auto me = CMessageQueue::Current();
     const LONGLONG deadline =
         timeoutMs == INFINITE ? -1 : RuntimeNowNs() + static_cast<LONGLONG>(timeoutMs) * 1000000LL;
+    // The descriptors not ready yet, which this thread polls while it waits.
+    std::vector<pollfd> descriptors;
     for (;;) {
         me->ServeSentMessages();
         me->HonourSuspend();
         std::uint64_t seen;
+        descriptors.clear();
         {
             std::lock_guard lock(SyncMutex());
             if (!objects.empty()) {
@@ -84,8 +89,9 @@ DWORD WaitCore(const std::vector<std::shared_ptr<CSyncObject>>& objects, bool wa
                 for (const auto& o : objects) {
                     if (std::find(o->m_waiters.begin(), o->m_waiters.end(), me) == o->m_waiters.end())
                         o->m_waiters.push_back(me);
-                    if (o->m_kind == CSyncObject::Kind::Descriptor)
-                        ArmDescriptorLocked(*o);
+                    // (A wait for any object found none ready above.)
+                    if (o->m_kind == CSyncObject::Kind::Descriptor && (!waitAll || !o->IsReadyLocked()))
+                        AddDescriptorPollLocked(*o, descriptors);
                 }
             }
             seen = me->Seq();
@@ -94,7 +100,7 @@ DWORD WaitCore(const std::vector<std::shared_ptr<CSyncObject>>& objects, bool wa
             Unregister(objects, me);
             return WAIT_TIMEOUT;
         }
-        me->BlockUntilPoked(seen, deadline);
+        me->BlockUntilPoked(seen, deadline, &descriptors);
     }
 }
 

@@ -42,5 +42,5 @@ public:
     std::vector<std::shared_ptr<CMessageQueue>> m_waiters;
     int m_fd = -1;               // descriptors: the descriptor watched
     short m_pollEvents = 0;      // descriptors: poll events that make it ready
-    bool m_armed = false;        // descriptors: the watcher wakes its waiters once
+    bool m_closed = false;       // descriptors: the handle is closed, its descriptor no longer polled
 };

@@ -5,6 +5,10 @@
 // view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
 #include "NetFakes.h"
 #include "UsbLinkFixture.h"
 #include "link/Ping_Net_Thread.h"
@@ -15,6 +19,61 @@ using nettest::CFakeNetAdapters;
 using nettest::CFakeProgramRunner;
 
 namespace {
+
+// Carries a connection to the processor and notes on the runtime clock when
+// each complete frame arrives and each reply leaves, with every byte that came.
+class CTimedProcessorStream : public dspsim::ISimServedStream {
+public:
+    explicit CTimedProcessorStream(dspsim::CSimProcessor& sim) : m_sim(sim) {}
+    std::vector<BYTE> Greeting() override { return {}; }
+    void Feed(const BYTE* data, std::size_t n) override
+    {
+        const int before = m_sim.Stats().framesReceived;
+        m_sim.Feed(data, n);
+        const int after = m_sim.Stats().framesReceived;
+        const LONGLONG now = RuntimeNowNs();
+        std::lock_guard lock(m_mutex);
+        m_bytes.insert(m_bytes.end(), data, data + n);
+        m_arrivals.insert(m_arrivals.end(), static_cast<std::size_t>(after - before), now);
+    }
+    std::vector<BYTE> Take() override
+    {
+        std::vector<BYTE> out = m_sim.TakeBytes();
+        if (!out.empty()) {
+            std::lock_guard lock(m_mutex);
+            m_replies.push_back(RuntimeNowNs());
+        }
+        return out;
+    }
+    std::size_t Arrived()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_arrivals.size();
+    }
+    // Copies, once the link has stopped.
+    std::vector<BYTE> Bytes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_bytes;
+    }
+    std::vector<LONGLONG> Arrivals()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_arrivals;
+    }
+    std::vector<LONGLONG> Replies()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_replies;
+    }
+
+private:
+    dspsim::CSimProcessor& m_sim;
+    std::mutex m_mutex;
+    std::vector<BYTE> m_bytes;
+    std::vector<LONGLONG> m_arrivals;
+    std::vector<LONGLONG> m_replies;
+};
 
 class NetViewLinkTest : public UsbLinkTest {
 protected:
@@ -100,6 +159,75 @@ TEST_F(NetViewLinkTest, TheWorkerCarriesEditsOverTheNetworkAndAStopRestartsTheCh
     m_link->StopCommThread(TRUE);
     EXPECT_NE(checks->m_nTimerId.load(), first);
     EXPECT_EQ(checks->m_bTimerOn.load(), 1);
+}
+
+TEST_F(NetViewLinkTest, FramesReachTheProcessorInTheirOrderNeverSoonerThanThePacingAllows)
+{
+    // A processor of its own, served through a stream that notes the times.
+    dspsim::CSimProcessor sim{dspsim::BlankProfile()};
+    CTimedProcessorStream stream(sim);
+    dspsim::CSimTcpServerThread server(sim, &stream);
+    ASSERT_TRUE(server.Start(0));
+    g_devicePort = server.Port();
+
+    // Groups and whole blocks queued at once, then an edit the scan finds
+    // once the queue is empty.
+    std::vector<BYTE> queued;
+    std::size_t frames = 0;
+    {
+        CSingleLock lock(&g_sendQueueLock, TRUE);
+        for (CSendData* frame : {BuildGroupFrame(kBlockOutput, 0, 0), BuildGroupFrame(kBlockOutput, 1, 5),
+                                 BuildBlockFrame(0, kBlockOutput, 2, TRUE, FALSE), BuildGroupFrame(kBlockMusic, 0, 3),
+                                 BuildBlockFrame(0, kBlockMusic, 1, TRUE, FALSE)}) {
+            ASSERT_NE(frame, nullptr);
+            queued.insert(queued.end(), frame->GetData(), frame->GetData() + frame->GetLength());
+            m_engine.Enqueue(frame);
+            ++frames;
+        }
+    }
+    g_deviceConnected = 1;
+    CKTV_OutData* out = m_model->GetOutputChannel(3);
+    out->SetGain(out->GetGain() == 20 ? 21 : 20);
+    ASSERT_TRUE(ConnectNetwork());
+    // The queue, then what the scan finds (the edit among it), until the
+    // scan has nothing left and polls the status.
+    std::unique_ptr<CSendData> poll(BuildGroupFrame(kBlockStatusPoll, 0, 0));
+    const dspsim::SSimFrame polled = dspsim::DecodeFrame(poll->GetData(), poll->GetLength());
+    const auto isPoll = [&](const dspsim::SFrameRecord& r) {
+        return r.frame.command == polled.command && r.frame.block == polled.block && r.frame.item == polled.item;
+    };
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const auto log = sim.Log();
+            return log.size() > frames && isPoll(log.back());
+        },
+        20000));
+    m_link->StopCommThread(TRUE);
+    server.Stop();
+
+    // The queued frames arrive first, byte for byte and in their order,
+    // each once; the edit comes after them.
+    const std::vector<BYTE> bytes = stream.Bytes();
+    ASSERT_GE(bytes.size(), queued.size());
+    EXPECT_TRUE(std::equal(queued.begin(), queued.end(), bytes.begin()));
+    const auto log = sim.Log();
+    EXPECT_TRUE(std::none_of(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(frames), isPoll));
+    EXPECT_TRUE(std::any_of(log.begin() + static_cast<std::ptrdiff_t>(frames), log.end(), [](const auto& r) {
+        return r.frame.block == kBlockOutput && r.frame.item == 3;
+    }));
+
+    // Each frame goes out no sooner than the cycle pause after the reply to
+    // the one before; a frame the scan found waits one cycle more, the
+    // cycle that queued it.
+    const std::vector<LONGLONG> arrivals = stream.Arrivals();
+    const std::vector<LONGLONG> replies = stream.Replies();
+    ASSERT_GE(replies.size(), arrivals.size() - 1);
+    const LONGLONG pauseNs = static_cast<LONGLONG>(CViewLink::kCyclePauseMs) * 1000000LL;
+    for (std::size_t i = 1; i < arrivals.size(); ++i) {
+        EXPECT_LE(arrivals[i - 1], replies[i - 1]) << "frame " << i - 1;
+        const LONGLONG floorNs = i < frames ? pauseNs : 2 * pauseNs;
+        EXPECT_GE(arrivals[i] - replies[i - 1], floorNs) << "frame " << i;
+    }
 }
 
 TEST_F(NetViewLinkTest, ASilentProcessorLosesTheLinkOnTheThirdAttemptThroughTheWorker)

@@ -102,6 +102,14 @@ TEST(DescriptorEventTest, HangUpEndsTheWaitAndWaitAnyGivesItsIndex)
     SPipe p;
     HANDLE handles[2] = {CreateEvent(nullptr, TRUE, FALSE, nullptr), CreateDescriptorEvent(p.fd[0], DESCRIPTOR_READABLE)};
     {
+        // An event set wakes a thread that polls a descriptor meanwhile.
+        SWaiter w([&] { return WaitForMultipleObjects(2, handles, FALSE, INFINITE); });
+        ASSERT_TRUE(WaitUntilThreadBlocked(w.thread->m_nThreadID));
+        SetEvent(handles[0]);
+        EXPECT_EQ(w.Join(), WAIT_OBJECT_0);
+        ResetEvent(handles[0]);
+    }
+    {
         SWaiter w([&] { return WaitForMultipleObjects(2, handles, FALSE, INFINITE); });
         ASSERT_TRUE(WaitUntilThreadBlocked(w.thread->m_nThreadID));
         p.CloseWriter();
