@@ -120,10 +120,11 @@ SStore& Store()
 
 namespace {
 
-// Maps a large picture's fresh pixel memory in one call before it is written,
-// instead of taking a page fault for each of its pages as the unpacking
-// reaches them (most of what unpacking costs). Where the system cannot, the
-// faults come as before.
+// Has a large picture's fresh pixel memory mapped in one call before it is
+// written, rather than a page fault at a time as the unpacking reaches each
+// page: first writes to fresh memory, not the unpacking itself, are most of
+// what a built-in picture costs. Where the system cannot, the faults come as
+// before.
 void PrefaultPixels(uchar* bits, std::size_t size)
 {
     static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));

@@ -5,9 +5,9 @@
 //
 //   resource_gen OUTPUT.cpp [PNG_DIR]
 //
-// With PNG_DIR it also writes each picture there as the PNG file it is kept
-// as (TYPE_ID.png, '/' and '#' of the type as '_'), the bytes the stored
-// pixels are decoded from.
+// With PNG_DIR it also writes there each picture's PNG file, the bytes its
+// stored pixels are decoded from (TYPE_ID.png, '/' and '#' of the type as
+// '_').
 #include <algorithm>
 #include <cstdio>
 #include <deque>
