@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -12,28 +13,38 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <lz4.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Surface.h"
 #include "resources/Artwork.h"
 
 namespace {
 
-// A picture entry's bytes decoded, once, when first asked for, and shared by
-// every caller from then on: the image as stored, and the pixels a bitmap
-// holds (CBitmap::BitmapPixels), so that every bitmap of one id draws from a
-// single copy instead of decoding and converting its own.
+// A picture entry decoded, once, when first asked for, and shared by every
+// caller from then on: the image as stored, and the pixels a bitmap holds
+// (CBitmap::BitmapPixels), so that every bitmap of one id draws from a single
+// copy instead of decoding and converting its own. A built-in picture is
+// stored in the form its users draw it from, so its image is that form and
+// the conversions below give it back as it is.
 struct SDecodedPicture {
     std::once_flag decodeOnce;
     std::once_flag bitmapOnce;
     std::once_flag sizeOnce;
     std::once_flag premultipliedOnce;
+    std::once_flag pngOnce;
     QImage image;
     QImage bitmap;
     QImage premultiplied;  // what a picture drawn with its alpha holds
     QSize size;  // read from the header alone
+    QByteArray png;  // a built-in picture's file bytes, made when asked for
 };
 
 struct SEntry {
-    const unsigned char* data = nullptr;
+    const SArtwork* art = nullptr;  // a built-in picture
+    const unsigned char* data = nullptr;  // file bytes (PNG, BMP) of an entry added at run time
     std::size_t size = 0;
     const void* table = nullptr;
     POINT hotSpot{0, 0};
@@ -66,13 +77,17 @@ struct SStore {
 
     SStore()
     {
+        // Rows of sets that take another's picture over share its pixels.
+        std::map<const unsigned char*, std::shared_ptr<SDecodedPicture>> pictures;
         for (int i = 0; i < g_artworkCount; ++i) {
             const SArtwork& a = g_artwork[i];
             SEntry e;
-            e.data = a.data;
-            e.size = a.size;
+            e.art = &a;
             e.hotSpot = POINT{a.hotX, a.hotY};
-            e.decoded = std::make_shared<SDecodedPicture>();
+            std::shared_ptr<SDecodedPicture>& shared = pictures[a.data];
+            if (!shared)
+                shared = std::make_shared<SDecodedPicture>();
+            e.decoded = shared;
             builtIn[{a.type, a.id}] = e;
         }
     }
@@ -103,36 +118,103 @@ SStore& Store()
 
 }  // namespace
 
-BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::size_t* size)
-{
-    SEntry e;
-    if (!Store().Find(type, id, e) || !e.data)
-        return FALSE;
-    if (data)
-        *data = e.data;
-    if (size)
-        *size = e.size;
-    return TRUE;
-}
-
 namespace {
 
-// The entry's picture, decoded the first time; null when it has no bytes or
-// they do not decode.
+// Has a large picture's fresh pixel memory mapped in one call before it is
+// written, rather than a page fault at a time as the unpacking reaches each
+// page: first writes to fresh memory, not the unpacking itself, are most of
+// what a built-in picture costs. Where the system cannot, the faults come as
+// before.
+void PrefaultPixels(uchar* bits, std::size_t size)
+{
+    static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (size < 16 * kPage || kPage == 0)
+        return;
+#ifdef MADV_POPULATE_WRITE
+    const auto first = (reinterpret_cast<std::uintptr_t>(bits) + kPage - 1) / kPage * kPage;
+    const auto end = (reinterpret_cast<std::uintptr_t>(bits) + size) / kPage * kPage;
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
+}
+
+// A built-in picture's pixels, unpacked straight into the image its users
+// draw from: nothing to convert, and the resolution a surface gives its
+// images, so that making one of it shares these pixels.
+QImage UnpackArtwork(const SArtwork& a)
+{
+    static constexpr QImage::Format kFormats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+                                                  QImage::Format_ARGB32};
+    const auto form = static_cast<std::size_t>(a.pixels);
+    if (form >= std::size(kFormats) || a.width <= 0 || a.height <= 0 || a.size > static_cast<std::size_t>(INT32_MAX))
+        return QImage();
+    QImage img(a.width, a.height, kFormats[form]);
+    if (img.isNull() || img.bytesPerLine() != a.width * 4 || img.sizeInBytes() > INT32_MAX)
+        return QImage();
+    const int size = static_cast<int>(img.sizeInBytes());
+    PrefaultPixels(img.bits(), static_cast<std::size_t>(size));
+    if (LZ4_decompress_safe(reinterpret_cast<const char*>(a.data), reinterpret_cast<char*>(img.bits()),
+                            static_cast<int>(a.size), size) != size)
+        return QImage();
+    static const QImage kSurfaceForm = CSurface::SurfaceForm(QImage(1, 1, QImage::Format_RGB32));
+    img.setDotsPerMeterX(kSurfaceForm.dotsPerMeterX());
+    img.setDotsPerMeterY(kSurfaceForm.dotsPerMeterY());
+    return img;
+}
+
+// The entry's picture, decoded the first time; null when it has none or its
+// bytes do not decode.
 const SDecodedPicture* DecodedPicture(const SEntry& e)
 {
-    if (!e.data || !e.decoded)
+    if ((!e.art && !e.data) || !e.decoded)
         return nullptr;
     SDecodedPicture& d = *e.decoded;
     std::call_once(d.decodeOnce, [&] {
         QImage img;
-        if (e.size <= static_cast<std::size_t>(INT32_MAX) && img.loadFromData(e.data, static_cast<int>(e.size)))
+        if (e.art)
+            d.image = UnpackArtwork(*e.art);
+        else if (e.size <= static_cast<std::size_t>(INT32_MAX) && img.loadFromData(e.data, static_cast<int>(e.size)))
             d.image = std::move(img);
     });
     return d.image.isNull() ? nullptr : &d;
 }
 
+// The entry's file bytes: a built-in picture's are written as PNG the first
+// time they are asked for (kept with the picture, so they stay valid).
+bool EntryBytes(const SEntry& e, const unsigned char** data, std::size_t* size)
+{
+    const unsigned char* bytes = e.data;
+    std::size_t count = e.size;
+    if (e.art) {
+        const SDecodedPicture* d = DecodedPicture(e);
+        if (!d)
+            return false;
+        SDecodedPicture& p = *e.decoded;
+        std::call_once(p.pngOnce, [&p] {
+            QBuffer buffer(&p.png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!p.image.save(&buffer, "PNG"))
+                p.png.clear();
+        });
+        bytes = reinterpret_cast<const unsigned char*>(p.png.constData());
+        count = static_cast<std::size_t>(p.png.size());
+    }
+    if (!bytes || count == 0)
+        return false;
+    if (data)
+        *data = bytes;
+    if (size)
+        *size = count;
+    return true;
+}
+
 } // namespace
+
+BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::size_t* size)
+{
+    SEntry e;
+    return Store().Find(type, id, e) && EntryBytes(e, data, size) ? TRUE : FALSE;
+}
 
 BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out)
 {
@@ -149,10 +231,15 @@ BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out)
 BOOL LoadResourcePicture(LPCTSTR type, UINT id, CBitmap::SPicture& out)
 {
     SEntry e;
-    if (!Store().Find(type, id, e) || !e.data || !e.decoded || e.size > static_cast<std::size_t>(INT32_MAX))
+    if (!Store().Find(type, id, e) || (!e.art && !e.data) || !e.decoded ||
+        e.size > static_cast<std::size_t>(INT32_MAX))
         return FALSE;
     SDecodedPicture& d = *e.decoded;
     std::call_once(d.sizeOnce, [&] {
+        if (e.art) {
+            d.size = QSize(e.art->width, e.art->height);
+            return;
+        }
         QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(e.data), static_cast<int>(e.size));
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer);
@@ -272,13 +359,7 @@ bool FindNamedEntry(LPCTSTR type, LPCTSTR name, SEntry& out)
 BOOL FindNamedResourceBytes(LPCTSTR type, LPCTSTR name, const unsigned char** data, std::size_t* size)
 {
     SEntry e;
-    if (!FindNamedEntry(type, name, e) || !e.data)
-        return FALSE;
-    if (data)
-        *data = e.data;
-    if (size)
-        *size = e.size;
-    return TRUE;
+    return FindNamedEntry(type, name, e) && EntryBytes(e, data, size) ? TRUE : FALSE;
 }
 
 BOOL DecodeNamedResourcePicture(LPCTSTR type, LPCTSTR name, QImage& out)

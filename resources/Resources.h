@@ -1,6 +1,7 @@
 #pragma once
-// The program's resources by (type, id): pictures drawn at build time (PNG
-// bytes), menus, strings and dialog templates written as C++ tables. Types
+// The program's resources by (type, id): pictures drawn at build time (kept
+// as the pixels their users draw from, see Artwork.h), menus, strings and
+// dialog templates written as C++ tables. Types
 // are numbered (RT_BITMAP ...) or named ("PNG"); names compare without case.
 // InstallResources makes them what the window layer's loaders find (bitmaps,
 // icons, cursors, menus, strings). Tests add entries in memory; an added
@@ -25,11 +26,13 @@ inline const LPCTSTR RT_STRING = MAKEINTRESOURCE(6);
 // nothing.
 void InstallResources();
 
-// The bytes of a picture resource (PNG or BMP file bytes). FALSE, with the
-// out values untouched, when there is none.
+// The bytes of a picture resource (PNG or BMP file bytes; a built-in
+// picture's are written as PNG when first asked for, and kept). FALSE, with
+// the out values untouched, when there is none.
 BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::size_t* size);
 // A picture resource decoded (once; the callers share the image); FALSE, out
-// untouched, when there is none or it cannot be decoded.
+// untouched, when there is none or it cannot be decoded. A built-in picture
+// drawn with its alpha ("PNG") comes premultiplied, as it is drawn.
 BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out);
 // A picture's size, read from its header, and the way to the pixels a bitmap
 // of it holds (CBitmap::BitmapPixels) when they are first needed: CBitmap's

@@ -1,8 +1,13 @@
 // Draws the editors' artwork from the table below and writes it as a C++
-// source of PNG bytes. Everything is drawn here, from shapes and text, so the
-// same program gives the same bytes on every run.
+// source of pixels, each picture in the form its users draw it from (see
+// Artwork.h), compressed. Everything is drawn here, from shapes and text, so
+// the same program gives the same bytes on every run.
 //
-//   resource_gen OUTPUT.cpp
+//   resource_gen OUTPUT.cpp [PNG_DIR]
+//
+// With PNG_DIR it also writes there each picture's PNG file, the bytes its
+// stored pixels are decoded from (TYPE_ID.png, '/' and '#' of the type as
+// '_').
 #include <algorithm>
 #include <cstdio>
 #include <deque>
@@ -20,7 +25,10 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <lz4hc.h>
+
 #include "DrawnImages.h"
+#include "resources/Artwork.h"
 
 namespace {
 
@@ -1596,6 +1604,55 @@ QByteArray Draw(const SArtRow& row)
     return Encode(img);
 }
 
+bool EndsWith(const std::string& s, const char* tail)
+{
+    const std::string t(tail);
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// The picture of a row's PNG bytes in the form its users draw it from, as
+// they made it from those bytes: the bytes decoded, then premultiplied for a
+// picture drawn with its alpha ("PNG"); bitmaps (opaque), icons and cursors
+// as decoded. False when the bytes decode to no picture of such a form.
+bool StoredForm(const std::string& type, const QByteArray& png, QImage& out, EArtPixels& form)
+{
+    QImage decoded;
+    if (!decoded.loadFromData(png))
+        return false;
+    if (EndsWith(type, "PNG")) {
+        out = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        form = EArtPixels::premultiplied;
+    } else if (decoded.format() == QImage::Format_RGB32) {
+        out = decoded;
+        form = EArtPixels::opaque;
+    } else if (decoded.format() == QImage::Format_ARGB32 && !EndsWith(type, "#2")) {
+        out = decoded;
+        form = EArtPixels::straight;
+    } else {
+        return false;
+    }
+    return !out.isNull() && out.bytesPerLine() == out.width() * 4;
+}
+
+std::vector<char> PackPixels(const QImage& img)
+{
+    const int size = static_cast<int>(img.sizeInBytes());
+    std::vector<char> packed(static_cast<std::size_t>(LZ4_compressBound(size)));
+    const int n = LZ4_compress_HC(reinterpret_cast<const char*>(img.constBits()), packed.data(), size,
+                                  static_cast<int>(packed.size()), LZ4HC_CLEVEL_MAX);
+    packed.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return packed;
+}
+
+bool WriteFile(const std::string& path, const char* data, std::size_t size)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool written = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && written;
+}
+
 }  // namespace
 
 QFont ArtFace(int pixels, int weight, bool cjk)
@@ -1619,8 +1676,8 @@ QImage DrawArtFace(EArtFace face, int width, int height, const char* captionEn, 
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: resource_gen OUTPUT.cpp\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: resource_gen OUTPUT.cpp [PNG_DIR]\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -1678,14 +1735,29 @@ int main(int argc, char** argv)
             bytesOf.push_back(bytesOf[i]);
         }
     }
+    std::vector<QSize> sizes(encoded.size());
+    std::vector<EArtPixels> forms(encoded.size());
     for (size_t i = 0; i < encoded.size(); ++i) {
-        const QByteArray& bytes = encoded[i];
-        if (bytes.isEmpty()) {
+        const QByteArray& png = encoded[i];
+        QImage pixels;
+        std::vector<char> bytes;
+        if (png.isEmpty() || !StoredForm(art[i].type, png, pixels, forms[i]) || (bytes = PackPixels(pixels)).empty()) {
             std::fprintf(stderr, "resource_gen: cannot encode artwork %u\n", art[i].id);
             return 1;
         }
+        sizes[i] = pixels.size();
+        if (argc == 3) {
+            std::string name = std::string(art[i].type) + "_" + std::to_string(art[i].id) + ".png";
+            std::replace(name.begin(), name.end(), '/', '_');
+            std::replace(name.begin(), name.end(), '#', '_');
+            const std::string path = std::string(argv[2]) + "/" + name;
+            if (!WriteFile(path, png.constData(), static_cast<std::size_t>(png.size()))) {
+                std::fprintf(stderr, "resource_gen: cannot write %s\n", path.c_str());
+                return 1;
+            }
+        }
         out += "const unsigned char kArt" + std::to_string(i) + "[] = {";
-        for (int b = 0; b < bytes.size(); ++b) {
+        for (std::size_t b = 0; b < bytes.size(); ++b) {
             if (b % 20 == 0)
                 out += "\n   ";
             char hex[8];
@@ -1697,9 +1769,13 @@ int main(int argc, char** argv)
     out += "}  // namespace\n\nconst SArtwork g_artwork[] = {\n";
     for (size_t i = 0; i < art.size(); ++i) {
         const SArtRow& r = art[i];
-        const std::string bytes = "kArt" + std::to_string(bytesOf[i]);
+        const size_t b = bytesOf[i];
+        const std::string bytes = "kArt" + std::to_string(b);
+        static const char* const kForms[] = {"EArtPixels::opaque", "EArtPixels::premultiplied", "EArtPixels::straight"};
         out += "    {\"" + std::string(r.type) + "\", " + std::to_string(r.id) + ", " + bytes + ", sizeof " + bytes +
-               ", " + std::to_string(r.hotX) + ", " + std::to_string(r.hotY) + "},\n";
+               ", " + std::to_string(sizes[b].width()) + ", " + std::to_string(sizes[b].height()) + ", " +
+               kForms[static_cast<int>(forms[b])] + ", " + std::to_string(r.hotX) + ", " + std::to_string(r.hotY) +
+               "},\n";
     }
     out += "};\nconst int g_artworkCount = " + std::to_string(art.size()) + ";\n";
 

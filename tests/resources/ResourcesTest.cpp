@@ -2,6 +2,8 @@
 // menu tables, in-memory entries, and the generator's stable output.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -213,16 +215,103 @@ std::string ReadAll(const std::string& path)
     return s.str();
 }
 
+// The generator run once more, its source and each picture's PNG file in a
+// folder of their own: the folder, or empty when the run failed.
+const std::string& GeneratorRun()
+{
+    static const std::string dir = [] {
+        const std::string d = ::testing::TempDir() + "artwork_again/";
+        std::filesystem::remove_all(d);
+        std::filesystem::create_directories(d + "png");
+        const std::string cmd = std::string("\"") + RESOURCE_GEN + "\" \"" + d + "Artwork.cpp\" \"" + d + "png\"";
+        return std::system(cmd.c_str()) == 0 ? d : std::string();
+    }();
+    return dir;
+}
+
 TEST_F(ResourcesTest, GeneratorDrawsTheSameBytesEveryRun)
 {
-    const std::string out = ::testing::TempDir() + "artwork_again.cpp";
-    std::remove(out.c_str());
-    const std::string cmd = std::string("\"") + RESOURCE_GEN + "\" \"" + out + "\"";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const std::string again = ReadAll(out);
+    ASSERT_FALSE(GeneratorRun().empty());
+    const std::string again = ReadAll(GeneratorRun() + "Artwork.cpp");
     ASSERT_FALSE(again.empty());
     EXPECT_TRUE(again == ReadAll(BUILT_ARTWORK));
-    std::remove(out.c_str());
+}
+
+// Same size, form and pixels, row by row.
+::testing::AssertionResult SamePixels(const QImage& actual, const QImage& expected)
+{
+    if (actual.size() != expected.size() || actual.format() != expected.format())
+        return ::testing::AssertionFailure() << "size or form differs: " << actual.width() << "x" << actual.height()
+                                             << " form " << actual.format() << ", expected " << expected.width()
+                                             << "x" << expected.height() << " form " << expected.format();
+    const auto rowBytes = static_cast<std::size_t>(expected.width()) * 4;
+    for (int y = 0; y < expected.height(); ++y) {
+        if (std::memcmp(actual.constScanLine(y), expected.constScanLine(y), rowBytes) != 0)
+            return ::testing::AssertionFailure() << "row " << y << " differs";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A built-in picture is stored as the pixels its users used to make from its
+// PNG file: a bitmap's surface holds CBitmap::BitmapPixels of the decoded
+// file, a picture drawn with its alpha the decoded file premultiplied (as
+// CPngImage holds it), icons and cursors the decoded file itself; and the
+// file bytes handed out for one decode to those pixels again.
+TEST_F(ResourcesTest, BuiltInPicturesAreThePixelsOfTheirPngFiles)
+{
+    ASSERT_FALSE(GeneratorRun().empty());
+    enum class EUse { bitmap, premultiplied, asDecoded };
+    const struct SRow {
+        const char* what;
+        LPCTSTR type;
+        UINT id;
+        const char* artworkSet;
+        const char* file;
+        EUse use;
+    } rows[] = {
+        {"opaque background", RT_BITMAP, 285, nullptr, "_2_285.png", EUse::bitmap},
+        {"an editor's own key face", RT_BITMAP, 218, "DSP827", "DSP827__2_218.png", EUse::bitmap},
+        {"translucent channel bar", "PNG", 654, nullptr, "PNG_654.png", EUse::premultiplied},
+        {"hand cursor", RT_CURSOR, 213, nullptr, "_1_213.png", EUse::asDecoded},
+        {"program icon", RT_ICON, 128, nullptr, "_3_128.png", EUse::asDecoded},
+    };
+    for (const SRow& r : rows) {
+        SCOPED_TRACE(r.what);
+        SResourceOverlay overlay;
+        overlay.artworkSet = r.artworkSet;
+        InstallResourceOverlay(r.artworkSet ? &overlay : nullptr);
+        const QImage decoded(QString::fromStdString(GeneratorRun() + "png/" + r.file));
+        ASSERT_FALSE(decoded.isNull());
+
+        const auto usersForm = [&r](const QImage& img) {
+            switch (r.use) {
+            case EUse::bitmap: return CBitmap::BitmapPixels(img);
+            case EUse::premultiplied: return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            case EUse::asDecoded: break;
+            }
+            return img;
+        };
+        const QImage expected = usersForm(decoded);
+
+        QImage stored;
+        ASSERT_TRUE(LoadResourceImage(r.type, r.id, stored));
+        EXPECT_TRUE(SamePixels(stored, expected));
+        if (r.use == EUse::bitmap) {
+            CBitmap bmp;
+            ASSERT_TRUE(bmp.LoadBitmap(r.id));
+            EXPECT_TRUE(SamePixels(bmp.GetSurface()->Image(), expected));
+        } else if (r.use == EUse::premultiplied) {
+            QImage shared;
+            ASSERT_TRUE(DecodeRawPicture(r.type, MAKEINTRESOURCE(r.id), shared));
+            EXPECT_TRUE(SamePixels(shared, expected));
+        }
+
+        const unsigned char* data = nullptr;
+        std::size_t size = 0;
+        ASSERT_TRUE(FindResourceBytes(r.type, r.id, &data, &size));
+        EXPECT_TRUE(SamePixels(usersForm(QImage::fromData(data, static_cast<int>(size))), expected));
+    }
+    InstallResourceOverlay(nullptr);
 }
 
 }  // namespace
