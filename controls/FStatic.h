@@ -15,6 +15,7 @@
 #include "model/GraphSource.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PngImage.h"
+#include "platform/gdi/PointF.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Static.h"
 
@@ -92,6 +93,44 @@ public:
     void OnDestroy() override;
 
 private:
+    // What a channel's plot shows, gathered before it is drawn. A drag step
+    // compares it with what the plot shows now and draws again only where
+    // the two differ.
+    struct SPlotCurve {
+        DWORD argb = 0;
+        float width = 0;
+        bool beziers = false;  // else straight segments
+        std::vector<SPointF> points;
+    };
+    struct SPlotText {
+        CString text;
+        CRect rect;
+        UINT format = 0;
+        COLORREF colour = 0;
+    };
+    struct SPlotScene {
+        bool valid = false;
+        CRect plot;
+        int mode = modeEmpty;
+        bool channelMode = false;
+        const CFilter* selected = nullptr;
+        std::vector<CPoint> polygon;  // the selected band's area
+        CRect polygonBox;             // what its outline and fill reach
+        bool marked = false;  // the marked outputs' layer under the curves
+        std::vector<std::uint32_t> markedKey;
+        std::vector<CKTV_OutData*> markedOutputs;  // valid while the model lock is held
+        std::vector<SPlotCurve> curves;  // in drawing order
+        bool allBypassed = false;
+        BOOL chinese = FALSE;
+        std::vector<SPlotText> labels;  // in drawing order
+        bool edges = false;
+        COLORREF edgeColour = 0;
+        CRect leftEdge;
+        CRect rightEdge;
+        bool hasSelectedText = false;
+        SPlotText selectedText;
+    };
+
     void LoadCursors();
     int ViewMode() const;
     // Outputs are drawn and take the pointer only in view modes 1 and 2.
@@ -100,20 +139,33 @@ private:
     void Layout();
     int GridX(int hz) const;
     void DrawBackground();
-    void DrawPlot();
+    // Draws the plot; changedOnly draws only where it differs from the last
+    // drawing (a drag step), when that drawing is still on the plot.
+    void DrawPlot(bool changedOnly = false);
+    // Redraw(-1) for a drag step.
+    void RedrawChanged();
+    SPlotScene CollectScene(CFilter* pSelected, bool channelMode);
+    void CollectCurves(SPlotScene& scene);
+    void CollectBandLabels(SPlotScene& scene, const CFilter* pSelected);
+    // The areas (inside the plot) where next differs from prev; FALSE when
+    // the whole plot is to be drawn.
+    BOOL ChangedAreas(const SPlotScene& prev, const SPlotScene& next, std::vector<CRect>& areas) const;
+    // Draws scene with every pixel inside clip as a whole drawing has it.
+    void PaintScene(CDC* pDC, const SPlotScene& scene, const CRect& clip);
+    void PaintCurve(CGraphics& g, const SPlotCurve& curve, const CRect& clip) const;
+    // Draws the marked outputs' layer again when its key changed.
+    BOOL UpdateMarkedLayer(const std::vector<std::uint32_t>& key, const std::vector<CKTV_OutData*>& marked);
+    std::vector<CKTV_OutData*> MarkedOutputs(std::vector<std::uint32_t>& key);
     void DrawEmptyPlot(CDC* pDC);
-    void DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode);
-    void DrawCurves(CDC* pDC);
     void DrawAllBypassLabel(CDC* pDC);
     // Draws the sign for text centred on at into picture; offset takes where
     // its box lies against at.
     BOOL DrawBypassSign(CPngImage& picture, CPoint& offset, const CString& text, CPoint at) const;
     void PrepareCurveSurface(CGraphics& g) const;
-    // An output's curve in its own colour; the outputs whose line flag is on.
-    void DrawOutputCurve(CGraphics& g, CKTV_OutData* out);
+    // The outputs whose line flag is on, each in its own colour.
     void DrawMarkedOutputCurves(CDC* pDC);
-    void DrawBandLabels(CDC* pDC, const CFilter* pSelected);
-    void DrawGrid(CDC* pDC, int parts);
+    // The grid lines, only inside clip when given.
+    void DrawGrid(CDC* pDC, int parts, const CRect* clip = nullptr);
     void DrawLinkIcon();
     // Filter indices a mode shows and scans (mode 4 leaves out the bands
     // an output does not have).
@@ -163,4 +215,6 @@ private:
     // from (plot size, then per output its index, colour and points).
     CPngImage m_markedLayer;
     std::vector<std::uint32_t> m_markedKey;
+    // What the plot shows now (not valid: unknown, the next drawing is whole).
+    SPlotScene m_scene;
 };
