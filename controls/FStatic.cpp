@@ -362,7 +362,7 @@ void CFStatic::DrawPlot(bool changedOnly)
                 }
                 drawLinkIcon = !areas.empty() && m_look.showLinkIcon && IsOutputShownLinked();
             }
-            m_scene.markedOutputs.clear();
+            m_scene.layerCurves.clear();
         }
     }
     if (!dc)
@@ -467,10 +467,12 @@ void CFStatic::CollectCurves(SPlotScene& scene)
         SPlotCurve c{argb, width, beziers, ToPoints(curve)};
         scene.curves.push_back(std::move(c));
     };
-    const bool markedOutputs = m_mode == modeOutput && m_look.lineFlags;
-    if (markedOutputs) {
-        scene.markedOutputs = MarkedOutputs(scene.markedKey);
-        scene.marked = !scene.markedOutputs.empty();
+    // The other outputs' curves (the marked ones, or the shown output's
+    // speaker group) lie on a layer of their own, drawn again only when they
+    // change.
+    if (m_mode == modeOutput) {
+        scene.layerCurves = LayerCurves(scene.layerKey);
+        scene.layered = !scene.layerCurves.empty();
     }
     switch (m_mode) {
     case modeEffect:
@@ -486,20 +488,11 @@ void CFStatic::CollectCurves(SPlotScene& scene)
         add(g_colorDynCurve.ToArgb(), m_look.curveWidth, true, m_pMusic->GetFineCurve());
         break;
     case modeOutput: {
-        if (markedOutputs) {
+        if (m_look.lineFlags) {
             // The shown output on top of the marked ones, in its own colour.
             m_pOutput->RecalcResponseCurve();
             add(m_pOutput->GetCurveGdiColor().ToArgb(), m_look.curveWidth, false, m_pOutput->GetFineCurve());
             break;
-        }
-        if (g_lineSet) {
-            for (int j = 0; j < m_source.outputCount; ++j) {
-                CKTV_OutData* other = m_source.outRoute->GetChannel(j);
-                if (j == m_outputIndex || !other || !IsSameSpeakerGroup(m_outputIndex, j))
-                    continue;
-                other->RecalcResponseCurve();
-                add(g_colorDynGrid.ToArgb(), m_look.groupCurveWidth, false, other->GetFineCurve());
-            }
         }
         m_pOutput->RecalcResponseCurve();
         add(g_colorDynCurve.ToArgb(), m_look.curveWidth, false, m_pOutput->GetFineCurve());
@@ -575,8 +568,8 @@ BOOL CFStatic::ChangedAreas(const SPlotScene& prev, const SPlotScene& next, std:
 {
     areas.clear();
     if (!prev.valid || !next.valid || prev.plot != next.plot || prev.mode != next.mode ||
-        prev.channelMode != next.channelMode || prev.selected != next.selected || prev.marked != next.marked ||
-        prev.markedKey != next.markedKey || prev.allBypassed != next.allBypassed || prev.chinese != next.chinese ||
+        prev.channelMode != next.channelMode || prev.selected != next.selected || prev.layered != next.layered ||
+        prev.layerKey != next.layerKey || prev.allBypassed != next.allBypassed || prev.chinese != next.chinese ||
         prev.polygon.size() != next.polygon.size() || prev.curves.size() != next.curves.size() ||
         prev.labels.size() != next.labels.size() || prev.edges != next.edges ||
         prev.hasSelectedText != next.hasSelectedText)
@@ -683,8 +676,8 @@ void CFStatic::PaintScene(CDC* pDC, const SPlotScene& scene, const CRect& clip)
     DrawGrid(pDC, scene.channelMode ? m_look.channelParts : m_look.otherParts, &clip);
 
     const int oldRop = pDC->SetROP2(R2_COPYPEN);
-    if (scene.marked && UpdateMarkedLayer(scene.markedKey, scene.markedOutputs))
-        m_markedLayer.Draw(pDC, m_plotRect.left, m_plotRect.top);
+    if (scene.layered && UpdateCurveLayer(scene.layerKey, scene.layerCurves))
+        m_curveLayer.Draw(pDC, m_plotRect.left, m_plotRect.top);
     {
         CGraphics g(pDC);
         PrepareCurveSurface(g);
@@ -772,49 +765,57 @@ void CFStatic::PrepareCurveSurface(CGraphics& g) const
     g.SetClip(m_plotRect);
 }
 
-std::vector<CKTV_OutData*> CFStatic::MarkedOutputs(std::vector<std::uint32_t>& key)
+std::vector<CFStatic::SLayerCurve> CFStatic::LayerCurves(std::vector<std::uint32_t>& key)
 {
-    // The key: the plot size, then per output its index, colour and points.
-    std::vector<CKTV_OutData*> marked;
+    // The key: the plot size, then per output its index, colour, width and
+    // points.
+    std::vector<SLayerCurve> curves;
     key = {static_cast<std::uint32_t>(m_plotRect.Width()), static_cast<std::uint32_t>(m_plotRect.Height())};
-    for (int i = 0; i < m_source.outputCount; ++i) {
-        CKTV_OutData* out = m_look.lineFlags[i] ? m_source.outRoute->GetChannel(i) : nullptr;
+    const bool group = !m_look.lineFlags && m_mode == modeOutput && g_lineSet;
+    for (int i = 0; i < m_source.outputCount && (m_look.lineFlags || group); ++i) {
+        CKTV_OutData* out = nullptr;
+        if (m_look.lineFlags)
+            out = m_look.lineFlags[i] ? m_source.outRoute->GetChannel(i) : nullptr;
+        else if (i != m_outputIndex && IsSameSpeakerGroup(m_outputIndex, i))
+            out = m_source.outRoute->GetChannel(i);
         if (!out || (m_mode == modeOutput && out == m_pOutput))
             continue;
         out->RecalcResponseCurve();
-        marked.push_back(out);
+        const SLayerCurve curve{out, group ? g_colorDynGrid.ToArgb() : out->GetCurveGdiColor().ToArgb(),
+                                group ? m_look.groupCurveWidth : m_look.curveWidth};
+        curves.push_back(curve);
         key.push_back(static_cast<std::uint32_t>(i));
-        key.push_back(out->GetCurveGdiColor().ToArgb());
-        const SCurvePointF* curve = out->GetFineCurve();
+        key.push_back(curve.argb);
+        key.push_back(std::bit_cast<std::uint32_t>(curve.width));
+        const SCurvePointF* points = out->GetFineCurve();
         for (int j = 0; j < CKTVEQ::kCurvePoints; ++j) {
-            key.push_back(std::bit_cast<std::uint32_t>(curve[j].X));
-            key.push_back(std::bit_cast<std::uint32_t>(curve[j].Y));
+            key.push_back(std::bit_cast<std::uint32_t>(points[j].X));
+            key.push_back(std::bit_cast<std::uint32_t>(points[j].Y));
         }
     }
-    return marked;
+    return curves;
 }
 
-BOOL CFStatic::UpdateMarkedLayer(const std::vector<std::uint32_t>& key, const std::vector<CKTV_OutData*>& marked)
+BOOL CFStatic::UpdateCurveLayer(const std::vector<std::uint32_t>& key, const std::vector<SLayerCurve>& curves)
 {
     // A drag changes the shown output only, which is drawn over them anyway:
     // the others are drawn again only when a curve, a colour or the plot
     // differs from the last time.
-    if (key == m_markedKey && !m_markedLayer.IsNull())
+    if (key == m_layerKey && !m_curveLayer.IsNull())
         return TRUE;
-    m_markedKey = key;
-    if (!m_markedLayer.Create(m_plotRect.Width(), m_plotRect.Height()))
+    m_layerKey = key;
+    if (!m_curveLayer.Create(m_plotRect.Width(), m_plotRect.Height()))
         return FALSE;
-    CGraphics g(&m_markedLayer);
+    CGraphics g(&m_curveLayer);
     g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
     g.SetPageUnit(CGraphics::UnitPixel);
-    for (CKTV_OutData* out : marked) {
-        auto pts = ToPoints(out->GetFineCurve());
+    for (const SLayerCurve& curve : curves) {
+        auto pts = ToPoints(curve.out->GetFineCurve());
         for (SPointF& p : pts) {
             p.X -= static_cast<float>(m_plotRect.left);
             p.Y -= static_cast<float>(m_plotRect.top);
         }
-        g.DrawLines(CGraphicsPen(out->GetCurveGdiColor().ToArgb(), m_look.curveWidth), pts.data(),
-                    static_cast<int>(pts.size()));
+        g.DrawLines(CGraphicsPen(curve.argb, curve.width), pts.data(), static_cast<int>(pts.size()));
     }
     return TRUE;
 }
@@ -822,9 +823,9 @@ BOOL CFStatic::UpdateMarkedLayer(const std::vector<std::uint32_t>& key, const st
 void CFStatic::DrawMarkedOutputCurves(CDC* pDC)
 {
     std::vector<std::uint32_t> key;
-    const std::vector<CKTV_OutData*> marked = MarkedOutputs(key);
-    if (!marked.empty() && UpdateMarkedLayer(key, marked))
-        m_markedLayer.Draw(pDC, m_plotRect.left, m_plotRect.top);
+    const std::vector<SLayerCurve> curves = LayerCurves(key);
+    if (!curves.empty() && UpdateCurveLayer(key, curves))
+        m_curveLayer.Draw(pDC, m_plotRect.left, m_plotRect.top);
 }
 
 namespace {

@@ -108,6 +108,12 @@ private:
         UINT format = 0;
         COLORREF colour = 0;
     };
+    // An output's curve on the layer under the shown one.
+    struct SLayerCurve {
+        CKTV_OutData* out = nullptr;
+        DWORD argb = 0;
+        float width = 0;
+    };
     struct SPlotScene {
         bool valid = false;
         CRect plot;
@@ -116,9 +122,9 @@ private:
         const CFilter* selected = nullptr;
         std::vector<CPoint> polygon;  // the selected band's area
         CRect polygonBox;             // what its outline and fill reach
-        bool marked = false;  // the marked outputs' layer under the curves
-        std::vector<std::uint32_t> markedKey;
-        std::vector<CKTV_OutData*> markedOutputs;  // valid while the model lock is held
+        bool layered = false;  // the other outputs' layer under the curves
+        std::vector<std::uint32_t> layerKey;
+        std::vector<SLayerCurve> layerCurves;  // valid while the model lock is held
         std::vector<SPlotCurve> curves;  // in drawing order
         bool allBypassed = false;
         BOOL chinese = FALSE;
@@ -153,9 +159,13 @@ private:
     // Draws scene with every pixel inside clip as a whole drawing has it.
     void PaintScene(CDC* pDC, const SPlotScene& scene, const CRect& clip);
     void PaintCurve(CGraphics& g, const SPlotCurve& curve, const CRect& clip) const;
-    // Draws the marked outputs' layer again when its key changed.
-    BOOL UpdateMarkedLayer(const std::vector<std::uint32_t>& key, const std::vector<CKTV_OutData*>& marked);
-    std::vector<CKTV_OutData*> MarkedOutputs(std::vector<std::uint32_t>& key);
+    // The other outputs' curves drawn under the shown one: the marked
+    // outputs in their own colours (the look's line flags), else the shown
+    // output's speaker group in the group colour while the group display is
+    // on; the key holds what they are drawn from.
+    std::vector<SLayerCurve> LayerCurves(std::vector<std::uint32_t>& key);
+    // Draws the layer again when its key changed.
+    BOOL UpdateCurveLayer(const std::vector<std::uint32_t>& key, const std::vector<SLayerCurve>& curves);
     void DrawEmptyPlot(CDC* pDC);
     void DrawAllBypassLabel(CDC* pDC);
     // Draws the sign for text centred on at into picture; offset takes where
@@ -211,10 +221,10 @@ private:
     CPngImage m_allBypassSign;
     CPoint m_allBypassAt;
     BOOL m_allBypassChinese = FALSE;
-    // The marked outputs' curves as last drawn, and what they were drawn
-    // from (plot size, then per output its index, colour and points).
-    CPngImage m_markedLayer;
-    std::vector<std::uint32_t> m_markedKey;
+    // The other outputs' curves as last drawn, and what they were drawn
+    // from (see LayerCurves).
+    CPngImage m_curveLayer;
+    std::vector<std::uint32_t> m_layerKey;
     // What the plot shows now (not valid: unknown, the next drawing is whole).
     SPlotScene m_scene;
 };
