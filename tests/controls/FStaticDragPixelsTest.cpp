@@ -112,6 +112,7 @@ protected:
             }
             modelB->GetOutputChannel(2)->GetEq().GetAt(17)->SetGainPos(
                 modelB->GetOutputChannel(2)->GetEq().GetAt(17)->GetGainPos() + 100);
+            bandIndex = std::min(c.band, eq.GetSize() - 1);
             return SpreadBands(eq, c);
         }
         if (c.line == EDragLine::w740) {
@@ -134,11 +135,12 @@ protected:
         source = modelA->GetGraphSource();
         CKTVEQ& eq = c.mode == CFStatic::modeMusic ? modelA->GetMusicChannel(0)->GetEq()
                                                    : modelA->GetOutputChannel(0)->GetEq();
-        CFilter* band = SpreadBands(eq, c);
+        SpreadBands(eq, c);
+        bandIndex = std::min(c.band, eq.GetSize() - 1);
         // The first editor's output shows only the bands the output has.
         if (c.mode == CFStatic::modeOutput && !look->everyOutputBand && source.outputShownBands)
-            band = eq.GetAt(std::min(c.band, source.outputShownBands(0) - 1));
-        return band;
+            bandIndex = std::min(c.band, source.outputShownBands(0) - 1);
+        return eq.GetAt(bandIndex);
     }
     // Every band raised or cut across the scale, or packed into two octaves.
     static CFilter* SpreadBands(CKTVEQ& eq, const SDragCase& c)
@@ -161,6 +163,52 @@ protected:
         g.SetMode(c.mode);
     }
 
+    // The graph to drag on host, the one drawn whole on a window of its
+    // own, both set up and showing channel 0; the band to drag.
+    CFilter* MakeGraphs(const SDragCase& c, bool hostShown)
+    {
+        const SResponseGraphLook* look = nullptr;
+        SGraphSource source;
+        CFilter* band = SetUpLine(c, look, source);
+        dragged = std::make_unique<CFStatic>(*look);
+        whole = std::make_unique<CFStatic>(*look);
+        const CRect rect(10, 10, 630, 270);
+        const DWORD shown = hostShown ? WS_VISIBLE : 0;
+        EXPECT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | shown, CRect(0, 0, 700, 320), nullptr, 0));
+        EXPECT_TRUE(
+            wholeHost.CreateEx(0, nullptr, "whole", WS_POPUP | WS_VISIBLE, CRect(0, 330, 700, 650), nullptr, 0));
+        EXPECT_TRUE(dragged->Create("", WS_CHILD | WS_VISIBLE, rect, &host, 4001));
+        EXPECT_TRUE(whole->Create("", WS_CHILD | WS_VISIBLE, rect, &wholeHost, 4001));
+        ui.RunUntilIdle();  // painted before the set-up, which then draws itself
+        for (CFStatic* g : {dragged.get(), whole.get()}) {
+            g->SetDataSource(source, c.mode);
+            Show(*g, c);
+        }
+        return band;
+    }
+    // The pixels that differ between the two graphs' clients; both saved
+    // for review when some do, or when always.
+    int DifferingPixels(const std::string& name, bool always = false)
+    {
+        const QImage got = GraphDragClientImage(*dragged);
+        const QImage want = GraphDragClientImage(*whole);
+        EXPECT_EQ(got.size(), want.size());
+        if (got.size() != want.size())
+            return -1;
+        int differ = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x)
+                if ((got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF) && differ++ == 0)
+                    ADD_FAILURE() << name << ": first differs at " << x << "," << y;
+        if (differ || always) {
+            const std::string base = std::string(SCREENSHOT_DIR) + "/graph_" + name;
+            got.save(QString::fromStdString(base + "_got.png"));
+            want.save(QString::fromStdString(base + "_whole.png"));
+        }
+        return differ;
+    }
+
+    int bandIndex = 0;
     SResponseGraphLook lineADefault;
     std::unique_ptr<CKTV_Data> modelA;
     std::unique_ptr<lineb::CKTV_Data> modelB;
@@ -172,20 +220,7 @@ protected:
 TEST_P(FStaticDragPixelsTest, EveryStepDrawsWhatAWholeDrawingDraws)
 {
     const SDragCase& c = GetParam();
-    const SResponseGraphLook* look = nullptr;
-    SGraphSource source;
-    CFilter* band = SetUpLine(c, look, source);
-    dragged = std::make_unique<CFStatic>(*look);
-    whole = std::make_unique<CFStatic>(*look);
-    const CRect rect(10, 10, 630, 270);
-    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 700, 320), nullptr, 0));
-    ASSERT_TRUE(wholeHost.CreateEx(0, nullptr, "whole", WS_POPUP | WS_VISIBLE, CRect(0, 330, 700, 650), nullptr, 0));
-    ASSERT_TRUE(dragged->Create("", WS_CHILD | WS_VISIBLE, rect, &host, 4001));
-    ASSERT_TRUE(whole->Create("", WS_CHILD | WS_VISIBLE, rect, &wholeHost, 4001));
-    for (CFStatic* g : {dragged.get(), whole.get()}) {
-        g->SetDataSource(source, c.mode);
-        Show(*g, c);
-    }
+    CFilter* band = MakeGraphs(c, true);
     ui.RunUntilIdle();
 
     const CPoint grab = band->GetHandleRect().CenterPoint();
@@ -207,24 +242,29 @@ TEST_P(FStaticDragPixelsTest, EveryStepDrawsWhatAWholeDrawingDraws)
         whole->SetActiveFilter(dragged->GetActiveFilter());
         whole->Redraw(-1);
         ui.RunUntilIdle();
-        const QImage got = GraphDragClientImage(*dragged);
-        const QImage want = GraphDragClientImage(*whole);
-        ASSERT_EQ(got.size(), want.size());
-        int differ = 0;
-        QPoint firstDiffer;
-        for (int y = 0; y < got.height(); ++y)
-            for (int x = 0; x < got.width(); ++x)
-                if ((got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF) && differ++ == 0)
-                    firstDiffer = QPoint(x, y);
-        if (differ || step == static_cast<int>(steps.size()) / 2) {
-            const std::string base = std::string(SCREENSHOT_DIR) + "/graph_drag_" + c.name + "_" + std::to_string(step);
-            got.save(QString::fromStdString(base + "_clipped.png"));
-            want.save(QString::fromStdString(base + "_whole.png"));
-        }
-        EXPECT_EQ(differ, 0) << c.name << ": first at " << firstDiffer.x() << "," << firstDiffer.y();
+        EXPECT_EQ(DifferingPixels(std::string("drag_") + c.name + "_" + std::to_string(step),
+                                  step == static_cast<int>(steps.size()) / 2),
+                  0);
         ++step;
     }
     Up(dragged.get(), grab);
+}
+
+// A graph set up while nobody sees it (a page not shown yet) draws when it is
+// shown, the same pixels as one set up in sight; what the set-up leaves
+// behind (the highlighted band made the active one) is done all the same.
+TEST_P(FStaticDragPixelsTest, SetUpHiddenShowsWhatSetUpInSightShows)
+{
+    const SDragCase& c = GetParam();
+    CFilter* band = MakeGraphs(c, false);
+    ASSERT_TRUE(band);
+    for (CFStatic* g : {dragged.get(), whole.get()})
+        g->Redraw(bandIndex);
+    ui.RunUntilIdle();
+    EXPECT_EQ(dragged->GetActiveFilter(), whole->GetActiveFilter());
+    host.ShowWindow(SW_SHOW);
+    ui.RunUntilIdle();
+    EXPECT_EQ(DifferingPixels(std::string("shown_") + c.name, true), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FStaticDragPixelsTest, ::testing::ValuesIn(kDragCases),
