@@ -345,23 +345,21 @@ void CFStatic::DrawPlot(bool changedOnly)
             }
             SPlotScene next = CollectScene(selected, channelMode);
             std::vector<CRect> areas;
-            if (!changedOnly || !ChangedAreas(m_scene, next, areas))
+            if (!dc)
+                next.valid = false;  // nothing drawn: the next drawing is whole
+            else if (!changedOnly || !ChangedAreas(m_scene, next, areas))
                 areas.assign(1, m_plotRect);
             m_scene = std::move(next);
-            if (!dc)
-                m_scene.valid = false;
-            else {
-                for (const CRect& area : areas) {
-                    CMemDC mem(dc, &area, FALSE);
-                    CPen* oldPen = mem.GetCurrentPen();
-                    CBrush* oldBrush = mem.GetCurrentBrush();
-                    PaintScene(&mem, m_scene, area);
-                    mem.SelectObject(oldPen);
-                    mem.SelectObject(oldBrush);
-                    mem.Flush();
-                }
-                drawLinkIcon = !areas.empty() && m_look.showLinkIcon && IsOutputShownLinked();
+            for (const CRect& area : areas) {
+                CMemDC mem(dc, &area, FALSE);
+                CPen* oldPen = mem.GetCurrentPen();
+                CBrush* oldBrush = mem.GetCurrentBrush();
+                PaintScene(&mem, m_scene, area);
+                mem.SelectObject(oldPen);
+                mem.SelectObject(oldBrush);
+                mem.Flush();
             }
+            drawLinkIcon = !areas.empty() && m_look.showLinkIcon && IsOutputShownLinked();
             m_scene.layerCurves.clear();
         }
     }
