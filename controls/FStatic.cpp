@@ -648,7 +648,7 @@ BOOL CFStatic::ChangedAreas(const SPlotScene& prev, const SPlotScene& next, std:
     long long area = 0;
     for (const CRect& r : clipped)
         area += static_cast<long long>(r.Width()) * r.Height();
-    if (area * 10 > static_cast<long long>(m_plotRect.Width()) * m_plotRect.Height() * 6)
+    if (area * 10 > static_cast<long long>(m_plotRect.Width()) * m_plotRect.Height() * 9)
         return FALSE;  // most of the plot: drawn whole in one go
     areas = std::move(clipped);
     return TRUE;
