@@ -1,7 +1,7 @@
 #include "controls/FStatic.h"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -33,12 +33,15 @@ bool IsCrossover(const CFilter* f)
     return f->GetKind() == CFilter::kindHighPass || f->GetKind() == CFilter::kindLowPass;
 }
 
-// The model's curve as the anti-aliased layer takes it.
-std::array<SPointF, CKTVEQ::kCurvePoints> ToPoints(const SCurvePointF* curve)
+// The model's curve as the anti-aliased layer takes it, on a grid of 1/64
+// pixel (the layer's own precision): a change far below what shows, as a
+// band's far tail brings, leaves the point as it was.
+std::vector<SPointF> ToPoints(const SCurvePointF* curve)
 {
-    std::array<SPointF, CKTVEQ::kCurvePoints> out;
+    auto snap = [](float v) { return std::round(v * 64.0f) / 64.0f; };
+    std::vector<SPointF> out(CKTVEQ::kCurvePoints);
     for (int i = 0; i < CKTVEQ::kCurvePoints; ++i)
-        out[static_cast<size_t>(i)] = SPointF{curve[i].X, curve[i].Y};
+        out[static_cast<size_t>(i)] = SPointF{snap(curve[i].X), snap(curve[i].Y)};
     return out;
 }
 
@@ -294,24 +297,41 @@ void CFStatic::Redraw(int band)
     DrawPlot();
 }
 
-void CFStatic::DrawPlot()
+void CFStatic::RedrawChanged()
+{
+    m_highlightedBand = -1;
+    if (!m_laidOut && m_plotRect.IsRectEmpty())
+        return;
+    DrawPlot(true);
+}
+
+void CFStatic::DrawPlot(bool changedOnly)
 {
     const bool hidden = m_mode == modeOutput && !ViewModeDrawsGraph();
     if (hidden && !m_look.hiddenOutputDrawsEmpty)
         return;  // the view mode shows no output: the plot is left as it is
-    CDC* dc = GetDC();
-    if (!dc)
+    // A graph nobody sees is drawn whole when it is shown (showing paints
+    // it); until then only what the drawing leaves in the model is done.
+    const bool visible = IsWindowVisible() != FALSE;
+    CDC* dc = visible ? GetDC() : nullptr;
+    if (visible && !dc)
         return;
     BOOL drawLinkIcon = FALSE;
     {
         CModelLock lock;
-        CMemDC mem(dc, &m_plotRect, FALSE);
-        CPen* oldPen = mem.GetCurrentPen();
-        CBrush* oldBrush = mem.GetCurrentBrush();
         const bool channelMode = m_mode == modeMusic || m_mode == modeOutput;
         const bool drawn = m_pEq && m_mode >= modeEffect && m_mode <= modeOutput && !hidden;
         if (!drawn) {
-            DrawEmptyPlot(&mem);
+            m_scene = SPlotScene();
+            if (dc) {
+                CMemDC mem(dc, &m_plotRect, FALSE);
+                CPen* oldPen = mem.GetCurrentPen();
+                CBrush* oldBrush = mem.GetCurrentBrush();
+                DrawEmptyPlot(&mem);
+                mem.SelectObject(oldPen);
+                mem.SelectObject(oldBrush);
+                mem.Flush();
+            }
         } else {
             CFilter* selected = nullptr;
             if (m_highlightedBand >= 0) {
@@ -323,13 +343,28 @@ void CFStatic::DrawPlot()
             } else {
                 selected = m_pActiveFilter;
             }
-            DrawChannelPlot(&mem, selected, channelMode);
-            drawLinkIcon = m_look.showLinkIcon && IsOutputShownLinked();
+            SPlotScene next = CollectScene(selected, channelMode);
+            std::vector<CRect> areas;
+            if (!dc)
+                next.valid = false;  // nothing drawn: the next drawing is whole
+            else if (!changedOnly || !ChangedAreas(m_scene, next, areas))
+                areas.assign(1, m_plotRect);
+            m_scene = std::move(next);
+            for (const CRect& area : areas) {
+                CMemDC mem(dc, &area, FALSE);
+                CPen* oldPen = mem.GetCurrentPen();
+                CBrush* oldBrush = mem.GetCurrentBrush();
+                PaintScene(&mem, m_scene, area);
+                mem.SelectObject(oldPen);
+                mem.SelectObject(oldBrush);
+                mem.Flush();
+            }
+            drawLinkIcon = !areas.empty() && m_look.showLinkIcon && IsOutputShownLinked();
+            m_scene.layerCurves.clear();
         }
-        mem.SelectObject(oldPen);
-        mem.SelectObject(oldBrush);
-        mem.Flush();
     }
+    if (!dc)
+        return;
     ReleaseDC(dc);
     if (drawLinkIcon)
         DrawLinkIcon();
@@ -352,42 +387,53 @@ void CFStatic::DrawEmptyPlot(CDC* pDC)
     pDC->SelectStockObject(BLACK_BRUSH);
 }
 
-void CFStatic::DrawGrid(CDC* pDC, int parts)
+void CFStatic::DrawGrid(CDC* pDC, int parts, const CRect* clip)
 {
+    // The lines are one pixel wide and straight: cut to the clip, they set
+    // the same pixels inside it.
+    CRect area = m_plotRect;
+    if (clip)
+        area.IntersectRect(m_plotRect, *clip);
     CPen pen(PS_SOLID, 1, m_look.grid);
     CPen* old = pDC->SelectObject(&pen);
     for (size_t i = 1; i < m_gridX.size(); ++i) {
-        pDC->MoveTo(m_gridX[i], m_plotRect.top);
-        pDC->LineTo(m_gridX[i], m_plotRect.bottom);
+        if (m_gridX[i] < area.left || m_gridX[i] >= area.right)
+            continue;
+        pDC->MoveTo(m_gridX[i], area.top);
+        pDC->LineTo(m_gridX[i], area.bottom);
     }
     const int h = m_plotRect.Height();
     for (int i = 1; i <= m_look.gridRows; ++i) {
         const int y = m_plotRect.top + h * i / parts;
-        pDC->MoveTo(m_plotRect.left, y);
-        pDC->LineTo(m_plotRect.right, y);
+        if (y < area.top || y >= area.bottom)
+            continue;
+        pDC->MoveTo(area.left, y);
+        pDC->LineTo(area.right, y);
     }
     pDC->SelectObject(old);
 }
 
-void CFStatic::DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode)
+CFStatic::SPlotScene CFStatic::CollectScene(CFilter* pSelected, bool channelMode)
 {
-    CBrush black(m_look.background);
-    CPen frame(PS_SOLID, 1, channelMode ? m_look.channelFrame : m_look.frame);
-    pDC->SelectObject(&black);
-    pDC->SelectObject(&frame);
-    pDC->Rectangle(&m_plotRect);
-
-    CPen fillPen(PS_SOLID, 1, m_look.bandFill);
-    CBrush fillBrush(m_look.bandFill);
-    pDC->SelectObject(&fillBrush);
+    SPlotScene scene;
+    scene.valid = true;
+    scene.plot = m_plotRect;
+    scene.mode = m_mode;
+    scene.channelMode = channelMode;
+    scene.selected = pSelected;
     if (pSelected) {
-        pDC->SelectObject(&fillPen);
-        pDC->Polygon(pSelected->GetPolygon(), CFilter::kPolygonPoints);
+        const CPoint* polygon = pSelected->GetPolygon();
+        scene.polygon.assign(polygon, polygon + CFilter::kPolygonPoints);
+        scene.polygonBox = CRect(polygon[0], polygon[0]);
+        for (const CPoint& p : scene.polygon)
+            scene.polygonBox.UnionRect(scene.polygonBox, CRect(p.x, p.y, p.x + 1, p.y + 1));
+        scene.polygonBox.InflateRect(1, 1);
     }
-
-    DrawGrid(pDC, channelMode ? m_look.channelParts : m_look.otherParts);
-    DrawCurves(pDC);
-    DrawBandLabels(pDC, channelMode ? pSelected : nullptr);
+    CollectCurves(scene);
+    scene.allBypassed = (m_mode == modeMusic && m_pMusic->UpdateAllBandsBypassed()) ||
+                        (m_mode == modeOutput && m_pOutput->UpdateAllBandsBypassed());
+    scene.chinese = IsChineseUi() ? TRUE : FALSE;
+    CollectBandLabels(scene, channelMode ? pSelected : nullptr);
 
     // The active band's bandwidth edges, filled with the band's colour.
     CFilter* active = m_pActiveFilter;
@@ -399,84 +445,315 @@ void CFStatic::DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode)
             edge = m_source.effect->GetHandleColor();
         else if (m_mode == modeMic && m_pMic)
             edge = m_pMic->GetCurveColor();
-        CPen edgePen(PS_SOLID, 1, edge);
-        pDC->SelectObject(&edgePen);
-        pDC->Rectangle(&active->GetLeftEdgeRect());
-        pDC->Rectangle(&active->GetRightEdgeRect());
-        pDC->SelectStockObject(BLACK_PEN);
+        scene.edges = true;
+        scene.edgeColour = edge;
+        scene.leftEdge = active->GetLeftEdgeRect();
+        scene.rightEdge = active->GetRightEdgeRect();
+    }
+    if (pSelected) {
+        scene.hasSelectedText = true;
+        scene.selectedText = SPlotText{pSelected->FormatLabel(), pSelected->GetLabelRect(),
+                                       DT_CENTER | DT_SINGLELINE | DT_VCENTER,
+                                       channelMode ? m_look.selected : m_look.label};
+    }
+    return scene;
+}
+
+void CFStatic::CollectCurves(SPlotScene& scene)
+{
+    auto add = [&scene](DWORD argb, float width, bool beziers, const SCurvePointF* curve) {
+        SPlotCurve c{argb, width, beziers, ToPoints(curve)};
+        scene.curves.push_back(std::move(c));
+    };
+    // The other outputs' curves (the marked ones, or the shown output's
+    // speaker group) lie on a layer of their own, drawn again only when they
+    // change.
+    if (m_mode == modeOutput) {
+        scene.layerCurves = LayerCurves(scene.layerKey);
+        scene.layered = !scene.layerCurves.empty();
+    }
+    switch (m_mode) {
+    case modeEffect:
+        m_source.effect->UpdateCurve();
+        add(m_source.effect->GetCurveColor().ToArgb(), m_look.curveWidth, true, m_source.effect->GetFineCurve());
+        break;
+    case modeMic:
+        m_pMic->RecalcResponseCurve();
+        add(m_pMic->GetCurveGdiColor().ToArgb(), m_look.curveWidth, true, m_pMic->GetFineCurve());
+        break;
+    case modeMusic:
+        m_pMusic->RecalcResponseCurve();
+        add(g_colorDynCurve.ToArgb(), m_look.curveWidth, true, m_pMusic->GetFineCurve());
+        break;
+    case modeOutput: {
+        if (m_look.lineFlags) {
+            // The shown output on top of the marked ones, in its own colour.
+            m_pOutput->RecalcResponseCurve();
+            add(m_pOutput->GetCurveGdiColor().ToArgb(), m_look.curveWidth, false, m_pOutput->GetFineCurve());
+            break;
+        }
+        m_pOutput->RecalcResponseCurve();
+        add(g_colorDynCurve.ToArgb(), m_look.curveWidth, false, m_pOutput->GetFineCurve());
+        break;
+    }
+    default: break;
+    }
+}
+
+namespace {
+
+// How far a stroke of this width (its miter joins included) and its
+// anti-aliased rim reach beyond its points.
+int FStaticStrokeReach(float width)
+{
+    return static_cast<int>(std::ceil(2.0f * width)) + 2;
+}
+
+bool FStaticSamePoint(const CPoint& a, const CPoint& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+bool FStaticSamePoint(const SPointF& a, const SPointF& b)
+{
+    return a.X == b.X && a.Y == b.Y;
+}
+
+// Collects boxes of the runs of changed elements: element k covers the
+// points [k * step, k * step + span] of both drawings.
+template <class Point, class Box>
+void FStaticChangedRuns(const std::vector<Point>& prev, const std::vector<Point>& next, int count, int step,
+                        int span, bool wrap, Box&& box, int reach, std::vector<CRect>& areas)
+{
+    const int n = static_cast<int>(next.size());
+    bool inRun = false;
+    CRect run;
+    auto flush = [&] {
+        if (inRun) {
+            run.InflateRect(reach, reach);
+            areas.push_back(run);
+        }
+        inRun = false;
+    };
+    for (int k = 0; k < count; ++k) {
+        bool changed = false;
+        for (int j = 0; j <= span && !changed; ++j) {
+            const int i = wrap ? (k * step + j) % n : k * step + j;
+            changed = !FStaticSamePoint(prev[static_cast<size_t>(i)], next[static_cast<size_t>(i)]);
+        }
+        if (!changed) {
+            flush();
+            continue;
+        }
+        for (int j = 0; j <= span; ++j) {
+            const int i = wrap ? (k * step + j) % n : k * step + j;
+            for (const CRect& b : {box(prev[static_cast<size_t>(i)]), box(next[static_cast<size_t>(i)])}) {
+                if (!inRun) {
+                    run = b;
+                    inRun = true;
+                } else {
+                    run.UnionRect(run, b);
+                }
+            }
+        }
+    }
+    flush();
+}
+
+}  // namespace
+
+BOOL CFStatic::ChangedAreas(const SPlotScene& prev, const SPlotScene& next, std::vector<CRect>& areas) const
+{
+    areas.clear();
+    if (!prev.valid || !next.valid || prev.plot != next.plot || prev.mode != next.mode ||
+        prev.channelMode != next.channelMode || prev.selected != next.selected || prev.layered != next.layered ||
+        prev.layerKey != next.layerKey || prev.allBypassed != next.allBypassed || prev.chinese != next.chinese ||
+        prev.polygon.size() != next.polygon.size() || prev.curves.size() != next.curves.size() ||
+        prev.labels.size() != next.labels.size() || prev.edges != next.edges ||
+        prev.hasSelectedText != next.hasSelectedText)
+        return FALSE;
+
+    // The selected band's area: its outline in the fill colour, a whole
+    // pixel wide.
+    const int polygonPoints = static_cast<int>(next.polygon.size());
+    FStaticChangedRuns(
+        prev.polygon, next.polygon, polygonPoints, 1, 1, true,
+        [](const CPoint& p) { return CRect(p.x, p.y, p.x + 1, p.y + 1); }, 2, areas);
+
+    for (size_t c = 0; c < next.curves.size(); ++c) {
+        const SPlotCurve& a = prev.curves[c];
+        const SPlotCurve& b = next.curves[c];
+        if (a.argb != b.argb || a.width != b.width || a.beziers != b.beziers || a.points.size() != b.points.size())
+            return FALSE;
+        const int step = b.beziers ? 3 : 1;
+        const int segments = (static_cast<int>(b.points.size()) - 1) / step;
+        FStaticChangedRuns(
+            a.points, b.points, segments, step, step, false,
+            [](const SPointF& p) {
+                const int x = static_cast<int>(std::floor(p.X)), y = static_cast<int>(std::floor(p.Y));
+                return CRect(x, y, x + 2, y + 2);
+            },
+            FStaticStrokeReach(b.width), areas);
     }
 
-    if (pSelected) {
-        CRect label = pSelected->GetLabelRect();
-        if (channelMode)
-            pDC->SetTextColor(m_look.selected);
-        pDC->DrawText(pSelected->FormatLabel(), &label, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+    auto addTexts = [&areas](const SPlotText& a, const SPlotText& b) {
+        if (a.text == b.text && a.rect == b.rect && a.format == b.format && a.colour == b.colour)
+            return;
+        for (CRect r : {a.rect, b.rect}) {
+            r.InflateRect(1, 1);
+            areas.push_back(r);
+        }
+    };
+    for (size_t i = 0; i < next.labels.size(); ++i)
+        addTexts(prev.labels[i], next.labels[i]);
+    if (next.hasSelectedText)
+        addTexts(prev.selectedText, next.selectedText);
+    if (next.edges && (prev.edgeColour != next.edgeColour || prev.leftEdge != next.leftEdge ||
+                       prev.rightEdge != next.rightEdge)) {
+        for (CRect r : {prev.leftEdge, prev.rightEdge, next.leftEdge, next.rightEdge}) {
+            r.InflateRect(1, 1);
+            areas.push_back(r);
+        }
     }
+
+    // Inside the plot, overlapping ones joined.
+    std::vector<CRect> clipped;
+    for (const CRect& r : areas) {
+        CRect in;
+        if (in.IntersectRect(r, m_plotRect))
+            clipped.push_back(in);
+    }
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (size_t i = 0; i < clipped.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < clipped.size() && !joined; ++j) {
+                CRect near = clipped[i];
+                near.InflateRect(4, 4);
+                CRect overlap;
+                if (overlap.IntersectRect(near, clipped[j])) {
+                    clipped[i].UnionRect(clipped[i], clipped[j]);
+                    clipped.erase(clipped.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+            }
+        }
+    }
+    if (clipped.size() > 8) {
+        CRect all = clipped.front();
+        for (const CRect& r : clipped)
+            all.UnionRect(all, r);
+        clipped.assign(1, all);
+    }
+    long long area = 0;
+    for (const CRect& r : clipped)
+        area += static_cast<long long>(r.Width()) * r.Height();
+    if (area * 10 > static_cast<long long>(m_plotRect.Width()) * m_plotRect.Height() * 9)
+        return FALSE;  // most of the plot: drawn whole in one go
+    areas = std::move(clipped);
+    return TRUE;
+}
+
+void CFStatic::PaintScene(CDC* pDC, const SPlotScene& scene, const CRect& clip)
+{
+    CBrush black(m_look.background);
+    CPen frame(PS_SOLID, 1, scene.channelMode ? m_look.channelFrame : m_look.frame);
+    pDC->SelectObject(&black);
+    pDC->SelectObject(&frame);
+    pDC->Rectangle(&m_plotRect);
+
+    CPen fillPen(PS_SOLID, 1, m_look.bandFill);
+    CBrush fillBrush(m_look.bandFill);
+    pDC->SelectObject(&fillBrush);
+    CRect polygonIn;
+    if (!scene.polygon.empty() && polygonIn.IntersectRect(scene.polygonBox, clip)) {
+        pDC->SelectObject(&fillPen);
+        pDC->Polygon(scene.polygon.data(), static_cast<int>(scene.polygon.size()));
+    }
+
+    DrawGrid(pDC, scene.channelMode ? m_look.channelParts : m_look.otherParts, &clip);
+
+    const int oldRop = pDC->SetROP2(R2_COPYPEN);
+    if (scene.layered && UpdateCurveLayer(scene.layerKey, scene.layerCurves))
+        m_curveLayer.Draw(pDC, m_plotRect.left, m_plotRect.top);
+    {
+        CGraphics g(pDC);
+        PrepareCurveSurface(g);
+        for (const SPlotCurve& curve : scene.curves)
+            PaintCurve(g, curve, clip);
+    }
+    if (scene.allBypassed)
+        DrawAllBypassLabel(pDC);
+    pDC->SetROP2(oldRop);
+
+    pDC->SetBkColor(m_look.background);
+    pDC->SetTextColor(m_look.label);
+    pDC->SetBkMode(TRANSPARENT);
+    // Each text is cut at its box: the ones outside the clip leave it as it is.
+    auto drawText = [&](const SPlotText& t) {
+        CRect r;
+        if (!r.IntersectRect(t.rect, clip))
+            return;
+        r = t.rect;
+        pDC->SetTextColor(t.colour);
+        pDC->DrawText(t.text, &r, t.format);
+    };
+    for (const SPlotText& label : scene.labels)
+        drawText(label);
+
+    if (scene.edges) {
+        CPen edgePen(PS_SOLID, 1, scene.edgeColour);
+        pDC->SelectObject(&edgePen);
+        pDC->Rectangle(&scene.leftEdge);
+        pDC->Rectangle(&scene.rightEdge);
+        pDC->SelectStockObject(BLACK_PEN);
+    }
+    if (scene.hasSelectedText)
+        drawText(scene.selectedText);
     pDC->SelectStockObject(BLACK_PEN);
     pDC->SelectStockObject(BLACK_BRUSH);
 }
 
-void CFStatic::DrawCurves(CDC* pDC)
+void CFStatic::PaintCurve(CGraphics& g, const SPlotCurve& curve, const CRect& clip) const
 {
-    const int oldRop = pDC->SetROP2(R2_COPYPEN);
-    const bool markedOutputs = m_mode == modeOutput && m_look.lineFlags;
-    if (markedOutputs)
-        DrawMarkedOutputCurves(pDC);
-    {
-        CGraphics g(pDC);
-        PrepareCurveSurface(g);
-        switch (m_mode) {
-        case modeEffect: {
-            m_source.effect->UpdateCurve();
-            const auto pts = ToPoints(m_source.effect->GetFineCurve());
-            g.DrawBeziers(CGraphicsPen(m_source.effect->GetCurveColor().ToArgb(), m_look.curveWidth), pts.data(),
-                          static_cast<int>(pts.size()));
-            break;
-        }
-        case modeMic: {
-            m_pMic->RecalcResponseCurve();
-            const auto pts = ToPoints(m_pMic->GetFineCurve());
-            g.DrawBeziers(CGraphicsPen(m_pMic->GetCurveGdiColor().ToArgb(), m_look.curveWidth), pts.data(),
-                          static_cast<int>(pts.size()));
-            break;
-        }
-        case modeMusic: {
-            m_pMusic->RecalcResponseCurve();
-            const auto pts = ToPoints(m_pMusic->GetFineCurve());
-            g.DrawBeziers(CGraphicsPen(g_colorDynCurve.ToArgb(), m_look.curveWidth), pts.data(),
-                          static_cast<int>(pts.size()));
-            break;
-        }
-        case modeOutput: {
-            if (markedOutputs) {
-                DrawOutputCurve(g, m_pOutput);  // on top of the marked ones
-                break;
+    const int n = static_cast<int>(curve.points.size());
+    const int step = curve.beziers ? 3 : 1;
+    const int segments = (n - 1) / step;
+    if (segments <= 0)
+        return;
+    // The segments that reach into the clip, and one more at each end: what
+    // lies beyond them is too far away to touch a pixel inside.
+    int first = segments, last = -1;
+    if (clip == m_plotRect) {
+        first = 0;
+        last = segments - 1;
+    } else {
+        const float reach = static_cast<float>(FStaticStrokeReach(curve.width));
+        const float left = static_cast<float>(clip.left) - reach, right = static_cast<float>(clip.right) + reach;
+        for (int k = 0; k < segments; ++k) {
+            float lo = curve.points[static_cast<size_t>(k * step)].X, hi = lo;
+            for (int j = 1; j <= step; ++j) {
+                const float x = curve.points[static_cast<size_t>(k * step + j)].X;
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
             }
-            if (g_lineSet) {
-                const CGraphicsPen groupPen(g_colorDynGrid.ToArgb(), m_look.groupCurveWidth);
-                for (int j = 0; j < m_source.outputCount; ++j) {
-                    CKTV_OutData* other = m_source.outRoute->GetChannel(j);
-                    if (j == m_outputIndex || !other || !IsSameSpeakerGroup(m_outputIndex, j))
-                        continue;
-                    other->RecalcResponseCurve();
-                    const auto pts = ToPoints(other->GetFineCurve());
-                    g.DrawLines(groupPen, pts.data(), static_cast<int>(pts.size()));
-                }
+            if (hi >= left && lo <= right) {
+                first = std::min(first, k);
+                last = std::max(last, k);
             }
-            m_pOutput->RecalcResponseCurve();
-            const auto pts = ToPoints(m_pOutput->GetFineCurve());
-            g.DrawLines(CGraphicsPen(g_colorDynCurve.ToArgb(), m_look.curveWidth), pts.data(),
-                        static_cast<int>(pts.size()));
-            break;
         }
-        default: break;
-        }
+        if (last < 0)
+            return;
+        first = std::max(0, first - 1);
+        last = std::min(segments - 1, last + 1);
     }
-    const bool allBypassed = (m_mode == modeMusic && m_pMusic->UpdateAllBandsBypassed()) ||
-                             (m_mode == modeOutput && m_pOutput->UpdateAllBandsBypassed());
-    if (allBypassed)
-        DrawAllBypassLabel(pDC);
-    pDC->SetROP2(oldRop);
+    const CGraphicsPen pen(curve.argb, curve.width);
+    const SPointF* from = curve.points.data() + first * step;
+    const int count = (last - first + 1) * step + 1;
+    if (curve.beziers)
+        g.DrawBeziers(pen, from, count);
+    else
+        g.DrawLines(pen, from, count);
 }
 
 void CFStatic::PrepareCurveSurface(CGraphics& g) const
@@ -486,56 +763,67 @@ void CFStatic::PrepareCurveSurface(CGraphics& g) const
     g.SetClip(m_plotRect);
 }
 
-void CFStatic::DrawOutputCurve(CGraphics& g, CKTV_OutData* out)
+std::vector<CFStatic::SLayerCurve> CFStatic::LayerCurves(std::vector<std::uint32_t>& key)
 {
-    out->RecalcResponseCurve();
-    const auto pts = ToPoints(out->GetFineCurve());
-    g.DrawLines(CGraphicsPen(out->GetCurveGdiColor().ToArgb(), m_look.curveWidth), pts.data(),
-                static_cast<int>(pts.size()));
+    // The key: the plot size, then per output its index, colour, width and
+    // points.
+    std::vector<SLayerCurve> curves;
+    key = {static_cast<std::uint32_t>(m_plotRect.Width()), static_cast<std::uint32_t>(m_plotRect.Height())};
+    const bool group = !m_look.lineFlags && m_mode == modeOutput && g_lineSet;
+    for (int i = 0; i < m_source.outputCount && (m_look.lineFlags || group); ++i) {
+        CKTV_OutData* out = nullptr;
+        if (m_look.lineFlags)
+            out = m_look.lineFlags[i] ? m_source.outRoute->GetChannel(i) : nullptr;
+        else if (i != m_outputIndex && IsSameSpeakerGroup(m_outputIndex, i))
+            out = m_source.outRoute->GetChannel(i);
+        if (!out || (m_mode == modeOutput && out == m_pOutput))
+            continue;
+        out->RecalcResponseCurve();
+        const SLayerCurve curve{out, group ? g_colorDynGrid.ToArgb() : out->GetCurveGdiColor().ToArgb(),
+                                group ? m_look.groupCurveWidth : m_look.curveWidth};
+        curves.push_back(curve);
+        key.push_back(static_cast<std::uint32_t>(i));
+        key.push_back(curve.argb);
+        key.push_back(std::bit_cast<std::uint32_t>(curve.width));
+        const SCurvePointF* points = out->GetFineCurve();
+        for (int j = 0; j < CKTVEQ::kCurvePoints; ++j) {
+            key.push_back(std::bit_cast<std::uint32_t>(points[j].X));
+            key.push_back(std::bit_cast<std::uint32_t>(points[j].Y));
+        }
+    }
+    return curves;
 }
 
-void CFStatic::DrawMarkedOutputCurves(CDC* pDC)
+BOOL CFStatic::UpdateCurveLayer(const std::vector<std::uint32_t>& key, const std::vector<SLayerCurve>& curves)
 {
     // A drag changes the shown output only, which is drawn over them anyway:
     // the others are drawn again only when a curve, a colour or the plot
     // differs from the last time.
-    std::vector<CKTV_OutData*> marked;
-    std::vector<std::uint32_t> key = {static_cast<std::uint32_t>(m_plotRect.Width()),
-                                      static_cast<std::uint32_t>(m_plotRect.Height())};
-    for (int i = 0; i < m_source.outputCount; ++i) {
-        CKTV_OutData* out = m_look.lineFlags[i] ? m_source.outRoute->GetChannel(i) : nullptr;
-        if (!out || (m_mode == modeOutput && out == m_pOutput))
-            continue;
-        out->RecalcResponseCurve();
-        marked.push_back(out);
-        key.push_back(static_cast<std::uint32_t>(i));
-        key.push_back(out->GetCurveGdiColor().ToArgb());
-        const SCurvePointF* curve = out->GetFineCurve();
-        for (int j = 0; j < CKTVEQ::kCurvePoints; ++j) {
-            key.push_back(std::bit_cast<std::uint32_t>(curve[j].X));
-            key.push_back(std::bit_cast<std::uint32_t>(curve[j].Y));
+    if (key == m_layerKey && !m_curveLayer.IsNull())
+        return TRUE;
+    m_layerKey = key;
+    if (!m_curveLayer.Create(m_plotRect.Width(), m_plotRect.Height()))
+        return FALSE;
+    CGraphics g(&m_curveLayer);
+    g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+    g.SetPageUnit(CGraphics::UnitPixel);
+    for (const SLayerCurve& curve : curves) {
+        auto pts = ToPoints(curve.out->GetFineCurve());
+        for (SPointF& p : pts) {
+            p.X -= static_cast<float>(m_plotRect.left);
+            p.Y -= static_cast<float>(m_plotRect.top);
         }
+        g.DrawLines(CGraphicsPen(curve.argb, curve.width), pts.data(), static_cast<int>(pts.size()));
     }
-    if (marked.empty())
-        return;
-    if (key != m_markedKey || m_markedLayer.IsNull()) {
-        m_markedKey = std::move(key);
-        if (!m_markedLayer.Create(m_plotRect.Width(), m_plotRect.Height()))
-            return;
-        CGraphics g(&m_markedLayer);
-        g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
-        g.SetPageUnit(CGraphics::UnitPixel);
-        for (CKTV_OutData* out : marked) {
-            auto pts = ToPoints(out->GetFineCurve());
-            for (SPointF& p : pts) {
-                p.X -= static_cast<float>(m_plotRect.left);
-                p.Y -= static_cast<float>(m_plotRect.top);
-            }
-            g.DrawLines(CGraphicsPen(out->GetCurveGdiColor().ToArgb(), m_look.curveWidth), pts.data(),
-                        static_cast<int>(pts.size()));
-        }
-    }
-    m_markedLayer.Draw(pDC, m_plotRect.left, m_plotRect.top);
+    return TRUE;
+}
+
+void CFStatic::DrawMarkedOutputCurves(CDC* pDC)
+{
+    std::vector<std::uint32_t> key;
+    const std::vector<SLayerCurve> curves = LayerCurves(key);
+    if (!curves.empty() && UpdateCurveLayer(key, curves))
+        m_curveLayer.Draw(pDC, m_plotRect.left, m_plotRect.top);
 }
 
 namespace {
@@ -626,11 +914,8 @@ BOOL CFStatic::IsOutputBandShown(int i) const
     return i < m_source.outputShownBands(m_outputIndex) || i >= kHighPassIndex;
 }
 
-void CFStatic::DrawBandLabels(CDC* pDC, const CFilter* pSelected)
+void CFStatic::CollectBandLabels(SPlotScene& scene, const CFilter* pSelected)
 {
-    pDC->SetBkColor(m_look.background);
-    pDC->SetTextColor(m_look.label);
-    pDC->SetBkMode(TRANSPARENT);
     int last = m_pEq->GetSize() - 1;
     if (m_mode == modeMusic && ViewMode() == 1)
         last = std::min(last, 14);
@@ -644,7 +929,7 @@ void CFStatic::DrawBandLabels(CDC* pDC, const CFilter* pSelected)
         case CFilter::kindLowPass: text = "L"; break;
         default: text.Format("%d", i + 1); break;
         }
-        CRect r = f->GetHandleRect();
+        const CRect r = f->GetHandleRect();
         UINT align = DT_CENTER;
         if (r.right == m_plotRect.right)
             align = DT_LEFT;
@@ -652,9 +937,10 @@ void CFStatic::DrawBandLabels(CDC* pDC, const CFilter* pSelected)
             align = DT_RIGHT;
         else if (f->GetFreq() >= 20000)
             align = DT_LEFT;
+        COLORREF colour = m_look.label;
         if (m_mode == modeMusic || m_mode == modeOutput)
-            pDC->SetTextColor(pSelected && f == pSelected ? m_look.selected : m_look.label);
-        pDC->DrawText(text, &r, align | DT_SINGLELINE | DT_VCENTER);
+            colour = pSelected && f == pSelected ? m_look.selected : m_look.label;
+        scene.labels.push_back(SPlotText{text, r, align | DT_SINGLELINE | DT_VCENTER, colour});
     }
 }
 
@@ -738,7 +1024,7 @@ void CFStatic::TrackBand(CFilter* f, CPoint point)
         m_lastDragResult = f->DragBandPoint(point);
         if (m_lastDragResult)
             m_changePending = TRUE;
-        Redraw(-1);
+        RedrawChanged();
         m_pointerOver = FALSE;
         return;
     }
@@ -750,7 +1036,7 @@ void CFStatic::TrackBand(CFilter* f, CPoint point)
             m_lastDragResult = f->DragBandPoint(point);
             if (m_lastDragResult) {
                 m_changePending = TRUE;
-                Redraw(-1);
+                RedrawChanged();
             }
         }
         m_pointerOver = TRUE;
@@ -776,7 +1062,7 @@ BOOL CFStatic::TrackEdge(CFilter* f, CPoint point, BOOL left)
     if (!inside && drag) {
         m_lastDragResult = f->DragBandwidthEdge(point);
         m_changePending = TRUE;
-        Redraw(-1);
+        RedrawChanged();
         m_pointerOver = FALSE;
         return TRUE;
     }
@@ -789,7 +1075,7 @@ BOOL CFStatic::TrackEdge(CFilter* f, CPoint point, BOOL left)
     if (drag) {
         m_lastDragResult = f->DragBandwidthEdge(point);
         m_changePending = TRUE;
-        Redraw(-1);
+        RedrawChanged();
     }
     m_pointerOver = TRUE;
     return TRUE;
@@ -822,7 +1108,7 @@ void CFStatic::TrackCrossover(CFilter* f, CPoint point)
         m_lastDragResult = f->DragCrossover(point, partnerHz);
         if (m_lastDragResult)
             m_changePending = TRUE;
-        Redraw(-1);
+        RedrawChanged();
         m_pointerOver = TRUE;
         return;
     }
@@ -833,7 +1119,7 @@ void CFStatic::TrackCrossover(CFilter* f, CPoint point)
         m_lastDragResult = f->DragCrossover(point, partnerHz);
         if (m_lastDragResult) {
             m_changePending = TRUE;
-            Redraw(-1);
+            RedrawChanged();
         }
     }
     m_pointerOver = TRUE;

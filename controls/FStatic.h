@@ -15,6 +15,7 @@
 #include "model/GraphSource.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/PngImage.h"
+#include "platform/gdi/PointF.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Static.h"
 
@@ -92,6 +93,50 @@ public:
     void OnDestroy() override;
 
 private:
+    // What a channel's plot shows, gathered before it is drawn. A drag step
+    // compares it with what the plot shows now and draws again only where
+    // the two differ.
+    struct SPlotCurve {
+        DWORD argb = 0;
+        float width = 0;
+        bool beziers = false;  // else straight segments
+        std::vector<SPointF> points;
+    };
+    struct SPlotText {
+        CString text;
+        CRect rect;
+        UINT format = 0;
+        COLORREF colour = 0;
+    };
+    // An output's curve on the layer under the shown one.
+    struct SLayerCurve {
+        CKTV_OutData* out = nullptr;
+        DWORD argb = 0;
+        float width = 0;
+    };
+    struct SPlotScene {
+        bool valid = false;
+        CRect plot;
+        int mode = modeEmpty;
+        bool channelMode = false;
+        const CFilter* selected = nullptr;
+        std::vector<CPoint> polygon;  // the selected band's area
+        CRect polygonBox;             // what its outline and fill reach
+        bool layered = false;  // the other outputs' layer under the curves
+        std::vector<std::uint32_t> layerKey;
+        std::vector<SLayerCurve> layerCurves;  // valid while the model lock is held
+        std::vector<SPlotCurve> curves;  // in drawing order
+        bool allBypassed = false;
+        BOOL chinese = FALSE;
+        std::vector<SPlotText> labels;  // in drawing order
+        bool edges = false;
+        COLORREF edgeColour = 0;
+        CRect leftEdge;
+        CRect rightEdge;
+        bool hasSelectedText = false;
+        SPlotText selectedText;
+    };
+
     void LoadCursors();
     int ViewMode() const;
     // Outputs are drawn and take the pointer only in view modes 1 and 2.
@@ -100,20 +145,37 @@ private:
     void Layout();
     int GridX(int hz) const;
     void DrawBackground();
-    void DrawPlot();
+    // Draws the plot; changedOnly draws only where it differs from the last
+    // drawing (a drag step), when that drawing is still on the plot.
+    void DrawPlot(bool changedOnly = false);
+    // Redraw(-1) for a drag step.
+    void RedrawChanged();
+    SPlotScene CollectScene(CFilter* pSelected, bool channelMode);
+    void CollectCurves(SPlotScene& scene);
+    void CollectBandLabels(SPlotScene& scene, const CFilter* pSelected);
+    // The areas (inside the plot) where next differs from prev; FALSE when
+    // the whole plot is to be drawn.
+    BOOL ChangedAreas(const SPlotScene& prev, const SPlotScene& next, std::vector<CRect>& areas) const;
+    // Draws scene with every pixel inside clip as a whole drawing has it.
+    void PaintScene(CDC* pDC, const SPlotScene& scene, const CRect& clip);
+    void PaintCurve(CGraphics& g, const SPlotCurve& curve, const CRect& clip) const;
+    // The other outputs' curves drawn under the shown one: the marked
+    // outputs in their own colours (the look's line flags), else the shown
+    // output's speaker group in the group colour while the group display is
+    // on; the key holds what they are drawn from.
+    std::vector<SLayerCurve> LayerCurves(std::vector<std::uint32_t>& key);
+    // Draws the layer again when its key changed.
+    BOOL UpdateCurveLayer(const std::vector<std::uint32_t>& key, const std::vector<SLayerCurve>& curves);
     void DrawEmptyPlot(CDC* pDC);
-    void DrawChannelPlot(CDC* pDC, CFilter* pSelected, BOOL channelMode);
-    void DrawCurves(CDC* pDC);
     void DrawAllBypassLabel(CDC* pDC);
     // Draws the sign for text centred on at into picture; offset takes where
     // its box lies against at.
     BOOL DrawBypassSign(CPngImage& picture, CPoint& offset, const CString& text, CPoint at) const;
     void PrepareCurveSurface(CGraphics& g) const;
-    // An output's curve in its own colour; the outputs whose line flag is on.
-    void DrawOutputCurve(CGraphics& g, CKTV_OutData* out);
+    // The outputs whose line flag is on, each in its own colour.
     void DrawMarkedOutputCurves(CDC* pDC);
-    void DrawBandLabels(CDC* pDC, const CFilter* pSelected);
-    void DrawGrid(CDC* pDC, int parts);
+    // The grid lines, only inside clip when given.
+    void DrawGrid(CDC* pDC, int parts, const CRect* clip = nullptr);
     void DrawLinkIcon();
     // Filter indices a mode shows and scans (mode 4 leaves out the bands
     // an output does not have).
@@ -159,8 +221,10 @@ private:
     CPngImage m_allBypassSign;
     CPoint m_allBypassAt;
     BOOL m_allBypassChinese = FALSE;
-    // The marked outputs' curves as last drawn, and what they were drawn
-    // from (plot size, then per output its index, colour and points).
-    CPngImage m_markedLayer;
-    std::vector<std::uint32_t> m_markedKey;
+    // The other outputs' curves as last drawn, and what they were drawn
+    // from (see LayerCurves).
+    CPngImage m_curveLayer;
+    std::vector<std::uint32_t> m_layerKey;
+    // What the plot shows now (not valid: unknown, the next drawing is whole).
+    SPlotScene m_scene;
 };
