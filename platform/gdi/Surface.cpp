@@ -8,8 +8,8 @@ constexpr int kDotsPerMetre96 = 3780;
 }
 
 CSurface::CSurface(int width, int height)
+    : m_blank(true), m_width(std::max(width, 1)), m_height(std::max(height, 1))
 {
-    InitImage(width, height);
 }
 
 CSurface::CSurface(const QImage& image)
@@ -67,6 +67,14 @@ QImage CSurface::BlackImage(int width, int height)
 
 void CSurface::LoadPending() const
 {
+    if (m_blank) {
+        m_blank = false;
+        m_image = BlackImage(m_width, m_height);
+        // Out of memory: the surface is the one pixel it could get.
+        m_width = m_image.width();
+        m_height = m_image.height();
+        return;
+    }
     const std::function<QImage()> load = std::move(m_pending);
     m_pending = nullptr;
     QImage image = SurfaceForm(load());
@@ -105,6 +113,11 @@ void CSurface::Resize(int width, int height)
         return;
     }
     EndPainting();
+    if (m_blank) {
+        m_width = std::max(width, 1);
+        m_height = std::max(height, 1);
+        return;
+    }
     QImage old = Image();
     InitImage(width, height);
     QPainter p(&m_image);
