@@ -65,6 +65,12 @@ public:
     CSize GetImageSize() const { return CSize(m_nImageWidth, m_nImageHeight); }
     // The look's picture, decoded now if it was not yet.
     const CPngImage* GetImage(int look) const;
+    // The look's picture holder as it is (its picture perhaps still waiting
+    // to be decoded); null for a look without a picture.
+    const CPngResourceBitmap* GetPicture(int look) const
+    {
+        return look >= 0 && look < kLooks ? m_images[look].get() : nullptr;
+    }
 
     void PreSubclassWindow() override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
