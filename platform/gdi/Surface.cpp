@@ -81,6 +81,30 @@ void CSurface::LoadPending() const
     m_image = image.width() == m_width && image.height() == m_height ? std::move(image) : BlackImage(m_width, m_height);
 }
 
+void CSurface::PrepareCover(const QRect& covered)
+{
+    const QRect inside = covered & QRect(0, 0, m_width, m_height);
+    if (!m_blank || inside.isEmpty())
+        return;
+    QImage image(m_width, m_height, QImage::Format_RGB32);
+    if (image.isNull())
+        return;  // the black image at the first use deals with it
+    image.setDotsPerMeterX(kDotsPerMetre96);
+    image.setDotsPerMeterY(kDotsPerMetre96);
+    constexpr QRgb black = 0xFF000000u;
+    for (int y = 0; y < m_height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (y < inside.top() || y > inside.bottom()) {
+            std::fill_n(line, m_width, black);
+            continue;
+        }
+        std::fill_n(line, inside.left(), black);
+        std::fill(line + inside.right() + 1, line + m_width, black);
+    }
+    m_image = std::move(image);
+    m_blank = false;
+}
+
 QPainter& CSurface::Painter()
 {
     TakePending();

@@ -76,6 +76,12 @@ public:
     // Ends the painter, for example before the image is copied, scaled or
     // handed elsewhere; the next drawing begins it again.
     void EndPainting();
+    // Before a drawing that writes every pixel of covered (surface
+    // coordinates; a copy, not a blend): a surface still without pixels gets
+    // them there uncleared and black around, which is what it would read
+    // back after the drawing anyway, without clearing what is overwritten.
+    void PrepareCover(const QRect& covered);
+    bool IsBlank() const { return m_blank; }
     // New size; keeps the pixels that still fit, the rest black (a surface
     // still without pixels stays so).
     void Resize(int width, int height);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -270,6 +271,46 @@ TEST(Objects, SurfacesNeverDrawnReadBackBlack)
     EXPECT_EQ(Px(screen, 0, 0), kRed);
     EXPECT_EQ(Px(screen, 1, 1), kBlack);
     EXPECT_EQ(Px(screen, 5, 3), kBlack);
+
+    // Copies onto surfaces without pixels yet: the part copied and the
+    // black around it, byte for byte as on a surface cleared before.
+    struct SCopy {
+        const char* name;
+        QRect to;         // device rectangle of the copy
+        QRect clip;       // the target's clip; empty for none
+        CPoint origin;    // the target's origin on its surface
+    } copies[] = {
+        {"whole surface", QRect(0, 0, 9, 7), QRect(), CPoint()},
+        {"inside", QRect(2, 1, 4, 3), QRect(), CPoint()},
+        {"over the edges", QRect(-2, 4, 20, 5), QRect(), CPoint()},
+        {"clipped inside", QRect(0, 0, 9, 7), QRect(1, 1, 3, 3), CPoint()},
+        {"moved origin", QRect(0, 0, 5, 5), QRect(0, 0, 5, 5), CPoint(3, 2)},
+        {"source smaller than asked", QRect(0, 0, 9, 7), QRect(), CPoint()},
+    };
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateCompatibleBitmap(nullptr, 20, 7));
+    CDC pictureDC;
+    pictureDC.CreateCompatibleDC(nullptr);
+    CBitmap* oldPicture = pictureDC.SelectObject(&picture);
+    for (int x = 0; x < 20; ++x)
+        pictureDC.FillSolidRect(x, 0, 1, 7, RGB(10 * x, 255 - 10 * x, 77));
+    for (const SCopy& c : copies) {
+        const bool short_ = std::string(c.name) == "source smaller than asked";
+        auto copyOnto = [&](bool clearFirst) {
+            CSurface target(9, 7);
+            if (clearFirst)
+                target.Image();
+            const QRegion clip(c.clip);
+            CDC dc(target, c.origin, c.clip.isEmpty() ? nullptr : &clip);
+            dc.BitBlt(c.to.x(), c.to.y(), c.to.width(), c.to.height(), &pictureDC, short_ ? 16 : 0, 0, SRCCOPY);
+            target.EndPainting();
+            return target.Image().copy();
+        };
+        const QImage onBlank = copyOnto(false);
+        EXPECT_TRUE(sameBytes(onBlank, copyOnto(true))) << c.name;
+        EXPECT_FALSE(sameBytes(onBlank, cleared(9, 7))) << c.name << ": nothing was copied";
+    }
+    pictureDC.SelectObject(oldPicture);
 
     screen.Resize(8, 2);
     EXPECT_EQ(Px(screen, 0, 0), kRed);
