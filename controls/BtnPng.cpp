@@ -59,11 +59,13 @@ void CBtnPng::LoadSlots(int first, std::initializer_list<UINT> ids)
 
 void CBtnPng::TakeSize(int look)
 {
-    const CPngImage* image = GetImage(look);
-    if (!image)
+    // The size comes from the picture's header; its pixels wait for the
+    // first paint.
+    if (look < 0 || look >= kLooks || !m_images[look])
         return;  // the window keeps its size
-    m_nImageHeight = static_cast<int>(image->GetHeight());
-    m_nImageWidth = static_cast<int>(image->GetWidth());
+    const CSize size = m_images[look]->GetSize();
+    m_nImageHeight = size.cy;
+    m_nImageWidth = size.cx;
     if (m_hWnd)
         SetWindowPos(nullptr, 0, 0, m_nImageWidth, m_nImageHeight, SWP_NOMOVE | SWP_NOZORDER);
 }

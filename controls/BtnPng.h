@@ -30,7 +30,8 @@ public:
     ~CBtnPng() override;
 
     // Each load empties the slots it names first; an id that names no
-    // decodable "PNG" resource leaves its slot empty (never loaded).
+    // "PNG" resource with a picture's header leaves its slot empty (never
+    // loaded). The pictures are decoded at the first paint, not here.
     // The normal picture gives the window its size.
     void LoadImages(UINT normal, UINT hover, UINT pressed);
     void LoadSelectedImages(UINT selNormal, UINT selHover, UINT selPressed);
@@ -62,7 +63,14 @@ public:
     // The look the last paint copied, -1 before any.
     int GetCurrentLook() const { return m_nCurrent; }
     CSize GetImageSize() const { return CSize(m_nImageWidth, m_nImageHeight); }
+    // The look's picture, decoded now if it was not yet.
     const CPngImage* GetImage(int look) const;
+    // The look's picture holder as it is (its picture perhaps still waiting
+    // to be decoded); null for a look without a picture.
+    const CPngResourceBitmap* GetPicture(int look) const
+    {
+        return look >= 0 && look < kLooks ? m_images[look].get() : nullptr;
+    }
 
     void PreSubclassWindow() override;
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;

@@ -65,11 +65,11 @@ void CInMode_Dlg::DoDataExchange(CDataExchange* pDX)
 BOOL CInMode_Dlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CPngResourceBitmap panel;
-    if (panel.Load(kPanelImage, "png") && panel.GetImage()) {
-        m_pBackground = std::make_unique<CPngImage>(*panel.GetImage());
-        m_nImageHeight = static_cast<int>(m_pBackground->GetHeight());
-        m_nImageWidth = static_cast<int>(m_pBackground->GetWidth());
+    // The panel's size now; its pixels at the first paint.
+    if (m_panel.Load(kPanelImage, "png")) {
+        const CSize size = m_panel.GetSize();
+        m_nImageHeight = size.cy;
+        m_nImageWidth = size.cx;
         SetWindowPos(nullptr, 0, 0, m_nImageWidth, m_nImageHeight, SWP_NOMOVE | SWP_NOZORDER);
     }
     m_pPage = nullptr;
@@ -138,11 +138,11 @@ void CInMode_Dlg::OnPaint()
     // Before the page captured its background the panel is drawn alone.
     if (m_bgCopy.GetSafeHdc())
         dc.BitBlt(0, 0, client.Width(), client.Height(), &m_bgCopy, 0, 0, SRCCOPY);
-    if (m_pBackground) {
+    if (CPngImage* panel = m_panel.GetImage()) {
         CGraphics g(&dc);
         g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
         g.SetPageUnit(CGraphics::UnitPixel);
-        g.DrawImage(*m_pBackground, 0, 0, m_nImageWidth, m_nImageHeight);
+        g.DrawImage(*panel, 0, 0, m_nImageWidth, m_nImageHeight);
     }
 }
 

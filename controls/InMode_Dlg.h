@@ -61,7 +61,7 @@ private:
     CBtnPng m_buttons[kButtons];  // in the order of the picture table
     CBitmap m_bgBitmap;           // declared first: the context goes before it
     CDC m_bgCopy;
-    std::unique_ptr<CPngImage> m_pBackground;
+    CPngResourceBitmap m_panel;
     int m_nImageHeight = 0;
     int m_nImageWidth = 0;
 };

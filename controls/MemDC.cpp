@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "controls/MemDCBuffers.h"
+
 CMemDC::CMemDC(CDC* pDC, const CRect* pRect, BOOL bCopyBackground)
 {
     assert(pDC != nullptr);
@@ -19,9 +21,13 @@ CMemDC::CMemDC(CDC* pDC, const CRect* pRect, BOOL bCopyBackground)
     if (m_bMemDC) {
         CreateCompatibleDC(pDC);
         pDC->LPtoDP(&m_rect);
-        // A failed bitmap leaves the default one-pixel bitmap selected.
-        if (m_bitmap.CreateCompatibleBitmap(pDC, m_rect.Width(), m_rect.Height()))
-            m_oldBitmap = SelectObject(&m_bitmap);
+        // A failed bitmap leaves the default one-pixel bitmap selected. The
+        // background fill below covers every pixel of the buffer unless the
+        // target's pixels are copied or its mapping scales.
+        const bool blackWanted = bCopyBackground || pDC->GetMapMode() != MM_TEXT;
+        m_pBitmap = mem_dc_buffers::Take(m_rect.Width(), m_rect.Height(), blackWanted);
+        if (m_pBitmap)
+            m_oldBitmap = SelectObject(m_pBitmap.get());
         SetMapMode(pDC->GetMapMode());
         SetWindowExt(pDC->GetWindowExt());
         SetViewportExt(pDC->GetViewportExt());
@@ -45,8 +51,11 @@ void CMemDC::CopyToTarget()
     if (!m_bMemDC || m_flushed || !m_pDC)
         return;
     m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top, SRCCOPY);
-    if (m_oldBitmap)
+    if (m_oldBitmap) {
         SelectObject(m_oldBitmap);
+        // No context holds the buffer now: the next redraw may take it.
+        mem_dc_buffers::Give(std::move(m_pBitmap));
+    }
     m_oldBitmap = nullptr;
     m_flushed = true;
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Off-screen drawing for flicker-free painting: the caller draws a whole
 // picture into this context, and it reaches the target in one block copy
-// when the object is flushed or destroyed.
+// when the object is flushed or destroyed. The buffer is one a redraw of the
+// same size used before, when there is one (mem_dc_buffers).
+#include <memory>
+
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 
@@ -25,7 +28,7 @@ public:
 private:
     void CopyToTarget();
 
-    CBitmap m_bitmap;
+    std::unique_ptr<CBitmap> m_pBitmap;
     CBitmap* m_oldBitmap = nullptr;
     CDC* m_pDC = nullptr;
     CRect m_rect;

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "controls/MemDCBuffers.h"
+
 CMyMemDC::CMyMemDC(CDC* pDC)
 {
     assert(pDC != nullptr);
@@ -13,8 +15,9 @@ CMyMemDC::CMyMemDC(CDC* pDC)
     if (m_bMemDC) {
         pDC->GetClipBox(&m_rect);
         CreateCompatibleDC(pDC);
-        if (m_bitmap.CreateCompatibleBitmap(pDC, m_rect.Width(), m_rect.Height()))
-            m_oldBitmap = SelectObject(&m_bitmap);
+        m_pBitmap = mem_dc_buffers::Take(m_rect.Width(), m_rect.Height(), true);
+        if (m_pBitmap)
+            m_oldBitmap = SelectObject(m_pBitmap.get());
         SetWindowOrg(m_rect.left, m_rect.top);
     } else {
         m_bPrinting = pDC->m_bPrinting;
@@ -29,8 +32,10 @@ CMyMemDC::~CMyMemDC()
         if (m_pDC)
             m_pDC->BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), this, m_rect.left, m_rect.top,
                           SRCCOPY);
-        if (m_oldBitmap)
+        if (m_oldBitmap) {
             SelectObject(m_oldBitmap);
+            mem_dc_buffers::Give(std::move(m_pBitmap));
+        }
     } else {
         m_hDC = m_hAttribDC = nullptr;
     }

@@ -1,7 +1,10 @@
 #pragma once
 // Off-screen drawing over the target's clip box, started empty: the caller
 // paints every pixel it needs, and the picture reaches the target in one
-// block copy when the object is destroyed.
+// block copy when the object is destroyed. Its buffer may be one an earlier
+// redraw of the same size used (mem_dc_buffers), cleared black.
+#include <memory>
+
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 
@@ -14,7 +17,7 @@ public:
     operator CMyMemDC*() { return this; }
 
 private:
-    CBitmap m_bitmap;
+    std::unique_ptr<CBitmap> m_pBitmap;
     CBitmap* m_oldBitmap = nullptr;
     CDC* m_pDC = nullptr;
     CRect m_rect;

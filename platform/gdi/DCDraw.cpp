@@ -763,6 +763,24 @@ bool CompositionFor(DWORD rop, QPainter::CompositionMode& mode)
     }
 }
 
+// A plain copy onto a surface without pixels yet writes every pixel of the
+// part of the source that exists, unless the clip leaves some out: the
+// surface need not clear that part first.
+void PrepareCopyCover(SDCObj* dst, const QRect& dr, bool flipped, SDCObj* src, const QRect& sr, DWORD rop)
+{
+    const CSurface* ss = src->surface;
+    if (rop != SRCCOPY || flipped || dr.size() != sr.size() || ss == dst->surface ||
+        ss->IsMonochrome() != dst->surface->IsMonochrome())
+        return;
+    const QRect ssr = ToSurface(src, sr);
+    const QRect avail = ssr & ss->Image().rect();
+    const QRect covered(dr.topLeft() + (avail.topLeft() - ssr.topLeft()), avail.size());
+    const auto& c = EffectiveClip(dst);
+    if (avail.isEmpty() || c.empty || (!c.none && !(QRegion(covered) - c.rgn).isEmpty()))
+        return;
+    dst->surface->PrepareCover(ToSurface(dst, covered));
+}
+
 // Copies a block from src to dst (device rectangles; widths and heights may
 // be negative to mirror). Returns FALSE for operations it does not know.
 BOOL Transfer(SDCObj* dst, QRect dr, bool flipX, bool flipY, SDCObj* src, QRect sr, DWORD rop)
@@ -772,6 +790,8 @@ BOOL Transfer(SDCObj* dst, QRect dr, bool flipX, bool flipY, SDCObj* src, QRect 
         return FALSE;
     if (!src || !src->surface || !src->surface->HasImage())
         return FALSE;
+    if (dst && dst->surface && dst->surface->IsBlank())
+        PrepareCopyCover(dst, dr, flipX || flipY, src, sr, rop);
     QPainter* p = Begin(dst);
     if (!p || dr.isEmpty() || sr.isEmpty())
         return TRUE;

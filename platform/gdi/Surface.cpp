@@ -8,8 +8,8 @@ constexpr int kDotsPerMetre96 = 3780;
 }
 
 CSurface::CSurface(int width, int height)
+    : m_blank(true), m_width(std::max(width, 1)), m_height(std::max(height, 1))
 {
-    InitImage(width, height);
 }
 
 CSurface::CSurface(const QImage& image)
@@ -67,10 +67,42 @@ QImage CSurface::BlackImage(int width, int height)
 
 void CSurface::LoadPending() const
 {
+    if (m_blank) {
+        m_blank = false;
+        m_image = BlackImage(m_width, m_height);
+        // Out of memory: the surface is the one pixel it could get.
+        m_width = m_image.width();
+        m_height = m_image.height();
+        return;
+    }
     const std::function<QImage()> load = std::move(m_pending);
     m_pending = nullptr;
     QImage image = SurfaceForm(load());
     m_image = image.width() == m_width && image.height() == m_height ? std::move(image) : BlackImage(m_width, m_height);
+}
+
+void CSurface::PrepareCover(const QRect& covered)
+{
+    const QRect inside = covered & QRect(0, 0, m_width, m_height);
+    if (!m_blank || inside.isEmpty())
+        return;
+    QImage image(m_width, m_height, QImage::Format_RGB32);
+    if (image.isNull())
+        return;  // the black image at the first use deals with it
+    image.setDotsPerMeterX(kDotsPerMetre96);
+    image.setDotsPerMeterY(kDotsPerMetre96);
+    constexpr QRgb black = 0xFF000000u;
+    for (int y = 0; y < m_height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (y < inside.top() || y > inside.bottom()) {
+            std::fill_n(line, m_width, black);
+            continue;
+        }
+        std::fill_n(line, inside.left(), black);
+        std::fill(line + inside.right() + 1, line + m_width, black);
+    }
+    m_image = std::move(image);
+    m_blank = false;
 }
 
 QPainter& CSurface::Painter()
@@ -105,6 +137,11 @@ void CSurface::Resize(int width, int height)
         return;
     }
     EndPainting();
+    if (m_blank) {
+        m_width = std::max(width, 1);
+        m_height = std::max(height, 1);
+        return;
+    }
     QImage old = Image();
     InitImage(width, height);
     QPainter p(&m_image);

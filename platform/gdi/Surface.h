@@ -13,7 +13,9 @@
 
 class CSurface {
 public:
-    // A 96-dpi RGB32 image of the given size, black.
+    // A 96-dpi RGB32 image of the given size, black. Its pixels are made
+    // when they are first read or drawn on, so a window or bitmap nobody
+    // draws in costs no memory.
     CSurface(int width, int height);
     // A surface over image's pixels in RGB32 at 96 dpi. An image already in
     // that form (SurfaceForm) is shared, not copied: whichever side draws
@@ -74,7 +76,14 @@ public:
     // Ends the painter, for example before the image is copied, scaled or
     // handed elsewhere; the next drawing begins it again.
     void EndPainting();
-    // New size; keeps the pixels that still fit, the rest black.
+    // Before a drawing that writes every pixel of covered (surface
+    // coordinates; a copy, not a blend): a surface still without pixels gets
+    // them there uncleared and black around, which is what it would read
+    // back after the drawing anyway, without clearing what is overwritten.
+    void PrepareCover(const QRect& covered);
+    bool IsBlank() const { return m_blank; }
+    // New size; keeps the pixels that still fit, the rest black (a surface
+    // still without pixels stays so).
     void Resize(int width, int height);
 
     // The device context whose state the painter holds. Someone else who
@@ -98,17 +107,20 @@ private:
     static QImage BlackImage(int width, int height);
     void TakePending() const
     {
-        if (m_pending)
+        if (m_pending || m_blank)
             LoadPending();
     }
     void LoadPending() const;
 
     mutable QImage m_image;
     mutable std::function<QImage()> m_pending;
+    // Black pixels not made yet.
+    mutable bool m_blank = false;
     QPaintDevice* m_device = nullptr;
     std::unique_ptr<QPainter> m_painter;
-    int m_width = 0;
-    int m_height = 0;
+    // Changed by a late black image only when its pixels could not be had.
+    mutable int m_width = 0;
+    mutable int m_height = 0;
     int m_dpiX = 96;
     int m_dpiY = 96;
     bool m_mono = false;

@@ -6,6 +6,8 @@
 #include "PngTestImages.h"
 #include "controls/BtnPng.h"
 #include "controls/HandCursor.h"
+#include "platform/gdi/Graphics.h"
+#include "platform/gdi/Surface.h"
 #include "model/SharedTexts.h"
 
 using namespace buttontest;
@@ -269,6 +271,60 @@ TEST_F(BtnPngTest, SizesComeFromTheNormalOrFirstDisabledPicture)
     }
     Show(b);  // composes from what decoded
     EXPECT_EQ(Px(b, CPoint(0, 0)), kParentFill);
+}
+
+// Loading reads only the pictures' headers: the window takes its size from
+// them, and a picture is decoded when the button is first painted. A button
+// never shown decodes nothing; the shown one paints each look exactly as the
+// picture decoded from its bytes and drawn over the parent.
+TEST_F(BtnPngTest, PicturesAreDecodedAtTheFirstPaintWithTheSamePixels)
+{
+    CBtnPng shown, hidden;
+    Make(shown, 320);
+    Make(hidden, 321, CPoint(100, 10));
+    for (CBtnPng* b : {&shown, &hidden}) {
+        FullSet(*b);
+        b->LoadAllImages(kCN, kCH, kCP, kCSN, kCSH, kCSP);
+    }
+    EXPECT_EQ(WindowSize(shown), CSize(kW, kHt));
+    auto waiting = [](const CBtnPng& b) {
+        int n = 0;
+        for (int look = 0; look < CBtnPng::kLooks; ++look)
+            n += b.GetPicture(look) && b.GetPicture(look)->IsPending() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(waiting(shown), CBtnPng::kLooks);
+    Show(shown);
+    EXPECT_EQ(waiting(shown), 0);
+    EXPECT_EQ(waiting(hidden), CBtnPng::kLooks);
+
+    auto expected = [](UINT id) {
+        const unsigned char* bytes = nullptr;
+        std::size_t size = 0;
+        EXPECT_TRUE(FindResourceBytes("PNG", id, &bytes, &size));
+        CPngImage picture;
+        EXPECT_TRUE(picture.LoadFromBytes(bytes, size));
+        CSurface s(kW, kHt);
+        CDC dc(s);
+        dc.FillSolidRect(0, 0, kW, kHt, kParentFill);
+        CGraphics(&dc).DrawImage(picture, 0, 0, kW, kHt);
+        std::vector<COLORREF> px;
+        for (int y = 0; y < kHt; ++y)
+            for (int x = 0; x < kW; ++x)
+                px.push_back(dc.GetPixel(x, y));
+        return px;
+    };
+    auto painted = [&](CBtnPng& b) {
+        std::vector<COLORREF> px;
+        for (int y = 0; y < kHt; ++y)
+            for (int x = 0; x < kW; ++x)
+                px.push_back(Px(b, CPoint(x, y)));
+        return px;
+    };
+    EXPECT_TRUE(CUiHarness::SavePng(&host, SCREENSHOT_DIR "/btnpng_first_paint.png"));
+    EXPECT_EQ(painted(shown), expected(kN));
+    Hover(shown);
+    EXPECT_EQ(painted(shown), expected(kH));
 }
 
 TEST_F(BtnPngTest, SetSelectedWithTheCurrentValueDoesNothing)

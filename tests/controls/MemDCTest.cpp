@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "controls/MemDC.h"
 #include "controls/MyMemDC.h"
@@ -186,4 +188,75 @@ TEST(MemDC, EmptyClipBoxDrawsIntoTheOnePixelBitmapHarmlessly)
         other->FillSolidRect(0, 0, 10, 10, kRed);
     }
     EXPECT_EQ(Px(surf, 0, 0), RGB(0, 0, 0));
+}
+
+// Off-screen buffers are kept for the next redraw of the same size; a kept
+// buffer must give the target exactly what a new one gives, whatever the
+// redraw before it left in it. Each redraw of the sequence runs twice from
+// the same target pixels: here, after the redraws before it left their
+// buffers, and on a thread of its own, whose buffers are all new.
+TEST(MemDC, KeptBuffersGiveTheTargetWhatNewOnesGive)
+{
+    enum EKind { kMem, kMemCopy, kMyMem };
+    struct SRedraw {
+        const char* name;
+        EKind kind;
+        QRect clip;       // the target's invalid part, device pixels
+        bool scaled;      // the target maps one logical unit to two pixels
+        COLORREF bk;
+        bool flood;       // covers its box with red and a blue dot; else draws nothing
+    } redraws[] = {
+        {"first, flooded", kMem, QRect(20, 10, 40, 20), false, kGreen, true},
+        {"same size, nothing drawn", kMem, QRect(20, 10, 40, 20), false, RGB(1, 2, 3), false},
+        {"empty start after a flood", kMyMem, QRect(30, 20, 40, 20), false, kGreen, false},
+        {"flooded again", kMyMem, QRect(20, 10, 40, 20), false, kGreen, true},
+        {"copying the target", kMemCopy, QRect(10, 30, 40, 20), false, kGreen, false},
+        {"other size, flooded", kMem, QRect(5, 5, 30, 25), false, kGreen, true},
+        {"back to the first size", kMem, QRect(20, 10, 40, 20), false, kBlue, false},
+        {"other size again", kMyMem, QRect(50, 30, 30, 25), false, kGreen, false},
+        {"scaled after a flood", kMem, QRect(20, 10, 40, 20), true, RGB(9, 9, 9), false},
+        {"flooded, scaled", kMem, QRect(20, 10, 40, 20), true, kGreen, true},
+        {"copying, scaled", kMemCopy, QRect(40, 20, 40, 20), true, kGreen, false},
+    };
+    auto redraw = [](const QImage& start, const SRedraw& r) {
+        CSurface surf(start);
+        const QRegion invalid(r.clip);
+        CDC target(surf, CPoint(), &invalid);
+        target.SetBkColor(r.bk);
+        if (r.scaled) {
+            target.SetMapMode(MM_ANISOTROPIC);
+            target.SetWindowExt(1, 1);
+            target.SetViewportExt(2, 2);
+        }
+        auto draw = [&](CDC& mem) {
+            if (!r.flood)
+                return;
+            CRect logical;
+            target.GetClipBox(&logical);
+            mem.FillSolidRect(&logical, kRed);
+            mem.SetPixel(logical.left + 1, logical.top + 1, kBlue);
+        };
+        if (r.kind == kMyMem) {
+            CMyMemDC mem(&target);
+            draw(mem);
+        } else {
+            CMemDC mem(&target, nullptr, r.kind == kMemCopy);
+            draw(mem);
+        }
+        surf.EndPainting();
+        return surf.Image().copy();
+    };
+    QImage screen(100, 60, QImage::Format_RGB32);
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            screen.setPixel(x, y, qRgb(x * 2, y * 4, (x + y) % 256));
+    for (const SRedraw& r : redraws) {
+        QImage fresh;
+        std::thread([&] { fresh = redraw(screen, r); }).join();
+        const QImage kept = redraw(screen, r);
+        EXPECT_TRUE(kept == fresh) << r.name;
+        if (r.kind != kMemCopy)
+            EXPECT_FALSE(kept == screen) << r.name;  // the redraw reached the target
+        screen = kept;
+    }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include <QBuffer>
 #include <QByteArray>
 
@@ -224,6 +227,96 @@ TEST(Objects, PicturesAreMadeWhenFirstDrawn)
     EXPECT_EQ(wrong.GetSize(), CSize(4, 3));
     EXPECT_EQ(mem.GetPixel(3, 2), kBlack);
     mem.SelectObject(old);
+}
+
+// A surface gets its pixels when they are first read or drawn on. Never
+// drawn, it reads back black, byte for byte what a surface cleared at once
+// holds, also after a resize or through a bitmap copied from; a resize of a
+// drawn surface keeps what fits and makes the rest black.
+TEST(Objects, SurfacesNeverDrawnReadBackBlack)
+{
+    auto cleared = [](int w, int h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(0xFF000000u);
+        return image;
+    };
+    auto sameBytes = [](const QImage& a, const QImage& b) {
+        return a.format() == b.format() && a.size() == b.size() && a.dotsPerMeterX() == 3780 &&
+               a.dotsPerMeterY() == 3780 &&
+               std::equal(a.constBits(), a.constBits() + a.sizeInBytes(), b.constBits(), b.constBits() + b.sizeInBytes());
+    };
+    struct SCase {
+        const char* name;
+        int w, h, resizeW, resizeH;
+    } cases[] = {{"as made", 7, 5, 0, 0}, {"grown", 7, 5, 12, 9}, {"shrunk", 7, 5, 3, 2}, {"empty size", 0, -3, 0, 0}};
+    for (const SCase& c : cases) {
+        CSurface s(c.w, c.h);
+        if (c.resizeW)
+            s.Resize(c.resizeW, c.resizeH);
+        const int w = std::max(c.resizeW ? c.resizeW : c.w, 1), h = std::max(c.resizeW ? c.resizeH : c.h, 1);
+        EXPECT_EQ(s.Bounds(), CRect(0, 0, w, h)) << c.name;
+        EXPECT_TRUE(sameBytes(s.Image(), cleared(w, h))) << c.name;
+    }
+
+    CBitmap never;
+    ASSERT_TRUE(never.CreateCompatibleBitmap(nullptr, 6, 4));
+    CSurface screen(6, 4);
+    CDC dc(screen);
+    dc.FillSolidRect(0, 0, 6, 4, kRed);
+    CDC mem;
+    mem.CreateCompatibleDC(&dc);
+    CBitmap* old = mem.SelectObject(&never);
+    dc.BitBlt(1, 1, 6, 4, &mem, 0, 0, SRCCOPY);
+    mem.SelectObject(old);
+    EXPECT_EQ(Px(screen, 0, 0), kRed);
+    EXPECT_EQ(Px(screen, 1, 1), kBlack);
+    EXPECT_EQ(Px(screen, 5, 3), kBlack);
+
+    // Copies onto surfaces without pixels yet: the part copied and the
+    // black around it, byte for byte as on a surface cleared before.
+    struct SCopy {
+        const char* name;
+        QRect to;         // device rectangle of the copy
+        QRect clip;       // the target's clip; empty for none
+        CPoint origin;    // the target's origin on its surface
+    } copies[] = {
+        {"whole surface", QRect(0, 0, 9, 7), QRect(), CPoint()},
+        {"inside", QRect(2, 1, 4, 3), QRect(), CPoint()},
+        {"over the edges", QRect(-2, 4, 20, 5), QRect(), CPoint()},
+        {"clipped inside", QRect(0, 0, 9, 7), QRect(1, 1, 3, 3), CPoint()},
+        {"moved origin", QRect(0, 0, 5, 5), QRect(0, 0, 5, 5), CPoint(3, 2)},
+        {"source smaller than asked", QRect(0, 0, 9, 7), QRect(), CPoint()},
+    };
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateCompatibleBitmap(nullptr, 20, 7));
+    CDC pictureDC;
+    pictureDC.CreateCompatibleDC(nullptr);
+    CBitmap* oldPicture = pictureDC.SelectObject(&picture);
+    for (int x = 0; x < 20; ++x)
+        pictureDC.FillSolidRect(x, 0, 1, 7, RGB(10 * x, 255 - 10 * x, 77));
+    for (const SCopy& c : copies) {
+        const bool short_ = std::string(c.name) == "source smaller than asked";
+        auto copyOnto = [&](bool clearFirst) {
+            CSurface target(9, 7);
+            if (clearFirst)
+                target.Image();
+            const QRegion clip(c.clip);
+            CDC dc(target, c.origin, c.clip.isEmpty() ? nullptr : &clip);
+            dc.BitBlt(c.to.x(), c.to.y(), c.to.width(), c.to.height(), &pictureDC, short_ ? 16 : 0, 0, SRCCOPY);
+            target.EndPainting();
+            return target.Image().copy();
+        };
+        const QImage onBlank = copyOnto(false);
+        EXPECT_TRUE(sameBytes(onBlank, copyOnto(true))) << c.name;
+        EXPECT_FALSE(sameBytes(onBlank, cleared(9, 7))) << c.name << ": nothing was copied";
+    }
+    pictureDC.SelectObject(oldPicture);
+
+    screen.Resize(8, 2);
+    EXPECT_EQ(Px(screen, 0, 0), kRed);
+    EXPECT_EQ(Px(screen, 5, 1), kBlack);
+    EXPECT_EQ(Px(screen, 7, 0), kBlack);
+    EXPECT_EQ(Px(screen, 7, 1), kBlack);
 }
 
 TEST(Objects, RegionsCombine)
