@@ -255,8 +255,9 @@ TEST(MemDC, KeptBuffersGiveTheTargetWhatNewOnesGive)
         std::thread([&] { fresh = redraw(screen, r); }).join();
         const QImage kept = redraw(screen, r);
         EXPECT_TRUE(kept == fresh) << r.name;
-        if (r.kind != kMemCopy)
+        if (r.kind != kMemCopy) {
             EXPECT_FALSE(kept == screen) << r.name;  // the redraw reached the target
+        }
         screen = kept;
     }
 }
