@@ -79,18 +79,23 @@ BOOL CPngResourceBitmap::Load(UINT nId, LPCTSTR pType, HMODULE hInst)
 BOOL CPngResourceBitmap::LoadFromName(LPCTSTR pName, LPCTSTR pType, HMODULE hInst)
 {
     Empty();
-    const void* data = nullptr;
-    DWORD size = 0;
-    if (!PngResBytes(hInst, pName, pType, data, size))
-        return FALSE;
-    // The header gives the size; a picture whose size the header does not
-    // tell is decoded now.
-    QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), static_cast<int>(size));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    if (!reader.canRead())
-        return FALSE;
-    const QSize header = reader.size();
+    // The resource layer tells a picture's size without decoding it (nor
+    // writing a built-in picture out as file bytes); else the bytes' header
+    // tells it, and a picture whose size the header does not tell is decoded
+    // now.
+    QSize header;
+    if (!RawPictureSize(pType, pName, header)) {
+        const void* data = nullptr;
+        DWORD size = 0;
+        if (!PngResBytes(hInst, pName, pType, data, size))
+            return FALSE;
+        QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), static_cast<int>(size));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        if (!reader.canRead())
+            return FALSE;
+        header = reader.size();
+    }
     if (!header.isValid() || header.isEmpty()) {
         m_pBitmap = PngResDecode(hInst, pName, pType);
         return m_pBitmap != nullptr;

@@ -110,5 +110,6 @@ void InstallResources()
         SetDialogTemplateLoader(&LoadDialogTemplate);
         SetRawResourceFinder(&FindNamedResourceBytes);
         SetRawPictureDecoder(&DecodeNamedResourcePicture);
+        SetRawPictureSizer(&NamedResourcePictureSize);
     });
 }

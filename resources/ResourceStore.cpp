@@ -208,6 +208,27 @@ bool EntryBytes(const SEntry& e, const unsigned char** data, std::size_t* size)
     return true;
 }
 
+// The entry's picture size, from the table or the file's header alone;
+// invalid when it has no picture or an empty one.
+QSize EntryPictureSize(const SEntry& e)
+{
+    if ((!e.art && !e.data) || !e.decoded || e.size > static_cast<std::size_t>(INT32_MAX))
+        return QSize();
+    SDecodedPicture& d = *e.decoded;
+    std::call_once(d.sizeOnce, [&] {
+        if (e.art) {
+            d.size = QSize(e.art->width, e.art->height);
+            return;
+        }
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(e.data), static_cast<int>(e.size));
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        if (reader.canRead())
+            d.size = reader.size();
+    });
+    return d.size.isValid() && !d.size.isEmpty() ? d.size : QSize();
+}
+
 } // namespace
 
 BOOL FindResourceBytes(LPCTSTR type, UINT id, const unsigned char** data, std::size_t* size)
@@ -235,18 +256,7 @@ BOOL LoadResourcePicture(LPCTSTR type, UINT id, CBitmap::SPicture& out)
         e.size > static_cast<std::size_t>(INT32_MAX))
         return FALSE;
     SDecodedPicture& d = *e.decoded;
-    std::call_once(d.sizeOnce, [&] {
-        if (e.art) {
-            d.size = QSize(e.art->width, e.art->height);
-            return;
-        }
-        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(e.data), static_cast<int>(e.size));
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        if (reader.canRead())
-            d.size = reader.size();
-    });
-    if (!d.size.isValid() || d.size.isEmpty())
+    if (!EntryPictureSize(e).isValid())
         return FALSE;
     out.width = d.size.width();
     out.height = d.size.height();
@@ -373,6 +383,18 @@ BOOL DecodeNamedResourcePicture(LPCTSTR type, LPCTSTR name, QImage& out)
     if (d.premultiplied.isNull())
         return FALSE;
     out = d.premultiplied;
+    return TRUE;
+}
+
+BOOL NamedResourcePictureSize(LPCTSTR type, LPCTSTR name, QSize& out)
+{
+    SEntry e;
+    if (!FindNamedEntry(type, name, e))
+        return FALSE;
+    const QSize size = EntryPictureSize(e);
+    if (!size.isValid())
+        return FALSE;
+    out = size;
     return TRUE;
 }
 

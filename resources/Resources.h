@@ -76,6 +76,9 @@ BOOL FindNamedResourceBytes(LPCTSTR type, LPCTSTR name, const unsigned char** da
 // (the raw picture decoder the loaders install); FALSE when there is none or
 // it is no picture.
 BOOL DecodeNamedResourcePicture(LPCTSTR type, LPCTSTR name, QImage& out);
+// That picture's size without decoding it (the raw picture sizer the loaders
+// install); FALSE when there is none or it is no picture.
+BOOL NamedResourcePictureSize(LPCTSTR type, LPCTSTR name, QSize& out);
 void AddNamedResourceBytes(LPCTSTR type, const char* name, std::vector<unsigned char> bytes);
 void RemoveNamedResource(LPCTSTR type, const char* name);
 

@@ -15,6 +15,7 @@ struct SRawBlock {
 std::mutex g_mutex;
 RawResourceFinder g_finder = nullptr;
 RawPictureDecoder g_pictureDecoder = nullptr;
+RawPictureSizer g_pictureSizer = nullptr;
 // One record per distinct block, kept for the program's life like the
 // platform's resource handles (the set is as small as the resources).
 std::map<std::pair<const unsigned char*, std::size_t>, std::unique_ptr<SRawBlock>> g_blocks;
@@ -41,6 +42,22 @@ BOOL DecodeRawPicture(LPCTSTR type, LPCTSTR name, QImage& out)
         decoder = g_pictureDecoder;
     }
     return decoder && type && name ? decoder(type, name, out) : FALSE;
+}
+
+void SetRawPictureSizer(RawPictureSizer sizer)
+{
+    std::lock_guard lock(g_mutex);
+    g_pictureSizer = sizer;
+}
+
+BOOL RawPictureSize(LPCTSTR type, LPCTSTR name, QSize& out)
+{
+    RawPictureSizer sizer;
+    {
+        std::lock_guard lock(g_mutex);
+        sizer = g_pictureSizer;
+    }
+    return sizer && type && name ? sizer(type, name, out) : FALSE;
 }
 
 HRSRC FindResource(HMODULE, LPCTSTR lpName, LPCTSTR lpType)

@@ -25,6 +25,11 @@ void SetRawResourceFinder(RawResourceFinder finder);
 using RawPictureDecoder = BOOL (*)(LPCTSTR type, LPCTSTR name, QImage& out);
 void SetRawPictureDecoder(RawPictureDecoder decoder);
 BOOL DecodeRawPicture(LPCTSTR type, LPCTSTR name, QImage& out);
+// The size of that picture without decoding it. FALSE when there is none, it
+// is no picture, or no sizer is installed.
+using RawPictureSizer = BOOL (*)(LPCTSTR type, LPCTSTR name, QSize& out);
+void SetRawPictureSizer(RawPictureSizer sizer);
+BOOL RawPictureSize(LPCTSTR type, LPCTSTR name, QSize& out);
 
 // The module is ignored: the program has one set of resources.
 HRSRC FindResource(HMODULE hModule, LPCTSTR lpName, LPCTSTR lpType);

@@ -207,6 +207,39 @@ TEST_F(ResourcesTest, InMemoryEntriesHideBuiltInOnesUntilRemoved)
     EXPECT_FALSE(FindResourceBytes("PNG", 7001, nullptr, nullptr));
 }
 
+// A picture's size is told without decoding it, by number or by name, for a
+// built-in picture and for bytes added at run time; bytes that are no
+// picture, and a missing entry, tell none.
+TEST_F(ResourcesTest, PictureSizesWithoutDecoding)
+{
+    QImage red(5, 3, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const QByteArray png = PngOf(red);
+    AddNamedResourceBytes("PNG", "Sized", std::vector<unsigned char>(png.begin(), png.end()));
+    AddNamedResourceBytes("PNG", "NoPicture", {1, 2, 3});
+    const struct {
+        LPCTSTR type;
+        LPCTSTR name;
+        bool found;
+        QSize size;
+    } cases[] = {
+        {"PNG", MAKEINTRESOURCE(654), true, QSize(860, 175)},
+        {"png", MAKEINTRESOURCE(654), true, QSize(860, 175)},
+        {RT_BITMAP, MAKEINTRESOURCE(285), true, QSize(1248, 704)},
+        {"PNG", "sized", true, QSize(5, 3)},
+        {"PNG", "NoPicture", false, QSize(7, 7)},
+        {"PNG", MAKEINTRESOURCE(9999), false, QSize(7, 7)},
+        {"PNG", "Missing", false, QSize(7, 7)},
+    };
+    for (const auto& c : cases) {
+        QSize size(7, 7);
+        EXPECT_EQ(RawPictureSize(c.type, c.name, size), c.found ? TRUE : FALSE) << c.size.width();
+        EXPECT_EQ(size, c.size);
+    }
+    RemoveNamedResource("PNG", "Sized");
+    RemoveNamedResource("PNG", "NoPicture");
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
