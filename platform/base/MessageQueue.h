@@ -26,6 +26,8 @@ public:
 
     // The calling thread's queue, made on first use.
     static std::shared_ptr<CMessageQueue> Current();
+    // TRUE when the calling thread has a queue already (Current makes one).
+    static bool HasCurrent();
     // The queue of a live thread, or null.
     static std::shared_ptr<CMessageQueue> Find(DWORD threadId);
     // A thread made by the runtime takes the queue prepared for it; at its
@@ -75,6 +77,10 @@ public:
     // Blocks the owner until poked, a sent message arrives or deadlineNs
     // passes on the runtime clock (-1: no deadline).
     void BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs);
+    // Blocks the owner until poked, for a lock it waits for: messages sent to
+    // it wait (a lock serves nothing), and the thread is not idle for
+    // IsBlocked, though GetWaitState counts it as waiting.
+    void BlockForLock(std::uint64_t seen);
     // TRUE while the owner is blocked with no wake-up pending.
     BOOL IsBlocked();
     // The same, with the deadline of the wait (-1: none) and a number that
@@ -161,6 +167,7 @@ private:
     bool m_waiting = false;
     LONGLONG m_waitDeadlineNs = -1;
     std::uint64_t m_waitSerial = 0;
+    bool m_lockWait = false;  // the wait is BlockForLock's
     bool m_dead = false;
     std::deque<MSG> m_posted;
     std::deque<InputEntry> m_input;
