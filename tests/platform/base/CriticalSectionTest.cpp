@@ -28,8 +28,11 @@ LONGLONG CsMsSince(LONGLONG startNs)
 }
 
 // A runtime thread started with param, for the test to join and delete.
+// The calling thread joins the runtime first: until then a simulated clock
+// does not wait for it and would jump over the new thread's sleeps at once.
 CWinThread* CsStartThread(AFX_THREADPROC proc, LPVOID param)
 {
+    GetCurrentThreadId();
     CWinThread* thread = AfxBeginThread(proc, param, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (thread) {
         thread->m_bAutoDelete = FALSE;
