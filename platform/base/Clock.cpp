@@ -49,6 +49,11 @@ IClock* GetRuntimeClock()
     return g_clock.load();
 }
 
+BOOL IsTestClockInstalled()
+{
+    return g_clock.load() != &g_systemClock ? TRUE : FALSE;
+}
+
 LONGLONG RuntimeNowNs()
 {
     return g_clock.load()->NowNs();

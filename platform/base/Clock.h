@@ -29,6 +29,8 @@ public:
 // Returns the clock that was in use. Threads waiting at the time re-read it.
 IClock* SetRuntimeClock(IClock* clock);
 IClock* GetRuntimeClock();
+// TRUE while a clock other than the system's is installed.
+BOOL IsTestClockInstalled();
 LONGLONG RuntimeNowNs();
 // Wakes every thread blocked in a runtime wait, so that each looks at the
 // clock again (for clocks that move by themselves).

@@ -54,6 +54,11 @@ std::shared_ptr<CMessageQueue> CMessageQueue::Current()
     return t_current.queue;
 }
 
+bool CMessageQueue::HasCurrent()
+{
+    return t_current.queue != nullptr;
+}
+
 std::shared_ptr<CMessageQueue> CMessageQueue::Find(DWORD threadId)
 {
     return CHandleTable::Instance().FindThread(threadId);
@@ -179,10 +184,26 @@ void CMessageQueue::PollLocked(std::unique_lock<std::mutex>& lock, std::vector<p
     }
 }
 
+void CMessageQueue::BlockForLock(std::uint64_t seen)
+{
+    std::unique_lock lock(m_mutex);
+    const auto woken = [&] { return m_seq != seen; };
+    if (woken())
+        return;
+    m_waiting = true;
+    m_lockWait = true;
+    m_waitDeadlineNs = -1;
+    ++m_waitSerial;
+    GetRuntimeClock()->OnThreadWaiting();
+    m_cv.wait(lock, woken);
+    m_waiting = false;
+    m_lockWait = false;
+}
+
 BOOL CMessageQueue::IsBlocked()
 {
     std::lock_guard lock(m_mutex);
-    return m_waiting && m_sent.empty();
+    return m_waiting && !m_lockWait && m_sent.empty();
 }
 
 BOOL CMessageQueue::GetWaitState(LONGLONG* deadlineNs, std::uint64_t* waitSerial)
@@ -190,7 +211,9 @@ BOOL CMessageQueue::GetWaitState(LONGLONG* deadlineNs, std::uint64_t* waitSerial
     std::lock_guard lock(m_mutex);
     *deadlineNs = m_waitDeadlineNs;
     *waitSerial = m_waitSerial;
-    return m_waiting && m_sent.empty() && !m_dead;
+    // A thread waiting for a lock answers what is sent to it only once it has
+    // the lock: it waits as much as the others.
+    return m_waiting && (m_lockWait || m_sent.empty()) && !m_dead;
 }
 
 BOOL CMessageQueue::Post(const MSG& msg, bool ring)

@@ -29,6 +29,8 @@ public:
 
     // The calling thread's queue, made on first use.
     static std::shared_ptr<CMessageQueue> Current();
+    // TRUE when the calling thread has a queue already (Current makes one).
+    static bool HasCurrent();
     // The queue of a live thread, or null.
     static std::shared_ptr<CMessageQueue> Find(DWORD threadId);
     // A thread made by the runtime takes the queue prepared for it; at its
@@ -81,6 +83,10 @@ public:
     // wake-up descriptor of its queue that a poke writes to, so the data
     // reaches the waiting thread with no other thread in between.
     void BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs, std::vector<pollfd>* descriptors = nullptr);
+    // Blocks the owner until poked, for a lock it waits for: messages sent to
+    // it wait (a lock serves nothing), and the thread is not idle for
+    // IsBlocked, though GetWaitState counts it as waiting.
+    void BlockForLock(std::uint64_t seen);
     // TRUE while the owner is blocked with no wake-up pending.
     BOOL IsBlocked();
     // The same, with the deadline of the wait (-1: none) and a number that
@@ -176,6 +182,7 @@ private:
     bool m_wakeWritten = false;
     LONGLONG m_waitDeadlineNs = -1;
     std::uint64_t m_waitSerial = 0;
+    bool m_lockWait = false;  // the wait is BlockForLock's
     bool m_dead = false;
     std::deque<MSG> m_posted;
     std::deque<InputEntry> m_input;
