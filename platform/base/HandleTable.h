@@ -3,6 +3,7 @@
 // owning thread's queue), live threads (id -> queue) and thread timers
 // (id -> owning queue). Lock order: this table, then a queue; the thread and
 // timer maps are leaves.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -36,6 +37,11 @@ public:
     void UnregisterThread(DWORD threadId);
     std::shared_ptr<CMessageQueue> FindThread(DWORD threadId);
     std::vector<std::shared_ptr<CMessageQueue>> AllThreads();
+    // A thread between leaving the table and waking its joiners: counted, so
+    // that a clock that jumps when every thread waits waits for it too.
+    void BeginThreadEnd() { m_threadsEnding.fetch_add(1); }
+    void FinishThreadEnd() { m_threadsEnding.fetch_sub(1); }
+    bool AnyThreadEnding() const { return m_threadsEnding.load() != 0; }
 
     UINT_PTR NewTimerId();
     void SetTimerOwner(UINT_PTR id, const std::shared_ptr<CMessageQueue>& owner);
@@ -52,6 +58,7 @@ private:
     std::mutex m_threadsMutex;
     std::unordered_map<DWORD, std::shared_ptr<CMessageQueue>> m_threads;
     DWORD m_nextThreadId = 1000;
+    std::atomic<int> m_threadsEnding{0};
 
     std::mutex m_timersMutex;
     std::unordered_map<UINT_PTR, std::weak_ptr<CMessageQueue>> m_timerOwners;

@@ -64,7 +64,9 @@ void CSimClock::DriverLoop()
 BOOL CSimClock::TryJump()
 {
     const auto queues = CHandleTable::Instance().AllThreads();
-    if (queues.empty())
+    // A thread that has left the table but not yet woken its joiners is
+    // still busy: a joiner's time-out must not be jumped over meanwhile.
+    if (queues.empty() || CHandleTable::Instance().AnyThreadEnding())
         return FALSE;
     std::vector<std::uint64_t> serials(queues.size());
     LONGLONG earliest = -1;
@@ -86,7 +88,10 @@ BOOL CSimClock::TryJump()
         if (IsAnyWaitedDescriptorReady())
             return FALSE;
     }
-    // Nobody woke and waited again meanwhile: all still wait.
+    // Nobody woke and waited again meanwhile, and no thread began to end:
+    // all still wait.
+    if (CHandleTable::Instance().AnyThreadEnding())
+        return FALSE;
     for (size_t i = 0; i < queues.size(); ++i) {
         LONGLONG deadline;
         std::uint64_t serial;

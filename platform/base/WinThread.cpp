@@ -44,8 +44,10 @@ BOOL CWinThread::CreateThread(DWORD createFlags, UINT)
             // object: nothing below touches it.
             if (m_bAutoDelete)
                 Delete();
+            CHandleTable::Instance().BeginThreadEnd();
             CMessageQueue::DetachCurrent();
             object->SetThreadEnded(code);
+            CHandleTable::Instance().FinishThreadEnd();
         }).detach();
     } catch (...) {
         queue->Shutdown();
