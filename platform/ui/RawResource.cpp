@@ -20,6 +20,19 @@ RawPictureSizer g_pictureSizer = nullptr;
 // platform's resource handles (the set is as small as the resources).
 std::map<std::pair<const unsigned char*, std::size_t>, std::unique_ptr<SRawBlock>> g_blocks;
 
+// An installed hook called with (type, name, out), read under the lock and
+// called outside it; FALSE when none is installed or a name is missing.
+template <typename Hook, typename Out>
+BOOL CallRawHook(const Hook& installed, LPCTSTR type, LPCTSTR name, Out& out)
+{
+    Hook hook;
+    {
+        std::lock_guard lock(g_mutex);
+        hook = installed;
+    }
+    return hook && type && name ? hook(type, name, out) : FALSE;
+}
+
 }  // namespace
 
 void SetRawResourceFinder(RawResourceFinder finder)
@@ -36,12 +49,7 @@ void SetRawPictureDecoder(RawPictureDecoder decoder)
 
 BOOL DecodeRawPicture(LPCTSTR type, LPCTSTR name, QImage& out)
 {
-    RawPictureDecoder decoder;
-    {
-        std::lock_guard lock(g_mutex);
-        decoder = g_pictureDecoder;
-    }
-    return decoder && type && name ? decoder(type, name, out) : FALSE;
+    return CallRawHook(g_pictureDecoder, type, name, out);
 }
 
 void SetRawPictureSizer(RawPictureSizer sizer)
@@ -52,12 +60,7 @@ void SetRawPictureSizer(RawPictureSizer sizer)
 
 BOOL RawPictureSize(LPCTSTR type, LPCTSTR name, QSize& out)
 {
-    RawPictureSizer sizer;
-    {
-        std::lock_guard lock(g_mutex);
-        sizer = g_pictureSizer;
-    }
-    return sizer && type && name ? sizer(type, name, out) : FALSE;
+    return CallRawHook(g_pictureSizer, type, name, out);
 }
 
 HRSRC FindResource(HMODULE, LPCTSTR lpName, LPCTSTR lpType)
