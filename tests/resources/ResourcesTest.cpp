@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <gmock/gmock.h>
 
@@ -253,12 +255,23 @@ std::string ReadAll(const std::string& path)
 const std::string& GeneratorRun()
 {
     static const std::string dir = [] {
-        const std::string d = ::testing::TempDir() + "artwork_again/";
+        // A folder of this run's own: other runs of the suite may be at it.
+        const std::string d = ::testing::TempDir() + "artwork_again_" + std::to_string(getpid()) + "/";
         std::filesystem::remove_all(d);
         std::filesystem::create_directories(d + "png");
         const std::string cmd = std::string("\"") + RESOURCE_GEN + "\" \"" + d + "Artwork.cpp\" \"" + d + "png\"";
         return std::system(cmd.c_str()) == 0 ? d : std::string();
     }();
+    // Gone with the run.
+    static const struct SGeneratorFolderRemover {
+        std::string folder;
+        ~SGeneratorFolderRemover()
+        {
+            std::error_code ignored;
+            if (!folder.empty())
+                std::filesystem::remove_all(folder, ignored);
+        }
+    } remover{dir};
     return dir;
 }
 
