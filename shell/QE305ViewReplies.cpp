@@ -250,9 +250,15 @@ LRESULT CQE305View::OnOutputMapReceived(WPARAM, LPARAM)
     ApplyOutputRoles();
     // The roles are known: the output strips are no longer held back.
     EndStripLock();
-    // A byte that names no music input or no mode selects nothing.
-    if (input >= 0 && input < kMusicChannelCount)
+    // A byte that names no music input or no mode selects nothing. The
+    // music input page moves its key with the choice (its key for the
+    // channel chosen before released), as the page's own sync would: set
+    // here first, a sync arriving later would find nothing to change.
+    if (input >= 0 && input < kMusicChannelCount) {
+        if (m_pageInput && m_pageInput->m_hWnd)
+            m_pageInput->SelectChannelFromView(input);
         g_selectedMusicInput = input;
+    }
     if (mode >= 0 && mode < CInputSourceTable::kModes)
         g_inputMode = mode;
     ShowInputSelection(input);

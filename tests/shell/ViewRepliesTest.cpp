@@ -321,6 +321,55 @@ TEST_F(ViewRepliesTest, RolesTheProcessorRepeatsOrDoesNotKnowAreCorrectedThere)
     }
 }
 
+// The processor's system item names the music input: the input page then
+// shows that channel's key alone, the one it showed before released, however
+// the item and a status report's notice of the same input fall in order.
+TEST_F(ViewRepliesTest, TheProcessorsMusicInputIsTheOnlyKeyTheInputPageShowsSelected)
+{
+    ds::CSimProcessor& sim = StartInStep().Processor();
+    const auto selectedKeys = [&] {
+        std::vector<int> keys;
+        for (int k = 0; k < CInPutDlg::kChannels; ++k)
+            if (view->m_pageInput->ChannelButton(k).GetSelected())
+                keys.push_back(k);
+        return keys;
+    };
+    ui.RunUntilIdle();
+    ASSERT_EQ(selectedKeys(), std::vector<int>{g_selectedMusicInput});
+    for (const bool statusFirst : {false, true}) {
+        SCOPED_TRACE(statusFirst ? "status notice before the item" : "item alone");
+        const int other = g_selectedMusicInput == 1 ? 3 : 1;
+        {
+            // The processor's own reports say so too.
+            auto simLock = sim.Lock();
+            sim.Image().SystemBlock(2)[0] = static_cast<BYTE>(other);
+        }
+        {
+            CModelLock lock;
+            g_systemSettings[kSysInputBlock] = static_cast<BYTE>(other);
+        }
+        if (statusFirst) {
+            // The report's notice to the page is still queued when the item
+            // comes.
+            view->m_pageInput->PostMessage(WM_VIEW_CHANNEL_SYNC, 0, other);
+        }
+        view->SendMessage(WM_OUTPUT_MAP_RECEIVED, 0, 0);
+        // A report already on its way may name the input before; the
+        // processor's next ones name the new one.
+        const auto statusPolls = [&] {
+            int polls = 0;
+            for (const auto& r : sim.Log())
+                polls += r.frame.command == 0xA2 && r.frame.block == 9 && r.frame.item == 3;
+            return polls;
+        };
+        const int polled = statusPolls();
+        ASSERT_TRUE(PumpUntil([&] { return statusPolls() >= polled + 2; }, 20000));
+        ui.RunUntilIdle();
+        EXPECT_EQ(g_selectedMusicInput, other);
+        EXPECT_EQ(selectedKeys(), std::vector<int>{other});
+    }
+}
+
 TEST_F(ViewRepliesTest, StatusReportsLightTheLampsAndFollowTheInputTheProcessorChose)
 {
     ds::CSimHidDevice& device = StartInStep();
