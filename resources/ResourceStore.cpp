@@ -138,10 +138,9 @@ void PrefaultPixels(uchar* bits, std::size_t size)
 }
 
 // A built-in picture's pixels, unpacked straight into the image its users
-// draw from: nothing to convert. It keeps the resolution the image was made
-// with, not the one a surface gives its images, so that a surface made of it
-// takes a copy of its own: a surface's painter may outlive a share of its
-// pixels, and the picture every user of the id draws from must never change.
+// draw from: nothing to convert. A surface made of it takes a copy of its
+// own (it sets the surfaces' resolution), so the picture every user of the
+// id draws from stays as it was unpacked.
 QImage UnpackArtwork(const SArtwork& a)
 {
     static constexpr QImage::Format kFormats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
