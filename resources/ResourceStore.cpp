@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Surface.h"
 #include "resources/Artwork.h"
 
 namespace {
@@ -138,9 +139,9 @@ void PrefaultPixels(uchar* bits, std::size_t size)
 }
 
 // A built-in picture's pixels, unpacked straight into the image its users
-// draw from: nothing to convert. A surface made of it takes a copy of its
-// own (it sets the surfaces' resolution), so the picture every user of the
-// id draws from stays as it was unpacked.
+// draw from: nothing to convert, and the resolution a surface gives its
+// images, so that making one of it shares these pixels (a surface's painter
+// takes a copy of its own before it draws).
 QImage UnpackArtwork(const SArtwork& a)
 {
     static constexpr QImage::Format kFormats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
@@ -156,6 +157,9 @@ QImage UnpackArtwork(const SArtwork& a)
     if (LZ4_decompress_safe(reinterpret_cast<const char*>(a.data), reinterpret_cast<char*>(img.bits()),
                             static_cast<int>(a.size), size) != size)
         return QImage();
+    static const QImage kSurfaceForm = CSurface::SurfaceForm(QImage(1, 1, QImage::Format_RGB32));
+    img.setDotsPerMeterX(kSurfaceForm.dotsPerMeterX());
+    img.setDotsPerMeterY(kSurfaceForm.dotsPerMeterY());
     return img;
 }
 
