@@ -253,14 +253,13 @@ BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out)
 BOOL LoadResourcePicture(LPCTSTR type, UINT id, CBitmap::SPicture& out)
 {
     SEntry e;
-    if (!Store().Find(type, id, e) || (!e.art && !e.data) || !e.decoded ||
-        e.size > static_cast<std::size_t>(INT32_MAX))
+    if (!Store().Find(type, id, e))
         return FALSE;
-    SDecodedPicture& d = *e.decoded;
-    if (!EntryPictureSize(e).isValid())
+    const QSize size = EntryPictureSize(e);
+    if (!size.isValid())
         return FALSE;
-    out.width = d.size.width();
-    out.height = d.size.height();
+    out.width = size.width();
+    out.height = size.height();
     // The entry (bytes and decoded picture) is kept by the function, so the
     // pixels are those of the bytes found now.
     out.pixels = [e] {
