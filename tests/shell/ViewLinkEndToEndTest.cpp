@@ -385,7 +385,9 @@ TEST_P(ViewUsbLinkTest, AFactoryDefaultAnsweredAfterFortySecondsLosesNoLink)
     const LONGLONG start = RuntimeNowNs();
     view->SendSystemItem(kSysItemFactoryDefault, 0);
     ASSERT_TRUE(WaitFor(WM_WIFI_DEFAULT_DONE));
-    EXPECT_GE(First(WM_WIFI_DEFAULT_DONE)->atNs - start, 40000 * kMs);
+    // The processor counts whole milliseconds: its 40 s start at the tick
+    // the frame arrived in, up to a millisecond before the frame did.
+    EXPECT_GE(First(WM_WIFI_DEFAULT_DONE)->atNs - start, 40000 * kMs - kMs);
     EXPECT_EQ(First(WM_WIFI_DEFAULT_DONE)->lParam, 1);
     EXPECT_EQ(Count(WM_LINK_LOST), 0);
     EXPECT_EQ(Sim().Stats().factoryDefaults, 1);
