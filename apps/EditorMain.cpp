@@ -11,6 +11,7 @@
 
 #include "editor/EditorProfile.h"
 #include "platform/base/Clock.h"
+#include "platform/base/ProcessHeap.h"
 #include "platform/host/QtHost.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/WinApp.h"
@@ -50,6 +51,7 @@ void OnFirstBlit(HWND)
 int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv)
 {
     g_startNs = RuntimeNowNs();
+    PrepareProcessHeap();
     CQtHost::PrepareApplication();
     QApplication qapp(argc, argv);
     CQtHost::Install();

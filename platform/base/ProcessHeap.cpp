@@ -1,0 +1,58 @@
+#include "platform/base/ProcessHeap.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+// Under a sanitizer its own allocator serves the program: nothing to set.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DSP_SANITIZER_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define DSP_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+
+namespace {
+#ifdef DSP_SANITIZER_ALLOCATOR
+constexpr bool kOwnAllocator = false;
+#else
+constexpr bool kOwnAllocator = true;
+#endif
+std::atomic<bool> g_prepared{false};
+SProcessHeapSetup g_setup;
+constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+}  // namespace
+
+SProcessHeapSetup PrepareProcessHeap(std::size_t growBy)
+{
+    if (g_prepared.exchange(true))
+        return g_setup;
+    if (!kOwnAllocator || growBy < kLargePage || growBy > (std::size_t(1) << 29))
+        return g_setup;
+    // Blocks up to growBy come from the heap; the heap grows by growBy beyond
+    // what a request needs and keeps twice that before giving any back.
+    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(growBy)) != 1 || mallopt(M_TOP_PAD, static_cast<int>(growBy)) != 1 ||
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * growBy)) != 1)
+        return g_setup;
+    g_setup.growBy = growBy;
+    // Grow it now, by a request just larger than what is left on top: the
+    // heap then takes the pad at once, and the only byte the growth writes
+    // (the new top's header) lies within a page of the old end. A large page
+    // comes only where no small page was touched first, so the large pages
+    // start above that one.
+    const std::size_t left = mallinfo2().keepcost;
+    const auto oldEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    void* probe = std::malloc(left + 64);
+    if (!probe)
+        return g_setup;
+    std::free(probe);
+    const auto from = (oldEnd + 2 * 4096 + kLargePage - 1) & ~(kLargePage - 1);
+    const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
+    if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0)
+        g_setup.largePages = true;
+    return g_setup;
+}

@@ -1,0 +1,79 @@
+// The editors' heap set-up: large blocks from the heap and back to it, the
+// grown part in large pages where the system has them. Each suite runs in a
+// process of its own under ctest, so the settings reach no other test.
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <malloc.h>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/base/ProcessHeap.h"
+
+namespace {
+
+bool LargePagesOffered()
+{
+    std::ifstream f("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    return !text.empty() && text.find("[never]") == std::string::npos;
+}
+
+// The flags of the mapping holding address, from /proc/self/smaps.
+std::string MappingFlags(const void* address)
+{
+    const auto at = reinterpret_cast<unsigned long>(address);
+    std::ifstream f("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(f, line)) {
+        unsigned long lo = 0, hi = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (line.find("VmFlags:") == 0) {
+            if (inside)
+                return line;
+            continue;
+        }
+        if (range >> std::hex >> lo >> dash >> hi && dash == '-' && line.find(':') > line.find(' '))
+            inside = lo <= at && at < hi;
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(ProcessHeapTest, LargeBlocksComeFromTheGrownHeapAndAreReused)
+{
+    const SProcessHeapSetup setup = PrepareProcessHeap();
+    if (setup.growBy == 0)
+        GTEST_SKIP() << "the allocator in use takes no heap settings";
+    EXPECT_EQ(setup.growBy, std::size_t(64) << 20);
+
+    // A window-sized pixel buffer: no mapping of its own, and asked for again
+    // after being freed it is the same memory, already paged in.
+    const int mappedBefore = mallinfo2().hblks;
+    constexpr std::size_t kPixels = 8u << 20;
+    char* first = static_cast<char*>(std::malloc(kPixels));
+    ASSERT_NE(first, nullptr);
+    std::memset(first, 0x5A, kPixels);
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore);
+    std::free(first);
+    char* second = static_cast<char*>(std::malloc(kPixels));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(mallinfo2().hblks, mappedBefore);
+
+    // The grown part asks for large pages where the system offers them.
+    if (LargePagesOffered()) {
+        EXPECT_TRUE(setup.largePages);
+        EXPECT_NE(MappingFlags(second + kPixels / 2).find(" hg"), std::string::npos) << MappingFlags(second);
+    }
+    std::free(second);
+
+    // Once is enough: a second call reports the first's outcome.
+    const SProcessHeapSetup again = PrepareProcessHeap(std::size_t(4) << 20);
+    EXPECT_EQ(again.growBy, setup.growBy);
+    EXPECT_EQ(again.largePages, setup.largePages);
+}
