@@ -7,6 +7,7 @@
 // ratio (goal: at most 1.05, the rest being the link's own overhead).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,19 +54,35 @@ public:
     }
 };
 
-// The log is copied only when a frame has come since the last look: a copy
-// holds the processor's lock, which the serving thread needs for every
-// frame, and the link's time is what is measured here.
-bool StatusPollArrived(const dspsim::CSimProcessor& sim, int& framesSeen)
+// The first status poll, which follows the list: the processor's clock
+// (milliseconds of runtime time) when it came and the frames received up to
+// it and with it; atMs is -1 while it has not come. The log is copied only
+// when a frame has come since the last look: a copy holds the processor's
+// lock, which the serving thread needs for every frame.
+struct SStatusPoll {
+    std::int64_t atMs = -1;
+    int framesThrough = 0;
+};
+SStatusPoll FindStatusPoll(const dspsim::CSimProcessor& sim, int& framesSeen)
 {
     const int frames = sim.Stats().framesReceived;
     if (frames == framesSeen)
-        return false;
+        return {};
     framesSeen = frames;
     const auto log = sim.Log();
-    return !log.empty() && log.back().frame.command == 0xA2 && log.back().frame.block == 9 &&
-           log.back().frame.item == 3;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const dspsim::SSimFrame& f = log[i].frame;
+        if (f.command == 0xA2 && f.block == 9 && f.item == 3)
+            return {log[i].atMs, static_cast<int>(i + 1)};
+    }
+    return {};
 }
+
+// How often this thread looks. Each look is a deadline the simulated clock
+// stops at, and the time this thread then takes runs on it: looking every
+// millisecond cut every pause of the link in five and added its own wake-ups
+// to the link's time. The end is the poll's arrival, not the look's.
+constexpr DWORD kLookMs = 50;
 
 void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
 {
@@ -129,14 +146,15 @@ void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
         }
         g_netConnected = 1;
 
-        const LONGLONG start = RuntimeNowNs();
+        const ULONGLONG startMs = GetTickCount64();
         link.RunCommThread();
         int framesSeen = 0;
-        while (!StatusPollArrived(sim, framesSeen))
-            Sleep(1);
+        SStatusPoll poll;
+        while ((poll = FindStatusPoll(sim, framesSeen)).atMs < 0)
+            Sleep(kLookMs);
         link.StopCommThread(TRUE);
-        const double simSeconds = static_cast<double>(RuntimeNowNs() - start) / 1e9;
-        const int received = sim.Stats().framesReceived;
+        const double simSeconds = static_cast<double>(poll.atMs - static_cast<std::int64_t>(startMs)) / 1e3;
+        const int received = poll.framesThrough;
         const int scanned = received - frames;
         const int cycles = received + scanned;
         socket.Close();

@@ -705,7 +705,7 @@ void CSimProcessor::Record(const SSimFrame& f, EFrameVerdict verdict, EFrameFate
 {
     if (m_log.size() >= kLogLimit)
         m_log.pop_front();
-    m_log.push_back(SFrameRecord{f, verdict, fate, fault});
+    m_log.push_back(SFrameRecord{f, verdict, fate, fault, m_clock()});
 }
 
 std::vector<SFrameRecord> CSimProcessor::Log() const

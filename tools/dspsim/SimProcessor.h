@@ -69,6 +69,7 @@ struct SFrameRecord {
     EFrameVerdict verdict = EFrameVerdict::kOk;
     EFrameFate fate = EFrameFate::kIgnored;
     int fault = 0;  // id of the armed fault that hit it, 0 when none
+    std::int64_t atMs = 0;  // the processor's clock when it was complete
 };
 
 struct SSimStats {

@@ -177,7 +177,9 @@ void CSimTcpServer::ReceiveFromClient(int& received)
             received += static_cast<int>(n);
             m_bytesReceived += n;
             ActOnFaults();
-            if (m_client < 0)
+            // A short read emptied the socket: what comes later wakes the
+            // next wait, so no call is spent on finding it empty.
+            if (m_client < 0 || n < static_cast<ssize_t>(sizeof buf))
                 return;
             continue;
         }
@@ -204,6 +206,8 @@ int CSimTcpServer::RunOnce(int timeoutMs)
     }
     HANDLE handles[3];
     DWORD count = 0;
+    DWORD woke = WAIT_TIMEOUT;
+    // The listener first: a wait reports the first handle that is ready.
     if (m_hListener)
         handles[count++] = m_hListener;
     if (m_hClient)
@@ -211,7 +215,7 @@ int CSimTcpServer::RunOnce(int timeoutMs)
     if (m_hWake)
         handles[count++] = m_hWake;
     if (count > 0)
-        ::WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(wait < 0 ? 0 : wait));
+        woke = ::WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(wait < 0 ? 0 : wait));
     else
         ::Sleep(static_cast<DWORD>(wait < 0 ? 0 : wait));
     int received = 0;
@@ -219,10 +223,14 @@ int CSimTcpServer::RunOnce(int timeoutMs)
     // not find its old connection still counted as open.
     if (m_client >= 0)
         ReceiveFromClient(received);
-    if (m_listener >= 0)
+    // A connection waits only where the listener is ready (or nobody is
+    // connected yet); each frame then costs no look at an empty listener.
+    const bool listenerReady = m_hListener && woke == WAIT_OBJECT_0;
+    if (m_listener >= 0 && (listenerReady || m_client < 0)) {
         TakeConnection();
-    if (m_client >= 0)
-        ReceiveFromClient(received);
+        if (m_client >= 0)
+            ReceiveFromClient(received);
+    }
     SendReleased();
     return received;
 }
