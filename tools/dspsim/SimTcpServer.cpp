@@ -177,9 +177,7 @@ void CSimTcpServer::ReceiveFromClient(int& received)
             received += static_cast<int>(n);
             m_bytesReceived += n;
             ActOnFaults();
-            // A short read emptied the socket: what comes later wakes the
-            // next wait, so no call is spent on finding it empty.
-            if (m_client < 0 || n < static_cast<ssize_t>(sizeof buf))
+            if (m_client < 0)
                 return;
             continue;
         }
