@@ -20,6 +20,7 @@ public:
     CDropWnd() = default;
     ~CDropWnd() override;
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(CWnd* pOwner, UINT nID);
 
     CDropListBox* GetListBox() { return &m_list; }

@@ -47,6 +47,7 @@ public:
     CDisplayDlg(CWnd* pParent, const STransferWindowProfile& profile);
     ~CDisplayDlg() override;
 
+    using CDialog::Create;  // the general form stays callable
     // Creates the window, hidden.
     BOOL Create();
     // Shows the window over the parent and starts the timer; disables the

@@ -9,6 +9,7 @@ public:
     static constexpr UINT IDD = 109;
     explicit CLockDataDlg(CWnd* pParent = nullptr) : CDialog(IDD, pParent) {}
 
+    using CDialog::Create;  // the general form stays callable
     BOOL Create() { return CDialog::Create(IDD, m_pParentWnd); }
 
     CEdit m_editWrite;  // 1221

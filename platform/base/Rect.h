@@ -76,11 +76,10 @@ public:
         return !IsRectEmpty();
     }
 
-    constexpr bool operator==(const RECT& o) const
-    {
-        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-    }
-    constexpr bool operator!=(const RECT& o) const { return !(*this == o); }
+    // One exact form for two CRects and one for a CRect and a RECT (either
+    // side): C++20 reads a != b and b == a from these without an ambiguity.
+    friend constexpr bool operator==(const CRect& a, const CRect& b) { return SameRect(a, b); }
+    friend constexpr bool operator==(const CRect& a, const RECT& b) { return SameRect(a, b); }
     CRect operator&(const RECT& o) const { CRect r; r.IntersectRect(*this, o); return r; }
     CRect operator|(const RECT& o) const { CRect r; r.UnionRect(*this, o); return r; }
     CRect& operator&=(const RECT& o) { IntersectRect(*this, o); return *this; }
@@ -89,4 +88,10 @@ public:
     CRect operator-(const POINT& p) const { CRect r(*this); r.OffsetRect(-p.x, -p.y); return r; }
     CRect& operator+=(const POINT& p) { OffsetRect(p); return *this; }
     CRect& operator-=(const POINT& p) { OffsetRect(-p.x, -p.y); return *this; }
+
+private:
+    static constexpr bool SameRect(const RECT& a, const RECT& b)
+    {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
 };

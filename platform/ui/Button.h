@@ -11,6 +11,7 @@ class CButton : public CWnd {
 public:
     CButton() = default;
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetCheck() const;

@@ -47,6 +47,7 @@ public:
     CComboBox();
     ~CComboBox() override;
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetCount() const;

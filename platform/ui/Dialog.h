@@ -35,6 +35,7 @@ public:
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
 
+    using CWnd::Create;  // the general form stays callable
     // Modeless: creates the dialog (shown when the template says WS_VISIBLE).
     virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     BOOL CreateIndirect(const SDialogTemplate* pTemplate, CWnd* pParentWnd = nullptr, UINT nID = 0);

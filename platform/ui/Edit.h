@@ -31,6 +31,7 @@ class CEdit : public CWnd {
 public:
     CEdit() = default;
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);

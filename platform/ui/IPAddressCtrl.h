@@ -48,6 +48,7 @@ class CIPAddressCtrl : public CWnd {
 public:
     CIPAddressCtrl() = default;
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     BOOL IsBlank() const;

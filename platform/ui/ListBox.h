@@ -16,6 +16,7 @@ class CListBox : public CWnd {
 public:
     CListBox() = default;
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetCount() const { return static_cast<int>(m_items.size()); }

@@ -132,6 +132,7 @@ public:
 
     CListCtrl();
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     CHeaderCtrl* GetHeaderCtrl() const;

@@ -9,6 +9,7 @@ class CProgressCtrl : public CWnd {
 public:
     CProgressCtrl() = default;
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     void SetRange(short nLower, short nUpper);

@@ -16,6 +16,7 @@ public:
     CSpinButtonCtrl() = default;
     ~CSpinButtonCtrl() override;
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     CWnd* SetBuddy(CWnd* pWndBuddy);

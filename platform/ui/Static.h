@@ -15,6 +15,7 @@ class CStatic : public CWnd {
 public:
     CStatic() = default;
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
     HBITMAP SetBitmap(HBITMAP hBitmap);
     HBITMAP GetBitmap() const;

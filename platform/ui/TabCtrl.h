@@ -58,6 +58,7 @@ public:
     static constexpr int kMinItemWidth = 40;
     static constexpr int kFrame = 4;
 
+    using CWnd::Create;  // the general form stays callable
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     LONG InsertItem(int nItem, LPCTSTR lpszItem);

@@ -15,6 +15,7 @@ public:
 
     static constexpr UINT kInitialDelayMs = 500;
 
+    using CWnd::Create;  // the general form stays callable
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
     // A tool: a window, or a rectangle of it (client coordinates) with an id.
     BOOL AddTool(CWnd* pWnd, LPCTSTR lpszText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);

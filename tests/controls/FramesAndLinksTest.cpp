@@ -114,7 +114,7 @@ TEST_F(FramesAndLinksTest, LinkIndicatorFontOrTheContextsOwnAndKindsByTheRule)
 
 class CGroupProbe {
 public:
-    CGroupProbe(CFramedGroupBox& box) : m_box(box)
+    explicit CGroupProbe(CFramedGroupBox& box)
     {
         CClientDC dc(&box);
         CString text;
@@ -126,9 +126,6 @@ public:
         y = f.top + h0 / 2 - 1;
     }
     int h0 = 0, cx = 0, y = 0;
-
-private:
-    CFramedGroupBox& m_box;
 };
 
 TEST_F(FramesAndLinksTest, GroupBoxFramesAtTheirCoordinates)

@@ -174,7 +174,7 @@ protected:
     {
         auto list = [] { return dynamic_cast<CProgramDlg*>(g_pProgramDlg); };
         for (auto& step : steps)
-            ui.WhenIdle([this, list, step] {
+            ui.WhenIdle([list, step] {
                 CProgramDlg* dlg = list();
                 ASSERT_NE(dlg, nullptr) << "the list is not open";
                 step(*dlg);

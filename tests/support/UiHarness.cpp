@@ -21,7 +21,13 @@ CUiHarness::~CUiHarness()
 void CUiHarness::WhenIdle(std::function<void()> step)
 {
     m_scripted = true;
-    m_idleSteps.push_back(std::move(step));
+    m_idleSteps.push_back(SStep{std::move(step), {}, {}});
+}
+
+void CUiHarness::WhenReady(std::function<bool()> ready, std::function<void()> step)
+{
+    m_scripted = true;
+    m_idleSteps.push_back(SStep{std::move(step), std::move(ready), {}});
 }
 
 void CUiHarness::WhenIdleAdvance(DWORD ms)
@@ -39,7 +45,20 @@ BOOL CUiHarness::OnIdle()
         PostQuitMessage(0);
         return TRUE;
     }
-    auto step = std::move(m_idleSteps.front());
+    SStep& front = m_idleSteps.front();
+    if (front.ready && !front.ready()) {
+        // Its bound starts when it is first looked at, so the steps before
+        // it do not use it up.
+        const auto now = std::chrono::steady_clock::now();
+        if (front.giveUp == std::chrono::steady_clock::time_point{})
+            front.giveUp = now + std::chrono::minutes(1);
+        if (now < front.giveUp)
+            return FALSE;
+        ADD_FAILURE() << "the window a step waited for never became active";
+        m_idleSteps.pop_front();
+        return TRUE;
+    }
+    auto step = std::move(front.run);
     m_idleSteps.pop_front();
     step();
     return TRUE;

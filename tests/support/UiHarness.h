@@ -42,12 +42,19 @@ public:
     void WhenIdle(std::function<void()> step);
     // A step for a window of type TWnd: it runs at the first wait while such
     // a window is active. Waits before it comes up (a loop that waits for
-    // the link's worker on the way to a dialog) pass it on to the next wait;
-    // if none comes up within 30 s of real time the test fails.
+    // the link's worker on the way to a dialog) block as usual meanwhile, so
+    // the other threads, and a simulated clock, go on as in the program; the
+    // step is looked at again whenever such a wait wakes. If a wait finds
+    // the window still missing a minute of real time later, the test fails
+    // (a wait that never wakes is ended by the case watchdog).
     template <class TWnd>
     void WhenActive(std::function<void(TWnd&)> step)
     {
-        WhenActiveUntil<TWnd>(std::move(step), std::chrono::steady_clock::now() + std::chrono::seconds(30));
+        WhenReady([] { return dynamic_cast<TWnd*>(CWnd::GetActiveWindow()) != nullptr; },
+                  [step = std::move(step)] {
+                      if (auto* w = dynamic_cast<TWnd*>(CWnd::GetActiveWindow()))
+                          step(*w);
+                  });
     }
     // A step that moves the clock by ms.
     void WhenIdleAdvance(DWORD ms);
@@ -83,18 +90,14 @@ public:
     static bool SavePng(CWnd* w, const char* path);
 
 private:
-    template <class TWnd>
-    void WhenActiveUntil(std::function<void(TWnd&)> step, std::chrono::steady_clock::time_point end)
-    {
-        WhenIdle([this, step = std::move(step), end]() mutable {
-            if (auto* w = dynamic_cast<TWnd*>(CWnd::GetActiveWindow()))
-                step(*w);
-            else if (std::chrono::steady_clock::now() < end)
-                WhenActiveUntil<TWnd>(std::move(step), end);
-            else
-                ADD_FAILURE() << "the window a step waited for never became active";
-        });
-    }
+    struct SStep {
+        std::function<void()> run;
+        // Empty: the step runs at the first wait.
+        std::function<bool()> ready;
+        std::chrono::steady_clock::time_point giveUp;
+    };
+    // A step that runs at the first wait where ready() holds.
+    void WhenReady(std::function<bool()> ready, std::function<void()> step);
 
     static HWND TopOf(CWnd* w);
     static POINT ScreenPoint(CWnd* w, CPoint client);
@@ -102,7 +105,7 @@ private:
     BOOL OnIdle();
 
     std::optional<CFakeClockScope> m_clock;
-    std::deque<std::function<void()>> m_idleSteps;
+    std::deque<SStep> m_idleSteps;
     bool m_stalled = false;
     bool m_scripted = false;
 };

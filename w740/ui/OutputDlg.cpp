@@ -419,13 +419,13 @@ void COutputDlg::OnCrossoverFrequency(BOOL high)
         if (tweeter && bound < freq && bound < kTweeterFloor) {
             // Lowering the high-pass to the low-pass would take a tweeter
             // under its floor: the low-pass opens instead.
-            const int open = kCrossoverOpen;
+            constexpr int open = kCrossoverOpen;
             {
                 CModelLock lock;
                 lpf->SetFreq(open, TRUE);
             }
             LpfSpin().SetPos(open);
-            ForLinkedFilters(out->GetLowPassIndex(), [open](CFilter* p) { p->SetFreq(open, TRUE); });
+            ForLinkedFilters(out->GetLowPassIndex(), [](CFilter* p) { p->SetFreq(open, TRUE); });
         } else if (high ? bound < freq : freq < bound) {
             freq = bound;
             spin.SetPos(freq);
