@@ -327,6 +327,9 @@ TEST_F(ViewFormTest, ExitAskedCancelStaysNoEndsWithTheLinkReleased)
     ds::CSimHidDevice& device = AddUsbDevice();
     Start();
     ASSERT_TRUE(view->IsLinkRunning());
+    // Asked once the processor is read back, as a user can ask: the transfer
+    // window holds the form's input (and any box's) while it is up.
+    ASSERT_TRUE(PumpUntil([&] { return GotHandshake(device.Processor()) && InStep(); }, 20000));
 
     BOOL yesEnabled = TRUE;
     AnswerExit(IDCANCEL, &yesEnabled);
@@ -505,7 +508,10 @@ TEST_F(ViewFormTest, TheEditorFindsTheNetworkProcessorNamedInItsSettingsAndEndsO
     CSettingsStore::Default().SetString(CQE305View::NetworkKey().GetString(), "Address", "127.0.0.1");
     CSettingsStore::Default().SetNumber(CQE305View::NetworkKey().GetString(), "Port", static_cast<DWORD>(server.Port()));
     Start();
-    EXPECT_EQ(g_connectionMode, 0);
+    // The check runs on the link's own threads: on a loaded machine it may
+    // have found the processor before the start-up returned. Either way no
+    // other transport is chosen.
+    EXPECT_TRUE(g_connectionMode == 0 || g_connectionMode == 2) << g_connectionMode;
     ASSERT_TRUE(PumpUntil([&] { return view->IsLinkRunning(); }, 20000));
     EXPECT_EQ(g_connectionMode, 2);
     EXPECT_TRUE(view->ShowsConnected());
