@@ -28,6 +28,7 @@
 #include "shell/VersionDlg.h"
 #include "tools/dspsim/SimTcpServerThread.h"
 #include "EditorFixture.h"
+#include "support/LoopbackNet.h"
 #include "support/WindowText.h"
 
 namespace {
@@ -695,7 +696,12 @@ TEST_F(UpgradeDialogTest, NetworkRetriesEndInTheFailureNoticeWhileTheDialogKeeps
     WriteUpdateFile(false, 150);
     AddConnectedDevice();
     MakeNetworkReachable();
-    m_server.Stop();  // reachable, but nobody answers the connect
+    // Reachable, but nobody answers the connect: the server's port is held
+    // unanswered, so that no server of another test can be given it.
+    const int port = m_server.Port();
+    m_server.Stop();
+    testsupport::CRefusingPort refusing(port);
+    ASSERT_TRUE(refusing.Bound());
     ui.RunUntilIdle();
     std::vector<std::string> shown;
     bool answeredDuringPing = false;
