@@ -59,12 +59,15 @@ function(dsp_add_test_suites name)
   set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(NOT EXISTS [==[${tests_file}]==] OR
-   [==[$<TARGET_FILE:${name}>]==] IS_NEWER_THAN [==[${tests_file}]==])
+   [==[$<TARGET_FILE:${name}>]==] IS_NEWER_THAN [==[${tests_file}]==] OR
+   [==[${include_file}]==] IS_NEWER_THAN [==[${tests_file}]==])
   execute_process(COMMAND [==[${CMAKE_COMMAND}]==]
     \"-DTEST_EXECUTABLE=$<TARGET_FILE:${name}>\"
     \"-DTEST_FILE=${tests_file}\"
     -DTEST_TIMEOUT=${DSP_SUITE_TIMEOUT}
     -DTEST_ENVIRONMENT=QT_QPA_PLATFORM=offscreen
+    \"-DLONG_SUITES=${DSP_LONG_SUITES}\"
+    \"-DSPLIT_SUITES=${DSP_SPLIT_SUITES}\"
     -P \"${PROJECT_SOURCE_DIR}/cmake/DspTestSuites.cmake\"
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)

@@ -3,7 +3,10 @@
 # TEST_FILE. A suite runs in one process, so the program's start-up (the GUI
 # application, fonts, artwork) is paid once per suite instead of once per case;
 # each case still has its own time limit (tests/support/CaseWatchdog.cpp).
-# Expects TEST_EXECUTABLE, TEST_FILE, TEST_TIMEOUT, TEST_ENVIRONMENT.
+# Expects TEST_EXECUTABLE, TEST_FILE, TEST_TIMEOUT, TEST_ENVIRONMENT; and
+# LONG_SUITES (started first) and SPLIT_SUITES (a test per case), each a
+# comma-separated list of suite names.
+cmake_minimum_required(VERSION 3.25)
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen "${TEST_EXECUTABLE}" --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -23,7 +26,13 @@ macro(add_one name filter)
     "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${TEST_TIMEOUT} ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
 endmacro()
+string(REPLACE "," ";" long_suites "${LONG_SUITES}")
+string(REPLACE "," ";" split_suites "${SPLIT_SUITES}")
+macro(start_first name)
+  string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES COST 1000)\n")
+endmacro()
 set(suite "")
+set(split OFF)
 foreach(line IN LISTS lines)
   # Suite lines start in the first column and end in a dot, perhaps followed
   # by a type parameter comment; case lines are indented. The instances of a
@@ -31,11 +40,20 @@ foreach(line IN LISTS lines)
   # is a test of its own, so they run side by side.
   if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
     set(suite "${CMAKE_MATCH_1}")
-    if(NOT suite MATCHES "/")
+    set(split OFF)
+    if(suite MATCHES "/" OR suite IN_LIST split_suites)
+      set(split ON)
+    else()
       add_one("${suite}" "${suite}.*")
+      if(suite IN_LIST long_suites)
+        start_first("${suite}")
+      endif()
     endif()
-  elseif(suite MATCHES "/" AND line MATCHES "^  ([^ #]+)")
+  elseif(split AND line MATCHES "^  ([^ #]+)")
     add_one("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}")
+    if(suite IN_LIST long_suites)
+      start_first("${suite}.${CMAKE_MATCH_1}")
+    endif()
   endif()
 endforeach()
 file(WRITE "${TEST_FILE}" "${script}")
