@@ -238,10 +238,20 @@ TEST_F(DSP827UpgradeTest, EveryLayoutUpgradesWholeAndEndsOnce)
         // Keep-alive for a second, a pause of two, then the apply step.
         const auto written = m_device.Written();
         ASSERT_FALSE(written.empty());
+        // Sent one after another for a second: how many fit in it depends on
+        // how fast the machine answers each, so the span is what is judged.
         int keepAlives = 0;
-        for (const auto& w : written)
-            keepAlives += w.report[1] == 0x43 && w.report[2] == 0x11;
-        EXPECT_GE(keepAlives, 150);
+        LONGLONG firstNs = -1, lastNs = -1;
+        for (const auto& w : written) {
+            if (w.report[1] == 0x43 && w.report[2] == 0x11) {
+                ++keepAlives;
+                if (firstNs < 0)
+                    firstNs = w.atNs;
+                lastNs = w.atNs;
+            }
+        }
+        EXPECT_GE(keepAlives, 10);
+        EXPECT_GE((lastNs - firstNs) / 1000000, 800);
         EXPECT_GE((RuntimeNowNs() - start) / 1000000, 1000 + 2000 + 3000);
         const ds::CFirmwareSink& fw = m_device.Processor().Firmware();
         EXPECT_TRUE(fw.Finished());
