@@ -445,11 +445,20 @@ TEST_P(ViewLinkTest, ARefusalOrALostAnswerIsResentOverTcpAndLosesTheLinkOverUsb)
                 const LONGLONG lostAt = First(WM_LINK_LOST)->atNs;
                 StopLink();
                 EXPECT_EQ(Count(WM_LINK_LOST), 1);
-                EXPECT_EQ(Count(WM_TRANSFER_END), 0);
-                // From the last report of the faulted frame.
+                // The worker's next cycle may write the frame again before
+                // the view takes the notice and stops the link, and the
+                // answer to the last frame may then end the transfer: what
+                // counts is that it did not end before the notice.
+                const auto lost = std::find_if(m_notices.begin(), m_notices.end(),
+                                               [](const SNoticeAt& s) { return s.message == WM_LINK_LOST; });
+                EXPECT_TRUE(std::none_of(m_notices.begin(), lost,
+                                         [](const SNoticeAt& s) { return s.message == WM_TRANSFER_END; }));
+                // From the last report of the faulted frame. Reports the
+                // next cycle wrote come within moments of the notice, where
+                // the faulted frame's came seconds before.
                 LONGLONG sentAt = 0;
                 for (const auto& w : m_device->Written())
-                    if (w.atNs < lostAt)
+                    if (w.atNs < lostAt - 1000 * kMs)
                         sentAt = w.atNs;
                 const LONGLONG after = (lostAt - sentAt) / kMs;
                 EXPECT_GE(after, 2000);
