@@ -258,7 +258,11 @@ void CDSP827View::ApplyCurvePoint(int point)
     if (!filter)
         return;
     CNumSpin& spin = point == kStripHighPassPoint ? m_spinHighPass : m_spinLowPass;
-    spin.SetPos(static_cast<int>(filter->GetFreq()));
+    {
+        // The filter's frequency as the curve left it, shown as a load shows it.
+        CRefreshScope refresh;
+        spin.SetPos(static_cast<int>(filter->GetFreq()));
+    }
     if (point == kStripHighPassPoint)
         SyncLinkedHighPassFreq();
     else

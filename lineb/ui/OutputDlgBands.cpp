@@ -138,6 +138,9 @@ void COutputDlg::OnBandBypassButton(int i)
     if (m_nBypass) {
         ShowBandBypassed(TRUE, i);
     } else {
+        // The band's own gain shown again: one the processor holds outside
+        // the field's range is held to it quietly, as a load does.
+        CRefreshScope refresh;
         const int gain = band->GetGainPos();
         m_spinGain[i].SetPos(gain);
         m_fader[i].SetInvertedPos(gain);
@@ -210,6 +213,8 @@ void COutputDlg::OnBypassAllButton()
         ShowAllBypassed(all ? FALSE : TRUE);
         return;
     }
+    // Restoring shows the bands' own gains again, under the rule of a load.
+    CRefreshScope refresh;
     for (int i = 0; i < kBands; ++i) {
         CFilter* band = Band(i);
         if (!all) {
