@@ -353,9 +353,12 @@ void COutputDlg::SetModel(CKTV_Data* pModel)
 void COutputDlg::ShowPage(int nCmdShow)
 {
     ShowWindow(nCmdShow);
-    // The level page may have changed the master meanwhile.
-    if (nCmdShow != SW_HIDE)
+    // The level page may have changed the master and the delays meanwhile.
+    if (nCmdShow != SW_HIDE) {
         ShowMasterVolume();
+        for (int o = 0; o < kStripCount; ++o)
+            ShowDelayOf(o);
+    }
 }
 
 void COutputDlg::RefreshAll()
