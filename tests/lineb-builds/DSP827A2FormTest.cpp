@@ -138,6 +138,32 @@ TEST_F(DSP827A2FormTest, ModelLabelDrawsItsTenthCharacterInTheSecondFont)
     EXPECT_TRUE(CUiHarness::SavePng(App().m_pMainWnd, SCREENSHOT_DIR "/dsp827a2_form_en.png"));
 }
 
+// Label 1873 stays hidden on the form; drawn, it shows the build's version
+// text in white Arial 18 on its red ground from the top-left corner, the
+// tenth character in the second font.
+TEST_F(DSP827A2FormTest, VersionLabelDrawsItsTenthCharacterInTheSecondFont)
+{
+    lineb::CDSP827View* view = StartForm();
+    ASSERT_NE(view, nullptr);
+    lineb::CFontStatic& label = view->m_labelVersion;
+    ui.RunUntilIdle();
+    EXPECT_FALSE(label.IsWindowVisible());
+    EXPECT_EQ(A2WindowText(label), "DSP 827-A2-1.01(F)");
+    label.ShowWindow(SW_SHOW);
+    ui.RunUntilIdle();
+    CRect rc;
+    label.GetClientRect(&rc);
+    const std::vector<COLORREF> background(static_cast<size_t>(rc.Width() * rc.Height()), RGB(255, 0, 0));
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(18, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, "Arial"));
+    const std::vector<COLORREF> want = testsupport::SpecialCharDrawing(background, rc.Width(), rc.Height(), font,
+                                                                       RGB(255, 255, 255), "DSP 827-A2-1.01(F)", 9);
+    EXPECT_EQ(testsupport::FirstDifference(testsupport::ClientPixels(&label), want, rc.Width()), "");
+    EXPECT_TRUE(CUiHarness::SavePng(App().m_pMainWnd, SCREENSHOT_DIR "/dsp827a2_version_label_shown.png"));
+    label.ShowWindow(SW_HIDE);
+}
+
 // The help dialog sets its version label to the build's text and draws its
 // tenth character in the second font.
 TEST_F(DSP827A2FormTest, HelpDialogVersionLabel)

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <QImage>
+
+#include "controls/BitmapSlider.h"
 #include "lineb-builds/DSP827A2Build.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTV_Data.h"
@@ -172,6 +175,69 @@ TEST_F(DSP827AFormTest, TheMasterReachesSixDecibelsTheOutputsStopAtZero)
     }
     EXPECT_EQ(view->m_sliderVolume[1].GetRangeMax(), 60);
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// Where a fader's knob (picture 218, or 219 while active) is drawn in its
+// client pixels, its see-through key colour aside; (-1, -1) when nowhere.
+CPoint FormTestKnobAt(CBitmapSlider& fader)
+{
+    CRect rc;
+    fader.GetClientRect(&rc);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < rc.Height(); ++y)
+        for (int x = 0; x < rc.Width(); ++x)
+            pixels.push_back(CUiHarness::Pixel(&fader, x, y));
+    for (UINT id : {218u, 219u}) {
+        QImage knob;
+        if (!LoadResourceImage(RT_BITMAP, id, knob))
+            continue;
+        const QRgb key = knob.pixel(0, 0);
+        for (int y = 0; y + knob.height() <= rc.Height(); ++y) {
+            for (int x = 0; x + knob.width() <= rc.Width(); ++x) {
+                bool all = true;
+                for (int j = 0; j < knob.height() && all; ++j) {
+                    for (int i = 0; i < knob.width() && all; ++i) {
+                        const QRgb p = knob.pixel(i, j);
+                        all = p == key || pixels[static_cast<size_t>((y + j) * rc.Width() + x + i)] ==
+                                              RGB(qRed(p), qGreen(p), qBlue(p));
+                    }
+                }
+                if (all)
+                    return CPoint(x, y);
+            }
+        }
+    }
+    return CPoint(-1, -1);
+}
+
+// The master's knob runs 27 pixels from its fader's left edge and from 2
+// below its top; an output's 28 from the left and from 6 below the top
+// (DSP827 has them at 32 and 30).
+TEST_F(DSP827AFormTest, TheMasterAndOutputKnobsStandAtThisBuildsMargins)
+{
+    struct SCase {
+        const char* what;
+        CBitmapSlider& fader;
+        int top;
+        CPoint knobAtTop;
+    } const cases[] = {
+        {"master", view->m_sliderMaster, 66, CPoint(27, 2)},
+        {"output 3", view->m_sliderVolume[2], 60, CPoint(28, 6)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fader.SetInvertedPos(c.top);
+        c.fader.Invalidate();
+        ui.RunUntilIdle();
+        EXPECT_EQ(FormTestKnobAt(c.fader), c.knobAtTop);
+        c.fader.SetInvertedPos(0);
+        c.fader.Invalidate();
+        ui.RunUntilIdle();
+        const CPoint low = FormTestKnobAt(c.fader);
+        EXPECT_EQ(low.x, c.knobAtTop.x);
+        EXPECT_GT(low.y, c.knobAtTop.y + 100);
+    }
+    EXPECT_TRUE(CUiHarness::SavePng(App().m_pMainWnd, SCREENSHOT_DIR "/dsp827a_form_knobs_low.png"));
 }
 
 // Spin 2310+n is output n's delay spin; 2307..2309 and 2316..2336 reach

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <QImage>
 
 #include "DSP827Fixture.h"
 #include "lineb/KTV_Data.h"
@@ -28,6 +31,7 @@
 #include "model/SharedTexts.h"
 #include "model/UiLanguage.h"
 #include "platform/base/SettingsStore.h"
+#include "resources/Resources.h"
 #include "support/BoxCapture.h"
 #include "support/LockedFolder.h"
 #include "support/ScriptedFileChooser.h"
@@ -48,6 +52,28 @@ std::string CmdListText(lineb::CComBoxBtn& box, int index)
     CString text;
     box.GetDropWnd()->GetListBox()->GetText(index, text);
     return text.GetString();
+}
+
+// "" when the key's pixels on its window show the picture from its top-left
+// corner (nine in ten of the pixels the two share); else how far they differ.
+std::string CmdPictureShown(CWnd& key, UINT id)
+{
+    QImage picture;
+    if (!LoadResourceImage(RT_BITMAP, id, picture))
+        return "no picture " + std::to_string(id);
+    CRect rc;
+    key.GetClientRect(&rc);
+    const int w = std::min(rc.Width(), picture.width()), h = std::min(rc.Height(), picture.height());
+    int same = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = picture.pixel(x, y);
+            same += CUiHarness::Pixel(&key, x, y) == RGB(qRed(p), qGreen(p), qBlue(p));
+        }
+    if (w > 0 && h > 0 && same * 10 >= w * h * 9)
+        return "";
+    return "picture " + std::to_string(id) + ": " + std::to_string(same) + " of " + std::to_string(w * h) +
+           " pixels shown";
 }
 
 // A folder of its own, removed with what it holds.
@@ -220,7 +246,15 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         EXPECT_EQ(CmdListText(view->m_comboDelayUnit, 2), c.unit);
         EXPECT_EQ(testsupport::Text(view->m_editVolume[4]), c.levelOff);
 
-        view->UpdateWindow();
+        // The form as the user sees it: every control drawn on the window,
+        // each key showing its picture in this language.
+        ui.RunUntilIdle();
+        EXPECT_EQ(CmdPictureShown(view->m_btnConnect, c.connectKey), "");
+        for (const SKey& k : keys) {
+            if (k.key->IsWindowVisible()) {
+                EXPECT_EQ(CmdPictureShown(*k.key, k.key->ShownBitmap()), "") << k.name;
+            }
+        }
         const std::string shot = std::string(SCREENSHOT_DIR "/lineb_form_language_") + (c.chinese ? "cn" : "en") +
                                  (c.connected ? "_connected.png" : "_idle.png");
         EXPECT_TRUE(CUiHarness::SavePng(App().m_pMainWnd, shot.c_str())) << shot;
