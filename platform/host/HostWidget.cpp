@@ -407,7 +407,10 @@ void CHostWidget::focusInEvent(QFocusEvent*)
 
 void CHostWidget::focusOutEvent(QFocusEvent*)
 {
-    UiPostHostActivated(m_hwnd, FALSE);
+    // Only the program's losing the keys to another program is told: a move
+    // between its own windows is the layer's activation already.
+    if (!QGuiApplication::focusWindow())
+        UiPostHostActivated(m_hwnd, FALSE);
 }
 
 void CHostWidget::moveEvent(QMoveEvent* e)

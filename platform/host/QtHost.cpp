@@ -85,7 +85,13 @@ int CQtHost::Run()
 IHostWindow* CQtHost::CreateHostWindow(CWnd* pWnd, CSurface& surface, IHostWindow* ownerHost)
 {
     auto* owner = dynamic_cast<CHostWidget*>(ownerHost);
-    return new CHostWidget(pWnd->m_hWnd, surface, owner);
+    auto* host = new CHostWidget(pWnd->m_hWnd, surface, owner);
+    if (pWnd->GetExStyle() & WS_EX_NOACTIVATE) {
+        // The desktop gives such a window neither the activation nor the keys.
+        host->setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+        host->setFocusPolicy(Qt::NoFocus);
+    }
+    return host;
 }
 
 void CQtHost::Ring()

@@ -543,3 +543,13 @@ void CButton::Draw(CDC& dc, UINT action)
     if (oldFont)
         dc.SelectObject(oldFont);
 }
+
+void CButton::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CButton*>(&previous);
+    if (!p)
+        return;
+    m_state = p->m_state & ~static_cast<UINT>(BST_PUSHED);
+    m_hBitmap = p->m_hBitmap;
+}

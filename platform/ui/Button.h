@@ -12,6 +12,7 @@ public:
     CButton() = default;
 
     using CWnd::Create;  // the general form stays callable
+    void TakeClassData(CWnd& previous) override;
     virtual BOOL Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetCheck() const;

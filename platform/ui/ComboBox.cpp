@@ -1,6 +1,7 @@
 #include "platform/ui/ComboBox.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
@@ -29,6 +30,51 @@ CWnd* CComboBox::GetDroppedList() const
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::Create(WC_COMBOBOX, "", dwStyle, rect, pParentWnd, nID);
+}
+
+void CComboBox::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CComboBox*>(&previous);
+    if (!p)
+        return;
+    if (p->m_dropped) {
+        // Taken over while down: the list goes up unchanged.
+        p->m_dropped = FALSE;
+        p->m_drop->Close();
+        if (GetCapture() == this)
+            ReleaseCapture();
+    }
+    m_items = std::move(p->m_items);
+    m_sel = p->m_sel;
+    m_droppedHeight = p->m_droppedHeight;
+    m_droppedWidth = p->m_droppedWidth;
+    m_fieldHeight = p->m_fieldHeight;
+    m_horizontalExtent = p->m_horizontalExtent;
+    m_hEdit = p->m_hEdit;
+    // The edit part made by the previous object goes on with this one's.
+    if (p->m_edit.m_hWnd && p->m_edit.m_hWnd == m_hEdit)
+        m_edit.SubclassWindow(m_hEdit);
+}
+
+int CComboBox::ListRowHeight() const
+{
+    CFont* font = GetFont();
+    CDC* dc = const_cast<CComboBox*>(this)->GetDC();
+    CFont* old = font ? dc->SelectObject(font) : nullptr;
+    TEXTMETRIC tm{};
+    dc->GetTextMetrics(&tm);
+    if (old)
+        dc->SelectObject(old);
+    const_cast<CComboBox*>(this)->ReleaseDC(dc);
+    return static_cast<int>(tm.tmHeight) + 2;
+}
+
+int CComboBox::ListRoom() const
+{
+    CRect field;
+    GetWindowRect(&field);
+    return std::max(1, (m_droppedHeight - field.Height()) / ListRowHeight());
 }
 
 // ---------------------------------------------------------------- operations (as messages)
@@ -498,10 +544,21 @@ void CComboBox::CloseUp(int choice)
     if (GetCapture() == this)
         ReleaseCapture();
     const HWND self = m_hWnd;
-    if (choice >= 0 && choice < static_cast<int>(m_items.size()))
+    if (choice >= 0 && choice < static_cast<int>(m_items.size())) {
         Select(choice, true);
+        if (IsWindow(self))
+            Notify(CBN_SELENDOK);
+    } else {
+        Notify(CBN_SELENDCANCEL);
+    }
     if (IsWindow(self))
         Notify(CBN_CLOSEUP);
+}
+
+void CComboBox::OnCancelMode()
+{
+    CloseUp(-1);
+    CWnd::OnCancelMode();
 }
 
 void CComboBox::OnCaptureChanged(CWnd* pWnd)
@@ -527,23 +584,61 @@ void CComboBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         CloseUp(nChar == VK_RETURN ? hot : -1);
         return;
     }
-    int next = m_sel;
+    const int from = m_dropped ? m_drop->GetHotRow() : m_sel;
+    // A page moves by the rows the list shows, less the one kept in view.
+    const int page = std::max(1, (m_dropped ? m_drop->GetShownRows() : std::min(count, ListRoom())) - 1);
+    int next = from;
     switch (nChar) {
     case VK_UP:
-    case VK_LEFT: next = m_sel < 0 ? 0 : std::max(0, m_sel - 1); break;
+    case VK_LEFT: next = from - 1; break;
     case VK_DOWN:
-    case VK_RIGHT: next = std::min(count - 1, m_sel + 1); break;
+    case VK_RIGHT: next = from + 1; break;
+    case VK_PRIOR: next = from - page; break;
+    case VK_NEXT: next = from < 0 ? page - 1 : from + page; break;
     case VK_HOME: next = 0; break;
     case VK_END: next = count - 1; break;
     default:
         CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
         return;
     }
-    if (count > 0 && next != m_sel) {
-        Select(next, true);
-        if (m_dropped && m_drop)
-            m_drop->SetHotRow(m_sel);
+    if (count > 0)
+        MoveTo(std::clamp(next, 0, count - 1));
+}
+
+void CComboBox::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    // A typed letter moves to the next entry that begins with it.
+    if (Edit() || nChar <= ' ' || nChar == 0x7F) {
+        CWnd::OnChar(nChar, nRepCnt, nFlags);
+        return;
     }
+    char utf8[5] = {};
+    if (nChar < 0x80) {
+        utf8[0] = static_cast<char>(nChar);
+    } else if (nChar < 0x800) {
+        utf8[0] = static_cast<char>(0xC0 | (nChar >> 6));
+        utf8[1] = static_cast<char>(0x80 | (nChar & 0x3F));
+    } else if (nChar < 0x10000) {
+        utf8[0] = static_cast<char>(0xE0 | (nChar >> 12));
+        utf8[1] = static_cast<char>(0x80 | ((nChar >> 6) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | (nChar & 0x3F));
+    } else {
+        utf8[0] = static_cast<char>(0xF0 | (nChar >> 18));
+        utf8[1] = static_cast<char>(0x80 | ((nChar >> 12) & 0x3F));
+        utf8[2] = static_cast<char>(0x80 | ((nChar >> 6) & 0x3F));
+        utf8[3] = static_cast<char>(0x80 | (nChar & 0x3F));
+    }
+    const int found = FindString(m_dropped ? m_drop->GetHotRow() : m_sel, utf8);
+    if (found != CB_ERR)
+        MoveTo(found);
+}
+
+void CComboBox::MoveTo(int index)
+{
+    if (m_dropped && m_drop)
+        m_drop->SetHotRow(index);
+    else if (index != m_sel)
+        Select(index, true);
 }
 
 BOOL CComboBox::OnMouseWheel(UINT, short zDelta, CPoint)

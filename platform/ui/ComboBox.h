@@ -3,12 +3,17 @@
 // (a child edit, id 1001, that takes typing) beside an arrow button;
 // CBS_DROPDOWNLIST shows the selected string instead of the edit. The
 // window is as tall as its selection field (from the font); the height the
-// creator gave is kept as the dropped height. Strings with item data and one
-// selection; Up and Down (and the wheel) step the selection and report
+// creator gave is kept as the dropped height, and stays with the window
+// when another object subclasses it. Strings with item data and one
+// selection; on the closed box Up, Down, Home, End, the page keys, a typed
+// first letter (drop-down list) and the wheel move the selection and report
 // CBN_SELCHANGE, SetCurSel reports nothing. A press on the arrow (anywhere
-// on a drop-down list) drops the list (CBN_DROPDOWN): a click on an entry
-// selects it and reports CBN_SELCHANGE; a press outside, on the combo again,
-// Escape or the focus leaving close it unchanged; either way CBN_CLOSEUP.
+// on a drop-down list) drops the list (CBN_DROPDOWN), below the box or
+// above it when the work area has no room below. While it is down the same
+// keys move its highlight; a click on an entry or Return takes the
+// highlighted entry (CBN_SELCHANGE, CBN_SELENDOK); a press outside, on the
+// combo again, Escape, the focus leaving or the program losing the
+// activation close it unchanged (CBN_SELENDCANCEL); either way CBN_CLOSEUP.
 #include <memory>
 #include <vector>
 
@@ -48,6 +53,7 @@ public:
     ~CComboBox() override;
 
     using CWnd::Create;  // the general form stays callable
+    void TakeClassData(CWnd& previous) override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetCount() const;
@@ -85,6 +91,10 @@ public:
     BOOL GetDroppedState() const { return m_dropped; }
     // The dropped list's window while it exists, else null.
     CWnd* GetDroppedList() const;
+    // The dropped list's row height (from the font) and the rows its
+    // dropped height leaves room for, one at least.
+    int ListRowHeight() const;
+    int ListRoom() const;
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -102,6 +112,8 @@ public:
     void OnCaptureChanged(CWnd* pWnd) override;
     void OnDestroy() override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnCancelMode() override;
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     void OnEnable(BOOL bEnable) override;
 
@@ -121,6 +133,9 @@ private:
     void CloseUp(int choice);
     // The list's row under a client point, -1 outside it.
     int RowUnder(CPoint point) const;
+    // Moves the selection of the closed box, or the dropped list's
+    // highlight, to an entry.
+    void MoveTo(int index);
 
     std::vector<SItem> m_items;
     int m_sel = -1;

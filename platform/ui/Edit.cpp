@@ -881,3 +881,14 @@ void CEdit::OnSize(UINT, int, int)
 {
     UpdateScrollBar();
 }
+
+void CEdit::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CEdit*>(&previous);
+    if (!p)
+        return;
+    // The text and selection are read again from the window.
+    m_limit = p->m_limit;
+    m_modified = p->m_modified;
+}

@@ -32,6 +32,7 @@ public:
     CEdit() = default;
 
     using CWnd::Create;  // the general form stays callable
+    void TakeClassData(CWnd& previous) override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     void SetSel(int nStartChar, int nEndChar, BOOL bNoScroll = FALSE);

@@ -1,6 +1,7 @@
 #include "platform/ui/HeaderCtrl.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 #include "platform/gdi/ClientDC.h"
@@ -302,4 +303,14 @@ BOOL CHeaderCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
         return TRUE;
     }
     return CWnd::OnSetCursor(pWnd, nHitTest, message);
+}
+
+void CHeaderCtrl::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CHeaderCtrl*>(&previous);
+    if (!p)
+        return;
+    m_items = std::move(p->m_items);
+    m_scroll = p->m_scroll;
 }

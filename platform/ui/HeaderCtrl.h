@@ -76,6 +76,7 @@ public:
     CHeaderCtrl() = default;
 
     using CWnd::Create;  // the general form stays callable
+    void TakeClassData(CWnd& previous) override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetItemCount() const { return static_cast<int>(m_items.size()); }

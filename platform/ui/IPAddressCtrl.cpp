@@ -496,3 +496,16 @@ void CIPAddressCtrl::OnEnable(BOOL)
 {
     Invalidate();
 }
+
+void CIPAddressCtrl::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CIPAddressCtrl*>(&previous);
+    if (!p)
+        return;
+    // The digits are read again from the window's text; the ranges stay.
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        m_fields[i].low = p->m_fields[i].low;
+        m_fields[i].high = p->m_fields[i].high;
+    }
+}

@@ -49,6 +49,7 @@ public:
     CIPAddressCtrl() = default;
 
     using CWnd::Create;  // the general form stays callable
+    void TakeClassData(CWnd& previous) override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     BOOL IsBlank() const;

@@ -1,6 +1,7 @@
 #include "platform/ui/ListBox.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 
 #include "platform/gdi/Brush.h"
@@ -398,4 +399,16 @@ void CListBox::OnKillFocus(CWnd* pNewWnd)
 UINT CListBox::OnGetDlgCode()
 {
     return DLGC_WANTARROWS | DLGC_WANTCHARS;
+}
+
+void CListBox::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CListBox*>(&previous);
+    if (!p)
+        return;
+    m_items = std::move(p->m_items);
+    m_sel = p->m_sel;
+    m_top = p->m_top;
+    m_itemHeight = p->m_itemHeight;
 }

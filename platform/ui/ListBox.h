@@ -17,6 +17,7 @@ public:
     CListBox() = default;
 
     using CWnd::Create;  // the general form stays callable
+    void TakeClassData(CWnd& previous) override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     int GetCount() const { return static_cast<int>(m_items.size()); }

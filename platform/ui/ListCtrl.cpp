@@ -1,6 +1,7 @@
 #include "platform/ui/ListCtrl.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 
 #include "platform/gdi/Brush.h"
@@ -838,4 +839,24 @@ void CListCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 UINT CListCtrl::OnGetDlgCode()
 {
     return DLGC_WANTARROWS | DLGC_WANTCHARS;
+}
+
+void CListCtrl::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CListCtrl*>(&previous);
+    if (!p)
+        return;
+    m_items = std::move(p->m_items);
+    m_exStyle = p->m_exStyle;
+    m_bk = p->m_bk;
+    m_text = p->m_text;
+    m_textBk = p->m_textBk;
+    m_rowHeight = p->m_rowHeight;
+    m_headerBottom = p->m_headerBottom;
+    m_top = p->m_top;
+    m_scrollX = p->m_scrollX;
+    m_selected = p->m_selected;
+    m_focused = p->m_focused;
+    m_mark = p->m_mark;
 }

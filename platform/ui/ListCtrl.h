@@ -133,6 +133,7 @@ public:
     CListCtrl();
 
     using CWnd::Create;  // the general form stays callable
+    void TakeClassData(CWnd& previous) override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     CHeaderCtrl* GetHeaderCtrl() const;

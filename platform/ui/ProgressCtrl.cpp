@@ -184,3 +184,17 @@ void CProgressCtrl::OnPaint()
             dc.FillSolidRect(rc.left + at, rc.top, size, rc.Height(), bar);
     }
 }
+
+void CProgressCtrl::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CProgressCtrl*>(&previous);
+    if (!p)
+        return;
+    m_lower = p->m_lower;
+    m_upper = p->m_upper;
+    m_pos = p->m_pos;
+    m_step = p->m_step;
+    m_bar = p->m_bar;
+    m_bk = p->m_bk;
+}

@@ -10,6 +10,7 @@ public:
     CProgressCtrl() = default;
 
     using CWnd::Create;  // the general form stays callable
+    void TakeClassData(CWnd& previous) override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     void SetRange(short nLower, short nUpper);

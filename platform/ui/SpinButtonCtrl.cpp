@@ -298,3 +298,15 @@ void CSpinButtonCtrl::OnPaint()
         }
     }
 }
+
+void CSpinButtonCtrl::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CSpinButtonCtrl*>(&previous);
+    if (!p)
+        return;
+    m_buddy = p->m_buddy;
+    m_lower = p->m_lower;
+    m_upper = p->m_upper;
+    m_pos = p->m_pos;
+}

@@ -17,6 +17,7 @@ public:
     ~CSpinButtonCtrl() override;
 
     using CWnd::Create;  // the general form stays callable
+    void TakeClassData(CWnd& previous) override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     CWnd* SetBuddy(CWnd* pWndBuddy);

@@ -295,3 +295,15 @@ void CStatic::DrawIcon(CDC& dc, const CRect& rc, HBRUSH background)
     if (bitmap.CreateFromImage(picture))
         DrawBitmapAt(&dc, bitmap, rc.left, rc.top);
 }
+
+void CStatic::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CStatic*>(&previous);
+    if (!p)
+        return;
+    // A picture named by the text is loaded again from it.
+    if (p->m_hBitmap != static_cast<HBITMAP>(p->m_namedImage))
+        m_hBitmap = p->m_hBitmap;
+    m_hIcon = p->m_hIcon;
+}

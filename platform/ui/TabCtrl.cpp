@@ -1,6 +1,7 @@
 #include "platform/ui/TabCtrl.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 #include "platform/gdi/DC.h"
@@ -308,4 +309,16 @@ void CTabCtrl::PaintDefault(CDC& dc)
         drawTab(m_cur, true);
     if (oldFont)
         dc.SelectObject(oldFont);
+}
+
+void CTabCtrl::TakeClassData(CWnd& previous)
+{
+    CWnd::TakeClassData(previous);
+    auto* p = dynamic_cast<CTabCtrl*>(&previous);
+    if (!p)
+        return;
+    m_items = std::move(p->m_items);
+    m_cur = p->m_cur;
+    m_itemSize = p->m_itemSize;
+    m_pImageList = p->m_pImageList;
 }

@@ -59,6 +59,7 @@ public:
     static constexpr int kFrame = 4;
 
     using CWnd::Create;  // the general form stays callable
+    void TakeClassData(CWnd& previous) override;
     virtual BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     LONG InsertItem(int nItem, LPCTSTR lpszItem);

@@ -58,6 +58,8 @@ constexpr DWORD WS_EX_ACCEPTFILES = 0x00000010;
 constexpr DWORD WS_EX_TRANSPARENT = 0x00000020;
 constexpr DWORD WS_EX_MDICHILD = 0x00000040;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+// Never activated, by a click or by the desktop (a dropped list, a tip).
+constexpr DWORD WS_EX_NOACTIVATE = 0x08000000;
 constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
 constexpr DWORD WS_EX_CONTEXTHELP = 0x00000400;

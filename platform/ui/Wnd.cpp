@@ -29,6 +29,15 @@ bool ui_detail::OnOwnerThread(const CWnd* w)
 
 namespace {
 
+// The program lost the activation to another program: a window of top that
+// holds the pointer (a dropped list, a drag) lets it go, as on a desktop.
+void CancelCaptureOnDeactivation(CWnd* top)
+{
+    CWnd* capture = CWnd::GetCapture();
+    if (capture && capture->GetTopLevelParent() == top)
+        capture->SendMessage(WM_CANCELMODE);
+}
+
 struct SClassInfo {
     UINT style = 0;
     HCURSOR cursor = nullptr;
@@ -167,6 +176,8 @@ BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs)
 }
 
 void CWnd::PreSubclassWindow() {}
+
+void CWnd::TakeClassData(CWnd&) {}
 
 void CWnd::PostNcDestroy()
 {
@@ -401,6 +412,7 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     m_hWnd = hWnd;
     old->m_hWnd = nullptr;
     SetWindowHandleTarget(hWnd, this);
+    TakeClassData(*old);
     if (old->m_bAutoDelete)
         delete old;
     PreSubclassWindow();
@@ -458,8 +470,10 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate(wParam ? TRUE : FALSE);
         return 0;
     case kUiHostActivate:
-        if (wParam && (m_pState->style & WS_VISIBLE) && IsWindowEnabled())
+        if (wParam && (m_pState->style & WS_VISIBLE) && IsWindowEnabled() && !(m_pState->exStyle & WS_EX_NOACTIVATE))
             SetActiveWindow();
+        else if (!wParam)
+            CancelCaptureOnDeactivation(this);
         return 0;
     case kUiHostMoved:
         if (!m_pState->parent) {

@@ -76,6 +76,13 @@ public:
     // ---- overridables ----
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual void PreSubclassWindow();
+    // On subclassing, before PreSubclassWindow: what a control class keeps
+    // for its window (its items, selection, ranges, the dropped height a
+    // template gave) moves here from the object that owned the window, so
+    // the window keeps it whichever object ends up serving it. previous has
+    // already let go of the window; overrides take what previous's class
+    // has in common with theirs and pass previous on to their base.
+    virtual void TakeClassData(CWnd& previous);
     virtual void PostNcDestroy();
     // Queued messages pass here for this window and each of its parents
     // before dispatch; TRUE means handled (not dispatched).

@@ -14,6 +14,7 @@
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/CurSYSDlg.h"
 #include "lineb/ui/SystemItemQueue.h"
+#include "platform/ui/ComboDropList.h"
 
 namespace {
 
@@ -333,6 +334,67 @@ TEST_F(LineBSystemDialogTest, EnterAndEscapeKeepItOpenOnlyTheCloseBoxEndsItAndCl
     ui.WhenIdle([&] { ::PostMessage(::GetActiveWindow(), WM_CLOSE, 0, 0); });
     EXPECT_EQ(CCurSYSDlg::Run(nullptr, model.get(), &items), IDCANCEL);
     EXPECT_FALSE(ui.Stalled());
+}
+
+TEST_F(LineBSystemDialogTest, TheSourceListDropsWithEveryEntryInReachAndAClickOnOneChoosesIt)
+{
+    for (const bool chinese : {false, true}) {
+        SCOPED_TRACE(chinese);
+        SetChineseUi(chinese);
+        lineb::g_systemRecords.inputSetup[0] = 1;
+        items.queued.clear();
+        CCurSYSDlg& d = Open();
+        CComboBox& list = d.m_sourceList;
+        ui.Click(&list, CPoint(8, 6));
+        ui.RunUntilIdle();
+        ASSERT_TRUE(list.GetDroppedState());
+        auto* drop = dynamic_cast<CComboDropList*>(list.GetDroppedList());
+        ASSERT_NE(drop, nullptr);
+        // The template's 134 units leave room for the three entries a build
+        // can have ("Phone" too), not one row.
+        EXPECT_GE(list.ListRoom(), 3);
+        EXPECT_EQ(drop->GetShownRows(), list.GetCount());
+        EXPECT_EQ(drop->GetTopRow(), 0);
+        const int row = drop->GetRowHeight();
+        CRect lr;
+        drop->GetClientRect(&lr);
+        EXPECT_EQ(lr.Height(), list.GetCount() * row);
+        // Every row carries its text.
+        for (int r = 0; r < list.GetCount(); ++r) {
+            int ink = 0;
+            for (int x = 2; x < lr.Width() - 2; ++x)
+                for (int y = r * row; y < (r + 1) * row; ++y) {
+                    const COLORREF c = CUiHarness::Pixel(drop, x, y);
+                    ink += c != GetSysColor(COLOR_WINDOW) && c != GetSysColor(COLOR_HIGHLIGHT) ? 1 : 0;
+                }
+            EXPECT_GT(ink, 10) << r;
+        }
+        EXPECT_TRUE(CUiHarness::SavePng(
+            drop, (std::string(SCREENSHOT_DIR) + (chinese ? "/lineb_system_source_dropped_cn.png"
+                                                           : "/lineb_system_source_dropped_en.png")).c_str()));
+        // A click on the second entry chooses it and closes the list.
+        CPoint second(lr.left + 10, row + row / 2);
+        drop->ClientToScreen(&second);
+        list.ScreenToClient(&second);
+        ui.Click(&list, second);
+        ui.RunUntilIdle();
+        EXPECT_FALSE(list.GetDroppedState());
+        EXPECT_FALSE(drop->IsWindowVisible());
+        EXPECT_EQ(list.GetCurSel(), 1);
+        EXPECT_EQ(lineb::g_systemRecords.inputSetup[0], 2);
+        EXPECT_EQ(items.queued.size(), 1u);
+        // Dropped again, Escape closes it and the dialog stays.
+        ui.Click(&list, CPoint(8, 6));
+        ui.RunUntilIdle();
+        ASSERT_TRUE(list.GetDroppedState());
+        ui.Key(&list, VK_UP);
+        ui.Key(&list, VK_ESCAPE);
+        ui.RunUntilIdle();
+        EXPECT_FALSE(list.GetDroppedState());
+        EXPECT_EQ(list.GetCurSel(), 1);
+        EXPECT_TRUE(d.IsWindowVisible());
+        d.DestroyWindow();
+    }
 }
 
 }  // namespace
