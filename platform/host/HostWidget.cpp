@@ -434,7 +434,9 @@ void CHostWidget::moveEvent(QMoveEvent* e)
     // Moves we did not ask for come from the platform (a window manager drag).
     if (e->pos() != m_placed && isVisible()) {
         m_placed = e->pos();
-        UiPostHostMoved(m_hwnd, POINT{e->pos().x() - m_offset.x(), e->pos().y() - m_offset.y()});
+        const QPoint window = e->pos() - m_offset;
+        m_window.OffsetRect(window.x() - m_window.left, window.y() - m_window.top);
+        UiPostHostMoved(m_hwnd, POINT{window.x(), window.y()});
     }
 }
 
