@@ -148,15 +148,32 @@ POINT CHostWidget::ScreenPoint(const QPointF& local) const
 {
     RECT r{0, 0, 0, 0};
     ::GetWindowRect(m_hwnd, &r);
-    return POINT{r.left + CheckedRound<int>(local.x()), r.top + CheckedRound<int>(local.y())};
+    return POINT{r.left + m_offset.x() + CheckedRound<int>(local.x()), r.top + m_offset.y() + CheckedRound<int>(local.y())};
+}
+
+void CHostWidget::Place()
+{
+    const QRect whole(0, 0, m_window.Width(), m_window.Height());
+    QRect shown = whole;
+    if (m_region)
+        shown = m_region->boundingRect() & whole;
+    if (shown.isEmpty())
+        shown = whole;  // nothing to show: the mask hides it all
+    m_offset = shown.topLeft();
+    m_placed = QPoint(m_window.left, m_window.top) + m_offset;
+    setGeometry(QRect(m_placed, shown.size()));
+    if (m_region && (m_region->isEmpty() || *m_region != QRegion(shown)))
+        setMask(m_region->translated(-m_offset));
+    else
+        clearMask();
 }
 
 // ---- IHostWindow ----
 
 void CHostWidget::SetGeometry(const CRect& r)
 {
-    m_placed = QPoint(r.left, r.top);
-    setGeometry(r.left, r.top, r.Width(), r.Height());
+    m_window = r;
+    Place();
 }
 
 void CHostWidget::Show(bool show, bool activate)
@@ -175,15 +192,16 @@ void CHostWidget::Show(bool show, bool activate)
 
 void CHostWidget::Update(const CRect& r)
 {
-    update(QRect(r.left, r.top, r.Width(), r.Height()));
+    update(QRect(r.left, r.top, r.Width(), r.Height()).translated(-m_offset));
 }
 
 void CHostWidget::SetMask(const QRegion* region)
 {
     if (region)
-        setMask(*region);
+        m_region = *region;
     else
-        clearMask();
+        m_region.reset();
+    Place();
 }
 
 void CHostWidget::SetTopmost(bool topmost)
@@ -289,7 +307,7 @@ void CHostWidget::paintEvent(QPaintEvent* e)
         QPainter p(this);
         const QImage& image = m_surface.Image();
         for (const QRect& r : e->region())
-            p.drawImage(r, image, r);
+            p.drawImage(r, image, r.translated(m_offset));
     }
     if (CQtHost::FirstBlitHook hook = g_firstBlitHook.exchange(nullptr))
         hook(m_hwnd);
@@ -393,7 +411,8 @@ QVariant CHostWidget::inputMethodQuery(Qt::InputMethodQuery query) const
         RECT me{0, 0, 0, 0};
         if (!UiCaretRect(&caret) || !::GetWindowRect(m_hwnd, &me))
             return QRect();
-        return QRect(caret.left - me.left, caret.top - me.top, caret.right - caret.left, caret.bottom - caret.top);
+        return QRect(caret.left - me.left - m_offset.x(), caret.top - me.top - m_offset.y(), caret.right - caret.left,
+                     caret.bottom - caret.top);
     }
     default:
         return QWidget::inputMethodQuery(query);
@@ -418,7 +437,9 @@ void CHostWidget::moveEvent(QMoveEvent* e)
     // Moves we did not ask for come from the platform (a window manager drag).
     if (e->pos() != m_placed && isVisible()) {
         m_placed = e->pos();
-        UiPostHostMoved(m_hwnd, POINT{e->pos().x(), e->pos().y()});
+        const QPoint window = e->pos() - m_offset;
+        m_window.OffsetRect(window.x() - m_window.left, window.y() - m_window.top);
+        UiPostHostMoved(m_hwnd, POINT{window.x(), window.y()});
     }
 }
 

@@ -2,6 +2,9 @@
 // The Qt window of one top-level window. It only blits the window's surface
 // and turns Qt's input into raw input on the window's queue; everything
 // else happens in the window layer, so the widget may go at any time.
+#include <optional>
+
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/ui/HostWindow.h"
@@ -59,6 +62,8 @@ protected:
 
 private:
     POINT ScreenPoint(const QPointF& local) const;
+    // Puts the Qt window over the part of the window its region shows.
+    void Place();
     void PostMouse(UINT message, QMouseEvent* e);
     void PostKey(QKeyEvent* e, bool down);
     // The target's effect as Qt's answer to a drag event.
@@ -67,6 +72,13 @@ private:
     HWND m_hwnd;
     CSurface& m_surface;
     QPoint m_placed;  // where we put the window last
+    // The window's rectangle and region (window coordinates, none:
+    // rectangular). The Qt window covers only the region's bounds: a shape
+    // the desktop does not honour (an off-screen grab, a compositor that
+    // takes the mask for input only) shows nothing the window leaves out.
+    CRect m_window;
+    std::optional<QRegion> m_region;
+    QPoint m_offset;  // the window point at the Qt window's origin
     bool m_bigIcon = false;
     int m_wheelRest = 0;  // fine wheel movement short of a notch
     CDragOverWindows m_drag;  // the drag now over this window

@@ -315,12 +315,34 @@ BOOL CDialog::CreateFromTemplate(const SDialogTemplate* t, CWnd* pParentWnd, UIN
     }
     if ((t->style & DS_CENTER) && !child)
         CenterWindow();
+    CRect before;
+    GetWindowRect(&before);
     ::SendMessage(self, WM_INITDIALOG, 0, 0);
     if (!IsWindow(self))
         return FALSE;
+    if (!child && AutoCentred(*t, before))
+        CenterWindow();
     if ((t->style & WS_VISIBLE) && !m_bModal)
         ShowWindow(SW_SHOW);
     return TRUE;
+}
+
+// A modal dialog whose template leaves its place open (at (0, 0), neither
+// centred nor absolute) is centred on its owner once it is initialised,
+// unless its initialisation placed or showed it itself.
+bool CDialog::AutoCentred(const SDialogTemplate& t, const CRect& before) const
+{
+    if ((t.style & (DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) || t.units.left != 0 || t.units.top != 0)
+        return false;
+    if (GetStyle() & WS_VISIBLE)
+        return false;
+    CRect now;
+    GetWindowRect(&now);
+    if (now.TopLeft() != before.TopLeft())
+        return false;
+    // Modal: unowned or its owner disabled.
+    const CWnd* owner = GetParent();
+    return !owner || !owner->IsWindowEnabled();
 }
 
 INT_PTR CDialog::DoModal()

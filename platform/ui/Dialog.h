@@ -87,6 +87,7 @@ protected:
 
 private:
     BOOL HandleInitDialog(WPARAM wParam);
+    bool AutoCentred(const SDialogTemplate& t, const CRect& before) const;
     CWnd* FirstTabStop() const;
     void ClickDefault();
 

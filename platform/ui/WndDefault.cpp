@@ -40,34 +40,109 @@ CRect CaptionRect(CWnd* w)
     return CRect(in.left, in.top - h, s.cx - in.right, in.top);
 }
 
-// The close box at the caption's right end, for a window with a system
-// menu; empty otherwise.
-CRect CloseBoxRect(CWnd* w)
+// The caption's boxes by hit-test code, in window coordinates: the close
+// box at the right end for a window with a system menu, left of it and apart
+// from it the maximise box, then the minimise box, each where the style asks
+// for it (a tool window's narrow caption has the close box only). Empty when
+// the window has no such box or its caption has no room for it.
+CRect CaptionBoxRect(CWnd* w, int hit)
 {
-    if (!(w->State().style & WS_SYSMENU))
+    const SWndState& st = w->State();
+    if (!(st.style & WS_SYSMENU))
         return CRect();
     const CRect cap = CaptionRect(w);
     const int size = cap.Height() - 5;
-    if (size <= 0 || cap.Width() < size + 4)
+    if (size <= 0)
         return CRect();
-    return CRect(cap.right - 2 - (size + 2), cap.top + 2, cap.right - 2, cap.top + 2 + size);
+    const int width = size + 2;
+    CRect box(cap.right - 2 - width, cap.top + 2, cap.right - 2, cap.top + 2 + size);
+    auto fitted = [&cap](const CRect& r) { return r.left >= cap.left ? r : CRect(); };
+    if (hit == HTCLOSE)
+        return fitted(box);
+    if (st.exStyle & WS_EX_TOOLWINDOW)
+        return CRect();
+    box.OffsetRect(-(width + 2), 0);
+    if (st.style & WS_MAXIMIZEBOX) {
+        if (hit == HTMAXBUTTON)
+            return fitted(box);
+        box.OffsetRect(-width, 0);
+    }
+    if (hit == HTMINBUTTON && (st.style & WS_MINIMIZEBOX))
+        return fitted(box);
+    return CRect();
 }
 
-void DrawCloseBox(CWnd* w, CDC& dc)
+constexpr int kCaptionBoxes[] = {HTCLOSE, HTMAXBUTTON, HTMINBUTTON};
+
+// The box under p (window coordinates), 0 when none.
+int CaptionBoxAt(CWnd* w, const CPoint& p)
 {
-    CRect box = CloseBoxRect(w);
+    for (const int hit : kCaptionBoxes) {
+        if (CaptionBoxRect(w, hit).PtInRect(p))
+            return hit;
+    }
+    return 0;
+}
+
+// The system command a box gives when clicked.
+UINT CaptionBoxCommand(CWnd* w, int hit)
+{
+    switch (hit) {
+    case HTMINBUTTON:
+        return SC_MINIMIZE;
+    case HTMAXBUTTON:
+        return (w->State().style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE;
+    default:
+        return SC_CLOSE;
+    }
+}
+
+void DrawCaptionBox(CWnd* w, CDC& dc, int hit)
+{
+    const CRect box = CaptionBoxRect(w, hit);
     if (box.IsRectEmpty())
         return;
-    const bool pressed = w->State().closeBoxPressed;
+    const bool pressed = w->State().captionBoxPressed == hit;
     DrawFlatFace(dc, box, pressed ? EFlatState::pressed : EFlatState::normal, CLR_INVALID);
-    // A cross two pixels thick, centred in the face.
+    // The picture in a square of n pixels, centred in the face (the cross
+    // smaller than the windows); a pressed face shows it one pixel down and
+    // right.
     const COLORREF c = GetSysColor(COLOR_BTNTEXT);
-    const int n = std::max(3, box.Height() - 8);
+    const int n = std::max(3, box.Height() - (hit == HTCLOSE ? 6 : 5));
     const int x0 = box.left + (box.Width() - n) / 2 + (pressed ? 1 : 0);
     const int y0 = box.top + (box.Height() - n) / 2 + (pressed ? 1 : 0);
-    for (int k = 0; k < n; ++k) {
-        dc.FillSolidRect(x0 + k, y0 + k, 2, 1, c);
-        dc.FillSolidRect(x0 + n - 1 - k, y0 + k, 2, 1, c);
+    auto frame = [&](int x, int y, int cx, int cy) {
+        // A window: a frame with a title bar two pixels high.
+        dc.FillSolidRect(x, y, cx, 2, c);
+        dc.FillSolidRect(x, y + cy - 1, cx, 1, c);
+        dc.FillSolidRect(x, y, 1, cy, c);
+        dc.FillSolidRect(x + cx - 1, y, 1, cy, c);
+    };
+    switch (hit) {
+    case HTCLOSE:
+        // A cross two pixels thick.
+        for (int k = 0; k < n; ++k) {
+            dc.FillSolidRect(x0 + k, y0 + k, 2, 1, c);
+            dc.FillSolidRect(x0 + n - 1 - k, y0 + k, 2, 1, c);
+        }
+        break;
+    case HTMINBUTTON:
+        // A bar two pixels thick along the bottom.
+        dc.FillSolidRect(x0, y0 + n - 2, n, 2, c);
+        break;
+    case HTMAXBUTTON:
+        if (w->State().style & WS_MAXIMIZE) {
+            // Restore: a window behind another, up and to the right.
+            const int m = std::max(3, n - 2);
+            frame(x0 + n - m, y0, m, m);
+            dc.FillSolidRect(x0, y0 + n - m, m, m, GetSysColor(COLOR_BTNFACE));
+            frame(x0, y0 + n - m, m, m);
+        } else {
+            frame(x0, y0, n, n);
+        }
+        break;
+    default:
+        break;
     }
 }
 
@@ -105,10 +180,13 @@ void DrawNonClient(CWnd* w)
         dc->SetTextColor(GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
         CRect text = cap;
         text.left += 4;
-        if (const CRect box = CloseBoxRect(w); !box.IsRectEmpty())
-            text.right = box.left - 2;
+        for (const int hit : kCaptionBoxes) {
+            if (const CRect box = CaptionBoxRect(w, hit); !box.IsRectEmpty())
+                text.right = std::min(text.right, box.left - 2);
+        }
         dc->DrawText(st.text, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
-        DrawCloseBox(w, *dc);
+        for (const int hit : kCaptionBoxes)
+            DrawCaptionBox(w, *dc, hit);
         r.top += h;
     }
     // Field edges, flat: a border and a line of the window colour.
@@ -148,8 +226,8 @@ LRESULT HitTestDefault(CWnd* w, LPARAM lParam)
     if ((st.style & WS_HSCROLL) && p.y >= client.bottom && p.x >= client.left && p.x < client.right)
         return HTHSCROLL;
     if ((st.style & WS_CAPTION) == WS_CAPTION) {
-        if (CloseBoxRect(w).PtInRect(p))
-            return HTCLOSE;
+        if (const int box = CaptionBoxAt(w, p))
+            return box;
         const CRect in = NcInsets(st.style & ~(WS_VSCROLL | WS_HSCROLL), st.exStyle & ~(WS_EX_CLIENTEDGE | WS_EX_STATICEDGE),
                                   st.parent == nullptr);
         if (p.y < in.top && p.y >= in.top - GetSystemMetrics(SM_CYCAPTION))
@@ -317,31 +395,31 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             SetActiveWindow();
             BeginWindowDrag();
         }
-        if (wParam == HTCLOSE) {
-            // Held until the button comes up (a second press of a double
-            // click too): released over the box, it closes the window;
-            // elsewhere nothing happens.
-            st.closeBoxPressed = true;
+        if (wParam == HTCLOSE || wParam == HTMINBUTTON || wParam == HTMAXBUTTON) {
+            // A caption box is held until the button comes up (a second
+            // press of a double click too): released over the box, it gives
+            // its system command; elsewhere nothing happens.
+            st.captionBoxPressed = static_cast<int>(wParam);
             SetCapture();
             RedrawNonClient(this);
         }
         return 0;
     case WM_LBUTTONUP:
-        if (st.closeBoxPressed) {
-            st.closeBoxPressed = false;
+        if (const int box = st.captionBoxPressed) {
+            st.captionBoxPressed = 0;
             const HWND self = m_hWnd;
             ReleaseCapture();
             if (!IsWindow(self))
                 return 0;
             RedrawNonClient(this);
             const CPoint p = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)) + ClientRectInWindow(this).TopLeft();
-            if (CloseBoxRect(this).PtInRect(p))
-                ::SendMessage(self, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (CaptionBoxRect(this, box).PtInRect(p))
+                ::SendMessage(self, WM_SYSCOMMAND, CaptionBoxCommand(this, box), 0);
         }
         return 0;
     case WM_CAPTURECHANGED:
-        if (st.closeBoxPressed) {
-            st.closeBoxPressed = false;
+        if (st.captionBoxPressed) {
+            st.captionBoxPressed = 0;
             RedrawNonClient(this);
         }
         return 0;

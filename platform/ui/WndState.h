@@ -60,7 +60,7 @@ struct SWndState {
     bool erasePending = false;
     bool ncPaintPending = false;
     bool redrawOff = false;           // WM_SETREDRAW FALSE
-    bool closeBoxPressed = false;     // the caption's close box held down
+    int captionBoxPressed = 0;        // the caption box held down (HTCLOSE ...), 0: none
     HFONT font = nullptr;
     LONG_PTR userData = 0;
     std::unique_ptr<STopLevel> top;

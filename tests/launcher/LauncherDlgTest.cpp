@@ -313,3 +313,47 @@ TEST_F(LauncherDlgTest, TheApplicationEndsOnEscapeAndNotOnEnter)
 }
 
 }  // namespace
+
+namespace {
+
+// The screen x runs of w's caption row (right to left) that answer a box.
+std::vector<LRESULT> CaptionBoxes(CWnd* w, CPoint* minCentre)
+{
+    CRect wr, cr;
+    w->GetWindowRect(&wr);
+    w->GetClientRect(&cr);
+    w->ClientToScreen(&cr);
+    const int y = (wr.top + cr.top) / 2;
+    std::vector<LRESULT> boxes;
+    int minLeft = 0, minRight = 0;
+    for (int x = wr.right - 1; x >= wr.left; --x) {
+        const LRESULT hit = w->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(x, y));
+        if (hit == HTMINBUTTON) {
+            minLeft = x;
+            if (!minRight)
+                minRight = x;
+        }
+        if ((hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) && (boxes.empty() || boxes.back() != hit))
+            boxes.push_back(hit);
+    }
+    *minCentre = CPoint((minLeft + minRight) / 2 - cr.left, y - cr.top);
+    return boxes;
+}
+
+}  // namespace
+
+// The launcher's caption has the minimise box its template asks for, beside
+// the close box, and a click on it minimises the launcher.
+TEST_F(LauncherDlgTest, TheMinimiseBoxMinimisesTheLauncher)
+{
+    Open();
+    CPoint minCentre;
+    EXPECT_THAT(CaptionBoxes(dlg.get(), &minCentre), ::testing::ElementsAre(HTCLOSE, HTMINBUTTON));
+    QDir().mkpath(SCREENSHOT_DIR);
+    CUiHarness::SavePng(dlg.get(), SCREENSHOT_DIR "/launcher_caption.png");
+    EXPECT_FALSE(dlg->IsIconic());
+    ui.Click(dlg.get(), minCentre);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(dlg->IsIconic());
+    EXPECT_TRUE(::IsWindow(dlg->GetSafeHwnd()));
+}

@@ -258,4 +258,47 @@ TEST_F(DSP827HelpTest, OkLeadsToTheUpgradeDialogAndNothingIsLeftRunning)
     EXPECT_EQ(::g_upgradeInProgress.load(), 0);
 }
 
+// The form's About (help) and System dialogs open centred on the editor,
+// inside its client area, wherever the editor stands on the screen.
+TEST_F(DSP827HelpTest, AboutAndSystemOpenCentredOverTheEditor)
+{
+    CWnd* main = App().m_pMainWnd;
+    ASSERT_NE(main, nullptr);
+    main->SetWindowPos(nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ui.RunUntilIdle();
+    CRect editor, client;
+    main->GetWindowRect(&editor);
+    main->GetClientRect(&client);
+    main->ClientToScreen(&client);
+    struct {
+        const char* name;
+        UINT command;
+        const char* screenshot;
+    } const cases[] = {
+        {"about", lineb::CDSP827View::kHelpCommand, "/dsp827-about-placed.png"},
+        {"system", lineb::CDSP827View::kSystemButton, "/dsp827-system-placed.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRect placed;
+        ui.WhenIdle([&] {
+            CWnd* dlg = CWnd::GetActiveWindow();
+            ASSERT_NE(dlg, nullptr);
+            ASSERT_NE(dlg, main);
+            dlg->GetWindowRect(&placed);
+            std::filesystem::create_directories(SCREENSHOT_DIR);
+            EXPECT_TRUE(CUiHarness::SavePng(dlg, (std::string(SCREENSHOT_DIR) + c.screenshot).c_str()));
+            ::PostMessage(dlg->GetSafeHwnd(), WM_CLOSE, 0, 0);
+        });
+        view->SendMessage(WM_COMMAND, c.command, 0);
+        ui.DropIdleSteps();
+        ui.RunUntilIdle();
+        EXPECT_FALSE(ui.Stalled());
+        ASSERT_FALSE(placed.IsRectEmpty());
+        EXPECT_EQ(placed.left, editor.left + (editor.Width() - placed.Width()) / 2);
+        EXPECT_EQ(placed.top, editor.top + (editor.Height() - placed.Height()) / 2);
+        EXPECT_TRUE((placed & client) == placed) << placed.left << "," << placed.top;
+    }
+}
+
 }  // namespace

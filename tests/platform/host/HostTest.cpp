@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -254,6 +255,72 @@ TEST(UiHostTest, QtInputBecomesWindowMessages)
     EXPECT_FALSE(host->mask().isEmpty());
     EXPECT_FALSE(host->mask().contains(QPoint(1, 1)));
     top.DestroyWindow();
+    PumpHost();
+}
+
+// Like an editor's skinned main window: frameless, a child with a sunken
+// edge over the whole of it and the skin inside that edge, and a shape that
+// leaves out the 2-pixel band of the edge. The Qt window shows the shape's
+// bounds only, so where a display does not honour shapes (the off-screen
+// grab here) no unpainted band shows; input and moves keep the window's own
+// coordinates.
+TEST(UiHostTest, AShapedFramelessWindowShowsNoBandItsShapeLeavesOut)
+{
+    const CRect frameRect(100, 80, 344, 219);
+    CPaintedWnd frame;
+    frame.fill = RGB(255, 0, 255);  // never shown: the children cover it
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_POPUP | WS_VISIBLE, frameRect, nullptr, 0));
+    CWnd edged;
+    ASSERT_TRUE(edged.CreateEx(WS_EX_CLIENTEDGE, nullptr, "edged", WS_CHILD | WS_VISIBLE,
+                               CRect(0, 0, frameRect.Width(), frameRect.Height()), &frame, 1));
+    CRect inside;
+    edged.GetClientRect(&inside);
+    CPaintedWnd skin;
+    skin.fill = RGB(30, 60, 90);
+    ASSERT_TRUE(skin.CreateEx(0, nullptr, "skin", WS_CHILD | WS_VISIBLE, inside, &edged, 2));
+    PumpHost();
+    QWidget* host = HostOf(&frame);
+    ASSERT_NE(host, nullptr);
+    CRgn rgn;
+    ASSERT_TRUE(rgn.CreateRectRgn(2, 2, frameRect.Width() - 2, frameRect.Height() - 2));
+    frame.SetWindowRgn(rgn, TRUE);
+    PumpHost();
+
+    EXPECT_EQ(host->geometry(), QRect(frameRect.left + 2, frameRect.top + 2, frameRect.Width() - 4, frameRect.Height() - 4));
+    EXPECT_TRUE(host->mask().isEmpty());  // the rectangle itself: nothing to mask
+    const QImage shot = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QDir().mkpath(SCREENSHOT_DIR);
+    shot.save(SCREENSHOT_DIR "/frameless_shaped_window.png");
+    const qreal ratio = host->devicePixelRatioF();
+    ASSERT_EQ(shot.size(), QSize(qRound((frameRect.Width() - 4) * ratio), qRound((frameRect.Height() - 4) * ratio)));
+    int other = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            other += QColor(shot.pixel(x, y)) != QColor(30, 60, 90);
+    EXPECT_EQ(other, 0);
+
+    // A press at the shown window's corner is at the skin's corner.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(0, 0), QPointF(frameRect.left + 2, frameRect.top + 2),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(host, &press);
+    PumpHost();
+    EXPECT_THAT(skin.log, ElementsAre("ldown 0,0"));
+
+    // Moved by the program or by the desktop, the shown part goes along.
+    frame.SetWindowPos(nullptr, 150, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpHost();
+    EXPECT_EQ(host->pos(), QPoint(152, 92));
+    host->move(300, 200);
+    PumpHost();
+    CRect wr;
+    frame.GetWindowRect(&wr);
+    EXPECT_EQ(wr.TopLeft(), CPoint(298, 198));
+
+    // Without a shape the whole window shows again.
+    frame.SetWindowRgn(nullptr, TRUE);
+    PumpHost();
+    EXPECT_EQ(host->geometry(), QRect(298, 198, frameRect.Width(), frameRect.Height()));
+    frame.DestroyWindow();
     PumpHost();
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <QImage>
+#include <optional>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/AfxMessageBox.h"
@@ -518,4 +519,107 @@ TEST_F(CUiDialogTest, BitmapStaticsTakeThePictureTheirTemplateTextNames)
     }
     dlg.DestroyWindow();
     CBitmap::SetResourceLoader(nullptr);
+}
+
+namespace {
+
+constexpr UINT kPlacedId = 9002;
+
+// A dialog that may place itself while it is initialised.
+class CPlacedDialog : public CDialog {
+public:
+    CPlacedDialog(CWnd* owner, std::optional<CPoint> placeAt) : CDialog(kPlacedId, owner), m_placeAt(placeAt) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        if (m_placeAt)
+            SetWindowPos(nullptr, m_placeAt->x, m_placeAt->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return TRUE;
+    }
+
+private:
+    std::optional<CPoint> m_placeAt;
+};
+
+}  // namespace
+
+// Where a dialog opens: the template's place counts from the owner's client
+// area, from the screen with DS_ABSALIGN; DS_CENTER centres it on its owner,
+// and so does a modal run of a template that leaves its place at (0, 0),
+// unless the dialog placed itself while it was initialised.
+TEST_F(CUiDialogTest, ADialogOpensWhereItsTemplateAndItsOwnerPutIt)
+{
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(200, 150, 700, 550),
+                               nullptr, 0));
+    h.RunUntilIdle();
+    CRect ownerRect;
+    owner.GetWindowRect(&ownerRect);
+    CPoint ownerClient(0, 0);
+    owner.ClientToScreen(&ownerClient);
+    ASSERT_NE(ownerClient, ownerRect.TopLeft());  // below the caption
+
+    enum class EWhere { ownerClient, screen, centred, itsOwn };
+    struct {
+        const char* name;
+        DWORD style;
+        CPoint units;
+        bool modal;
+        bool placesItself;
+        EWhere where;
+    } const cases[] = {
+        {"placed, modeless", 0, {10, 20}, false, false, EWhere::ownerClient},
+        {"placed, modal", 0, {10, 20}, true, false, EWhere::ownerClient},
+        {"placed absolutely, modeless", DS_ABSALIGN, {10, 20}, false, false, EWhere::screen},
+        {"placed absolutely, modal", DS_ABSALIGN, {10, 20}, true, false, EWhere::screen},
+        {"centred, modeless", DS_CENTER, {10, 20}, false, false, EWhere::centred},
+        {"centred, modal", DS_CENTER, {10, 20}, true, false, EWhere::centred},
+        {"at the origin, modeless", 0, {0, 0}, false, false, EWhere::ownerClient},
+        {"at the origin, modal", 0, {0, 0}, true, false, EWhere::centred},
+        {"at the origin absolutely, modal", DS_ABSALIGN, {0, 0}, true, false, EWhere::screen},
+        {"at the origin, modal, placing itself", 0, {0, 0}, true, true, EWhere::itsOwn},
+    };
+    const CPoint ownPlace(40, 30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDialogTemplate t = MakeTemplate("Arial", 9, 100, 50, kPopup | c.style);
+        t.units.OffsetRect(c.units.x, c.units.y);
+        t.Add("Button", "OK", IDOK, 25, 30, 50, 14, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
+        AfxRegisterDialogTemplate(kPlacedId, &t);
+        CPlacedDialog dlg(&owner, c.placesItself ? std::optional<CPoint>(ownPlace) : std::nullopt);
+        CRect placed;
+        if (c.modal) {
+            h.WhenIdle([&] {
+                dlg.GetWindowRect(&placed);
+                dlg.EndDialog(IDOK);
+            });
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_FALSE(h.Stalled());
+            h.DropIdleSteps();
+        } else {
+            ASSERT_TRUE(dlg.Create(kPlacedId, &owner));
+            dlg.GetWindowRect(&placed);
+            dlg.DestroyWindow();
+        }
+        const CRect units = t.ToPixels(t.units);
+        CPoint expected;
+        switch (c.where) {
+        case EWhere::ownerClient:
+            expected = ownerClient + units.TopLeft();
+            break;
+        case EWhere::screen:
+            expected = units.TopLeft();
+            break;
+        case EWhere::centred:
+            expected = CPoint(ownerRect.left + (ownerRect.Width() - placed.Width()) / 2,
+                              ownerRect.top + (ownerRect.Height() - placed.Height()) / 2);
+            break;
+        case EWhere::itsOwn:
+            expected = ownPlace;
+            break;
+        }
+        EXPECT_EQ(placed.TopLeft(), expected);
+    }
+    AfxRegisterDialogTemplate(kPlacedId, nullptr);
+    owner.DestroyWindow();
 }
