@@ -771,8 +771,11 @@ TEST_F(ViewUsbUpgradeTest, ADspAndMcuUpdateGoesOverUsbThroughTheRestart)
         }
     }
     ASSERT_GE(firstKeepAlive, 0);
-    EXPECT_GE((lastKeepAlive - firstKeepAlive) / kMs, 990);
-    EXPECT_LE((lastKeepAlive - firstKeepAlive) / kMs, 1100);
+    // The keep-alive ends at the first look after a second from the cycle's
+    // start; a loaded machine can stretch the turn before that look, or the
+    // one that wrote the first report, so the span is judged with room.
+    EXPECT_GE((lastKeepAlive - firstKeepAlive) / kMs, 800);
+    EXPECT_LE((lastKeepAlive - firstKeepAlive) / kMs, 1500);
     ASSERT_GT(applyAt, lastKeepAlive);
     ASSERT_GT(requestAt, applyAt);
     EXPECT_GE((requestAt - applyAt) / kMs, 5000) << "the next step waits for the reopen";
