@@ -16,11 +16,8 @@
 
 CEditorLink::CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, const SLinkProfile& profile,
                          CReplyEngine* engine)
-    : m_worker(engine ? engine : &m_command, this, profile),
-      m_netSocket(std::move(netServices)),
-      m_firmware(profile.firmware),
-      m_pEngine(engine ? engine : &m_command),
-      m_pForm(form)
+    // The core keeps only the engine's address until the worker runs.
+    : CLinkCore(form, profile, engine ? engine : &m_command), m_netSocket(std::move(netServices))
 {
     m_worker.SetNetSocket(&m_netSocket);
     m_command.SetClearsLastRoles(profile.clearLastRolesOnReply);
@@ -29,6 +26,10 @@ CEditorLink::CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, co
 CEditorLink::~CEditorLink()
 {
     StopWorker();
+    // The core's worker outlives what is made here.
+    m_worker.SetNetworkCycle(nullptr);
+    m_worker.SetSerialCycle(nullptr);
+    m_worker.SetNetSocket(nullptr);
 }
 
 void CEditorLink::StopWorker()
@@ -39,8 +40,7 @@ void CEditorLink::StopWorker()
 
 void CEditorLink::SetChangeSource(IChangeSource* source)
 {
-    m_pChangeSource = source;
-    m_worker.SetChangeSource(source);
+    CLinkCore::SetChangeSource(source);
     if (m_worker.m_pCommThread)
         return;
     m_worker.SetSerialCycle(nullptr);
@@ -52,12 +52,6 @@ void CEditorLink::SetChangeSource(IChangeSource* source)
     m_worker.SetNetworkCycle(m_pNetCycle.get());
 }
 
-void CEditorLink::EmptyQueue()
-{
-    std::lock_guard lock(g_sendQueueLock);
-    m_pEngine->ClearQueue();
-}
-
 void CEditorLink::Teardown()
 {
     StopWorker();
@@ -67,25 +61,12 @@ void CEditorLink::Teardown()
 
 // ---- connecting and closing ----
 
-void CEditorLink::ShowPrompt(const CString& chinese, const CString& english, int code)
-{
-    const bool warning = code == kPromptUpgrade;
-    ShowPromptBox(PickText(chinese, english), code,
-                  warning ? PickText(g_titleWarningCn, g_titleWarningEn) : PickText(g_titlePromptCn, g_titlePromptEn));
-}
-
 void CEditorLink::ShowConnectFailed()
 {
     if (g_connectionMode == 1)
         ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
     else if (g_connectionMode == 2)
         ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
-}
-
-void CEditorLink::ShowUsbConnectFailed()
-{
-    if (!g_upgradeInProgress)
-        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
 }
 
 void CEditorLink::OnLinkLost()
@@ -119,18 +100,6 @@ void CEditorLink::OnFirmwareOutdated()
     ShowPrompt(g_msgFirmwareOutdatedCn, g_msgFirmwareOutdatedEn, kPromptUpgrade);
 }
 
-void CEditorLink::StopLinkAfterUpgradeError()
-{
-    if (!m_worker.m_bLinkRunning)
-        return;
-    m_worker.StopCommThread(TRUE);
-    CloseByMode();
-    if (g_upgradeInProgress) {
-        ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
-        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
-    }
-}
-
 void CEditorLink::AbortUpgrade()
 {
     if (m_worker.m_bLinkRunning) {
@@ -139,33 +108,6 @@ void CEditorLink::AbortUpgrade()
     }
     g_upgradeInProgress = 0;
     ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
-}
-
-void CEditorLink::SetUpgradeStatus(const CString& chinese, const CString& english)
-{
-    if (IStatusText* status = g_pUpgradeStatus.load())
-        status->SetWindowText(PickText(chinese, english).GetString());
-}
-
-void CEditorLink::StartUsbLink()
-{
-    EmptyQueue();
-    m_nTransferCount = 0;
-    m_worker.m_bLinkRunning = 1;
-    g_connectionMode = 1;
-    {
-        std::lock_guard lock(g_sendQueueLock);
-        OnLinkOpening();
-    }
-    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-    CString openedPath;
-    {
-        std::lock_guard lock(g_usbDeviceLock);
-        openedPath = g_usbDevicePath;
-    }
-    TraceLinkEvent("USB link opened on %s", openedPath.GetString());
-    ShowLinkState(TRUE);
-    m_worker.RunCommThread();
 }
 
 BOOL CEditorLink::ConnectNetwork(HWND notifyWnd)
@@ -192,21 +134,6 @@ BOOL CEditorLink::ConnectNetwork(HWND notifyWnd)
     ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
     g_connectionMode = 0;
     return FALSE;
-}
-
-void CEditorLink::DisconnectUsb()
-{
-    m_worker.CloseUsbHandles();
-    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
-    m_worker.m_bLinkRunning = 0;
-    g_bulkTransferActive = 0;
-    g_deviceConnected = 0;
-    TraceLinkEvent("USB link closed");
-    OnLinkClosed(1);
-    m_worker.ReleaseUsbPath();
-    g_connectionMode = 0;
-    ClearUsbLinkFlags();
 }
 
 void CEditorLink::DisconnectNetwork()
@@ -241,75 +168,6 @@ void CEditorLink::CloseByMode()
         DisconnectNetwork();
     else if (g_connectionMode == 3)
         CloseSerialLink();
-}
-
-void CEditorLink::StopLink()
-{
-    if (!m_worker.m_bLinkRunning)
-        return;
-    m_worker.StopCommThread(TRUE);
-    CloseByMode();
-}
-
-BOOL CEditorLink::ConnectUsbDevice()
-{
-    if (m_worker.PickFreeUsbPath() && m_worker.OpenHidPath()) {
-        g_connectionMode = 1;
-        return TRUE;
-    }
-    // The device may have come back under another path (a processor
-    // restarting after its firmware's apply step): look again.
-    m_worker.EnumerateHidDevices();
-    std::vector<CString> paths;
-    {
-        std::lock_guard lock(g_usbDeviceLock);
-        paths = g_usbDevicePaths;
-    }
-    for (const CString& path : paths) {
-        if (!m_worker.IsUsbPathFree(path.GetString()))
-            continue;
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            g_usbDevicePath = path;
-        }
-        if (m_worker.OpenHidPath()) {
-            g_connectionMode = 1;
-            return TRUE;
-        }
-    }
-    TraceLinkEvent("USB link refused: no processor");
-    std::lock_guard lock(g_usbDeviceLock);
-    g_usbDevicePath.Empty();
-    return FALSE;
-}
-
-BOOL CEditorLink::OpenFreeUsbPath(const char* path)
-{
-    if (!path || !*path || !m_worker.IsUsbPathFree(path))
-        return FALSE;
-    {
-        std::lock_guard lock(g_usbDeviceLock);
-        g_usbDevicePath = path;
-    }
-    return m_worker.OpenHidPath();
-}
-
-BOOL CEditorLink::ConnectUsbPath(const char* path)
-{
-    if (!OpenFreeUsbPath(path))
-        return FALSE;
-    StartUsbLink();
-    return TRUE;
-}
-
-BOOL CEditorLink::ReopenUsb()
-{
-    // The processor restarted into its loader and came back as a device of
-    // its own: any free one of ours is taken.
-    m_worker.CloseUsbHandles();
-    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
-    return ConnectUsbDevice();
 }
 
 BOOL CEditorLink::OpenUpgradeTransport()
@@ -443,29 +301,3 @@ BOOL CEditorLink::OpenSerialLink(HWND notifyWnd)
     return TRUE;
 }
 
-// ---- bulk transfers' frames ----
-
-void CEditorLink::Queue(CSendData* frame)
-{
-    if (frame)
-        m_pEngine->Enqueue(frame);
-}
-
-void CEditorLink::QueueCounted(CSendData* frame)
-{
-    if (!frame)
-        return;
-    frame->SetProgressPos(m_nTransferCount);
-    frame->SetCountsProgress(1);
-    m_pEngine->Enqueue(frame);
-    ++m_nTransferCount;
-}
-
-// ---- firmware producers ----
-
-void CEditorLink::QueueNextFirmwareFrames()
-{
-    // One producer call's frames go in together.
-    std::lock_guard lock(g_sendQueueLock);
-    m_firmware.QueueNextFrames(Engine());
-}

@@ -1,9 +1,8 @@
 #pragma once
-// One editor's link to its processor, owned by its form: the command engine
-// and its send queue, the worker thread with its USB cycles, the network
-// client and cycle, the serial port and cycle, the firmware upload and its
-// producers, the frame count of a bulk transfer, and the transport steps of
-// connecting. What the form shows of it (the connect key, prompts, the
+// A line-A editor's link to its processor, owned by its form: the link core
+// (worker, USB, firmware upload, transfers' frames) with line A's command
+// engine and its send queue, the network client and cycle, and the serial
+// port and cycle. What the form shows of it (the connect key, prompts, the
 // network settings window) goes through ILinkForm; the worker's notices go
 // to g_pMainViewWnd as before.
 //
@@ -11,26 +10,18 @@
 // line A's or line B's model, each through the same one-method interface.
 #include <memory>
 
-#include "link/FirmwareUpload.h"
 #include "link/KTVCommand.h"
-#include "link/LinkOwner.h"
-#include "link/LinkProfile.h"
+#include "link/LinkCore.h"
 #include "link/NetCycle.h"
 #include "link/Net_Socket.h"
 #include "link/SerialCycle.h"
 #include "link/SerialPort.h"
-#include "link/ViewLink.h"
 #include "platform/io/TcpSocket.h"
 
 class IChangeSource;
 
-class CEditorLink : public ILinkOwner {
+class CEditorLink : public CLinkCore {
 public:
-    // Codes of the prompt box: a prompt that closes itself after 2 s, and a
-    // warning.
-    static constexpr int kPromptConnect = 2000;
-    static constexpr int kPromptUpgrade = 2001;
-
     // engine: the line's engine the worker feeds; null: line A's m_command.
     CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, const SLinkProfile& profile = SLinkProfile(),
                 CReplyEngine* engine = nullptr);
@@ -42,37 +33,25 @@ public:
     // What the worker and the cycles send when the queue runs empty (may be
     // null). The network and serial cycles are made anew here while the
     // worker is stopped; with the worker running only the USB step follows.
-    void SetChangeSource(IChangeSource* source);
+    void SetChangeSource(IChangeSource* source) override;
 
-    // The engine the worker feeds and the queue transfers fill.
-    CReplyEngine& Engine() { return *m_pEngine; }
-
-    BOOL IsLinkRunning() const { return m_worker.m_bLinkRunning.load() != 0; }
     // Stops the worker for good and shuts the serial port (its monitor).
-    void StopWorker();
-    // Drops every queued frame.
-    void EmptyQueue();
+    void StopWorker() override;
     // Stops the worker, the serial monitor and the reachability checks and
     // releases the USB claim: before the program ends, however it is closed.
     void Teardown();
 
     // ---- connecting and closing (user-interface thread) ----
-    // The USB link once a device is open: the queue emptied, the form's
-    // first requests queued, the link shown up and the worker started.
-    void StartUsbLink();
     // Connects over the network when no mode is set and the device answers
     // (the engine's notices to notifyWnd); else the failure prompt and no
     // mode. TRUE when the link runs.
     BOOL ConnectNetwork(HWND notifyWnd);
     // Close the link of their mode; the form empties its fields.
-    void DisconnectUsb();
     void DisconnectNetwork();
     // FALSE, and nothing changed, when the port does not shut down.
     BOOL CloseSerialLink();
     // Closes the link of the current mode.
-    void CloseByMode();
-    // Stops a running worker and closes its link.
-    void StopLink();
+    void CloseByMode() override;
     // The link failed or went away (the worker's notice): the worker stops,
     // a running upgrade is reported failed, the failure is shown and the
     // link closed.
@@ -84,20 +63,8 @@ public:
     void AbortUpgrade();
     // The failure prompt of the current mode.
     void ShowConnectFailed();
-    // The update dialog's status line, in the user's language.
-    static void SetUpgradeStatus(const CString& chinese, const CString& english);
-    // The prompt box through the form, its caption by code (a warning for
-    // kPromptUpgrade), the text in the user's language.
-    void ShowPrompt(const CString& chinese, const CString& english, int code);
 
     // ---- the transport steps of connecting (user-interface thread) ----
-    // Opens a free device of ours (looking again when the remembered path
-    // is gone); TRUE sets USB mode.
-    BOOL ConnectUsbDevice();
-    // Takes a free path as the device's and opens it.
-    BOOL OpenFreeUsbPath(const char* path);
-    // The USB link through a free path, started. TRUE when it runs.
-    BOOL ConnectUsbPath(const char* path) override;
     // The transport step of an upgrade's connection attempt, on the retry
     // thread: opens a device of ours (USB mode, under the USB path lock) or
     // the connection (network mode) and touches no window, box, queue or
@@ -127,47 +94,9 @@ public:
     // which reports to notifyWnd.
     BOOL OpenSerialLink(HWND notifyWnd);
 
-    // ---- bulk transfers' frames (the caller holds g_sendQueueLock) ----
-    // A refused (null) frame is neither queued nor counted.
-    void Queue(CSendData* frame);
-    // Queued with the next progress position and the bulk mark.
-    void QueueCounted(CSendData* frame);
-    void StartCount() { m_nTransferCount = 0; }
-
-    // ---- what the worker asks (ILinkOwner) ----
-    BOOL ReopenUsb() override;
-    // Closes the link; reports a failed upgrade when one was running.
-    void StopLinkAfterUpgradeError() override;
-    // The USB failure prompt, unless an upgrade runs.
-    void ShowUsbConnectFailed() override;
-    // The upload's next frames, one producer call's frames together (link
-    // worker, send queue empty).
-    void QueueNextFirmwareFrames() override;
-    // The rest is the form's.
-    void OnConnectButton() override { m_pForm->OnConnectButton(); }
-    void ShowPromptBox(const CString& text, int code, const CString& caption) override
-    {
-        m_pForm->ShowPromptBox(text, code, caption);
-    }
-    void OnLinkOpening() override { m_pForm->OnLinkOpening(); }
-    void ShowLinkState(BOOL connected) override { m_pForm->ShowLinkState(connected); }
-    void OnLinkClosed(int mode) override { m_pForm->OnLinkClosed(mode); }
-    void OnCommThreadState(BOOL running) override { m_pForm->OnCommThreadState(running); }
-    BOOL IsShowingNetworkSettings() override { return m_pForm->IsShowingNetworkSettings(); }
-    void ShowNetworkSettings() override { m_pForm->ShowNetworkSettings(); }
-
     CKTVCommand m_command;
-    CViewLink m_worker;
     CNet_Socket m_netSocket;
     CSerialPort m_serialPort;
     std::unique_ptr<CNetCycle> m_pNetCycle;
     std::unique_ptr<CSerialCycle> m_pSerialCycle;
-    CFirmwareUpload m_firmware;
-    // Frames counted for the transfer bar since StartCount.
-    int m_nTransferCount = 0;
-
-private:
-    CReplyEngine* m_pEngine;
-    ILinkForm* m_pForm;
-    IChangeSource* m_pChangeSource = nullptr;
 };

@@ -39,6 +39,9 @@ struct SLinkProfile {
     DWORD applyRestartMs = 5000;
     // Seconds the firmware read step waits for a step's answer (null: line A's).
     int (*firmwareStepBudget)(int step) = nullptr;
+    // Seconds since a firmware cycle began after which reports that answer
+    // something else end it as lost (0: the step's own wait).
+    int firmwareCycleLimitS = 0;
     // The line's update files (null: line A's, on its process-wide upload
     // state).
     const SFirmwareProfile* firmware = nullptr;

@@ -323,7 +323,7 @@ BOOL CViewLink::UsbFirmwareReadStep()
                 PostLinkLost();
                 return FALSE;
             }
-            if (CycleTimeExceeded(budget)) {
+            if (CycleTimeExceeded(m_profile.firmwareCycleLimitS > 0 ? m_profile.firmwareCycleLimitS : budget)) {
                 Sleep(kSettleMs);
                 if (g_usbOpen) {
                     SetEvent(g_linkEvents[kLinkEventSuspend]);

@@ -86,10 +86,8 @@ CDisplayDlg* g_pTransferDlg = nullptr;
 CDSP827View::CDSP827View()
     : CFormView(IDD),
       m_graph(LineBGraphLook()),
-      m_pLink(std::make_unique<CEditorLink>(this, CNet_Socket::SServices(), LineBLinkProfile(), &m_command))
+      m_pLink(std::make_unique<CLinkCore>(this, LineBLinkProfile(), &m_command))
 {
-    // USB is line B's only transport: no network device is watched for.
-    m_pLink->m_worker.SetNetSocket(nullptr);
     m_command.SetEngineUi(this);
 }
 

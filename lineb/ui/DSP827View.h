@@ -26,7 +26,7 @@
 #include "lineb/ui/SystemItemQueue.h"
 #include "lineb/ui/TransparentStatic.h"
 #include "lineb/ui/XPButton.h"
-#include "link/EditorLink.h"
+#include "link/LinkCore.h"
 #include "shell/MainWindowDrag.h"
 #include "shell/MsgBox.h"
 #include "platform/gdi/Bitmap.h"
@@ -259,7 +259,7 @@ public:
     CFont m_fontPosName;
     // The link's engine and link (worker, device, cycles).
     CKTVCommand m_command;
-    std::unique_ptr<CEditorLink> m_pLink;
+    std::unique_ptr<CLinkCore> m_pLink;
     CMsgBox m_msgBox;
     std::unique_ptr<CDisplayDlg> m_pTransferDlg;
     CBitmap m_bmpBackCn;  // 285

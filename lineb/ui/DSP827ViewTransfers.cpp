@@ -45,7 +45,7 @@ bool XferIsLiveOrStored(int program)
 
 // The transfer's last frame: the count as its position, so its reply fills
 // the bar, and its end mark; the count stays. A null frame is not queued.
-void XferQueueLast(CEditorLink& link, CSendData* frame, BOOL read)
+void XferQueueLast(CLinkCore& link, CSendData* frame, BOOL read)
 {
     if (!frame)
         return;
@@ -80,7 +80,7 @@ CKTV_Data* XferModel(const CDSP827View& view)
 // Every output's level group with its on switch off (the switches saved
 // first), or with the saved switches back; the last restore may end the
 // transfer.
-void XferQueueOutputSwitches(CEditorLink& link, BYTE (&saved)[kOutputCount], BOOL restore, BOOL lastEndsWrite)
+void XferQueueOutputSwitches(CLinkCore& link, BYTE (&saved)[kOutputCount], BOOL restore, BOOL lastEndsWrite)
 {
     for (int i = 0; i < kOutputCount; ++i) {
         CSendData* frame;

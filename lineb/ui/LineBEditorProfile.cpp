@@ -44,6 +44,7 @@ const SLinkProfile& LineBLinkProfile()
         p.keepAlivePauseMs = 2000;
         p.applyRestartMs = 3000;
         p.firmwareStepBudget = &LineBFirmwareStepBudget;
+        p.firmwareCycleLimitS = 10;
         p.firmware = &LineBFirmwareProfile();
         return p;
     }();

@@ -160,7 +160,10 @@ std::vector<std::pair<CString, CString>> Pairs(const std::vector<std::string>& p
     for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
         if (parts[i].empty() && parts[i + 1].empty())
             break;
-        pairs.emplace_back(CString(parts[i]), CString(parts[i + 1]));
+        // An entry without a pattern ("*.ext||") names its pattern: it is
+        // shown as it is and lists what it names, not every file.
+        const std::string& patterns = parts[i + 1].empty() ? parts[i] : parts[i + 1];
+        pairs.emplace_back(CString(parts[i]), CString(patterns));
     }
     return pairs;
 }

@@ -446,9 +446,9 @@ TEST_F(DSP827AFormTest, FilesTakeThisBuildsExtensionsAndOpenDSP827s)
         const char* pattern;
         const char* defaultExt;
     } const cases[] = {
-        {"one program", &lineb::CDSP827View::SaveProgramFile, "show.pfas", "pfas-dsp827-1.0", "*.pfas", "", ""},
-        {"all programs", &lineb::CDSP827View::ChooseAllProgramsFile, "show.pfaa", "pfaa-dsp827-1.0", "*.pfaa", "",
-         "pfaa"},
+        {"one program", &lineb::CDSP827View::SaveProgramFile, "show.pfas", "pfas-dsp827-1.0", "*.pfas", "*.pfas", ""},
+        {"all programs", &lineb::CDSP827View::ChooseAllProgramsFile, "show.pfaa", "pfaa-dsp827-1.0", "*.pfaa",
+         "*.pfaa", "pfaa"},
         {"mode file", &lineb::CDSP827View::SaveModeFile, "show.pfac", "pfac-dsp827-1.0", ".pfac", "*.pfac", ""},
     };
     for (const SCase& c : cases) {

@@ -2,18 +2,21 @@
 // and the simulated clock: which processor identities each build keeps and
 // what the mismatch message names, and what reaches the processor of the
 // master's extra 6 dB and of the outputs' source-mix levels.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
+#include "lineb-builds/DSP827A2Build.h"
 #include "lineb/ui/DSP827View.h"
 #include "model/KTV_OutData.h"
 #include "model/UiLanguage.h"
 #include "platform/base/SimClock.h"
 #include "support/BoxCapture.h"
 #include "support/PumpUntil.h"
+#include "support/WindowText.h"
 #include "tests/lineb-builds/DSP827AFixture.h"
 #include "tests/lineb/ui/DSP827SimProcessor.h"
 
@@ -174,6 +177,48 @@ TEST_F(DSP827ALinkTest, TheMasterTopAndTheMixLevelsReachTheProcessor)
     EXPECT_TRUE(PumpUntil([&] { return sent() == want; }, 20000));
     EXPECT_EQ(sent(), want);
     EXPECT_TRUE(boxes.texts.empty());
+}
+
+// The seat map's delay edits show the listening positions the processor
+// holds (each output's delay differs at every position): after connecting,
+// the current one's, and after choosing each position, that one's.
+TEST_F(DSP827ALinkTest, TheDelayEditsShowTheProcessorsListeningPositions)
+{
+    for (const lineb::SLineBBuild* build : {&lineb::DSP827ABuild(), &lineb::DSP827A2Build()}) {
+        SCOPED_TRACE(build->editor->title);
+        ConnectAs(*build, "LB827-V1.00");
+        ASSERT_TRUE(LiveReadDone());
+        int held[4][lineb::kOutputCount];
+        int current;
+        {
+            auto lock = m_device.Processor().Lock();
+            const auto record = Sim().Record(lineb::kItemPositions);
+            for (int p = 0; p < 4; ++p)
+                for (int n = 0; n < lineb::kOutputCount; ++n)
+                    held[p][n] = record[p * 12 + n * 2] | (record[p * 12 + n * 2 + 1] << 8);
+            current = record[48];
+        }
+        // A set-up processor's table, so that a field showing anything else
+        // is seen.
+        for (int p = 0; p < 4; ++p)
+            for (int n = 1; n < lineb::kOutputCount; ++n)
+                ASSERT_NE(held[p][n], held[p][n - 1]) << p << "/" << n;
+        const auto expectShown = [&](int p) {
+            for (int n = 0; n < lineb::kOutputCount; ++n) {
+                SCOPED_TRACE(testing::Message() << "position " << p << " output " << n);
+                EXPECT_EQ(view->m_spinDelay[n].GetPos(), held[p][n]);
+                const std::string text = testsupport::Text(view->m_editDelay[n]);
+                EXPECT_NEAR(std::strtod(text.c_str(), nullptr), held[p][n] / 48.0, 0.006) << text;
+            }
+        };
+        expectShown(current);
+        for (int p : {1, 2, 3, 0}) {
+            view->OnPositionButton(p);
+            ui.RunUntilIdle();
+            expectShown(p);
+        }
+        End();
+    }
 }
 
 }  // namespace

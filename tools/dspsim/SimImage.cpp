@@ -61,14 +61,15 @@ void FactoryPutWord(BYTE* at, int value)
     at[1] = static_cast<BYTE>((value >> 8) & 0xFF);
 }
 
-// Peaking bands at the given frequencies, 0 dB, 0.57 octave.
-void WriteFactoryBands(BYTE* area, const int* hz, int count)
+// Peaking bands at the given frequencies, 0 dB, 0.57 octave (or the
+// bandwidth index given).
+void WriteFactoryBands(BYTE* area, const int* hz, int count, int bandwidth = kFactoryBandwidth)
 {
     for (int g = 0; g < count; ++g) {
         BYTE* p = area + g * kGroupSize;
         FactoryPutWord(p, hz[g]);
         FactoryPutWord(p + 2, kFactoryGain);
-        FactoryPutWord(p + 4, kFactoryBandwidth);
+        FactoryPutWord(p + 4, bandwidth);
         p[6] = 0;
         p[7] = 0;
     }
@@ -92,10 +93,29 @@ constexpr char kDemoProgramName[] = "DSPSIM DEMO";
 struct SDemoOutput {
     int gain, delay, highPassHz, lowPassHz;
 };
+// The delays are those of the current listening position (the first).
 constexpr SDemoOutput kDemoOutputs[layoutb::kOutputChannels] = {
-    {54, 48, 2000, 20000}, {54, 48, 2000, 20000}, {57, 96, 80, 2000},
-    {57, 96, 80, 2000},    {51, 0, 20, 20000},    {58, 144, 20, 80},
+    {54, 96, 2000, 20000}, {54, 24, 2000, 20000}, {57, 72, 80, 2000},
+    {57, 0, 80, 2000},     {51, 48, 20, 20000},   {58, 120, 20, 80},
 };
+// The listening positions' delays (front left, front centre, front right,
+// rear centre), per output in 1/48 ms, as a set-up car's: the seat's near
+// speakers wait for its far ones. The first position is the current one.
+constexpr int kDemoPositions = 4;
+constexpr int kDemoPositionDelays[kDemoPositions][layoutb::kOutputChannels] = {
+    {96, 24, 72, 0, 48, 120},
+    {54, 42, 18, 6, 30, 138},
+    {20, 100, 4, 76, 52, 116},
+    {150, 140, 40, 30, 160, 10},
+};
+constexpr int kDemoCurrentPositionByte = 48;
+// Every output's 31 equaliser bands: third octaves over the audio range,
+// 0 dB, 0.2 octave wide.
+constexpr int kDemoOutputBandHz[31] = {
+    20,  25,  32,   40,   50,   63,   80,   100,  125,  160,  200,   250,   315,   400,   500,   630,
+    800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000,
+};
+constexpr int kDemoBandwidth = 15;
 constexpr int kDemoLevelCodes = 10;   // lamp codes 0..9
 constexpr int kDemoFirstLevel = 4;    // status values 4..9
 
@@ -248,6 +268,7 @@ void CSimImage::WriteLineBDemonstration()
     for (int c = 0; c < layoutb::kOutputChannels; ++c) {
         const SDemoOutput& d = kDemoOutputs[c];
         BYTE* out = live + layoutb::kOutputOffset + c * layoutb::kOutputSize;
+        WriteFactoryBands(out, kDemoOutputBandHz, 31, kDemoBandwidth);
         BYTE* level = out + 31 * kGroupSize;
         level[0] = 1;   // on
         FactoryPutWord(level + 2, d.gain);
@@ -260,6 +281,11 @@ void CSimImage::WriteLineBDemonstration()
         crossover[6] = kFactoryButterworth;
         crossover[7] = 1;
     }
+    const std::span<BYTE> positions = Record(layoutb::kItemPositions);
+    for (int p = 0; p < kDemoPositions; ++p)
+        for (int c = 0; c < layoutb::kOutputChannels; ++c)
+            FactoryPutWord(positions.data() + (p * layoutb::kOutputChannels + c) * 2, kDemoPositionDelays[p][c]);
+    positions[kDemoCurrentPositionByte] = 0;
     StepDemonstrationLevels();
 }
 

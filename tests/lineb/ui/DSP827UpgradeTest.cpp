@@ -8,6 +8,7 @@
 // upgrade as `scripts/try-dspsim DSP827` runs it: dspsim's own update file
 // over its USB side on loopback.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -429,6 +430,90 @@ TEST_F(DSP827UpgradeTest, AStepThatFailsEndsTheUpgradeOnceAndUpdateStartsAgain)
         m_dlg->DestroyWindow();
         m_dlg.reset();
     }
+}
+
+// A step whose answer does not come while reports of something else keep
+// arriving ends 10 s after its cycle began, whatever the step's own wait
+// for a report (2 s for an MCU piece, 30 s for the erase).
+TEST_F(DSP827UpgradeTest, AStepHearingOnlyUnrelatedReportsEndsTenSecondsIntoItsCycle)
+{
+    Plug();
+    WriteUpdateFile(true, 4 + 100);
+    for (const int step : {kStepDspRequest, kStepMcuData}) {
+        SCOPED_TRACE(step);
+        boxes.clear();
+        m_device.Processor().ClearFaults();
+        ds::SSimFault late = ds::SSimFault::OnMatch(ds::EFaultKind::kDelayReply, ds::SFaultMatch::SystemWrite(step));
+        late.delayMs = 40000;
+        m_device.Processor().ArmFault(late);
+        OpenDialog();
+        PressUpdate();
+        ASSERT_TRUE(PumpUntil([&] { return g_curIapStep.load() == step; }, 60000));
+        const LONGLONG start = RuntimeNowNs();
+        // Noise every half second, past the 10 s.
+        for (int ms = 250; ms <= 12000; ms += 500)
+            m_device.QueueReportAt(start + ms * 1000000LL, std::vector<BYTE>(65, 0x33));
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 60000));
+        // Judged at the first report past the 10 s, then the link's close
+        // takes its half second.
+        const LONGLONG tookMs = (RuntimeNowNs() - start) / 1000000;
+        EXPECT_GE(tookMs, 10000);
+        EXPECT_LE(tookMs, 10000 + 500 + 500 + 200);
+        ui.RunUntilIdle();
+        EXPECT_EQ(boxes, std::vector<std::string>{"Connection failure!"});
+        ExpectLinkClosed();
+        // The late answer and the rest of the noise go by.
+        ui.Advance(45000);
+        m_dlg->OnQuit();
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+}
+
+// The delay edits show what the processor holds, before an upgrade and
+// once the processor is read back after it.
+TEST_F(DSP827UpgradeTest, TheDelayEditsShowTheProcessorsDelaysAfterAnUpgrade)
+{
+    {
+        auto lock = m_device.Processor().Lock();
+        ds::CSimImage& sim = m_device.Processor().Image();
+        const auto version = sim.VersionText();
+        sim = ds::CSimImage(ds::kLineBLayout, ds::ESimMemory::kDemonstration);
+        sim.SetVersionText(std::string(version.begin(), version.end()));
+    }
+    int held[lineb::kOutputCount];
+    {
+        auto lock = m_device.Processor().Lock();
+        for (int n = 0; n < lineb::kOutputCount; ++n) {
+            const auto block = m_device.Processor().Image().Block(0, lineb::kBlockOutput, n);
+            held[n] = block[31 * 8 + 4] | (block[31 * 8 + 5] << 8);
+        }
+    }
+    const auto expectShown = [&](const char* when) {
+        for (int n = 0; n < lineb::kOutputCount; ++n) {
+            SCOPED_TRACE(testing::Message() << when << ", output " << n + 1);
+            EXPECT_EQ(view->m_spinDelay[n].GetPos(), held[n]);
+            EXPECT_NEAR(std::strtod(Text(view->m_editDelay[n]).c_str(), nullptr), held[n] / 48.0, 0.0006)
+                << Text(view->m_editDelay[n]);
+        }
+    };
+    Connect(*view);
+    expectShown("connected");
+    WriteUpdateFile(true, 4 + 100);
+    OpenDialog();
+    PressUpdate();
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 120000));
+    ui.RunUntilIdle();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Update successfully!"});
+    expectShown("after the upgrade");
+    m_dlg->OnQuit();
+    m_dlg->DestroyWindow();
+    m_dlg.reset();
+    view->OnConnectButton();
+    ASSERT_TRUE(view->IsConnected());
+    ASSERT_TRUE(WaitDsp827LiveRead(*view, 60000));
+    ui.RunUntilIdle();
+    expectShown("read back after the upgrade");
 }
 
 TEST_F(DSP827UpgradeTest, QuitMidUploadOrDuringTheEraseStopsAtOnceAndSaysItFailed)

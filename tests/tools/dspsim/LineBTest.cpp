@@ -162,8 +162,9 @@ TEST_F(LineBSim, ReplyStartAndRawReplies)
 
 // The dspsim program's line-B memory: a named program, outputs on with
 // gains, delays and crossovers of their own (the editor's defaults are 0 dB,
-// 960 and none), and output levels in the status report that step through
-// the lamp's codes, each output two steps after the one before. The
+// 960 and none), all 31 equaliser bands of every output, the listening
+// positions' delays, and output levels in the status report that step
+// through the lamp's codes, each output two steps after the one before. The
 // power-on memory stays as it was and does not step.
 TEST(LineBDemonstration, NamesItsProgramSetsItsOutputsAndStepsItsLevels)
 {
@@ -178,14 +179,52 @@ TEST(LineBDemonstration, NamesItsProgramSetsItsOutputsAndStepsItsLevels)
         const char* level;      // on, polarity, gain word, delay word, mode, role
         const char* crossover;  // high pass word, design, slope; low pass the same
     } outputs[] = {
-        {0, "01 00 36 00 30 00 00 00", "D0 07 02 01 20 4E 02 01"},
-        {3, "01 00 39 00 60 00 00 00", "50 00 02 01 D0 07 02 01"},
-        {5, "01 00 3A 00 90 00 00 00", "14 00 02 01 50 00 02 01"},
+        {0, "01 00 36 00 60 00 00 00", "D0 07 02 01 20 4E 02 01"},
+        {3, "01 00 39 00 00 00 00 00", "50 00 02 01 D0 07 02 01"},
+        {5, "01 00 3A 00 78 00 00 00", "14 00 02 01 50 00 02 01"},
     };
     for (const auto& o : outputs) {
         const std::span<const BYTE> block = demo.Image().Block(0, 4, o.output);
         EXPECT_EQ(ToHex(Bytes(block.begin() + 31 * 8, block.begin() + 32 * 8)), o.level) << o.output;
         EXPECT_EQ(ToHex(Bytes(block.begin() + 32 * 8, block.begin() + 33 * 8)), o.crossover) << o.output;
+    }
+    // Every output's 31 bands: peaking at 0 dB (gain word 600), 0.2 octave
+    // (index 15), rising third octaves from 20 Hz to 20 kHz.
+    for (int output = 0; output < 6; ++output) {
+        const std::span<const BYTE> block = demo.Image().Block(0, 4, output);
+        int previousHz = 0;
+        for (int band = 0; band < 31; ++band) {
+            SCOPED_TRACE(testing::Message() << "output " << output << " band " << band);
+            const BYTE* r = block.data() + band * 8;
+            const int hz = r[0] | (r[1] << 8);
+            EXPECT_GT(hz, previousHz);
+            previousHz = hz;
+            EXPECT_EQ(ToHex(Bytes(r + 2, r + 8)), "58 02 0F 00 00 00");
+        }
+        const BYTE* first = block.data();
+        const BYTE* last = block.data() + 30 * 8;
+        EXPECT_EQ(first[0] | (first[1] << 8), 20);
+        EXPECT_EQ(last[0] | (last[1] << 8), 20000);
+    }
+    // The listening positions of a set-up processor: each output's delay
+    // differs from the others' at every position and from its own at the
+    // others; the first position is current, and the outputs hold its row.
+    const std::span<const BYTE> positions = demo.Image().Record(64);
+    ASSERT_EQ(positions.size(), 50u);
+    const auto word = [&](int p, int n) { return positions[p * 12 + n * 2] | (positions[p * 12 + n * 2 + 1] << 8); };
+    for (int p = 0; p < 4; ++p)
+        for (int n = 0; n < 6; ++n)
+            for (int q = 0; q < 4; ++q)
+                for (int m = 0; m < 6; ++m) {
+                    if ((p == q) != (n == m)) {
+                        EXPECT_NE(word(p, n), word(q, m)) << p << "/" << n << " " << q << "/" << m;
+                    }
+                }
+    EXPECT_EQ(positions[48], 0);
+    for (int n = 0; n < 6; ++n) {
+        const std::span<const BYTE> block = demo.Image().Block(0, 4, n);
+        EXPECT_EQ(block[31 * 8 + 4] | (block[31 * 8 + 5] << 8), word(0, n)) << n;
+        EXPECT_LE(word(0, n), 960);
     }
     const auto levels = [](CSimProcessor& sim) {
         sim.Feed(Frame(0xA2, 0, 9, 3, 0, Zeros(8)));
@@ -203,6 +242,8 @@ TEST(LineBDemonstration, NamesItsProgramSetsItsOutputsAndStepsItsLevels)
     plain.Image().StepDemonstrationLevels();
     EXPECT_EQ(levels(plain), "00 00 00 00 00 00");
     EXPECT_EQ(plain.Image().Block(0, 4, 0)[31 * 8], 0);
+    EXPECT_EQ(plain.Image().Block(0, 4, 0)[9 * 8], 0) << "nine bands, as the editor starts";
+    EXPECT_EQ(plain.Image().Record(64)[0], 0);
 }
 
 }  // namespace

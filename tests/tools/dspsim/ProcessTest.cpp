@@ -199,7 +199,7 @@ TEST(DspSimProcess, ServesLineBOnItsUsbSideWithItsDemonstrationOrBlankMemory)
         const char* level;   // output 1, level group
         bool steps;
     } cases[] = {
-        {"demonstration", {"--profile", "lineb"}, "01 00 36 00 30 00 00 00", true},
+        {"demonstration", {"--profile", "lineb"}, "01 00 36 00 60 00 00 00", true},
         {"blank", {"--profile", "lineb", "--blank"}, "00 00 00 00 00 00 00 00", false},
     };
     for (const auto& c : cases) {

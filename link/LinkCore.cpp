@@ -1,0 +1,206 @@
+#include "link/LinkCore.h"
+
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "link/CommLinkState.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTrace.h"
+#include "link/SendDataQueue.h"
+#include "link/StatusText.h"
+#include "model/LinkState.h"
+#include "model/PresetImage.h"
+#include "model/SharedTexts.h"
+
+CLinkCore::CLinkCore(ILinkForm* form, const SLinkProfile& profile, CReplyEngine* engine)
+    : m_worker(engine, this, profile), m_firmware(profile.firmware), m_pEngine(engine), m_pForm(form)
+{
+}
+
+CLinkCore::~CLinkCore()
+{
+    m_worker.StopCommThread(FALSE);
+}
+
+void CLinkCore::StopWorker()
+{
+    m_worker.StopCommThread(FALSE);
+}
+
+void CLinkCore::SetChangeSource(IChangeSource* source)
+{
+    m_pChangeSource = source;
+    m_worker.SetChangeSource(source);
+}
+
+void CLinkCore::CloseByMode()
+{
+    if (g_connectionMode == 1)
+        DisconnectUsb();
+}
+
+void CLinkCore::EmptyQueue()
+{
+    std::lock_guard lock(g_sendQueueLock);
+    m_pEngine->ClearQueue();
+}
+
+void CLinkCore::ShowPrompt(const CString& chinese, const CString& english, int code)
+{
+    const bool warning = code == kPromptUpgrade;
+    ShowPromptBox(PickText(chinese, english), code,
+                  warning ? PickText(g_titleWarningCn, g_titleWarningEn) : PickText(g_titlePromptCn, g_titlePromptEn));
+}
+
+void CLinkCore::ShowUsbConnectFailed()
+{
+    if (!g_upgradeInProgress)
+        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+}
+
+void CLinkCore::StopLinkAfterUpgradeError()
+{
+    if (!m_worker.m_bLinkRunning)
+        return;
+    m_worker.StopCommThread(TRUE);
+    CloseByMode();
+    if (g_upgradeInProgress) {
+        ShowPrompt(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn, kPromptUpgrade);
+        SetUpgradeStatus(g_msgUpgradeFailedCn, g_msgUpgradeFailedEn);
+    }
+}
+
+void CLinkCore::SetUpgradeStatus(const CString& chinese, const CString& english)
+{
+    if (IStatusText* status = g_pUpgradeStatus.load())
+        status->SetWindowText(PickText(chinese, english).GetString());
+}
+
+void CLinkCore::StartUsbLink()
+{
+    EmptyQueue();
+    m_nTransferCount = 0;
+    m_worker.m_bLinkRunning = 1;
+    g_connectionMode = 1;
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        OnLinkOpening();
+    }
+    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    CString openedPath;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        openedPath = g_usbDevicePath;
+    }
+    TraceLinkEvent("USB link opened on %s", openedPath.GetString());
+    ShowLinkState(TRUE);
+    m_worker.RunCommThread();
+}
+
+void CLinkCore::DisconnectUsb()
+{
+    m_worker.CloseUsbHandles();
+    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
+    m_worker.m_bLinkRunning = 0;
+    g_bulkTransferActive = 0;
+    g_deviceConnected = 0;
+    TraceLinkEvent("USB link closed");
+    OnLinkClosed(1);
+    m_worker.ReleaseUsbPath();
+    g_connectionMode = 0;
+    ClearUsbLinkFlags();
+}
+
+void CLinkCore::StopLink()
+{
+    if (!m_worker.m_bLinkRunning)
+        return;
+    m_worker.StopCommThread(TRUE);
+    CloseByMode();
+}
+
+BOOL CLinkCore::ConnectUsbDevice()
+{
+    if (m_worker.PickFreeUsbPath() && m_worker.OpenHidPath()) {
+        g_connectionMode = 1;
+        return TRUE;
+    }
+    // The device may have come back under another path (a processor
+    // restarting after its firmware's apply step): look again.
+    m_worker.EnumerateHidDevices();
+    std::vector<CString> paths;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        paths = g_usbDevicePaths;
+    }
+    for (const CString& path : paths) {
+        if (!m_worker.IsUsbPathFree(path.GetString()))
+            continue;
+        {
+            std::lock_guard lock(g_usbDeviceLock);
+            g_usbDevicePath = path;
+        }
+        if (m_worker.OpenHidPath()) {
+            g_connectionMode = 1;
+            return TRUE;
+        }
+    }
+    TraceLinkEvent("USB link refused: no processor");
+    std::lock_guard lock(g_usbDeviceLock);
+    g_usbDevicePath.Empty();
+    return FALSE;
+}
+
+BOOL CLinkCore::OpenFreeUsbPath(const char* path)
+{
+    if (!path || !*path || !m_worker.IsUsbPathFree(path))
+        return FALSE;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        g_usbDevicePath = path;
+    }
+    return m_worker.OpenHidPath();
+}
+
+BOOL CLinkCore::ConnectUsbPath(const char* path)
+{
+    if (!OpenFreeUsbPath(path))
+        return FALSE;
+    StartUsbLink();
+    return TRUE;
+}
+
+BOOL CLinkCore::ReopenUsb()
+{
+    // The processor restarted into its loader and came back as a device of
+    // its own: any free one of ours is taken.
+    m_worker.CloseUsbHandles();
+    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
+    return ConnectUsbDevice();
+}
+
+void CLinkCore::Queue(CSendData* frame)
+{
+    if (frame)
+        m_pEngine->Enqueue(frame);
+}
+
+void CLinkCore::QueueCounted(CSendData* frame)
+{
+    if (!frame)
+        return;
+    frame->SetProgressPos(m_nTransferCount);
+    frame->SetCountsProgress(1);
+    m_pEngine->Enqueue(frame);
+    ++m_nTransferCount;
+}
+
+void CLinkCore::QueueNextFirmwareFrames()
+{
+    // One producer call's frames go in together.
+    std::lock_guard lock(g_sendQueueLock);
+    m_firmware.QueueNextFrames(Engine());
+}

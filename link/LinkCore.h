@@ -1,0 +1,106 @@
+#pragma once
+// What every editor's link has: the worker thread with its USB cycles, the
+// engine it feeds (the line's own), the firmware upload and its producers,
+// the frame count of a bulk transfer, and the USB steps of connecting and
+// closing. An editor whose processor speaks only over USB owns one of these
+// and nothing more; line A's editors own the CEditorLink built on it, which
+// adds line A's engine, the network client and the serial port.
+//
+// What the form shows of the link goes through ILinkForm; the worker's
+// notices go to g_pMainViewWnd.
+#include "link/FirmwareUpload.h"
+#include "link/LinkOwner.h"
+#include "link/LinkProfile.h"
+#include "link/ReplyEngine.h"
+#include "link/ViewLink.h"
+
+class IChangeSource;
+
+class CLinkCore : public ILinkOwner {
+public:
+    // Codes of the prompt box: a prompt that closes itself after 2 s, and a
+    // warning.
+    static constexpr int kPromptConnect = 2000;
+    static constexpr int kPromptUpgrade = 2001;
+
+    // engine: what the worker feeds; it outlives the link.
+    CLinkCore(ILinkForm* form, const SLinkProfile& profile, CReplyEngine* engine);
+    ~CLinkCore() override;
+    CLinkCore(const CLinkCore&) = delete;
+    CLinkCore& operator=(const CLinkCore&) = delete;
+
+    // What the worker sends whenever its queue runs empty (may be null).
+    virtual void SetChangeSource(IChangeSource* source);
+
+    // The engine the worker feeds and the queue transfers fill.
+    CReplyEngine& Engine() { return *m_pEngine; }
+
+    BOOL IsLinkRunning() const { return m_worker.m_bLinkRunning.load() != 0; }
+    // Stops the worker for good.
+    virtual void StopWorker();
+    // Drops every queued frame.
+    void EmptyQueue();
+    // Closes the link of the current mode (the core knows USB only).
+    virtual void CloseByMode();
+    // Stops a running worker and closes its link.
+    void StopLink();
+
+    // The update dialog's status line, in the user's language.
+    static void SetUpgradeStatus(const CString& chinese, const CString& english);
+    // The prompt box through the form, its caption by code (a warning for
+    // kPromptUpgrade), the text in the user's language.
+    void ShowPrompt(const CString& chinese, const CString& english, int code);
+
+    // ---- USB (user-interface thread) ----
+    // The USB link once a device is open: the queue emptied, the form's
+    // first requests queued, the link shown up and the worker started.
+    void StartUsbLink();
+    // Closes the USB link; the form empties its fields.
+    void DisconnectUsb();
+    // Opens a free device of ours (looking again when the remembered path
+    // is gone); TRUE sets USB mode.
+    BOOL ConnectUsbDevice();
+    // Takes a free path as the device's and opens it.
+    BOOL OpenFreeUsbPath(const char* path);
+    // The USB link through a free path, started. TRUE when it runs.
+    BOOL ConnectUsbPath(const char* path) override;
+
+    // ---- bulk transfers' frames (the caller holds g_sendQueueLock) ----
+    // A refused (null) frame is neither queued nor counted.
+    void Queue(CSendData* frame);
+    // Queued with the next progress position and the bulk mark.
+    void QueueCounted(CSendData* frame);
+    void StartCount() { m_nTransferCount = 0; }
+
+    // ---- what the worker asks (ILinkOwner) ----
+    BOOL ReopenUsb() override;
+    // Closes the link; reports a failed upgrade when one was running.
+    void StopLinkAfterUpgradeError() override;
+    // The USB failure prompt, unless an upgrade runs.
+    void ShowUsbConnectFailed() override;
+    // The upload's next frames, one producer call's frames together (link
+    // worker, send queue empty).
+    void QueueNextFirmwareFrames() override;
+    // The rest is the form's.
+    void OnConnectButton() override { m_pForm->OnConnectButton(); }
+    void ShowPromptBox(const CString& text, int code, const CString& caption) override
+    {
+        m_pForm->ShowPromptBox(text, code, caption);
+    }
+    void OnLinkOpening() override { m_pForm->OnLinkOpening(); }
+    void ShowLinkState(BOOL connected) override { m_pForm->ShowLinkState(connected); }
+    void OnLinkClosed(int mode) override { m_pForm->OnLinkClosed(mode); }
+    void OnCommThreadState(BOOL running) override { m_pForm->OnCommThreadState(running); }
+    BOOL IsShowingNetworkSettings() override { return m_pForm->IsShowingNetworkSettings(); }
+    void ShowNetworkSettings() override { m_pForm->ShowNetworkSettings(); }
+
+    CViewLink m_worker;
+    CFirmwareUpload m_firmware;
+    // Frames counted for the transfer bar since StartCount.
+    int m_nTransferCount = 0;
+
+protected:
+    CReplyEngine* m_pEngine;
+    ILinkForm* m_pForm;
+    IChangeSource* m_pChangeSource = nullptr;
+};
