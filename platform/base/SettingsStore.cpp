@@ -279,6 +279,8 @@ size_t CSettingsStore::GetPendingCount() const
 
 void CSettingsStore::SetEditorName(const char* name)
 {
+    // The default store's file follows the name: what it holds goes first.
+    Default().Flush();
     std::lock_guard lock(g_nameMutex);
     g_editorName = name ? name : "";
 }
@@ -294,6 +296,8 @@ CString CSettingsStore::GetEditorName()
 void CSettingsStore::SetFilePath(const char* path)
 {
     std::lock_guard lock(m_mutex);
+    // What a burst holds belongs to the file it was made for.
+    FlushLocked();
     m_filePath = path ? path : "";
 }
 

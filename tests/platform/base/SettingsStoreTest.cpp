@@ -549,6 +549,15 @@ TEST_F(SettingsStoreTest, WhatABurstHoldsIsWrittenAtFlushAtTheStoresEndAndAtExit
              own.SetString("Software\\E.exe\\K", "V", "1");
              own.SetString("Software\\E.exe\\K", "W", "2");
          }},
+        {"the store pointed at another file inside a batch",
+         [](CSettingsStore& store, const std::string& file) {
+             store.BeginBatch();
+             store.SetString("Software\\E.exe\\K", "V", "1");
+             store.SetString("Software\\E.exe\\K", "W", "2");
+             store.SetFilePath((file + ".other").c_str());
+             store.EndBatch();
+             store.SetFilePath(file.c_str());
+         }},
         {"process ending inside a batch",
          [](CSettingsStore& store, const std::string&) {
              const pid_t pid = fork();
