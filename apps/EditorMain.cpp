@@ -6,12 +6,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSocketNotifier>
 
 #include "editor/EditorProfile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ProcessHeap.h"
+#include "platform/base/SettingsStore.h"
 #include "platform/host/QtHost.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/WinApp.h"
@@ -38,6 +40,34 @@ void RequestClose()
         PostQuitMessage(0);
 }
 
+// Start-up changes the settings many times over (defaults, window places,
+// the last folders); they are written once, when the program first waits
+// for the user, or at its end if it never does.
+class CStartupSettingsBurst {
+public:
+    CStartupSettingsBurst() { CSettingsStore::Default().BeginBatch(); }
+    ~CStartupSettingsBurst() { End(); }
+    CStartupSettingsBurst(const CStartupSettingsBurst&) = delete;
+    CStartupSettingsBurst& operator=(const CStartupSettingsBurst&) = delete;
+    void EndWhenIdle()
+    {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            m_connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { End(); });
+    }
+    void End()
+    {
+        if (m_ended)
+            return;
+        m_ended = true;
+        QObject::disconnect(m_connection);
+        CSettingsStore::Default().EndBatch();
+    }
+
+private:
+    QMetaObject::Connection m_connection;
+    bool m_ended = false;
+};
+
 void OnFirstBlit(HWND)
 {
     const double ms = static_cast<double>(RuntimeNowNs() - g_startNs) / 1e6;
@@ -56,6 +86,8 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
     QApplication qapp(argc, argv);
     CQtHost::Install();
     InstallResources();
+    CStartupSettingsBurst startupSettings;
+    startupSettings.EndWhenIdle();
     InstallEditorProfile(profile);
 
     // Signals end the program as a close request does.
@@ -85,8 +117,13 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
         code = app.Run();
     else
         code = app.ExitInstance();
-    if (CWnd* main = AfxGetMainWnd())
-        main->DestroyWindow();
+    startupSettings.End();
+    {
+        // What closing the windows remembers goes in one write too.
+        const CSettingsStore::CBatch closing(CSettingsStore::Default());
+        if (CWnd* main = AfxGetMainWnd())
+            main->DestroyWindow();
+    }
     CQtHost::Uninstall();
     return code;
 }

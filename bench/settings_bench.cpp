@@ -1,6 +1,8 @@
 // Settings at start-up: an editor reads its settings some thirty times before
 // its first paint. With 5,000 remembered keys (about 260 KB) the file is
-// parsed at the first read and the other reads are lookups.
+// parsed at the first read and the other reads are lookups. It also changes
+// a dozen values: each change a whole durable rewrite of the file, or the
+// dozen in one burst, written once.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -83,5 +85,35 @@ void BM_ParseOfALargeSettingsFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ParseOfALargeSettingsFile)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The dozen changes of a start-up, each written by itself or all in one burst
+// (an argument of 1). The file is set back after each round.
+void BM_StartupWrites(benchmark::State& state)
+{
+    const CSettingsFile file(static_cast<int>(state.range(0)));
+    const bool burst = state.range(1) != 0;
+    CSettingsStore store(file.Path());
+    int round = 0;
+    for (auto _ : state) {
+        if (burst)
+            store.BeginBatch();
+        for (int i = 0; i < 12; ++i) {
+            char key[80];
+            std::snprintf(key, sizeof key, "Software\\DSP QE305.exe\\Startup\\K%02d", i);
+            benchmark::DoNotOptimize(store.SetNumber(key, "Value", static_cast<DWORD>(round)));
+        }
+        if (burst)
+            store.EndBatch();
+        ++round;
+    }
+    state.counters["file writes per start-up"] =
+        benchmark::Counter(static_cast<double>(store.GetWriteCount()) / static_cast<double>(round));
+}
+BENCHMARK(BM_StartupWrites)
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

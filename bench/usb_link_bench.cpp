@@ -51,13 +51,13 @@ private:
     HANDLE m_done;
 };
 
-// W740's link: two shared handles, one parked worker, steps under the lock.
+// W740's link: two shared handles, one parked worker, guarded exchanges.
 SLinkProfile W740LinkProfile()
 {
     SLinkProfile profile;
     profile.sharedHidHandles = TRUE;
     profile.parkedWorker = TRUE;
-    profile.normalStepUnderQueueLock = TRUE;
+    profile.guardedExchanges = TRUE;
     profile.clearLastRolesOnReply = FALSE;
     return profile;
 }

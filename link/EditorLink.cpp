@@ -21,6 +21,7 @@ CEditorLink::CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, co
 {
     m_worker.SetNetSocket(&m_netSocket);
     m_command.SetClearsLastRoles(profile.clearLastRolesOnReply);
+    m_pEngine->SetExchangeGuard(profile.guardedExchanges);
 }
 
 CEditorLink::~CEditorLink()

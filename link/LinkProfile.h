@@ -25,10 +25,13 @@ struct SLinkProfile {
     // between links and ended only at exit (else it ends on every stop and
     // is made again by the next link).
     BOOL parkedWorker = FALSE;
-    // The worker's normal USB and network steps run under g_sendQueueLock,
-    // so the view's bulk enqueues and a frame's send and reply exclude each
-    // other.
-    BOOL normalStepUnderQueueLock = FALSE;
+    // The view's queue changes and the worker's exchanges stay apart: a
+    // frame's answer never lands on a frame the view queued after dropping
+    // it (its queue cleared while the frame was out), so a transfer the view
+    // queues meets only answers to its own frames. The worker still holds
+    // g_sendQueueLock only to look at and change the queue, never while it
+    // waits for the processor.
+    BOOL guardedExchanges = FALSE;
     // Pause after each report a data cycle writes, and after each data
     // cycle, in ms.
     DWORD reportSpacingMs = 20;

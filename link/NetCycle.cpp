@@ -66,6 +66,7 @@ BOOL CNetCycle::NetWriteStep()
             return FALSE;
         }
         head->RewindWrite();
+        m_engine.BeginExchange(head);
         if (head->GetData() && head->GetLength() > 0)
             bytes.assign(head->GetData(), head->GetData() + head->GetLength());
         longCommand = head->IsLongCommand() ? TRUE : FALSE;

@@ -63,8 +63,11 @@ CSendData* CReplyEngine::GetHead() const
 void CReplyEngine::PopHead()
 {
     std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    const CSendData* head = m_queue.GetHead();
     if (!m_queue.PopHead())
         return;
+    if (head == m_pExchangeFrame)
+        m_pExchangeFrame = nullptr;
     OnHeadPopped();
 }
 
@@ -79,7 +82,47 @@ void CReplyEngine::ClearQueue()
     std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
     m_queue.Clear();
     OnQueueCleared();
+    if (m_bExchangeGuard && m_pExchangeFrame) {
+        // The frame is out: its answer, whole or in part, is still to come
+        // and must be read as its own, not as the next frame's.
+        m_pExchangeFrame = nullptr;
+        m_bExchangeDropped = TRUE;
+        return;
+    }
     ResetReceiveLocked();
+}
+
+// ---- exchanges ----
+
+void CReplyEngine::SetExchangeGuard(BOOL on)
+{
+    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    m_bExchangeGuard = on ? TRUE : FALSE;
+}
+
+void CReplyEngine::BeginExchange(const CSendData* frame)
+{
+    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    m_pExchangeFrame = frame;
+    m_bExchangeDropped = FALSE;
+}
+
+void CReplyEngine::EndExchange()
+{
+    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    if (m_bExchangeDropped) {
+        // The dropped frame's answer never came whole: what part of it was
+        // read must not start the next frame's answer.
+        ResetReceiveLocked();
+    }
+    m_pExchangeFrame = nullptr;
+    m_bExchangeDropped = FALSE;
+}
+
+BOOL CReplyEngine::IsExchangeDropped() const
+{
+    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    return m_bExchangeDropped;
 }
 
 void CReplyEngine::RewindHead()
@@ -208,6 +251,14 @@ int CReplyEngine::DispatchLocked()
     m_nGroup = m_byFrame[6];
     m_nPayloadLength = m_byFrame[10] << 8 | m_byFrame[9];
 
+    if (m_bExchangeDropped) {
+        // The answer of a frame the view dropped: the exchange is over, the
+        // frames queued since wait for their own turn.
+        TRACE("link: answer of a dropped frame ignored (code %02X)\n", m_nReplyCode);
+        m_bExchangeDropped = FALSE;
+        ResetReceiveLocked();
+        return 1;
+    }
     const CSendData* head = m_queue.GetHead();
     if (!head) {
         // Nothing was asked: nothing to store, count or drop.
@@ -285,29 +336,8 @@ void CReplyEngine::SendToNotify(UINT message, WPARAM wParam, LPARAM lParam)
     AddEffect(e);
 }
 
-void CReplyEngine::HoldEffects()
-{
-    m_heldEffectsThread = GetCurrentThreadId();
-}
-
-void CReplyEngine::RunHeldEffects()
-{
-    std::vector<SEffect> effects;
-    {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        m_heldEffectsThread = 0;
-        effects.swap(m_heldEffects);
-    }
-    RunEffects(effects.data(), static_cast<int>(effects.size()));
-}
-
 int CReplyEngine::TakeEffectsLocked(SEffect* out)
 {
-    if (m_heldEffectsThread.load() == GetCurrentThreadId()) {
-        m_heldEffects.insert(m_heldEffects.end(), m_effects, m_effects + m_nEffects);
-        m_nEffects = 0;
-        return 0;
-    }
     const int count = m_nEffects;
     std::copy(m_effects, m_effects + count, out);
     m_nEffects = 0;

@@ -92,13 +92,18 @@ public:
     // Back to hunting for a start; the frame buffer is cleared.
     void ResetReceive();
 
-    // A thread about to hold g_sendQueueLock around a whole exchange (the
-    // worker's step under the queue lock) has the effects of its replies
-    // kept until it let go, then runs them with RunHeldEffects: a send to a
-    // window whose thread waits for that lock would never be answered.
-    void HoldEffects();
-    // Call without g_sendQueueLock.
-    void RunHeldEffects();
+    // ---- exchanges ----
+    // The worker names the frame whose writing it starts (hold
+    // g_sendQueueLock) and ends the exchange after its read. With the guard
+    // on, a queue cleared during an exchange leaves the receive state to it:
+    // the answer of the dropped frame, when it comes, ends the exchange and
+    // touches neither the image nor the frames queued since. Without the
+    // guard a clear resets the receive state as always.
+    void SetExchangeGuard(BOOL on);
+    void BeginExchange(const CSendData* frame);
+    void EndExchange();
+    // TRUE while the answer of a dropped frame is awaited.
+    BOOL IsExchangeDropped() const;
 
     BOOL IsSynchronised() const { return m_bSynchronised; }
     int GetCollected() const { return m_nCollected; }
@@ -193,8 +198,8 @@ private:
     SReplyEngineProfile m_profile;
     SEffect m_effects[kMaxEffects];
     int m_nEffects = 0;
-    // The thread whose effects wait (0: none) and what waits, in order;
-    // the list under g_sendQueueLock.
-    std::atomic<DWORD> m_heldEffectsThread{0};
-    std::vector<SEffect> m_heldEffects;
+    // Exchange state, under g_sendQueueLock.
+    BOOL m_bExchangeGuard = FALSE;
+    const CSendData* m_pExchangeFrame = nullptr;
+    BOOL m_bExchangeDropped = FALSE;
 };

@@ -193,18 +193,11 @@ void CViewLink::IdleWait(DWORD ms)
 template <class Cycle>
 void CViewLink::NormalCycle(Cycle&& cycle)
 {
-    if (!m_profile.normalStepUnderQueueLock) {
-        cycle();
-        return;
-    }
-    // The view's bulk enqueues wait for the exchange; what the replies
-    // send to the view leaves once the lock is free again.
-    m_pCommand->HoldEffects();
-    {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        cycle();
-    }
-    m_pCommand->RunHeldEffects();
+    // No lock around the cycle: its waits (a reply, a reconnect) must never
+    // keep the view's queue changes, and so the window, waiting.
+    assert(!g_sendQueueLock.IsHeldByCurrentThread());
+    cycle();
+    m_pCommand->EndExchange();
 }
 
 UINT CViewLink::CommThreadBody()

@@ -79,6 +79,9 @@ BOOL CViewLink::ClaimUsbPath()
     if (RegOpenKeyEx(HKEY_CURRENT_USER, m_profile.usbClaimsKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
         RegSetValueEx(key, path.GetString(), 0, REG_SZ, reinterpret_cast<const BYTE*>(m_claimTag.GetString()),
                       static_cast<DWORD>(m_claimTag.GetLength() + 1));
+        // Other running editors look for the claim: it cannot wait for the
+        // end of a burst of settings.
+        RegFlushKey(key);
         RegCloseKey(key);
     }
     return TRUE;
@@ -92,6 +95,7 @@ BOOL CViewLink::ReleaseUsbPath()
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CURRENT_USER, m_profile.usbClaimsKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
         RegDeleteValue(key, path.GetString());
+        RegFlushKey(key);
         RegCloseKey(key);
     }
     return TRUE;

@@ -127,8 +127,10 @@ BOOL CViewLink::UsbWriteStep()
             CSendData* head = m_pCommand->GetHead();
             if (!head)
                 return FALSE;  // the queue was cleared meanwhile
-            if (head->GetWritePos() == 0)
+            if (head->GetWritePos() == 0) {
+                m_pCommand->BeginExchange(head);
                 TraceSentFrame(head->GetData(), head->GetLength());
+            }
             if (!head->FillNextHidReport())
                 return TRUE;
         }

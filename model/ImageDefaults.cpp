@@ -111,22 +111,31 @@ void ResetParameterImage()
     g_copySource.Clear();
 }
 
-void RepairTweeterCrossover(BYTE* xover)
+BOOL RepairTweeterCrossover(BYTE* xover)
 {
     const SModelProfile& profile = ModelProfile();
+    BOOL changed = FALSE;
     if (ReadImageUWord(xover + kXoverHpFreq) < 1000) {
         WriteImageWord(xover + kXoverHpFreq, 1000);
         if (ReadImageUWord(xover + kXoverLpFreq) < 1000)
             WriteImageWord(xover + kXoverLpFreq, 20000);
+        changed = TRUE;
     }
-    if (xover[kXoverHpSlope] == profile.tweeterOffSlopeCode)
+    if (xover[kXoverHpSlope] == profile.tweeterOffSlopeCode &&
+        profile.tweeterOffSlopeCode != profile.tweeterOffSlopeReplacement) {
         xover[kXoverHpSlope] = profile.tweeterOffSlopeReplacement;
+        changed = TRUE;
+    }
+    return changed;
 }
 
-void ClampTweeterCrossovers()
+int ClampTweeterCrossovers()
 {
+    int changed = 0;
     for (int o = 0; o < kOutputChannelCount; ++o) {
-        if (IsTweeterRole(GetOutputRole(o)))
-            RepairTweeterCrossover(Group(g_currentPreset.output[o], kOutputCrossoverGroup));
+        if (IsTweeterRole(GetOutputRole(o)) &&
+            RepairTweeterCrossover(Group(g_currentPreset.output[o], kOutputCrossoverGroup)))
+            changed |= 1 << o;
     }
+    return changed;
 }

@@ -11,7 +11,9 @@ void ResetParameterImage();
 void WriteDefaultBands(BYTE* block, int count);
 // For every output with a tweeter role: high-pass at least 1000 Hz (the
 // low-pass then moved to 20000 Hz when it lay below) and no OFF high-pass
-// slope. Only the live image changes; the caller reloads the objects.
-void ClampTweeterCrossovers();
-// The same repair of one crossover record (the group's bytes).
-void RepairTweeterCrossover(BYTE* xover);
+// slope. Only the live image changes; the caller reloads the objects (and
+// tells the processor). Returns the outputs changed, bit n for output n.
+int ClampTweeterCrossovers();
+// The same repair of one crossover record (the group's bytes); TRUE when it
+// changed anything.
+BOOL RepairTweeterCrossover(BYTE* xover);

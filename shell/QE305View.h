@@ -407,6 +407,9 @@ private:
     BOOL TakeRoleCodes();
     // The pages show what a read-back or a role change brought.
     void RefreshPagesAfterRead();
+    // Queues the crossover group of each output in the mask (bit n: output
+    // n) whose tweeter repair changed it on read-back (under the queue lock).
+    void SendClampedCrossovers(int outputs);
     CString SettingsKey(const char* leaf) const;
     void ResetAllFolders();
     // A file dialog of a folder kind; the chosen path (a save gets the

@@ -27,6 +27,7 @@
 #include "pages/Level_Delay_Dlg.h"
 #include "pages/OutputDlg.h"
 #include "pages/PromptBox.h"
+#include "platform/base/Trace.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/WinApp.h"
 #include "shell/AppMessageBox.h"
@@ -121,14 +122,33 @@ void CQE305View::RefreshPagesAfterRead()
         m_pageLevel->Refresh();
 }
 
+void CQE305View::SendClampedCrossovers(int outputs)
+{
+    if (!outputs || !m_pModel || !IsLinkRunning())
+        return;
+    for (int o = 0; o < kOutputChannelCount; ++o) {
+        if (!(outputs & (1 << o)))
+            continue;
+        CKTV_OutData* out = m_pModel->GetOutputChannel(o);
+        if (!out)
+            continue;
+        TRACE("read-back: output %d is a tweeter, its high-pass raised to %d Hz; sent to the processor\n", o + 1,
+              out->GetHighPass() ? out->GetHighPass()->GetFreq() : 0);
+        m_link.Queue(out->PackCrossoverGroupAtTarget());
+    }
+}
+
 LRESULT CQE305View::OnPresetReadDone(WPARAM wParam, LPARAM)
 {
     const int preset = static_cast<int>(wParam);
     {
         QueueLock lock(g_sendQueueLock);
-        ClampTweeterCrossovers();
+        const int clamped = ClampTweeterCrossovers();
         if (m_pModel)
             m_pModel->LoadFromImage(g_currentPreset, preset);
+        // The processor keeps what it sent until told: what is shown must be
+        // what plays.
+        SendClampedCrossovers(clamped);
         g_checkPresetName = 0;
         ResetOutputLinks();
         RefreshSpeakerGroups();

@@ -140,6 +140,14 @@ LONG RegCloseKey(HKEY key)
     return t.paths.erase(value) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
+LONG RegFlushKey(HKEY key)
+{
+    std::string path;
+    if (const LONG r = ResolveOpen(key, path); r != ERROR_SUCCESS)
+        return r;
+    return Store().Flush() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
 LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size)
 {
     std::string path;

@@ -233,12 +233,54 @@ std::string DirOf(const std::string& path)
 
 CSettingsStore& CSettingsStore::Default()
 {
-    static CSettingsStore* store = new CSettingsStore;
+    static CSettingsStore* store = [] {
+        auto* s = new CSettingsStore;
+        // It lives on to the end; what a batch still holds is written then.
+        std::atexit([] { Default().Flush(); });
+        return s;
+    }();
     return *store;
+}
+
+CSettingsStore::~CSettingsStore()
+{
+    Flush();
+}
+
+// ---- bursts ----
+
+void CSettingsStore::BeginBatch()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_batchDepth;
+}
+
+BOOL CSettingsStore::EndBatch()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_batchDepth > 0)
+        --m_batchDepth;
+    if (m_batchDepth > 0)
+        return TRUE;
+    return FlushLocked() ? TRUE : FALSE;
+}
+
+BOOL CSettingsStore::Flush()
+{
+    std::lock_guard lock(m_mutex);
+    return FlushLocked() ? TRUE : FALSE;
+}
+
+size_t CSettingsStore::GetPendingCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pending.size();
 }
 
 void CSettingsStore::SetEditorName(const char* name)
 {
+    // The default store's file follows the name: what it holds goes first.
+    Default().Flush();
     std::lock_guard lock(g_nameMutex);
     g_editorName = name ? name : "";
 }
@@ -254,6 +296,8 @@ CString CSettingsStore::GetEditorName()
 void CSettingsStore::SetFilePath(const char* path)
 {
     std::lock_guard lock(m_mutex);
+    // What a burst holds belongs to the file it was made for.
+    FlushLocked();
     m_filePath = path ? path : "";
 }
 
@@ -289,6 +333,12 @@ CString CSettingsStore::LastDamagedFile() const
 {
     std::lock_guard lock(m_mutex);
     return m_lastDamaged;
+}
+
+ULONGLONG CSettingsStore::GetWriteCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writeCount;
 }
 
 ULONGLONG CSettingsStore::GetParseCount() const
@@ -514,6 +564,7 @@ bool CSettingsStore::Load(SData& data, LONG& error)
     m_cacheValid = false;
     m_cachePath = path;
     data = SData{};
+    m_cacheReloaded = true;
 
     std::string text;
     bool readable = true;
@@ -629,6 +680,7 @@ bool CSettingsStore::Save(const SData& data)
     }
     // Without this the rename may not outlive a power cut.
     SyncFolderOf(path.c_str());
+    ++m_writeCount;
     // We hold the lock: what is on disk now is what we wrote.
     struct stat st {};
     if (&data == &m_cache && ::stat(path.c_str(), &st) == 0) {
@@ -639,33 +691,89 @@ bool CSettingsStore::Save(const SData& data)
     return true;
 }
 
+namespace {
+
+// Holds the lock file of a settings file for a scope.
+class CFileLock {
+public:
+    explicit CFileLock(const std::string& path)
+    {
+        MakeDirs(DirOf(path));
+        const std::string lockPath = path + ".lock";
+        m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd >= 0) {
+            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~CFileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);  // releases the lock
+    }
+    CFileLock(const CFileLock&) = delete;
+    CFileLock& operator=(const CFileLock&) = delete;
+    bool Held() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace
+
 template <class Op>
-LONG CSettingsStore::Transact(bool write, Op op)
+LONG CSettingsStore::Transact(bool write, Op op, const Change& replay)
 {
     std::lock_guard lock(m_mutex);
     const std::string path = ResolvedPath().Str();
-    MakeDirs(DirOf(path));
-    const std::string lockPath = path + ".lock";
-    const int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd >= 0) {
-        while (::flock(lockFd, LOCK_EX) != 0 && errno == EINTR) {
+    const CFileLock fileLock(path);
+    LONG loadError = resultOk;
+    m_cacheReloaded = false;
+    const bool loaded = Load(m_cache, loadError);
+    if (loaded && m_cacheReloaded) {
+        // Another writer's file: the held changes go over it again.
+        for (const Change& change : m_pending) {
+            bool ignored = false;
+            change(m_cache, ignored);
         }
     }
-    LONG loadError = resultOk;
-    const bool loaded = Load(m_cache, loadError);
     bool changed = false;
     LONG result = op(m_cache, changed);
     if (changed) {
-        if (!write || !loaded || lockFd < 0) {
+        if (!write || !loaded || !fileLock.Held()) {
             result = loaded ? resultCannotWrite : loadError;
             m_cacheValid = false;  // the change never reached the file
-        } else if (!Save(m_cache)) {
+        } else if (m_batchDepth > 0 && replay) {
+            m_pending.push_back(replay);
+        } else if (Save(m_cache)) {
+            m_pending.clear();  // what was held went with it
+        } else {
             result = resultCannotWrite;
         }
     }
-    if (lockFd >= 0)
-        ::close(lockFd);  // releases the lock
     return result;
+}
+
+bool CSettingsStore::FlushLocked()
+{
+    if (m_pending.empty())
+        return true;
+    const std::string path = ResolvedPath().Str();
+    const CFileLock fileLock(path);
+    LONG loadError = resultOk;
+    m_cacheReloaded = false;
+    if (!fileLock.Held() || !Load(m_cache, loadError))
+        return false;
+    if (m_cacheReloaded) {
+        for (const Change& change : m_pending) {
+            bool ignored = false;
+            change(m_cache, ignored);
+        }
+    }
+    if (!Save(m_cache))
+        return false;
+    m_pending.clear();
+    return true;
 }
 
 // ---- keys and values ----
@@ -688,7 +796,7 @@ LONG CSettingsStore::CreateKey(const char* key, BOOL* created)
         *created = FALSE;
     if (path.empty())
         return resultOk;
-    return Transact(true, [&](SData& d, bool& changed) {
+    const Change change = [path](SData& d, bool& changed) {
         // Parents first, so that the file lists a tree top-down.
         std::vector<std::string> chain;
         for (std::string p = path; !p.empty(); p = ParentOf(p))
@@ -697,12 +805,20 @@ LONG CSettingsStore::CreateKey(const char* key, BOOL* created)
             if (!d.FindKey(p)) {
                 d.AddKey(p);
                 changed = true;
-                if (p == path && created)
-                    *created = TRUE;
             }
         }
         return resultOk;
-    });
+    };
+    return Transact(
+        true,
+        [&](SData& d, bool& changed) {
+            const bool existed = d.FindKey(path) != nullptr;
+            const LONG result = change(d, changed);
+            if (created && !existed)
+                *created = TRUE;
+            return result;
+        },
+        change);
 }
 
 LONG CSettingsStore::DeleteKey(const char* key, BOOL withSubkeys)
@@ -711,7 +827,7 @@ LONG CSettingsStore::DeleteKey(const char* key, BOOL withSubkeys)
     if (path.empty())
         return resultAccessDenied;
     const std::string prefix = Lower(path) + "\\";
-    return Transact(true, [&](SData& d, bool& changed) {
+    const Change change = [path, prefix, withSubkeys](SData& d, bool& changed) {
         if (!d.FindKey(path))
             return resultNotFound;
         std::vector<SKey> kept;
@@ -733,7 +849,8 @@ LONG CSettingsStore::DeleteKey(const char* key, BOOL withSubkeys)
         d.Reindex();
         changed = true;
         return resultOk;
-    });
+    };
+    return Transact(true, change, change);
 }
 
 LONG CSettingsStore::SetValue(const char* key, const char* name, DWORD type, const std::string& data)
@@ -742,7 +859,7 @@ LONG CSettingsStore::SetValue(const char* key, const char* name, DWORD type, con
     const std::string valueName = name ? name : "";
     if (path.empty())
         return resultAccessDenied;  // nothing lives at the top
-    return Transact(true, [&](SData& d, bool& changed) {
+    const Change change = [path, valueName, type, data](SData& d, bool& changed) {
         SKey* k = d.FindKey(path);
         if (!k)
             return resultKeyDeleted;
@@ -757,7 +874,8 @@ LONG CSettingsStore::SetValue(const char* key, const char* name, DWORD type, con
         k->AddValue(SValue{CString(valueName), type, data});
         changed = true;
         return resultOk;
-    });
+    };
+    return Transact(true, change, change);
 }
 
 LONG CSettingsStore::QueryValue(const char* key, const char* name, SValue& value)
@@ -778,16 +896,18 @@ LONG CSettingsStore::QueryValue(const char* key, const char* name, SValue& value
 LONG CSettingsStore::DeleteValue(const char* key, const char* name)
 {
     const std::string path = NormalizeKey(key);
-    return Transact(true, [&](SData& d, bool& changed) {
+    const std::string valueName = name ? name : "";
+    const Change change = [path, valueName](SData& d, bool& changed) {
         SKey* k = d.FindKey(path);
         if (!k)
             return path.empty() ? resultNotFound : resultKeyDeleted;
-        if (!k->FindValue(name ? name : ""))
+        if (!k->FindValue(valueName))
             return resultNotFound;
-        k->EraseValue(name ? name : "");
+        k->EraseValue(valueName);
         changed = true;
         return resultOk;
-    });
+    };
+    return Transact(true, change, change);
 }
 
 LONG CSettingsStore::EnumValues(const char* key, std::vector<SValue>& values)

@@ -17,11 +17,20 @@
 // ("<file>.damaged-<time>-<pid>") and a clean file holding what was kept
 // replaces it. A file that is not a settings file at all is set aside whole
 // and the settings start from their defaults. CRLF line ends are accepted.
+//
+// Bursts: while a batch is open (BeginBatch, CBatch), changes are kept in
+// memory, seen by this store's reads at once, and the file is rewritten once
+// when the outermost batch ends, or at Flush, or when the store goes (the
+// default store at exit). What another editor wrote meanwhile is read first
+// and the batch's changes are applied over it, so a burst loses no other
+// writer's value either. A change that another running editor must see at
+// once (a device claim) is followed by Flush.
 #include <sys/types.h>
 
 #include <cstddef>
 
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -55,8 +64,31 @@ public:
 
     CSettingsStore() = default;
     explicit CSettingsStore(const char* filePath) : m_filePath(filePath ? filePath : "") {}
+    ~CSettingsStore();
     CSettingsStore(const CSettingsStore&) = delete;
     CSettingsStore& operator=(const CSettingsStore&) = delete;
+
+    // A burst of changes written once (nests; see above).
+    void BeginBatch();
+    // Ends one level; the outermost writes what the batch holds. FALSE when
+    // that write failed (the changes stay held for the next try).
+    BOOL EndBatch();
+    // Writes what an open batch holds now; the batch stays open. TRUE when
+    // nothing was held.
+    BOOL Flush();
+    // Changes held for the file.
+    size_t GetPendingCount() const;
+
+    class CBatch {
+    public:
+        explicit CBatch(CSettingsStore& store) : m_store(store) { m_store.BeginBatch(); }
+        ~CBatch() { m_store.EndBatch(); }
+        CBatch(const CBatch&) = delete;
+        CBatch& operator=(const CBatch&) = delete;
+
+    private:
+        CSettingsStore& m_store;
+    };
 
     // The store the registry calls use; its file follows the editor name.
     static CSettingsStore& Default();
@@ -92,6 +124,8 @@ public:
     CString LastDamagedFile() const;
     // How many times this store has parsed its file.
     ULONGLONG GetParseCount() const;
+    // How many times this store has written its file.
+    ULONGLONG GetWriteCount() const;
 
 private:
     // Lookups by lower-cased name, so that loading and finding stay linear.
@@ -126,8 +160,12 @@ private:
     static SFileId IdOf(const struct stat& st);
     static bool IsRecent(const SFileId& id);
 
+    // A change, kept to be applied again over what another writer left.
+    using Change = std::function<LONG(SData&, bool&)>;
+
     template <class Op>
-    LONG Transact(bool write, Op op);
+    LONG Transact(bool write, Op op, const Change& replay = Change());
+    bool FlushLocked();
     bool Load(SData& data, LONG& error);
     bool Parse(const std::string& text, SData& data, std::vector<size_t>& dropped) const;
     bool SetAside(const std::string& path);
@@ -143,4 +181,9 @@ private:
     std::string m_cachePath;
     bool m_cacheValid = false;
     ULONGLONG m_parseCount = 0;
+    ULONGLONG m_writeCount = 0;
+    // Load replaced the cache with the file's contents.
+    bool m_cacheReloaded = false;
+    int m_batchDepth = 0;
+    std::vector<Change> m_pending;
 };

@@ -36,7 +36,7 @@ const SEditorProfile& W740EditorProfile()
         p.link.clearLastRolesOnReply = FALSE;
         p.link.sharedHidHandles = TRUE;
         p.link.parkedWorker = TRUE;
-        p.link.normalStepUnderQueueLock = TRUE;
+        p.link.guardedExchanges = TRUE;
         p.fileDialogs.presetExt = "pfcs";
         p.fileDialogs.presetFilter = ".pfcs|*.pfcs||";
         p.fileDialogs.allPresetsExt = "pfca";

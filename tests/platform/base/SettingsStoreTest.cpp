@@ -466,3 +466,122 @@ TEST_F(SettingsStoreTest, WhatIsWrittenIsReadBackByAFreshStore)
     ASSERT_EQ(b.EnumSubkeys("Software", subkeys), CSettingsStore::resultOk);
     EXPECT_EQ(subkeys, (std::vector<CString>{"W740_2.exe", "W740.exe"}));
 }
+
+TEST_F(SettingsStoreTest, ABurstOfChangesIsWrittenOnceWithAnotherWritersValuesKept)
+{
+    CSettingsStore store(m_file.c_str());
+    ASSERT_TRUE(store.SetString("Software\\W740_2.exe\\Old", "Gone", "1"));
+    const ULONGLONG writesBefore = store.GetWriteCount();
+    const std::string fileBefore = ReadAll(m_file);
+    {
+        const CSettingsStore::CBatch burst(store);
+        EXPECT_TRUE(store.SetNumber("Software\\W740_2.exe\\Line_Set", "Lines", 3));
+        EXPECT_TRUE(store.SetString("Software\\W740_2.exe\\PC_File", "Path", "/home/u/a.pfcs"));
+        EXPECT_TRUE(store.SetString("Software\\W740_2.exe\\PC_File", "Path", "/home/u/b.pfcs"));
+        EXPECT_EQ(store.DeleteValue("Software\\W740_2.exe\\Old", "Gone"), CSettingsStore::resultOk);
+        {
+            // Nested: the inner end writes nothing.
+            const CSettingsStore::CBatch inner(store);
+            EXPECT_TRUE(store.SetNumber("Software\\W740_2.exe\\Window", "X", 40));
+        }
+        // Reads see the burst at once; the file and other editors not yet.
+        CString path;
+        EXPECT_TRUE(store.GetString("Software\\W740_2.exe\\PC_File", "Path", path));
+        EXPECT_EQ(path, "/home/u/b.pfcs");
+        EXPECT_EQ(store.GetWriteCount(), writesBefore);
+        EXPECT_EQ(ReadAll(m_file), fileBefore);
+        // Another editor writes meanwhile, one of the same values included.
+        CSettingsStore other(m_file.c_str());
+        EXPECT_TRUE(other.SetString("Software\\W740_2.exe\\Theirs", "Seen", "yes"));
+        EXPECT_TRUE(other.SetNumber("Software\\W740_2.exe\\Window", "Y", 7));
+        EXPECT_TRUE(store.GetString("Software\\W740_2.exe\\Theirs", "Seen", path));
+        EXPECT_GT(store.GetPendingCount(), 0u);
+    }
+    EXPECT_EQ(store.GetWriteCount(), writesBefore + 1);
+    EXPECT_EQ(store.GetPendingCount(), 0u);
+    CSettingsStore fresh(m_file.c_str());
+    DWORD n = 0;
+    CString s;
+    EXPECT_TRUE(fresh.GetNumber("Software\\W740_2.exe\\Line_Set", "Lines", n));
+    EXPECT_EQ(n, 3u);
+    EXPECT_TRUE(fresh.GetString("Software\\W740_2.exe\\PC_File", "Path", s));
+    EXPECT_EQ(s, "/home/u/b.pfcs");
+    EXPECT_FALSE(fresh.GetString("Software\\W740_2.exe\\Old", "Gone", s));
+    EXPECT_TRUE(fresh.GetNumber("Software\\W740_2.exe\\Window", "X", n));
+    EXPECT_EQ(n, 40u);
+    EXPECT_TRUE(fresh.GetNumber("Software\\W740_2.exe\\Window", "Y", n));
+    EXPECT_EQ(n, 7u);
+    EXPECT_TRUE(fresh.GetString("Software\\W740_2.exe\\Theirs", "Seen", s));
+    for (const std::string& f : FilesInDir())
+        EXPECT_TRUE(f == "editor.conf" || f == "editor.conf.lock") << f;
+}
+
+TEST_F(SettingsStoreTest, WhatABurstHoldsIsWrittenAtFlushAtTheStoresEndAndAtExit)
+{
+    struct SCase {
+        const char* name;
+        void (*end)(CSettingsStore& store, const std::string& file);
+    };
+    const SCase cases[] = {
+        {"flush point, the batch still open",
+         [](CSettingsStore& store, const std::string&) {
+             store.BeginBatch();
+             store.SetString("Software\\E.exe\\K", "V", "1");
+             EXPECT_TRUE(store.Flush());
+             store.SetString("Software\\E.exe\\K", "W", "2");
+             store.EndBatch();
+         }},
+        {"registry flush of a claim",
+         [](CSettingsStore& store, const std::string&) {
+             store.BeginBatch();
+             HKEY key = nullptr;
+             ASSERT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\E.exe\\K", &key), ERROR_SUCCESS);
+             ASSERT_EQ(SetString(key, "V", "1"), ERROR_SUCCESS);
+             EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+             RegCloseKey(key);
+             store.SetString("Software\\E.exe\\K", "W", "2");
+             store.EndBatch();
+         }},
+        {"store destroyed inside a batch",
+         [](CSettingsStore&, const std::string& file) {
+             CSettingsStore own(file.c_str());
+             own.BeginBatch();
+             own.SetString("Software\\E.exe\\K", "V", "1");
+             own.SetString("Software\\E.exe\\K", "W", "2");
+         }},
+        {"the store pointed at another file inside a batch",
+         [](CSettingsStore& store, const std::string& file) {
+             store.BeginBatch();
+             store.SetString("Software\\E.exe\\K", "V", "1");
+             store.SetString("Software\\E.exe\\K", "W", "2");
+             store.SetFilePath((file + ".other").c_str());
+             store.EndBatch();
+             store.SetFilePath(file.c_str());
+         }},
+        {"process ending inside a batch",
+         [](CSettingsStore& store, const std::string&) {
+             const pid_t pid = fork();
+             ASSERT_GE(pid, 0);
+             if (pid == 0) {
+                 store.BeginBatch();
+                 store.SetString("Software\\E.exe\\K", "V", "1");
+                 store.SetString("Software\\E.exe\\K", "W", "2");
+                 std::exit(0);
+             }
+             int status = 0;
+             ASSERT_EQ(waitpid(pid, &status, 0), pid);
+             EXPECT_TRUE(WIFEXITED(status));
+         }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(m_file.c_str());
+        CSettingsStore& store = CSettingsStore::Default();
+        c.end(store, m_file);
+        EXPECT_EQ(store.GetPendingCount(), 0u);
+        CSettingsStore fresh(m_file.c_str());
+        CString s;
+        EXPECT_TRUE(fresh.GetString("Software\\E.exe\\K", "V", s));
+        EXPECT_TRUE(fresh.GetString("Software\\E.exe\\K", "W", s));
+    }
+}

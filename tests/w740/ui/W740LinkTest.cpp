@@ -130,6 +130,48 @@ TEST_F(W740LinkTest, W740ReadsItsProcessorBackAndSendsAnEditAndAPasteInOneMute)
     EXPECT_THAT(subkeys, ::testing::Not(::testing::Contains(CString("DSP QE305.exe"))));
 }
 
+TEST_F(W740LinkTest, TweeterHighPassesRaisedOnReadBackAreSentToTheProcessor)
+{
+    // Tweeters on outputs 1 and 3, woofers on 2 and 4; every high-pass of
+    // the processor at 20 Hz.
+    constexpr int kHpAt = kOutputCrossoverGroup * kGroupSize + kXoverHpFreq;
+    const BYTE roles[8] = {1, 3, 7, 9, 22, 23, 0, 0};
+    Serve();
+    {
+        auto lock = m_sim->Lock();
+        std::copy(std::begin(roles), std::end(roles), m_sim->Image().SystemBlock(6).begin());
+        for (int o = 0; o < 4; ++o)
+            WriteImageWord(m_sim->Image().Block(0, kBlockOutput, o).data() + kHpAt, 20);
+    }
+    const auto deviceHighPass = [&](int o) {
+        auto lock = m_sim->Lock();
+        return ReadImageUWord(m_sim->Image().Block(0, kBlockOutput, o).data() + kHpAt);
+    };
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return g_deviceConnected == 1 && g_bulkTransferActive == 0; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return view->m_link.m_command.GetQueueCount() == 0; }, 20000));
+    CKTV_Data* model = view->GetModel();
+    struct SCase {
+        int output;
+        int shownAndPlayed;
+    };
+    for (const SCase& c : {SCase{0, 1000}, SCase{1, 20}, SCase{2, 1000}, SCase{3, 20}}) {
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(model->GetOutputChannel(c.output)->GetHighPass()->GetFreq(), c.shownAndPlayed);
+        EXPECT_EQ(deviceHighPass(c.output), c.shownAndPlayed);
+    }
+    // Once in step, a read-back that changes nothing sends nothing more.
+    m_sim->ClearLog();
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        view->ReadPresetFromDevice(0);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return g_bulkTransferActive == 0 && view->m_link.m_command.GetQueueCount() == 0; },
+                          20000));
+    for (const ds::SSimFrame& f : Writes())
+        EXPECT_FALSE(f.block == kBlockOutput) << int(f.item);
+}
+
 TEST_F(W740LinkTest, LineAsEditorDropsW740sProcessorSilently)
 {
     m_lineA = true;

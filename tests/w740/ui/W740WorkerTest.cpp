@@ -1,13 +1,17 @@
 // W740's link worker and USB handles against the simulated processor: one
 // worker for the program's life, parked between links with its events
 // clear; the device open as a read and a write handle, shared, so that line
-// A's exclusive open stays out; the worker's step under the send-queue lock
-// while the view reads back and disconnects.
+// A's exclusive open stays out; read-backs and disconnects while the worker
+// exchanges frames; the window never waiting for a silent processor, and
+// the answer of a frame the view dropped never landing on the next one.
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "W740Fixture.h"
 #include "link/CommLinkState.h"
@@ -19,6 +23,8 @@
 #include "model/KTV_OutData.h"
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
+#include "pages/InPutDlg.h"
+#include "platform/base/Clock.h"
 #include "platform/base/SettingsStore.h"
 #include "tools/dspsim/SimProcessor.h"
 #include "tools/dspsim/SimTcpServerThread.h"
@@ -66,6 +72,44 @@ protected:
         return false;
     }
     int OpenHandles() { return m_backend.Backend().OpenHandles(); }
+    // Waits without a runtime wait, so the simulated clock keeps real time
+    // and the worker stays inside the exchange it is in.
+    static bool SpinUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    static bool Logged(ds::CSimProcessor& sim, const std::function<bool(const ds::SSimFrame&)>& match)
+    {
+        for (const auto& r : sim.Log())
+            if (match(r.frame))
+                return true;
+        return false;
+    }
+    static bool IsInputItem(const ds::SSimFrame& f) { return f.block == kBlockSystem && f.item == 2; }
+    static bool IsOutputGain(const ds::SSimFrame& f)
+    {
+        return f.block == kBlockOutput && f.item == 2 && f.group == kOutputLevelGroup;
+    }
+    // An edit the worker sends by itself: output 3's gain.
+    void EditGain()
+    {
+        CKTV_OutData* out = view->GetModel()->GetOutputChannel(2);
+        out->SetGain(out->GetGain() == 40 ? 41 : 40);
+    }
+    // The user picks the other Hi.Level wiring on the input page: the page
+    // changes the input item and the view queues it under the queue lock.
+    void ClickHiLevel()
+    {
+        BYTE& wiring = g_systemSettings[kSysInputBlock + CInPutDlg::kByteHiLevel];
+        wiring = wiring == 0 ? 1 : 0;
+        view->SendSystemItem(kSysItemInputBlock, 0);
+    }
 
     std::unique_ptr<ds::CSimProcessor> m_sim;
     std::unique_ptr<ds::CSimTcpServerThread> m_server;
@@ -207,6 +251,72 @@ TEST_F(W740WorkerTest, ReadBacksAndDisconnectsWhileTheProcessorAnswersAllFinish)
             return device.Processor().Image().Block(0, kBlockOutput, 2)[kGainAt] == wanted;
         },
         20000));
+}
+
+TEST_F(W740WorkerTest, AnEditReturnsAtOnceWhileTheProcessorIsSilent)
+{
+    for (bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "USB" : "TCP");
+        ds::CSimProcessor* sim;
+        if (usb) {
+            sim = &AddW740Device().Processor();
+        } else {
+            ServeTcp();
+            sim = m_sim.get();
+        }
+        Start();
+        ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
+        sim->SetSilent(TRUE);
+        sim->ClearLog();
+        // The worker sends a frame (the edit, or a status poll it had due)
+        // and waits for an answer that never comes.
+        EditGain();
+        ASSERT_TRUE(SpinUntil([&] { return !sim->Log().empty(); }));
+        const LONGLONG before = RuntimeNowNs();
+        ClickHiLevel();
+        const LONGLONG tookMs = (RuntimeNowNs() - before) / 1000000;
+        // Had the click waited for the worker, the simulated clock would have
+        // jumped over its receive time-out (a second) at least.
+        EXPECT_LT(tookMs, 500);
+        EXPECT_EQ(QueueCount(), 2);  // the unanswered frame, then the click's
+        sim->SetSilent(FALSE);
+        Stop();
+        if (m_server)
+            m_server->Stop();
+        m_server.reset();
+        for (const auto& d : m_devices)
+            m_backend.Backend().RemoveDevice(d->Info().path.GetString());
+        m_devices.clear();
+        g_deviceConnected = 0;
+        g_connectionMode = 0;
+        g_usbOpen = 0;
+        g_netConnected = 0;
+        testsupport::UseLoopbackNetworkForViews();
+    }
+}
+
+TEST_F(W740WorkerTest, TheAnswerOfADroppedFrameLeavesTheNextTransferWhole)
+{
+    ServeTcp();
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
+    // The answer of the worker's frame is held back while the view drops
+    // the queue and queues a transfer of its own.
+    m_sim->SetReplyDelayMs(300);
+    m_sim->ClearLog();
+    EditGain();
+    ASSERT_TRUE(SpinUntil([&] { return Logged(*m_sim, IsOutputGain); }));
+    view->m_link.EmptyQueue();
+    ClickHiLevel();
+    EXPECT_EQ(QueueCount(), 1);
+    m_sim->SetReplyDelayMs(0);
+    // The late answer was the gain's: the click's frame is written and
+    // answered in its own turn, not taken as done unsent.
+    EXPECT_TRUE(PumpUntil([&] { return Logged(*m_sim, IsInputItem); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return QueueCount() == 0; }, 20000));
+    const BYTE wiring = g_systemSettings[kSysInputBlock + CInPutDlg::kByteHiLevel];
+    auto lock = m_sim->Lock();
+    EXPECT_EQ(m_sim->Image().SystemBlock(2)[CInPutDlg::kByteHiLevel], wiring);
 }
 
 }  // namespace
