@@ -3,6 +3,7 @@
 // instead of holding its suite until ctest gives up on the whole of it.
 // The limit is DSP_CASE_TIMEOUT seconds (default 180); 0 turns it off. It is
 // measured on the real clock on purpose: a case's simulated clock may stand.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "support/CaseWatchdog.h"
 
 namespace {
 
@@ -34,6 +37,7 @@ struct SWatch {
 };
 
 SWatch* g_watch = nullptr;
+std::atomic<testsupport::CaseTimeoutHook> g_timeoutHook{nullptr};
 
 void Watch(SWatch& w)
 {
@@ -49,6 +53,8 @@ void Watch(SWatch& w)
         std::fprintf(stderr, "\n%s did not finish within %lld s: the program is stopped\n", w.current.c_str(),
                      static_cast<long long>(w.limit.count()));
         std::fflush(stderr);
+        if (testsupport::CaseTimeoutHook hook = g_timeoutHook.load())
+            hook();
         ::_exit(124);
     }
 }
@@ -100,3 +106,8 @@ int CaseLimitSeconds()
 }();
 
 }  // namespace
+
+void testsupport::SetCaseTimeoutHook(CaseTimeoutHook hook)
+{
+    g_timeoutHook = hook;
+}

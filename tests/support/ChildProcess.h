@@ -1,13 +1,28 @@
 #pragma once
-// A child process for tests that start real programs: started with
-// posix_spawn, its standard output on a pipe the test reads, its
-// environment this process's own less the variables the test sets itself.
-#include <spawn.h>
+// A child process for tests that start real programs: its standard output
+// on a pipe the test reads, its environment this process's own less the
+// variables the test sets itself. A child and whatever it starts never
+// outlive the test program: each child leads a process group of its own,
+// which is killed when a failed assertion leaves it running at the
+// program's end or the case watchdog ends the program; and the child itself
+// is killed when the program dies any other way. So no program of a test
+// keeps an output pipe of ctest's open after the test.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdlib>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include "support/CaseWatchdog.h"
 
 extern char** environ;
 
@@ -36,6 +51,51 @@ inline std::vector<std::string> ChildEnvironment(std::initializer_list<const cha
     return env;
 }
 
+namespace detail {
+
+// The children started so far (the leaders of their groups). Written by the
+// test's thread, read by the watchdog's: a fixed table of atomics.
+struct SChildGroups {
+    std::array<std::atomic<pid_t>, 512> leaders{};
+    std::atomic<std::size_t> count{0};
+};
+
+inline SChildGroups& ChildGroups()
+{
+    static SChildGroups groups;
+    return groups;
+}
+
+// Kills the group of every child not yet reaped: while a child is running
+// or a zombie its id is still its own, so the group killed is the child's.
+inline void KillChildGroups()
+{
+    SChildGroups& groups = ChildGroups();
+    const std::size_t n = std::min(groups.count.load(), groups.leaders.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const pid_t pid = groups.leaders[i].load();
+        siginfo_t info{};
+        if (pid > 0 && waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            kill(-pid, SIGKILL);
+    }
+}
+
+inline void RememberChildGroup(pid_t pid)
+{
+    static const bool hooked = [] {
+        SetCaseTimeoutHook(&KillChildGroups);
+        std::atexit(&KillChildGroups);
+        return true;
+    }();
+    (void)hooked;
+    SChildGroups& groups = ChildGroups();
+    const std::size_t at = groups.count.fetch_add(1);
+    if (at < groups.leaders.size())
+        groups.leaders[at] = pid;
+}
+
+}  // namespace detail
+
 // Starts exe with the arguments (the program's name first) and environment.
 inline SChildProcess SpawnWithPipe(const char* exe, std::vector<std::string> args, std::vector<std::string> env)
 {
@@ -49,16 +109,31 @@ inline SChildProcess SpawnWithPipe(const char* exe, std::vector<std::string> arg
 
     int fds[2];
     SChildProcess c;
-    if (pipe(fds) != 0)
+    if (pipe2(fds, O_CLOEXEC) != 0)
         return c;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
-    posix_spawn_file_actions_addclose(&fa, fds[0]);
-    if (posix_spawn(&c.pid, exe, &fa, nullptr, argv.data(), envp.data()) != 0)
-        c.pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
+    const pid_t parent = getpid();
+    c.pid = fork();
+    if (c.pid == 0) {
+        // Only calls that are safe between fork and exec in a threaded
+        // program.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);  // the test program ended meanwhile
+        dup2(fds[1], 1);
+        close(fds[0]);
+        if (fds[1] != 1)
+            close(fds[1]);
+        execve(exe, argv.data(), envp.data());
+        _exit(127);
+    }
     close(fds[1]);
+    if (c.pid < 0) {
+        close(fds[0]);
+        return c;
+    }
+    setpgid(c.pid, c.pid);  // whichever of the two runs first
+    detail::RememberChildGroup(c.pid);
     c.out = fds[0];
     return c;
 }
