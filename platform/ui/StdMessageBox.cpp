@@ -339,6 +339,9 @@ int AfxShowStandardMessageBox(LPCTSTR lpszText, UINT nType)
         TRACE("Message box off the user-interface thread: %s\n", lpszText ? lpszText : "");
         return IDOK;
     }
+    TRACE("Message box: %s\n", lpszText ? lpszText : "");
     CStdMessageBox box(lpszText, nType);
-    return box.Show();
+    const int answer = box.Show();
+    TRACE("Message box closed: %d\n", answer);
+    return answer;
 }
