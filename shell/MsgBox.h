@@ -24,5 +24,6 @@ public:
     void OnTimer(UINT_PTR nIDEvent) override;
 
 private:
-    int m_nBoxIndex = -1;  // the open-box slot of the box we opened
+    int m_nBoxIndex = -1;     // the open-box slot of the box we opened
+    int m_nStdBoxIndex = -1;  // the same among the standard boxes
 };

@@ -32,8 +32,9 @@ using MessageBoxHandler = std::function<int(const CString& text, UINT type, UINT
 MessageBoxHandler AfxSetMessageBoxHandler(MessageBoxHandler handler);
 
 // Shows a box through the handler when one is installed, else through the
-// application's DoMessageBox. Without either the box cannot be shown: the
-// text goes to the trace and the answer is IDOK.
+// application's DoMessageBox (the window layer's standard box unless the
+// program has its own). Without either the box cannot be shown: the text
+// goes to the trace and the answer is IDOK.
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 

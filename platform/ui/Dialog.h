@@ -42,6 +42,15 @@ public:
     // Modal: runs until EndDialog; its argument is the result (-1 when the
     // dialog could not be made).
     virtual INT_PTR DoModal();
+    // A modal dialog from a template table of the caller's (which must
+    // outlive the dialog), in place of a registered id.
+    BOOL InitModalIndirect(const SDialogTemplate* pTemplate, CWnd* pParentWnd = nullptr)
+    {
+        m_pTemplate = pTemplate;
+        if (pParentWnd)
+            m_pParentWnd = pParentWnd;
+        return pTemplate != nullptr;
+    }
     void EndDialog(int nResult);
 
     virtual BOOL OnInitDialog();

@@ -6,6 +6,7 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/PrintDialog.h"
+#include "platform/ui/StdMessageBox.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
 
@@ -89,10 +90,9 @@ int CWinApp::ExitInstance()
     return static_cast<int>(m_msgCur.wParam);
 }
 
-int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT, UINT)
+int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT)
 {
-    TRACE("Message box: %s\n", lpszPrompt ? lpszPrompt : "");
-    return 1;  // IDOK
+    return AfxShowStandardMessageBox(lpszPrompt, nType);
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR lpszRegistryKey)

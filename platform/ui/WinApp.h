@@ -53,7 +53,7 @@ public:
 
     // Where every message box ends (AfxMessageBox, CWnd::MessageBox): the
     // program shows its own box here. Returns the pressed button's code.
-    // This one has no box of its own: it traces the text and answers IDOK.
+    // This one shows the window layer's standard box (StdMessageBox.h).
     virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
     CString m_pszAppName;

@@ -399,6 +399,8 @@ TEST(EditorProcessTest, LineBWithoutTheSimulatorStaysUp)
             EXPECT_NE(trace.Find(c.traced), std::string::npos) << trace.Text();
         }
         EXPECT_EQ(Home().TakeConnection(0), c.tried);
+        // The failure's box closes itself after a second; the editor stays.
+        ASSERT_TRUE(trace.WaitFor("Message box closed", 60000)) << trace.Text();
         ASSERT_TRUE(StillRunning(editor));
         kill(editor.pid, SIGTERM);
         EXPECT_EQ(WaitExit(editor, 60000), 0);
@@ -436,6 +438,8 @@ TEST(EditorProcessTest, LineBTriedAgainstTheSimulatorKeepsItsLinkAndOutlivesIt)
 
         kill(sim, SIGKILL);
         EXPECT_TRUE(trace.WaitFor("link lost", 60000));
+        // The failure's box closes itself after a second; the editor stays.
+        EXPECT_TRUE(trace.WaitFor("Message box closed", 60000, 1, trace.Find("link lost"))) << trace.Text();
         EXPECT_EQ(kill(editor, 0), 0) << "the editor is still up";
         kill(editor, SIGTERM);
         EXPECT_EQ(WaitExit(script, 60000), 0);
