@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 #include <QApplication>
@@ -18,8 +19,8 @@
 #include "platform/host/QtHost.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/PrintDialog.h"
-#include "platform/ui/RuntimeClass.h"
 #include "platform/ui/ProgramEnd.h"
+#include "platform/ui/RuntimeClass.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
