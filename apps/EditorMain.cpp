@@ -4,17 +4,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QSocketNotifier>
 
 #include "editor/EditorProfile.h"
 #include "platform/base/Clock.h"
 #include "platform/base/ProcessHeap.h"
 #include "platform/base/SettingsStore.h"
+#include "platform/host/FileDialog.h"
 #include "platform/host/QtHost.h"
+#include "platform/ui/AfxMessageBox.h"
+#include "platform/ui/PrintDialog.h"
+#include "platform/ui/ProgramEnd.h"
+#include "platform/ui/RuntimeClass.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/WinApp.h"
 #include "platform/ui/Wnd.h"
@@ -30,14 +38,6 @@ void OnSignal(int)
     const char byte = 1;
     // Nothing else is safe here; the event loop reads the byte.
     [[maybe_unused]] const ssize_t n = write(g_signalPipe[1], &byte, 1);
-}
-
-void RequestClose()
-{
-    if (CWnd* main = AfxGetMainWnd())
-        UiPostHostClose(main->GetSafeHwnd());
-    else
-        PostQuitMessage(0);
 }
 
 // Start-up changes the settings many times over (defaults, window places,
@@ -73,7 +73,71 @@ void OnFirstBlit(HWND)
     const double ms = static_cast<double>(RuntimeNowNs() - g_startNs) / 1e6;
     std::printf("first blit %.1f\n", ms);
     std::fflush(stdout);
-    RequestClose();
+    UiRequestEnd();
+}
+
+// ---- test hook: DSP_TEST_MODAL ----
+// DSP_TEST_MODAL=about|file|print|box: once the main window is up and takes
+// input, the program opens that modal loop over it (the About dialog, the
+// desktop's open-file dialog, its print dialog, the program's own message
+// box) and from then on prints "modal loop" each time a modal loop starts,
+// so that a test can signal it while the loop runs.
+std::string g_testModal;
+bool g_reportModal = false;
+
+void ReportModalLoop()
+{
+    if (!g_reportModal)
+        return;
+    std::printf("modal loop\n");
+    std::fflush(stdout);
+}
+
+// Qt's own dialogs run their own loops.
+class CModalReporter : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isModal())
+                ReportModalLoop();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void OpenTestModal(HWND, UINT, UINT_PTR id, DWORD)
+{
+    CWnd* main = AfxGetMainWnd();
+    if (!main || !main->IsWindowVisible() || !main->IsWindowEnabled())
+        return;  // not yet: the next tick looks again
+    ::KillTimer(nullptr, id);
+    g_reportModal = true;
+    if (g_testModal == "about") {
+        main->PostMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+    } else if (g_testModal == "file") {
+        CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr, main);
+        dialog.DoModal();
+    } else if (g_testModal == "print") {
+        CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION, main);
+        dialog.DoModal();
+    } else if (g_testModal == "box") {
+        AfxMessageBox("Test box", MB_OKCANCEL);
+    }
+}
+
+void InstallTestModal(QApplication& qapp)
+{
+    const char* kind = std::getenv("DSP_TEST_MODAL");
+    if (!kind || !*kind)
+        return;
+    g_testModal = kind;
+    SetUiModalLoopObserver([](HWND) { ReportModalLoop(); });
+    auto* reporter = new CModalReporter;
+    reporter->setParent(&qapp);
+    qapp.installEventFilter(reporter);
+    ::SetTimer(nullptr, 0, 10, &OpenTestModal);
 }
 
 }  // namespace
@@ -98,7 +162,7 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
             char buf[16];
             while (read(g_signalPipe[0], buf, sizeof buf) > 0) {
             }
-            RequestClose();
+            UiRequestEnd();
         });
         struct sigaction sa {};
         sa.sa_handler = &OnSignal;
@@ -110,6 +174,7 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
     const char* firstBlit = std::getenv("DSP_EXIT_AFTER_FIRST_BLIT");
     if (firstBlit && *firstBlit && std::string(firstBlit) != "0")
         CQtHost::SetFirstBlitHook(&OnFirstBlit);
+    InstallTestModal(qapp);
 
     app.SetCommandLine(argc, argv);
     int code = 0;

@@ -1,7 +1,10 @@
 #include "platform/host/QtHost.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
+#include <QEvent>
 #include <QScreen>
 
 #include "platform/base/Locale.h"
@@ -12,6 +15,7 @@
 #include "platform/host/UiPump.h"
 #include "platform/gdi/SysColors.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/ProgramEnd.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
 
@@ -20,6 +24,44 @@ CQtHost* g_instance = nullptr;
 CQtPrintChooser g_printChooser;
 CQtClipboard g_clipboard;
 CQtDragDrop g_dragDrop;
+
+bool IsModalDialog(QObject* o)
+{
+    auto* dialog = qobject_cast<QDialog*>(o);
+    return dialog && dialog->isModal();
+}
+
+// While the program ends, Qt's modal dialogs (a file dialog, the question
+// it asks), those shown later too, are cancelled whenever Qt's loop is
+// about to wait: by then the loop of each dialog up runs (a dialog cancelled
+// while it is still being shown would leave its loop waiting, hidden). A
+// dialog that goes lets a held close request go on.
+class CDialogEnder : public QObject {
+public:
+    CDialogEnder()
+    {
+        if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance())
+            QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [] { CancelModalDialogs(); });
+    }
+
+    static void CancelModalDialogs()
+    {
+        if (!UiEndRequested())
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && IsModalDialog(w))
+                static_cast<QDialog*>(w)->reject();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && watched->isWidgetType() && IsModalDialog(watched))
+            UiResumeHeldClose();
+        return QObject::eventFilter(watched, event);
+    }
+};
 }
 
 void CQtHost::PrepareApplication()
@@ -107,4 +149,17 @@ bool CQtHost::WaitForWork(LONGLONG deadlineNs)
 void CQtHost::ProcessEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void CQtHost::EndModalDialogs()
+{
+    if (m_dialogEnder || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    m_dialogEnder = std::make_unique<CDialogEnder>();
+    QCoreApplication::instance()->installEventFilter(m_dialogEnder.get());
+}
+
+bool CQtHost::ModalDialogUp() const
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && QApplication::activeModalWidget();
 }

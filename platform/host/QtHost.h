@@ -7,6 +7,8 @@
 
 #include "platform/ui/HostWindow.h"
 
+class QObject;
+
 class CUiPump;
 
 class CQtHost : public IHost {
@@ -28,6 +30,8 @@ public:
     void Ring() override;
     bool WaitForWork(LONGLONG deadlineNs) override;
     void ProcessEvents() override;
+    void EndModalDialogs() override;
+    bool ModalDialogUp() const override;
 
     CUiPump& Pump() { return *m_pump; }
 
@@ -39,4 +43,5 @@ public:
 private:
     CQtHost();
     std::unique_ptr<CUiPump> m_pump;
+    std::unique_ptr<QObject> m_dialogEnder;  // while ending: cancels the dialogs shown
 };

@@ -56,6 +56,11 @@ public:
     // PeekMessage loop on the user-interface thread keeps input and the
     // screen alive through it.
     virtual void ProcessEvents() = 0;
+    // The program is ending: cancel the host's own modal dialogs, and those
+    // it shows until the end is done (see ProgramEnd.h).
+    virtual void EndModalDialogs() {}
+    // Whether a modal dialog of the host's own is up.
+    virtual bool ModalDialogUp() const { return false; }
 };
 
 // Installs the host for the calling (user-interface) thread; null removes it.

@@ -10,8 +10,10 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/OleDropTarget.h"
+#include "platform/ui/ProgramEnd.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiThread.h"
@@ -489,6 +491,8 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             ChangeWindowState(this, wParam ? SW_MINIMIZE : SW_RESTORE, true);
         return 0;
     case kUiHostClose:
+        if (UiHoldHostClose(hwnd))
+            return 0;
         if (IsWindowEnabled())
             ::SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
@@ -1338,6 +1342,8 @@ BOOL CWnd::EnableWindow(BOOL bEnable)
         st.style &= ~WS_DISABLED;
     }
     ::SendMessage(m_hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+    if (bEnable)
+        UiResumeHeldClose();
     return wasDisabled;
 }
 
@@ -1796,10 +1802,22 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     const HWND self = m_hWnd;
     m_pState->modalRunning = true;
     m_pState->modalEnd = false;
+    UiModalLoopEntered(self);
     int result = -1;
     for (;;) {
         CWnd* w = FromHandlePermanent(self);
-        if (!w || w != this || !ContinueModal())
+        if (!w || w != this)
+            break;
+        if (ContinueModal() && UiModalLoopMustEnd(self)) {
+            // The program is ending: the answer Escape gives, and IDCANCEL
+            // if the window does not take it.
+            ::SendMessage(self, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            if (FromHandlePermanent(self) != this)
+                break;
+            if (ContinueModal())
+                EndModalLoop(IDCANCEL);
+        }
+        if (!ContinueModal())
             break;
         if (!AfxPumpMessage())
             break;  // WM_QUIT, left queued for the program's own loop
@@ -1808,6 +1826,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
         result = m_pState->modalResult;
         m_pState->modalRunning = false;
     }
+    UiModalLoopLeft(self);
     return result;
 }
 

@@ -1,5 +1,6 @@
 // The editors' executables as processes, headless: each stays up until
-// SIGTERM or SIGINT, which end it with 0; a registration run ends at once.
+// SIGTERM or SIGINT, which end it with 0, whatever modal loop runs; a
+// registration run ends at once.
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -140,7 +141,7 @@ SChild Spawn(std::vector<std::string> args, std::vector<std::string> extraEnv = 
         exe, std::move(args),
         testsupport::ChildEnvironment({"DSP_EXIT_AFTER_FIRST_BLIT=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=",
                                        "DSP_USB_SIM=", "DSP_PRESS_CONNECT=", "DSP_TRACE=", "HEADLESS=",
-                                       "DSPSIM_ARGS="},
+                                       "DSPSIM_ARGS=", "DSP_TEST_MODAL="},
                                       extraEnv));
 }
 
@@ -554,5 +555,44 @@ TEST(EditorProcessTest, EditorsOverOneSettingsHomeNeverShareAProcessor)
         }
     }
 }
+
+// One SIGTERM ends a program with 0 while a modal loop runs (opened by the
+// DSP_TEST_MODAL hook over its main window): its About dialog, the desktop's
+// file or print dialog, its own message box (line A's and the launcher's,
+// which say "Connection failure!" and that an editor is missing).
+struct SModalCase {
+    const char* name;
+    const char* exe;
+    const char* modal;
+};
+
+class EditorModalEndTest : public ::testing::TestWithParam<SModalCase> {};
+
+TEST_P(EditorModalEndTest, OneSigtermEndsItWithZero)
+{
+    const SModalCase& c = GetParam();
+    CEditorHome& home = std::string(c.exe) == W740_EXE ? W740Home() : Home();
+    SChild child = Spawn({}, {std::string("DSP_TEST_MODAL=") + c.modal}, c.exe, &home);
+    ASSERT_GT(child.pid, 0);
+    ASSERT_TRUE(CatchesCloseSignals(child, 60000));
+    ASSERT_TRUE(ReadUntil(child, "modal loop", 60000));
+    ASSERT_TRUE(StillRunning(child));
+    kill(child.pid, SIGTERM);
+    EXPECT_EQ(WaitExit(child, 60000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, EditorModalEndTest,
+                         ::testing::Values(SModalCase{"QE305About", QE305_EXE, "about"},
+                                           SModalCase{"QE305FileDialog", QE305_EXE, "file"},
+                                           SModalCase{"QE305PrintDialog", QE305_EXE, "print"},
+                                           SModalCase{"QE305Box", QE305_EXE, "box"},
+                                           SModalCase{"W740About", W740_EXE, "about"},
+                                           SModalCase{"W740Box", W740_EXE, "box"},
+                                           SModalCase{"DSP827About", DSP827_EXE, "about"},
+                                           SModalCase{"DSP827FileDialog", DSP827_EXE, "file"},
+                                           SModalCase{"DSP827A2About", DSP827A2_EXE, "about"},
+                                           SModalCase{"LauncherBox", LAUNCHER_EXE, "box"},
+                                           SModalCase{"LauncherFileDialog", LAUNCHER_EXE, "file"}),
+                         [](const ::testing::TestParamInfo<SModalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
