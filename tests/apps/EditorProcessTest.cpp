@@ -344,30 +344,39 @@ TEST(EditorProcessTest, W740StaysUpAndKeepsToItsOwnSettings)
 // Line B's builds stay up with their window until a signal ends them with
 // 0, report their first blit, and a registration run ends at once without a
 // window (nothing reaches the screen).
-TEST(EditorProcessTest, LineBStaysUpReportsItsBlitAndEndsOnSignals)
+class LineBProcessTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LineBProcessTest, StaysUpReportsItsBlitAndEndsOnSignals)
 {
-    for (const char* exe : {DSP827_EXE, DSP827A_EXE, DSP827A2_EXE}) {
-        SCOPED_TRACE(exe);
-        SChild blit = Spawn({}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, exe);
-        ASSERT_GT(blit.pid, 0);
-        EXPECT_THAT(ReadLine(blit, 60000), ::testing::StartsWith("first blit "));
-        EXPECT_EQ(WaitExit(blit, 60000), 0);
+    const char* exe = GetParam();
+    SChild blit = Spawn({}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, exe);
+    ASSERT_GT(blit.pid, 0);
+    EXPECT_THAT(ReadLine(blit, 60000), ::testing::StartsWith("first blit "));
+    EXPECT_EQ(WaitExit(blit, 60000), 0);
 
-        SChild c = Spawn({}, {}, exe);
-        ASSERT_GT(c.pid, 0);
-        ASSERT_TRUE(CatchesCloseSignals(c, 60000));
-        ASSERT_TRUE(StillRunning(c));
-        kill(c.pid, SIGTERM);
-        EXPECT_EQ(WaitExit(c, 60000), 0);
+    SChild c = Spawn({}, {}, exe);
+    ASSERT_GT(c.pid, 0);
+    ASSERT_TRUE(CatchesCloseSignals(c, 60000));
+    ASSERT_TRUE(StillRunning(c));
+    kill(c.pid, SIGTERM);
+    EXPECT_EQ(WaitExit(c, 60000), 0);
 
-        for (const char* word : {"/RegServer", "-unregserver"}) {
-            SChild r = Spawn({word}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, exe);
-            ASSERT_GT(r.pid, 0);
-            EXPECT_EQ(ReadLine(r, 60000), "") << word;
-            EXPECT_EQ(WaitExit(r, 60000), 0) << word;
-        }
+    for (const char* word : {"/RegServer", "-unregserver"}) {
+        SChild r = Spawn({word}, {"DSP_EXIT_AFTER_FIRST_BLIT=1"}, exe);
+        ASSERT_GT(r.pid, 0);
+        EXPECT_EQ(ReadLine(r, 60000), "") << word;
+        EXPECT_EQ(WaitExit(r, 60000), 0) << word;
     }
 }
+
+std::string LineBBuildName(const ::testing::TestParamInfo<const char*>& info)
+{
+    const char* const names[] = {"DSP827", "DSP827A", "DSP827A2"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, LineBProcessTest, ::testing::Values(DSP827_EXE, DSP827A_EXE, DSP827A2_EXE),
+                         &LineBBuildName);
 
 // "DSP827" pressing Connect at start-up with the simulated processor's
 // variable set, but no simulator to meet: a variable that names another
@@ -590,6 +599,7 @@ INSTANTIATE_TEST_SUITE_P(Loops, EditorModalEndTest,
                                            SModalCase{"W740Box", W740_EXE, "box"},
                                            SModalCase{"DSP827About", DSP827_EXE, "about"},
                                            SModalCase{"DSP827FileDialog", DSP827_EXE, "file"},
+                                           SModalCase{"DSP827Box", DSP827_EXE, "box"},
                                            SModalCase{"DSP827A2About", DSP827A2_EXE, "about"},
                                            SModalCase{"LauncherBox", LAUNCHER_EXE, "box"},
                                            SModalCase{"LauncherFileDialog", LAUNCHER_EXE, "file"}),

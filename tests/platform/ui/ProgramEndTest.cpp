@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ControlDefs.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ProgramEnd.h"
