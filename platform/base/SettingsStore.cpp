@@ -440,7 +440,7 @@ void CSettingsStore::SKey::EraseValue(const std::string& name)
 // Reads the text into data, one line at a time. Lines that cannot be read go
 // into dropped (numbered from 1); a missing end marker counts as the line
 // after the last. FALSE when the text is not a settings file at all.
-bool CSettingsStore::Parse(const std::string& text, SData& data, std::vector<size_t>& dropped) const
+bool CSettingsStore::Parse(const std::string& text, SData& data, std::vector<size_t>& dropped)
 {
     data = SData{};
     // At most one key a line: no key moves while the file is read.
@@ -634,7 +634,19 @@ bool CSettingsStore::Load(SData& data, LONG& error)
     return true;
 }
 
-bool CSettingsStore::Save(const SData& data)
+bool CSettingsStore::ParseText(const std::string& text, std::string& kept, std::vector<size_t>& dropped)
+{
+    SData data;
+    dropped.clear();
+    if (!Parse(text, data, dropped)) {
+        kept.clear();
+        return false;
+    }
+    kept = Format(data);
+    return true;
+}
+
+std::string CSettingsStore::Format(const SData& data)
 {
     std::string text = std::string(kHeader) + "\n";
     for (const SKey& k : data.keys) {
@@ -651,6 +663,12 @@ bool CSettingsStore::Save(const SData& data)
         }
     }
     text += "end\n";
+    return text;
+}
+
+bool CSettingsStore::Save(const SData& data)
+{
+    const std::string text = Format(data);
 
     m_cacheValid = false;
     const std::string path = ResolvedPath().Str();

@@ -127,6 +127,12 @@ public:
     // How many times this store has written its file.
     ULONGLONG GetWriteCount() const;
 
+    // The file's reader alone, on text in memory: FALSE when text is not a
+    // settings file; else kept is what a save of the readable lines writes
+    // and dropped numbers the lines that could not be read, as a load finds
+    // them (the end marker missing counts as the line after the last).
+    static bool ParseText(const std::string& text, std::string& kept, std::vector<size_t>& dropped);
+
 private:
     // Lookups by lower-cased name, so that loading and finding stay linear.
     struct SKey {
@@ -167,7 +173,9 @@ private:
     LONG Transact(bool write, Op op, const Change& replay = Change());
     bool FlushLocked();
     bool Load(SData& data, LONG& error);
-    bool Parse(const std::string& text, SData& data, std::vector<size_t>& dropped) const;
+    static bool Parse(const std::string& text, SData& data, std::vector<size_t>& dropped);
+    // The file's text for data.
+    static std::string Format(const SData& data);
     bool SetAside(const std::string& path);
     bool Save(const SData& data);
     CString ResolvedPath() const;

@@ -74,6 +74,22 @@ CString GetOwnExecutableFolder()
     return CString(slash == 0 ? "/" : path.substr(0, slash).c_str());
 }
 
+BOOL ProcEntryFromReads(const char* folderName, const char* exeTarget, std::size_t exeLength,
+                        const std::string& cmdline, SProcessEntry& entry)
+{
+    if (!ProcTableIsPid(folderName))
+        return FALSE;
+    entry = SProcessEntry{};
+    entry.pid = static_cast<DWORD>(std::strtoul(folderName, nullptr, 10));
+    if (exeLength > 0)
+        entry.exePath = std::string(exeTarget, exeLength).c_str();
+    // The command line's words are separated by NULs: the first ends at the
+    // first one.
+    if (!cmdline.empty())
+        entry.firstWord = CString(cmdline.c_str());
+    return exeLength > 0 || !cmdline.empty();
+}
+
 std::vector<SProcessEntry> CProcProcessTable::Snapshot()
 {
     std::vector<SProcessEntry> entries;
@@ -84,22 +100,14 @@ std::vector<SProcessEntry> CProcProcessTable::Snapshot()
         if (!ProcTableIsPid(d->d_name))
             continue;
         const std::string dir = std::string("/proc/") + d->d_name;
-        SProcessEntry e;
-        e.pid = static_cast<DWORD>(std::strtoul(d->d_name, nullptr, 10));
         char target[4096];
         const ssize_t n = ::readlink((dir + "/exe").c_str(), target, sizeof target - 1);
-        if (n > 0) {
-            target[n] = '\0';
-            e.exePath = target;
-        }
-        // The command line's words are separated by NULs: the first ends at
-        // the first one.
         std::string cmdline;
-        if (ReadFileStart((dir + "/cmdline").c_str(), cmdline, 4096) && !cmdline.empty())
-            e.firstWord = CString(cmdline.c_str());
-        if (n <= 0 && cmdline.empty())
-            continue;  // gone meanwhile, or a kernel thread
-        entries.push_back(std::move(e));
+        if (!ReadFileStart((dir + "/cmdline").c_str(), cmdline, 4096))
+            cmdline.clear();
+        SProcessEntry e;
+        if (ProcEntryFromReads(d->d_name, target, n > 0 ? static_cast<std::size_t>(n) : 0, cmdline, e))
+            entries.push_back(std::move(e));
     }
     ::closedir(proc);
     return entries;

@@ -4,6 +4,8 @@
 // executable; where that cannot be read (another user's process), the file
 // name of the first word of its command line. Names compare exactly, case
 // and all.
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/base/String.h"
@@ -31,6 +33,14 @@ std::vector<DWORD> ProcessesNamed(IProcessTable& table, const char* name);
 
 // The folder of the running program's executable ("" when it cannot be read).
 CString GetOwnExecutableFolder();
+
+// One entry of /proc as read: the folder's name, the target of its exe link
+// (exeLength 0: it could not be read) and the start of its command line.
+// FALSE when it is no process to list: the name is not a process id, or
+// neither the link nor the command line could be read (gone meanwhile, or
+// a kernel thread).
+BOOL ProcEntryFromReads(const char* folderName, const char* exeTarget, std::size_t exeLength,
+                        const std::string& cmdline, SProcessEntry& entry);
 
 // The system's table, read from /proc.
 class CProcProcessTable : public IProcessTable {

@@ -2,7 +2,10 @@
 // readers (all programs, one program, mode file) through the archive the
 // open commands use; see FileReaderFuzz.h for what must hold. (A first save
 // may differ from the file: the load clamps, the save switches the music
-// input on.)
+// input on.) Built once per line-B program, each under its own build as it
+// starts (DSP_FUZZ_LINEB_BUILD: DSP827Build, DSP827ABuild, DSP827A2Build):
+// its channel profile (the outputs' defaults and delay words) and its
+// editor profile's model and value kinds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +18,17 @@
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
 
+#include "editor/EditorProfile.h"
+#include "lineb/ui/LineBBuild.h"
+#include "resources/Resources.h"
 #include "tests/fuzz/FileReaderFuzz.h"
+
+#ifndef DSP_FUZZ_LINEB_BUILD
+#define DSP_FUZZ_LINEB_BUILD DSP827Build
+#else
+#include "lineb-builds/DSP827A2Build.h"
+#include "lineb-builds/DSP827ABuild.h"
+#endif
 
 namespace {
 
@@ -76,8 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static CDSP827Doc* doc = nullptr;
     static bool changed = true;
-    if (!doc)
+    if (!doc) {
+        const lineb::SLineBBuild& build = lineb::DSP_FUZZ_LINEB_BUILD();
+        lineb::InstallLineBBuild(build);
+        InstallResources();
+        InstallEditorProfile(*build.editor);
         doc = new CDSP827Doc;
+    }
     static std::string& bytes = *new std::string;
     bytes.assign(reinterpret_cast<const char*>(data), size);
     fuzzfiles::CheckReaders<SState>(*doc, kReaders, bytes, changed, Reset, Snapshot, Store, false);

@@ -1,15 +1,20 @@
-// Writes the seed corpora of the preset-file, line-B file and archive fuzz
-// targets from the editors' own code: the default document saved as each
-// kind of file, an edited one, and archives of every value kind the readers
-// take.
+// Writes the seed corpora of the editors' file fuzz targets and the archive
+// target from the editors' own code: each editor's default document saved
+// as each kind of file under that editor's profile, an edited one, and
+// archives of every value kind the readers take.
 // Run from a fuzz build: fuzz_seeds tests/fuzz/corpus
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 
+#include "editor/EditorProfile.h"
+#include "lineb-builds/DSP827A2Build.h"
+#include "lineb-builds/DSP827ABuild.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/ImageDefaults.h"
 #include "lineb/ProgramImage.h"
+#include "lineb/ui/LineBBuild.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_OutData.h"
 #include "model/MIC_InData.h"
@@ -17,6 +22,8 @@
 #include "model/QE305Doc.h"
 #include "platform/base/Archive.h"
 #include "platform/base/File.h"
+#include "resources/Resources.h"
+#include "w740/ui/W740EditorProfile.h"
 
 namespace {
 
@@ -133,7 +140,22 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string root = argv[1];
-    if (!PresetSeeds(root + "/preset_file") || !LineBSeeds(root + "/lineb_file") || !ArchiveSeeds(root + "/archive")) {
+    InstallResources();
+    bool ok = PresetSeeds(root + "/preset_file") && ArchiveSeeds(root + "/archive");
+    InstallEditorProfile(w740::W740EditorProfile());
+    ok = ok && PresetSeeds(root + "/w740_file");
+    // Each line-B program as it starts: its build, then its editor profile.
+    const std::pair<const lineb::SLineBBuild*, const char*> lineBBuilds[] = {
+        {&lineb::DSP827Build(), "/lineb_file"},
+        {&lineb::DSP827ABuild(), "/dsp827a_file"},
+        {&lineb::DSP827A2Build(), "/dsp827a2_file"},
+    };
+    for (const auto& [build, dir] : lineBBuilds) {
+        lineb::InstallLineBBuild(*build);
+        InstallEditorProfile(*build->editor);
+        ok = ok && LineBSeeds(root + dir);
+    }
+    if (!ok) {
         std::fprintf(stderr, "fuzz_seeds: cannot write the seeds under %s\n", root.c_str());
         return 1;
     }

@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes, as a whole file, to each of the three preset-file
 // readers of the document (one preset, all presets, output map) through the
 // archive the open command uses; see FileReaderFuzz.h for what must hold.
+// Built twice: preset_file under "DSP QE305"'s profile, w740_file
+// (DSP_FUZZ_W740) under W740's editor profile, installed as W740 starts:
+// its signatures, its roles kept on load, its model defaults and limits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +17,12 @@
 #include "platform/base/File.h"
 
 #include "tests/fuzz/FileReaderFuzz.h"
+
+#ifdef DSP_FUZZ_W740
+#include "editor/EditorProfile.h"
+#include "resources/Resources.h"
+#include "w740/ui/W740EditorProfile.h"
+#endif
 
 namespace {
 
@@ -104,8 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static CQE305Doc* doc = nullptr;
     static bool changed = true;
-    if (!doc)
+    if (!doc) {
+#ifdef DSP_FUZZ_W740
+        InstallResources();
+        InstallEditorProfile(w740::W740EditorProfile());
+#endif
         doc = new CQE305Doc;
+    }
     static std::string& bytes = *new std::string;
     bytes.assign(reinterpret_cast<const char*>(data), size);
     fuzzfiles::CheckReaders<SState>(*doc, kReaders, bytes, changed, Reset, Snapshot,
