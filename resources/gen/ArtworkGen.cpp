@@ -688,12 +688,20 @@ std::vector<SArtRow> AllArt()
     rows.insert(rows.end(), std::begin(kFormArt), std::end(kFormArt));
     for (const SArtRow& r : LineBFormArt())
         rows.push_back(r);
+    // W740's form gives the same keys slots of 80 x 14 units (120 x 23 px)
+    // side by side: its own faces of that size, so the keys neither overlap
+    // nor cut their captions.
+    constexpr int kW740KeyWidth = 120, kW740KeyHeight = 23;
     for (const SFormKey& k : kPageKeys)
         for (int state = 0; state < 3; ++state) {
             rows.push_back({"#2", k.english + state, k.width, k.height, ELook::formButton, k.captionEn, "", 0, 0,
                             state, false});
             rows.push_back({"#2", k.chinese + state, k.width, k.height, ELook::formButton, "", k.captionCn, 0, 0,
                             state, true});
+            rows.push_back({"W740/#2", k.english + state, kW740KeyWidth, kW740KeyHeight, ELook::formButton,
+                            k.captionEn, "", 0, 0, state, false});
+            rows.push_back({"W740/#2", k.chinese + state, kW740KeyWidth, kW740KeyHeight, ELook::formButton, "",
+                            k.captionCn, 0, 0, state, true});
         }
     rows.push_back({"#2", 383, 1248, 652, ELook::inputPageBack, "", ""});
     rows.push_back({"#2", 389, 1248, 652, ELook::inputPageBack, "", "", 0, 0, 0, true});
