@@ -255,6 +255,39 @@ const SBackProbe kW740BackProbes[] = {
     {383, 389, {1183, 545}, {1070, 545}},  // a caption beside the channel keys
 };
 
+// The delay unit keys stand inside the "Speaker delay" panel of the level
+// page's background: along each key's middle row the panel's edge lies to
+// its left and to its right, before the page's own right edge.
+TEST_F(W740PagesTest, TheDelayUnitKeysStandInsideTheSpeakerDelayPanel)
+{
+    const QRgb panelEdge = qRgb(0x50, 0x58, 0x62);
+    for (const int chinese : {0, 1}) {
+        SetChineseUi(chinese == 1);
+        view->ApplyLanguage();
+        ShowLevelPage();
+        QImage back;
+        ASSERT_TRUE(LoadResourceImage(RT_BITMAP, chinese ? 7030 : 523, back));
+        CRect area;
+        level->GetClientRect(&area);
+        for (int u = 0; u < 3; ++u) {
+            SCOPED_TRACE(std::to_string(u) + (chinese ? " cn" : " en"));
+            const CRect key = PlaceIn(*level, level->UnitButton(u));
+            ASSERT_LT(key.right, back.width());
+            const int y = (key.top + key.bottom) / 2;
+            int right = -1, left = -1;
+            for (int x = key.right; x < back.width() - 1 && right < 0; ++x)
+                if (back.pixel(x, y) == panelEdge)
+                    right = x;
+            for (int x = key.left - 1; x > 0 && left < 0; --x)
+                if (back.pixel(x, y) == panelEdge)
+                    left = x;
+            EXPECT_GE(right, key.right) << Describe(key);
+            EXPECT_GE(left, 0) << Describe(key);
+            EXPECT_LE(key.right, area.right) << Describe(key);
+        }
+    }
+}
+
 TEST_F(W740PagesTest, PageBackgroundsShowNothingOfLineAsPlan)
 {
     const auto plainAt = [](const SBackProbe& p, UINT id, bool& plain) {
