@@ -499,7 +499,8 @@ std::vector<SPageButton> InputPageButtons()
         {746, kCmdW, kCmdH, 2, true, "图示均衡"}, {745, kCmdW, kCmdH, 1, true, "图示均衡"},
         {753, kCmdW, kCmdH, 4, true, "参量均衡"}, {755, kCmdW, kCmdH, 5, true, "图示均衡"},
         // The gain-row legend: English unlatched, Chinese latched.
-        {797, 36, 16, 4, false, "dB"}, {796, 36, 16, 5, true, "增益"},
+        // 33 wide: from x 213 it ends where the first band's fields begin.
+        {797, 33, 16, 4, false, "dB"}, {796, 33, 16, 5, true, "增益"},
     };
     b.insert(b.end(), std::begin(cmds), std::end(cmds));
     return b;
@@ -1364,8 +1365,11 @@ void DrawInputPageBack(QImage& img, const SArtRow& row)
     const int rowY[5] = {250, 270, 289, 308, 400};
     const char* const rowEn[5] = {"ID", "Fre", "Q", "dB", "Work"};
     const char* const rowCn[5] = {"序号", "频率", "Q", "增益", "工作"};
+    // Right-aligned to the first band's fields (x 246); the frequency row's
+    // caption stays whole under the gain legend (213..246) that covers it
+    // in graphic mode.
     for (int i = 0; i < 5; ++i)
-        caption(200, rowY[i] - 3, 38, rowEn[i], rowCn[i], Qt::AlignRight);
+        caption(200, rowY[i] - 3, 44, rowEn[i], rowCn[i], Qt::AlignRight);
 }
 
 // A page button: caption on a framed face; hover lifts the face, pressed
