@@ -499,7 +499,8 @@ std::vector<SPageButton> InputPageButtons()
         {746, kCmdW, kCmdH, 2, true, "图示均衡"}, {745, kCmdW, kCmdH, 1, true, "图示均衡"},
         {753, kCmdW, kCmdH, 4, true, "参量均衡"}, {755, kCmdW, kCmdH, 5, true, "图示均衡"},
         // The gain-row legend: English unlatched, Chinese latched.
-        {797, 36, 16, 4, false, "dB"}, {796, 36, 16, 5, true, "增益"},
+        // 33 wide: from x 213 it ends where the first band's fields begin.
+        {797, 33, 16, 4, false, "dB"}, {796, 33, 16, 5, true, "增益"},
     };
     b.insert(b.end(), std::begin(cmds), std::end(cmds));
     return b;
@@ -688,12 +689,20 @@ std::vector<SArtRow> AllArt()
     rows.insert(rows.end(), std::begin(kFormArt), std::end(kFormArt));
     for (const SArtRow& r : LineBFormArt())
         rows.push_back(r);
+    // W740's form gives the same keys slots of 80 x 14 units (120 x 23 px)
+    // side by side: its own faces of that size, so the keys neither overlap
+    // nor cut their captions.
+    constexpr int kW740KeyWidth = 120, kW740KeyHeight = 23;
     for (const SFormKey& k : kPageKeys)
         for (int state = 0; state < 3; ++state) {
             rows.push_back({"#2", k.english + state, k.width, k.height, ELook::formButton, k.captionEn, "", 0, 0,
                             state, false});
             rows.push_back({"#2", k.chinese + state, k.width, k.height, ELook::formButton, "", k.captionCn, 0, 0,
                             state, true});
+            rows.push_back({"W740/#2", k.english + state, kW740KeyWidth, kW740KeyHeight, ELook::formButton,
+                            k.captionEn, "", 0, 0, state, false});
+            rows.push_back({"W740/#2", k.chinese + state, kW740KeyWidth, kW740KeyHeight, ELook::formButton, "",
+                            k.captionCn, 0, 0, state, true});
         }
     rows.push_back({"#2", 383, 1248, 652, ELook::inputPageBack, "", ""});
     rows.push_back({"#2", 389, 1248, 652, ELook::inputPageBack, "", "", 0, 0, 0, true});
@@ -1356,8 +1365,11 @@ void DrawInputPageBack(QImage& img, const SArtRow& row)
     const int rowY[5] = {250, 270, 289, 308, 400};
     const char* const rowEn[5] = {"ID", "Fre", "Q", "dB", "Work"};
     const char* const rowCn[5] = {"序号", "频率", "Q", "增益", "工作"};
+    // Right-aligned to the first band's fields (x 246); the frequency row's
+    // caption stays whole under the gain legend (213..246) that covers it
+    // in graphic mode.
     for (int i = 0; i < 5; ++i)
-        caption(200, rowY[i] - 3, 38, rowEn[i], rowCn[i], Qt::AlignRight);
+        caption(200, rowY[i] - 3, 44, rowEn[i], rowCn[i], Qt::AlignRight);
 }
 
 // A page button: caption on a framed face; hover lifts the face, pressed

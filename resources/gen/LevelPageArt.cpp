@@ -127,7 +127,7 @@ const SW740Panel kW740InputPanels[] = {
     {QRect(1060, 30, 180, 100), "MODE", "模式"},
     {QRect(1060, 172, 180, 220), "SOURCE", "音源"},
     {QRect(1060, 452, 180, 118), "CHANNELS", "声道"},
-    {QRect(908, 452, 140, 130), "INPUT", "输入"},
+    {QRect(908, 452, 140, 168), "INPUT", "输入"},  // around the source badge and the selected input
 };
 
 template <std::size_t N>
@@ -286,10 +286,23 @@ std::vector<SDrawnImage> DrawLevelPageArt()
 
 std::vector<SDrawnImage> DrawW740PageArt()
 {
-    return {{"W740/#2", 523, W740PageBackground(kW740LevelPanels, false)},
-            {"W740/#2", 7030, W740PageBackground(kW740LevelPanels, true)},
-            {"W740/#2", 383, W740PageBackground(kW740InputPanels, false)},
-            {"W740/#2", 389, W740PageBackground(kW740InputPanels, true)}};
+    std::vector<SDrawnImage> out = {{"W740/#2", 523, W740PageBackground(kW740LevelPanels, false)},
+                                    {"W740/#2", 7030, W740PageBackground(kW740LevelPanels, true)},
+                                    {"W740/#2", 383, W740PageBackground(kW740InputPanels, false)},
+                                    {"W740/#2", 389, W740PageBackground(kW740InputPanels, true)}};
+    // The delay unit keys stand at x 1181 of the level page, near the delay
+    // panel's right side (x 1239): narrower faces keep them inside it.
+    static const char* const kUnitEn[3] = {"ms", "cm", "inch"};
+    static const char* const kUnitCn[3] = {"毫秒", "厘米", "英寸"};
+    constexpr int kUnitKeyWidth = 54;
+    for (unsigned u = 0; u < 3; ++u)
+        for (unsigned look = 0; look < 3; ++look) {
+            out.push_back({"W740/#2", 4320 + 3 * u + look,
+                           LevelPageFace(kUnitKeyWidth, 15, kUnitEn[u], false, static_cast<int>(look))});
+            out.push_back({"W740/#2", 4330 + 3 * u + look,
+                           LevelPageFace(kUnitKeyWidth, 15, kUnitCn[u], true, static_cast<int>(look))});
+        }
+    return out;
 }
 
 void DrawArtPanel(QPainter& p, const QRect& r, const char* title, bool cjk)

@@ -2,8 +2,9 @@
 // output's name on the left (the role and on buttons stand on its right),
 // lit by state: normal 400+i, hover 420+i, selected 410+i, disabled 633+i,
 // linked 2770+i and linked while hovered 2780+i. Each is the bar's size,
-// 208 x 29 pixels (166 x 21 dialog units in Arial 7), low enough for all
-// eight to stand in a column beside the output page's bands.
+// 192 x 29 pixels: low enough for all eight to stand in a column beside the
+// output page's bands, narrow enough to end inside the page (the bars stand
+// at x 1055 of its 1248 pixels) while holding the on button (to x 187).
 #include <string>
 
 #include <QLinearGradient>
@@ -27,7 +28,7 @@ const SBarState kBarStates[] = {
     {2780, QColor(0x78, 0x5A, 0x22), QColor(0x4A, 0x36, 0x12), QColor(0xF0, 0xB0, 0x40), QColor(0xFF, 0xFF, 0xFF)},
 };
 
-constexpr int kBarWidth = 208;
+constexpr int kBarWidth = 192;
 constexpr int kBarHeight = 29;
 
 QImage Bar(const SBarState& s, int output)

@@ -537,6 +537,44 @@ TEST_F(InPutDlgBandsTest, TheLockKeepsTheFieldsReadOnlyButTheFocusStillMoves)
 
 // ------------------------------------------------------------ drawing
 
+// In graphic mode the gain legend covers the frequency row's caption whole,
+// in both languages: no caption ink beside it, and it stops short of the
+// first band's field.
+TEST_F(InPutDlgBandsTest, TheGainLegendCoversItsRowsCaptionWholeAndLeavesTheFieldsFree)
+{
+    Mode(1);
+    QDir().mkpath(SCREENSHOT_DIR);
+    for (const int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese ? "cn" : "en");
+        g_chineseUi = chinese;
+        page->ApplyLanguage();
+        page->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ui.RunUntilIdle();
+        CWnd& legend = page->LegendButton();
+        ASSERT_TRUE(legend.IsWindowVisible());
+        CRect box;
+        legend.GetWindowRect(&box);
+        page->ScreenToClient(&box);
+        for (int n = 0; n < kShown; ++n)
+            for (CWnd* field : {static_cast<CWnd*>(&page->FreqField(n)), static_cast<CWnd*>(&page->GainField(n))}) {
+                if (!field->IsWindowVisible())
+                    continue;
+                CRect place, overlap;
+                field->GetWindowRect(&place);
+                page->ScreenToClient(&place);
+                EXPECT_FALSE(overlap.IntersectRect(box, place)) << n;
+            }
+        // The panel is shaded by row: beside the legend each row is one colour.
+        for (int y = box.top; y < box.bottom; ++y) {
+            const COLORREF ground = CUiHarness::Pixel(page.get(), box.left - 8, y);
+            for (int x = box.left - 7; x < box.left; ++x)
+                EXPECT_EQ(CUiHarness::Pixel(page.get(), x, y), ground) << x << "," << y;
+        }
+        EXPECT_TRUE(CUiHarness::SavePng(page.get(), chinese ? SCREENSHOT_DIR "/music_input_legend_cn.png"
+                                                            : SCREENSHOT_DIR "/music_input_legend_en.png"));
+    }
+}
+
 TEST_F(InPutDlgBandsTest, DrawsTheRedLabelTheLampsAndTheGraphicFaders)
 {
     Filter(1)->SetGainPos(240);

@@ -74,7 +74,7 @@ public:
             b.SetOutputIndex(i);
             b.SetOwner(this, nullptr);
             const int h = images ? b.GetBackgroundHeight() : 29;
-            const int w = images ? b.GetBackgroundWidth() : 208;
+            const int w = images ? b.GetBackgroundWidth() : 192;
             b.MoveWindow(4, 4 + i * (h + 8), w, h);
             b.ShowWindow(SW_SHOW);
             b.ShowRoleName();
@@ -243,7 +243,8 @@ private:
 
 TEST_F(W740OutRouteDlgTest, TheBarTakesTheSizeOfItsSelectedImageAndItsTwoButtonsStandOnOneLine)
 {
-    EXPECT_EQ(B(0).GetBackgroundWidth(), 208);
+    // Narrow enough to stand at x 1055 inside the output page's 1248 pixels.
+    EXPECT_EQ(B(0).GetBackgroundWidth(), 192);
     EXPECT_EQ(B(0).GetBackgroundHeight(), 29);
     CRect role, on;
     B(0).GetRoleButton().GetWindowRect(&role);
@@ -253,6 +254,7 @@ TEST_F(W740OutRouteDlgTest, TheBarTakesTheSizeOfItsSelectedImageAndItsTwoButtons
     // 39,5 and 125,5 dialog units of Arial 7 (5 x 11).
     EXPECT_EQ(role.TopLeft(), CPoint(49, 7));
     EXPECT_EQ(on.TopLeft(), CPoint(156, 7));
+    EXPECT_LE(on.right, B(0).GetBackgroundWidth());
     EXPECT_TRUE(B(0).GetRoleButton().IsWindowVisible());
     EXPECT_TRUE(B(0).GetOnButton().IsWindowVisible());
     EXPECT_EQ(RoleText(0), "FL-Tweeter");

@@ -15,6 +15,7 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
+#include "pages/RoleMenu.h"
 #include "pages/SpeakerGroupLinks.h"
 #include "platform/ui/DataExchange.h"
 
@@ -328,6 +329,13 @@ void COutputDlg::RefreshStripOnButtons()
     }
 }
 
+void COutputDlg::LoadRoleMenu()
+{
+    // The bars' role menu in the interface's language: 106 Chinese, 107 English.
+    g_roleMenu.DestroyMenu();
+    g_roleMenu.LoadMenu(IsChineseUi() ? 106 : 107);
+}
+
 void COutputDlg::ApplyLanguage()
 {
     if (!m_hWnd)
@@ -342,6 +350,7 @@ void COutputDlg::ApplyLanguage()
         HpfSlope().SetCurSel(hpSlope);
     else
         HpfSlope().ClearSel();
+    LoadRoleMenu();
     ApplyLanguageImages();
     ApplyMapKeyImages();
     GeqPicture().SetSelected(IsChineseUi());

@@ -127,6 +127,8 @@ public:
     BOOL OnInitDialog() override;
     // The five map keys' pictures in the language in force.
     void ApplyMapKeyImages();
+    // Reloads the global role menu in the interface's language.
+    static void LoadRoleMenu();
     // The role buttons and the lock and link keys from the state.
     void RefreshMapButtons();
     void RefreshRoleButtons();

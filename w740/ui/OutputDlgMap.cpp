@@ -76,6 +76,8 @@ void COutputDlg::DoDataExchange(CDataExchange* pDX)
 BOOL COutputDlg::OnInitDialog()
 {
     ::COutputDlg::OnInitDialog();
+    // Start-up loaded the Chinese menu; an English start shows the English one.
+    LoadRoleMenu();
     ApplyLanguageImages();
     ApplyMapKeyImages();
     // Line A's role pictures on the role buttons.

@@ -19,7 +19,9 @@ constexpr DWORD kW740Shown = WS_VISIBLE;
 // The main form: the three page keys side by side at the top left, the
 // link text in the middle (wide enough for the longer English text beside
 // the indicator's right inset), the preset-menu, settings and connect keys and
-// the window glyphs at the right, the tab area below.
+// the window glyphs at the right, the tab area below: as wide as the pages'
+// backgrounds (1248 px) and deep enough (647 px) for the input page's channel
+// bar, yet inside the window's client area.
 const SDialogTemplate& W740FormTemplate()
 {
     static const SDialogTemplate t = [] {
@@ -30,7 +32,7 @@ const SDialogTemplate& W740FormTemplate()
         constexpr DWORD kHiddenKey = WS_TABSTOP | BS_OWNERDRAW;
         constexpr DWORD kBitKey = kW740Shown | WS_TABSTOP | BS_PUSHBUTTON;
         d.Add(WC_BUTTON, "]", 1413, 772, 15, 38, 12, kKey)
-            .Add(WC_TABCONTROL, "Tab1", 1368, 0, 33, 843, 365, kW740Shown | WS_TABSTOP)
+            .Add(WC_TABCONTROL, "Tab1", 1368, 0, 33, 832, 398, kW740Shown | WS_TABSTOP)
             .Add(WC_BUTTON, "]", 8801, 584, 15, 38, 12, kKey)
             .Add(WC_BUTTON, "System", 8803, 663, 71, 38, 12, kHiddenKey)
             .Add(WC_BUTTON, "Report", 8804, 590, 72, 48, 17, kHiddenKey)

@@ -5,14 +5,18 @@
 
 #include <QDir>
 
+#include <string>
+
 #include "W740Fixture.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
 #include "model/SpeakerGroups.h"
 #include "model/SpeakerRoles.h"
+#include "model/UiLanguage.h"
 #include "model/ViewState.h"
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
+#include "pages/OutputDlg.h"
 #include "pages/SpeakerGroupLinks.h"
 #include "resources/Resources.h"
 #include "w740/ui/W740Resources.h"
@@ -63,9 +67,63 @@ protected:
         return r;
     }
 
+    static bool ContainsWhole(const CRect& outer, const CRect& inner)
+    {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    }
+    static std::string Describe(const CRect& r)
+    {
+        return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) + "," +
+               std::to_string(r.bottom);
+    }
+
     CLevel_Delay_Dlg* level = nullptr;
     CInPutDlg* input = nullptr;
 };
+
+// Every shown control of every page lies whole inside its page, and every
+// page whole inside the main window's client area, in both languages: the
+// page's lower panels, the channel bar and the badges are all on screen.
+TEST_F(W740PagesTest, EveryPageControlLiesWholeInsideThePageAndEveryPageInsideTheWindow)
+{
+    QDir().mkpath(SCREENSHOT_DIR);
+    CWnd* pages[3] = {view->m_pageInput.get(), view->m_pageOutput.get(), view->m_pageLevel.get()};
+    for (const int chinese : {0, 1}) {
+        if (IsChineseUi() != (chinese == 1)) {
+            SetChineseUi(chinese == 1);
+            view->ApplyLanguage();
+        }
+        for (int page = 0; page < 3; ++page) {
+            SCOPED_TRACE(std::to_string(page) + (chinese ? " cn" : " en"));
+            view->ShowPage(page, TRUE);
+            ui.RunUntilIdle();
+            CWnd* shown = pages[page];
+            ASSERT_TRUE(shown->IsWindowVisible());
+            CRect area, window, pageOnScreen;
+            shown->GetClientRect(&area);
+            Main()->GetClientRect(&window);
+            Main()->ClientToScreen(&window);
+            shown->GetWindowRect(&pageOnScreen);
+            EXPECT_TRUE(ContainsWhole(window, pageOnScreen))
+                << Describe(pageOnScreen) << " in " << Describe(window);
+            int checked = 0;
+            for (CWnd* w = shown->GetTopWindow(); w; w = w->GetNextWindow()) {
+                if (!w->IsWindowVisible())
+                    continue;
+                const CRect place = PlaceIn(*shown, *w);
+                EXPECT_TRUE(ContainsWhole(area, place))
+                    << "control " << w->GetDlgCtrlID() << " at " << Describe(place) << " outside "
+                    << Describe(area);
+                ++checked;
+            }
+            EXPECT_GT(checked, 10);
+            const std::string png = std::string(SCREENSHOT_DIR "/w740_page_area") + std::to_string(page) +
+                                    (chinese ? "_cn" : "_en") + ".png";
+            CUiHarness::SavePng(Main(), png.c_str());
+        }
+    }
+}
 
 TEST_F(W740PagesTest, LevelPageStartsInMillisecondsAndDelaysReachTwentyMilliseconds)
 {
@@ -172,6 +230,9 @@ TEST_F(W740PagesTest, InputPageLabelsBypassButtonsAndBarTakeThisEditorsPlaces)
     }
     const CRect bar = PlaceIn(*input, input->Bar());
     EXPECT_EQ(bar.TopLeft(), CPoint(20, 455));
+    CRect area;
+    input->GetClientRect(&area);
+    EXPECT_TRUE(ContainsWhole(area, bar)) << Describe(bar) << " in " << Describe(area);
     // The graph stands at the top left of the page, the channel keys at the right.
     const CRect graph = PlaceIn(*input, input->Graph());
     EXPECT_LT(graph.left, 20);
@@ -193,6 +254,39 @@ const SBackProbe kW740BackProbes[] = {
     {383, 389, {78, 456}, {3, 456}},       // a mode caption at the left
     {383, 389, {1183, 545}, {1070, 545}},  // a caption beside the channel keys
 };
+
+// The delay unit keys stand inside the "Speaker delay" panel of the level
+// page's background: along each key's middle row the panel's edge lies to
+// its left and to its right, before the page's own right edge.
+TEST_F(W740PagesTest, TheDelayUnitKeysStandInsideTheSpeakerDelayPanel)
+{
+    const QRgb panelEdge = qRgb(0x50, 0x58, 0x62);
+    for (const int chinese : {0, 1}) {
+        SetChineseUi(chinese == 1);
+        view->ApplyLanguage();
+        ShowLevelPage();
+        QImage back;
+        ASSERT_TRUE(LoadResourceImage(RT_BITMAP, chinese ? 7030 : 523, back));
+        CRect area;
+        level->GetClientRect(&area);
+        for (int u = 0; u < 3; ++u) {
+            SCOPED_TRACE(std::to_string(u) + (chinese ? " cn" : " en"));
+            const CRect key = PlaceIn(*level, level->UnitButton(u));
+            ASSERT_LT(key.right, back.width());
+            const int y = (key.top + key.bottom) / 2;
+            int right = -1, left = -1;
+            for (int x = key.right; x < back.width() - 1 && right < 0; ++x)
+                if (back.pixel(x, y) == panelEdge)
+                    right = x;
+            for (int x = key.left - 1; x > 0 && left < 0; --x)
+                if (back.pixel(x, y) == panelEdge)
+                    left = x;
+            EXPECT_GE(right, key.right) << Describe(key);
+            EXPECT_GE(left, 0) << Describe(key);
+            EXPECT_LE(key.right, area.right) << Describe(key);
+        }
+    }
+}
 
 TEST_F(W740PagesTest, PageBackgroundsShowNothingOfLineAsPlan)
 {

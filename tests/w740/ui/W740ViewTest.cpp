@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <QDir>
 
@@ -24,6 +25,7 @@
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
 #include "pages/OutputDlg.h"
+#include "pages/RoleMenu.h"
 #include "resources/DialogTemplates.h"
 #include "resources/Resources.h"
 #include "shell/DisplayDlg.h"
@@ -110,15 +112,18 @@ TEST_F(W740ViewTest, ThePageKeysStandSideBySideAndEachShowsItsPageInBothLanguage
 {
     Start();
     CBitButton* keys[3] = {&view->m_btnPageInput, &view->m_btnPageOutput, &view->m_btnPageLevel};
-    for (int page = 1; page < 3; ++page) {
-        EXPECT_EQ(WindowRect(keys[page]).top, WindowRect(keys[0]).top) << page;
-        EXPECT_GT(WindowRect(keys[page]).left, WindowRect(keys[page - 1]).left) << page;
-        EXPECT_LE(WindowRect(keys[page]).left - WindowRect(keys[page - 1]).right, 2) << page;
-    }
     QDir().mkpath(SCREENSHOT_DIR);
     for (const int chinese : {0, 1}) {
         if (IsChineseUi() != (chinese == 1))
             view->SendMessage(WM_COMMAND, w740::CW740View::kCmdLanguage, 0);
+        // Each key takes its picture's size; neighbours touch at most, never
+        // overlap (an overlapped key loses the end of its caption).
+        for (int page = 1; page < 3; ++page) {
+            const CRect key = WindowRect(keys[page]), left = WindowRect(keys[page - 1]);
+            EXPECT_EQ(key.top, WindowRect(keys[0]).top) << page << " " << chinese;
+            EXPECT_GE(key.left - left.right, 0) << page << " " << chinese;
+            EXPECT_LE(key.left - left.right, 2) << page << " " << chinese;
+        }
         for (const int page : {1, 2, 0}) {
             ui.Click(keys[page], CPoint(5, 5));
             ui.RunUntilIdle();
@@ -268,6 +273,36 @@ TEST_F(W740ViewTest, TheLanguageEntryRelabelsAllThreePages)
     CString entry;
     view->m_menuTools.GetSubMenu(0)->GetMenuString(w740::CW740View::kCmdLanguage, entry, MF_BYCOMMAND);
     EXPECT_EQ(entry, "English");
+}
+
+TEST_F(W740ViewTest, TheBarsRoleMenuSpeaksTheInterfacesLanguageFromTheStartAndAfterEachSwitch)
+{
+    Start();  // an English system starts the English interface
+    const auto menuTexts = [] {
+        std::vector<std::string> texts;
+        CMenu* popup = g_roleMenu.GetSubMenu(0);
+        if (!popup)
+            return texts;
+        for (int pos : {0, 1}) {
+            CString text;
+            popup->GetMenuString(static_cast<UINT>(pos), text, MF_BYPOSITION);
+            texts.emplace_back(text.GetString());
+        }
+        return texts;
+    };
+    ASSERT_EQ(g_chineseUi, 0);
+    EXPECT_THAT(menuTexts(), ::testing::ElementsAre("NULL", "Front"));
+    const struct {
+        int chinese;
+        std::vector<std::string> texts;
+    } switches[] = {{1, {"空", "前置"}}, {0, {"NULL", "Front"}}};
+    for (const auto& step : switches) {
+        view->SendMessage(WM_COMMAND, w740::CW740View::kCmdLanguage, 0);
+        ui.RunUntilIdle();
+        ASSERT_EQ(g_chineseUi, step.chinese);
+        EXPECT_EQ(menuTexts(), step.texts) << step.chinese;
+        EXPECT_EQ(g_roleMenu.GetSubMenu(0)->GetMenuItemID(0), 4100u) << step.chinese;
+    }
 }
 
 TEST_F(W740ViewTest, TheSettingsEntriesOpenTheirWindows)
