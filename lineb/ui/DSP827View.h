@@ -312,6 +312,15 @@ public:
     void AbortUpgrade();
     // The upgrade dialog's status line, in the user's language.
     static void SetUpgradeStatus(const char* chinese, const char* english);
+    // How a running upgrade ended short of its end: no answer, a step
+    // refused beyond its attempts, the device pulled out, the device gone in
+    // its restart after the apply step, no device to connect to, Quit.
+    enum class EUpgradeFailure { kNoAnswer, kRefused, kRemoved, kLostInRestart, kNoDevice, kStopped };
+    // The status line says that the update failed, and why.
+    static void ShowUpgradeFailed(EUpgradeFailure why);
+    // Why the link of a running upgrade was lost (worker stopped, device
+    // not yet closed, queue not yet cleared).
+    EUpgradeFailure WhyUpgradeLinkLost();
 
     // ---- the output equaliser page, the crossover of the selected output
     // and the equaliser reset (user-interface thread) ----

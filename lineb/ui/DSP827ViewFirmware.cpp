@@ -13,11 +13,13 @@
 #include "lineb/ui/UpgradeDlg.h"
 #include "lineb/ui/VersionDlg.h"
 #include "link/CommLinkState.h"
+#include "link/FirmwareSteps.h"
 #include "link/LinkGlobals.h"
 #include "model/UiLanguage.h"
 #include "platform/base/File.h"
 #include "platform/base/Runtime.h"
 #include "platform/host/FileDialog.h"
+#include "platform/io/HidDevice.h"
 #include "platform/ui/AfxMessageBox.h"
 
 namespace lineb {
@@ -36,6 +38,20 @@ constexpr const char* kFwRequiredEn = "Please Update the Firmware!";
 constexpr const char* kFwFailedCn = "更新固件失败！";
 constexpr const char* kFwFailedEn = "The firmware update failed";
 
+struct SFailureText {
+    const char* chinese;
+    const char* english;
+};
+// By CDSP827View::EUpgradeFailure.
+constexpr SFailureText kFailureTexts[] = {
+    {"更新固件失败！设备没有应答", "The firmware update failed: no answer"},
+    {"更新固件失败！设备拒绝了数据", "The firmware update failed: step refused"},
+    {"更新固件失败！设备已拔出", "The firmware update failed: device removed"},
+    {"更新固件失败！设备重启后未连上", "The firmware update failed: device lost in its restart"},
+    {"更新固件失败！没有找到设备", "The firmware update failed: no device found"},
+    {"更新固件失败！已退出", "The firmware update failed: stopped"},
+};
+
 void FwShowBox(const char* chinese, const char* english)
 {
     ::AfxMessageBox(IsChineseUi() ? chinese : english);
@@ -47,6 +63,38 @@ void CDSP827View::SetUpgradeStatus(const char* chinese, const char* english)
 {
     if (IStatusText* status = g_pUpgradeStatus.load())
         status->SetWindowText(IsChineseUi() ? chinese : english);
+}
+
+void CDSP827View::ShowUpgradeFailed(EUpgradeFailure why)
+{
+    const SFailureText& text = kFailureTexts[static_cast<int>(why)];
+    SetUpgradeStatus(text.chinese, text.english);
+}
+
+CDSP827View::EUpgradeFailure CDSP827View::WhyUpgradeLinkLost()
+{
+    // The processor restarts after the apply step: not found again then.
+    if (g_curIapStep.load() == kStepApply)
+        return EUpgradeFailure::kLostInRestart;
+    CString path;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        path = g_usbDevicePath;
+    }
+    if (!path.IsEmpty()) {
+        bool present = false;
+        if (IHidBackend* backend = GetHidBackend())
+            for (const SHidDeviceInfo& info : backend->Enumerate())
+                present = present || info.path.CompareNoCase(path) == 0;
+        if (!present)
+            return EUpgradeFailure::kRemoved;
+    }
+    // A step is written again only when refused; silence ends it at its
+    // first writing.
+    std::lock_guard lock(g_sendQueueLock);
+    const CSendData* head = m_command.GetHead();
+    const bool refused = head && (head->GetResendFlag() || head->GetRetryCount() > 1);
+    return refused ? EUpgradeFailure::kRefused : EUpgradeFailure::kNoAnswer;
 }
 
 void CDSP827View::OnHelpCommand()
@@ -128,6 +176,7 @@ BOOL CDSP827View::ConnectForUpgrade()
     if (now - m_upgradeConnectStartNs > static_cast<LONGLONG>(kUpgradeConnectLimitMs) * 1000000) {
         m_bUpgradeConnecting = FALSE;
         ::g_upgradeInProgress = 0;
+        ShowUpgradeFailed(EUpgradeFailure::kNoDevice);
         ShowConnectFailed();
         std::lock_guard lock(g_sendQueueLock);
         m_command.ClearQueue();
@@ -195,6 +244,7 @@ void CDSP827View::AbortUpgrade()
         DisconnectUsb();
     }
     ::g_upgradeInProgress = 0;
+    ShowUpgradeFailed(EUpgradeFailure::kStopped);
     FwShowBox(kFwFailedCn, kFwFailedEn);
 }
 

@@ -164,12 +164,17 @@ LRESULT CDSP827View::OnLinkLost(WPARAM, LPARAM)
     TraceLinkEvent("link lost");
     StopCommThread(TRUE);
     ::Sleep(kCloseSettleMs);
-    ::g_upgradeInProgress = 0;
+    // The worker is stopped: nothing writes to the dialog after the status
+    // line says how the upgrade ended.
+    const bool upgrading = ::g_upgradeInProgress.exchange(0) != 0;
+    const EUpgradeFailure why = upgrading ? WhyUpgradeLinkLost() : EUpgradeFailure::kNoAnswer;
     DisconnectUsb();
     {
         std::lock_guard lock(g_sendQueueLock);
         m_command.ClearQueue();
     }
+    if (upgrading)
+        ShowUpgradeFailed(why);
     ShowConnectFailed();
     return 0;
 }
@@ -190,12 +195,14 @@ BOOL CDSP827View::OnDeviceChange(UINT nEventType, DWORD_PTR dwData)
     if (g_usbOpen != 1 || step == kStepApply || step == kStepKeepAlive)
         return TRUE;
     g_usbOpen = 0;
-    ::g_upgradeInProgress = 0;
+    const bool upgrading = ::g_upgradeInProgress.exchange(0) != 0;
     TraceLinkEvent("link lost: device removed");
     if (m_bConnected) {
         StopCommThread(TRUE);
         DisconnectUsb();
     }
+    if (upgrading)
+        ShowUpgradeFailed(EUpgradeFailure::kRemoved);
     ShowConnectFailed();
     return TRUE;
 }

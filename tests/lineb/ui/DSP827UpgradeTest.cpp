@@ -3,8 +3,9 @@
 // of each layout (the processor's images equal the file's, the status texts
 // in order, the bar full, one success box, the link closed, and a normal
 // connect afterwards), refused files, no device, a step the processor
-// refuses twice, Quit mid-upload and during the erase, 1175 after an abort,
-// and 1184. Screenshots of the dialog idle, mid-upload and failed. Then the
+// refuses twice, each upload step against each fault that ends it (the
+// status line says why, the keys work, a second update completes), Quit
+// mid-upload and during the erase, 1175 after an abort, and 1184. Screenshots of the dialog idle, mid-upload and failed. Then the
 // upgrade as `scripts/try-dspsim DSP827` runs it: dspsim's own update file
 // over its USB side on loopback.
 #include <algorithm>
@@ -361,6 +362,9 @@ TEST_F(DSP827UpgradeTest, WithNoDeviceTheTriesGoOnForTenSecondsWhileTheDialogSta
     EXPECT_EQ(boxes, std::vector<std::string>{"Connection failure!"});
     EXPECT_FALSE(view->IsConnectingForUpgrade());
     ExpectLinkClosed();
+    EXPECT_EQ(Text(m_dlg->m_staticStatus), "The firmware update failed: no device found");
+    ui.Advance(5000);
+    EXPECT_EQ(boxes.size(), 1u);
 
     // Quit ends the tries at once.
     boxes.clear();
@@ -370,6 +374,15 @@ TEST_F(DSP827UpgradeTest, WithNoDeviceTheTriesGoOnForTenSecondsWhileTheDialogSta
     EXPECT_FALSE(view->IsConnectingForUpgrade());
     ui.Advance(11000);
     EXPECT_TRUE(boxes.empty());
+
+    // With the processor there, a new dialog's Update completes.
+    m_dlg->DestroyWindow();
+    Plug();
+    OpenDialog();
+    PressUpdate();
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 120000));
+    ui.RunUntilIdle();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Update successfully!"});
 }
 
 TEST_F(DSP827UpgradeTest, AStepThatFailsEndsTheUpgradeOnceAndUpdateStartsAgain)
@@ -427,6 +440,96 @@ TEST_F(DSP827UpgradeTest, AStepThatFailsEndsTheUpgradeOnceAndUpdateStartsAgain)
             EXPECT_TRUE(m_device.Processor().Firmware().Finished());
         }
         m_dlg->OnQuit();
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+    }
+}
+
+// Each step of an upload against each fault that ends it: the processor
+// going silent, pulled out, or refusing beyond the step's attempts. The
+// status line says that the update failed and why, and nothing overwrites
+// it; one notice (the lost link's); the keys work: a second Update on the
+// processor left in its loader completes.
+TEST_F(DSP827UpgradeTest, EachStepTimesEachFaultSaysWhyTheUpdateFailedAndASecondOneCompletes)
+{
+    struct SFault {
+        const char* name;
+        ds::EFaultKind kind;
+        int count;
+    };
+    const SFault silence{"silence", ds::EFaultKind::kGoSilent, 1};
+    const SFault removal{"removal", ds::EFaultKind::kRemoveDevice, 1};
+    const SFault refusals{"refusals beyond the attempts", ds::EFaultKind::kRefuse, 1000};
+    constexpr const char* kNoAnswer = "The firmware update failed: no answer";
+    constexpr const char* kRefused = "The firmware update failed: step refused";
+    constexpr const char* kRemoved = "The firmware update failed: device removed";
+    constexpr const char* kLostInRestart = "The firmware update failed: device lost in its restart";
+    const struct {
+        int step;
+        bool withDsp;
+        const SFault& fault;
+        const char* status;
+    } cases[] = {
+        // The apply step restarts the processor: silent or pulled out then,
+        // it is not found again.
+        {kStepApply, false, silence, kLostInRestart},
+        {kStepApply, false, removal, kLostInRestart},
+        {kStepDspRequest, true, silence, kNoAnswer},
+        {kStepDspRequest, true, removal, kRemoved},
+        {kStepDspRequest, true, refusals, kRefused},
+        {kStepDspData, true, silence, kNoAnswer},
+        {kStepDspData, true, removal, kRemoved},
+        {kStepDspData, true, refusals, kRefused},
+        {kStepStart, false, silence, kNoAnswer},
+        {kStepStart, false, removal, kRemoved},
+        {kStepStart, false, refusals, kRefused},
+        {kStepMcuData, false, silence, kNoAnswer},
+        {kStepMcuData, false, removal, kRemoved},
+        {kStepMcuData, false, refusals, kRefused},
+        {kStepEnd, false, silence, kNoAnswer},
+        {kStepEnd, false, refusals, kRefused},
+    };
+    Plug();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << ", " << c.fault.name);
+        boxes.clear();
+        WriteUpdateFile(c.withDsp, 4 + 100);
+        m_device.Processor().ClearFaults();
+        ds::SSimFault fault = ds::SSimFault::OnMatch(c.fault.kind, ds::SFaultMatch::SystemWrite(c.step));
+        fault.count = c.fault.count;
+        m_device.Processor().ArmFault(fault);
+        OpenDialog();
+        PressUpdate();
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 120000));
+        // Whatever else is due comes, and nothing more shows.
+        ui.Advance(5000);
+        ui.RunUntilIdle();
+        ExpectLinkClosed();
+        EXPECT_EQ(boxes, std::vector<std::string>{"Connection failure!"});
+        EXPECT_EQ(Text(m_dlg->m_staticStatus), c.status);
+        EXPECT_TRUE(m_dlg->IsWindowVisible());
+        for (CWnd* key : {static_cast<CWnd*>(&m_dlg->m_btnUpdate), static_cast<CWnd*>(&m_dlg->m_btnBrowse),
+                          static_cast<CWnd*>(&m_dlg->m_btnQuit)})
+            EXPECT_TRUE(key->IsWindowEnabled());
+        if (c.step == kStepMcuData && c.fault.kind == ds::EFaultKind::kRefuse)
+            Screenshot("dsp827-upgrade-refused.png");
+
+        m_device.Processor().ClearFaults();
+        if (c.fault.kind == ds::EFaultKind::kRemoveDevice)
+            m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
+        ui.RunUntilIdle();
+        boxes.clear();
+        PressUpdate();
+        ASSERT_TRUE(::g_upgradeInProgress.load());
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 120000));
+        ui.RunUntilIdle();
+        EXPECT_EQ(boxes, std::vector<std::string>{"Update successfully!"});
+        EXPECT_EQ(Text(m_dlg->m_staticStatus), "Update successfully!");
+        EXPECT_TRUE(m_device.Processor().Firmware().Finished());
+        ExpectLinkClosed();
+        // Quit after the end says nothing more.
+        m_dlg->OnQuit();
+        EXPECT_EQ(boxes.size(), 1u);
         m_dlg->DestroyWindow();
         m_dlg.reset();
     }
@@ -552,6 +655,8 @@ TEST_F(DSP827UpgradeTest, QuitMidUploadOrDuringTheEraseStopsAtOnceAndSaysItFaile
         ExpectLinkClosed();
         ui.RunUntilIdle();
         EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+        EXPECT_EQ(Text(m_dlg->m_staticStatus),
+                  c.chinese ? "更新固件失败！已退出" : "The firmware update failed: stopped");
         // Nothing late: no success, no lost link.
         ui.Advance(30000);
         ui.RunUntilIdle();
@@ -575,6 +680,7 @@ TEST_F(DSP827UpgradeTest, AFailedUpgradeLeavesTheDialogShowingIt)
     ui.RunUntilIdle();
     Screenshot("dsp827-upgrade-failed.png");
     EXPECT_EQ(boxes, std::vector<std::string>{"Connection failure!"});
+    EXPECT_EQ(Text(m_dlg->m_staticStatus), "The firmware update failed: step refused");
 }
 
 TEST_F(DSP827UpgradeTest, EndNoticesAfterAnAbortAndTheFirmwareRequest)
