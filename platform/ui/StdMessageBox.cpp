@@ -12,6 +12,7 @@
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/SysColors.h"
 #include "platform/ui/ControlDefs.h"
+#include "platform/ui/OtherWindowsDisabled.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WinApp.h"
@@ -200,25 +201,10 @@ int CStdMessageBox::Show()
     CWnd* owner = AfxGetSafeOwner(m_pOwner);
     m_pOwner = owner;
     m_pParentWnd = owner;
-    // The program's other shown windows: only those enabled now come back
-    // enabled afterwards (one an outer dialog disabled stays so). The owner
-    // itself is the dialog's, disabled and enabled by DoModal.
-    std::vector<HWND> disabled;
-    if (CUiThread* ui = CUiThread::Find()) {
-        const std::vector<CWnd*> tops = ui->topLevels;
-        for (CWnd* w : tops) {
-            if (w != owner && w->IsWindowVisible() && w->IsWindowEnabled()) {
-                w->EnableWindow(FALSE);
-                disabled.push_back(w->m_hWnd);
-            }
-        }
-    }
+    // The owner itself is the dialog's, disabled and enabled by DoModal.
+    const COtherWindowsDisabled others(owner);
     InitModalIndirect(&m_template, owner);
     const INT_PTR result = DoModal();
-    for (HWND h : disabled) {
-        if (::IsWindow(h))
-            ::EnableWindow(h, TRUE);
-    }
     return result < 0 ? 0 : static_cast<int>(result);
 }
 
