@@ -20,6 +20,7 @@
 #include "lineb/ui/DSP827View.h"
 #include "model/Filter.h"
 #include "model/KTV_OutData.h"
+#include "model/ModelLock.h"
 #include "model/UiLanguage.h"
 #include "support/PumpUntil.h"
 
@@ -344,8 +345,11 @@ TEST_F(DSP827CrossoverTest, AnUnlinkedResetMutesSendsTheBlockAndRestoresTheSwitc
     ASSERT_NO_FATAL_FAILURE(Connect());
     for (int on : {1, 0}) {
         SCOPED_TRACE(on);
-        Out(2)->SetChannelOn(on);
-        Out(2)->GetBand(0)->SetGainPos(330);
+        {
+            CModelLock lock;  // the link's thread scans the model for changes
+            Out(2)->SetChannelOn(on);
+            Out(2)->GetBand(0)->SetGainPos(330);
+        }
         Select(2);
         const std::size_t from = LogSize();
         answers = {IDOK};
@@ -365,8 +369,11 @@ TEST_F(DSP827CrossoverTest, ALinkAllResetSendsSixMutesSixBlocksSixRestoresAndThe
     ASSERT_NO_FATAL_FAILURE(Connect());
     Link({0, 1, 2, 3, 4, 5});
     view->m_btnLink[3].SetState(TRUE);
-    for (int o = 0; o < lineb::kOutputCount; ++o)
-        Out(o)->SetChannelOn(o % 2 == 0 ? 1 : 0);
+    {
+        CModelLock lock;
+        for (int o = 0; o < lineb::kOutputCount; ++o)
+            Out(o)->SetChannelOn(o % 2 == 0 ? 1 : 0);
+    }
     Select(4);
     const std::size_t from = LogSize();
     answers = {IDOK};
@@ -401,10 +408,13 @@ TEST_F(DSP827CrossoverTest, BypassAllOfTwoLinkedOutputsMutesBothSendsTwoBlocksAn
     } cases[] = {{1, 1}, {0, 1}, {1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.on0 << c.on1);
-        Out(0)->SetChannelOn(c.on0);
-        Out(1)->SetChannelOn(c.on1);
-        Out(0)->BypassBands(FALSE);
-        Out(0)->GetBand(12)->SetGainPos(250);
+        {
+            CModelLock lock;
+            Out(0)->SetChannelOn(c.on0);
+            Out(1)->SetChannelOn(c.on1);
+            Out(0)->BypassBands(FALSE);
+            Out(0)->GetBand(12)->SetGainPos(250);
+        }
         Select(0);
         ASSERT_FALSE(view->m_btnEqBypass.GetState());
         const std::size_t from = LogSize();

@@ -15,6 +15,7 @@
 #include "DSP827LinkedFixture.h"
 #include "lineb/ui/LinkDlgs.h"
 #include "model/Filter.h"
+#include "model/ModelLock.h"
 #include "platform/ui/UiApi.h"
 
 namespace {
@@ -48,6 +49,7 @@ protected:
     {
         const int connected = lineb::g_deviceConnected.exchange(0);
         view->ClearOutputLinks();
+        CModelLock lock;  // the link's thread scans the model for changes
         for (int o = 0; o < lineb::kOutputCount; ++o) {
             const SMixingLook& look = kMixingLooks[o];
             Out(o)->SetGain(look.gain);

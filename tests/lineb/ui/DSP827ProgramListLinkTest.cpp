@@ -77,9 +77,12 @@ TEST_F(DSP827ProgramListLinkTest, StoreRecallAndDeleteReachTheProcessorsProgram)
     constexpr int kProgram = 3;
     // The live settings to store, unsent as edits.
     lineb::g_deviceConnected = 0;
-    Out(2)->SetGain(17);
-    Out(4)->SetDelay(480);
-    model->ClearDirtyFlags(0);
+    {
+        CModelLock lock;  // the link's thread scans the model for changes
+        Out(2)->SetGain(17);
+        Out(4)->SetDelay(480);
+        model->ClearDirtyFlags(0);
+    }
     lineb::g_deviceConnected = 1;
     ASSERT_NO_FATAL_FAILURE(OpenList());
     EXPECT_EQ(lineb::g_programDialog, &m_list);
@@ -110,7 +113,10 @@ TEST_F(DSP827ProgramListLinkTest, StoreRecallAndDeleteReachTheProcessorsProgram)
     // Changed here only, then program 3 recalled: the processor's program
     // becomes live and the form shows it.
     lineb::g_deviceConnected = 0;
-    Out(2)->SetGain(44);
+    {
+        CModelLock lock;
+        Out(2)->SetGain(44);
+    }
     view->RefreshAllControls();
     lineb::g_deviceConnected = 1;
     Key(CProgramDlg::kRecallButton);
@@ -134,7 +140,10 @@ TEST_F(DSP827ProgramListLinkTest, StoreRecallAndDeleteReachTheProcessorsProgram)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(lineb::g_storedPrograms[kProgram - 1].name), 16),
               std::string(16, '\0'));
     lineb::g_deviceConnected = 0;
-    Out(2)->SetGain(9);
+    {
+        CModelLock lock;
+        Out(2)->SetGain(9);
+    }
     lineb::g_deviceConnected = 1;
     Key(CProgramDlg::kRecallButton);
     ASSERT_TRUE(TransferOver());

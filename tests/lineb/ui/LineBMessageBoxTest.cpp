@@ -14,6 +14,7 @@
 #include "DSP827Fixture.h"
 #include "DSP827LinkedFixture.h"
 #include "lineb/ui/ProgramDlg.h"
+#include "model/ModelLock.h"
 #include "platform/io/FakeHidBackend.h"
 #include "platform/ui/StdMessageBox.h"
 #include "support/PumpUntil.h"
@@ -135,7 +136,10 @@ TEST_F(LineBQuestionTest, ResetAllEqDeclinedFromTheFormOrThePageChangesNothingAn
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
-        Out(2)->GetBand(0)->SetGainPos(330);
+        {
+            CModelLock lock;  // the link's thread scans the model for changes
+            Out(2)->GetBand(0)->SetGainPos(330);
+        }
         Select(2);
         const std::vector<BYTE> before = ProcessorBlock(2);
         const std::size_t from = LogSize();
@@ -169,8 +173,11 @@ TEST_F(LineBQuestionTest, BypassAllAndTheModeSwitchDeclinedChangeNothingInEither
     for (const auto& c : cases) {
         SCOPED_TRACE(c.chinese);
         SetChineseUi(c.chinese);
-        Out(0)->BypassBands(FALSE);
-        Out(0)->GetBand(12)->SetGainPos(250);
+        {
+            CModelLock lock;
+            Out(0)->BypassBands(FALSE);
+            Out(0)->GetBand(12)->SetGainPos(250);
+        }
         Select(0);
         const BOOL geq = Out(0)->GetGeqMode();
         const std::vector<BYTE> before = ProcessorBlock(0);
