@@ -68,8 +68,10 @@ void BlankVersionText()
 
 LRESULT CQE305View::OnDeviceVersion(WPARAM, LPARAM)
 {
-    // A notice still queued when the link closed finds nothing to check.
-    if (!IsLinkRunning())
+    // A notice still queued when the link closed finds nothing to check,
+    // also when an update has meanwhile opened a link of its own: the
+    // update's queue takes no read-back.
+    if (!IsLinkRunning() || g_upgradeInProgress)
         return 0;
     BYTE text[kDeviceVersionTextSize];
     {

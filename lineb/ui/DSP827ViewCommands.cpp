@@ -92,8 +92,10 @@ SDeviceIdentity CmdIdentity()
 
 LRESULT CDSP827View::OnDeviceVersion(WPARAM, LPARAM)
 {
-    // A notice still queued when the link closed finds nothing to check.
-    if (!m_bConnected)
+    // A notice still queued when the link closed finds nothing to check,
+    // also when an update has meanwhile opened a link of its own: the
+    // update's queue takes no read-back.
+    if (!m_bConnected || ::g_upgradeInProgress)
         return 0;
     BYTE text[kComparedVersionChars];
     {

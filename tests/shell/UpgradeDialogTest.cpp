@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "link/CommLinkState.h"
 #include "link/FirmwareSteps.h"
 #include "link/FirmwareUpload.h"
+#include "link/LinkMessages.h"
 #include "link/NetCycle.h"
 #include "platform/base/Event.h"
 #include "platform/base/MessageQueue.h"
@@ -919,6 +921,42 @@ TEST_F(UpgradeDialogTest, QuitWhileUploadingAsksNoLetsItFinishYesStopsIt)
         boxes.clear();
         boxCodes.clear();
     }
+}
+
+// The identity notice of a link the update closed may still be waiting
+// when the update's own link runs: it queues no read-back into the update
+// and does not mark the processor connected.
+TEST_F(UpgradeDialogTest, AnIdentityNoticeLeftFromTheClosedLinkQueuesNothingIntoTheUpdate)
+{
+    Start();
+    WriteUpdateFile(false, 150);
+    ds::CSimHidDevice& device = AddConnectedDevice();
+    m_workerHeld = false;
+    m_releaseWorker.ResetEvent();
+    ds::SSimFault hold = ds::SSimFault::OnMatch(ds::EFaultKind::kDelayReply, ds::SFaultMatch::SystemWrite(kStepMcuData));
+    hold.delayMs = 1;
+    device.Processor().ArmFault(hold);
+    device.Processor().SetFaultListener([this](const ds::SFiredFault&) {
+        m_workerHeld = true;
+        const HANDLE ends[2] = {m_releaseWorker, g_linkEvents[kLinkEventExit]};
+        WaitForMultipleObjects(2, ends, FALSE, INFINITE);
+    });
+    int connectedAfterNotice = -1;
+    RunDialog({[&](CUpgradeDlg& dlg) { Press(dlg.m_btnUpdate); },
+               [&](CUpgradeDlg& dlg) {
+                   ASSERT_TRUE(WaitFor([&] { return m_workerHeld.load(); }, 600000));
+                   std::memcpy(g_deviceVersionText, "MPKA-DV1.00", 11);
+                   view->SendMessage(WM_DEVICE_VERSION, 0, 0);
+                   connectedAfterNotice = g_deviceConnected;
+                   m_releaseWorker.SetEvent();
+                   EXPECT_TRUE(UploadEnded());
+                   Press(dlg.m_btnQuit);
+               }});
+    device.Processor().SetFaultListener(nullptr);
+    m_releaseWorker.SetEvent();
+    EXPECT_EQ(connectedAfterNotice, 0);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Update successfully"}));
+    EXPECT_TRUE(FirmwareFinished(device.Processor()));
 }
 
 // A fault during the upload: the message sequence of its kind, once; the

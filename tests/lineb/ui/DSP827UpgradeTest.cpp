@@ -10,6 +10,7 @@
 // over its USB side on loopback.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -571,6 +572,29 @@ TEST_F(DSP827UpgradeTest, AStepHearingOnlyUnrelatedReportsEndsTenSecondsIntoItsC
         m_dlg->DestroyWindow();
         m_dlg.reset();
     }
+}
+
+// The identity notice of the link the update closed may still be waiting
+// when the update's own link runs: it queues no read-back into the update.
+TEST_F(DSP827UpgradeTest, AnIdentityNoticeLeftFromTheClosedLinkQueuesNothingIntoTheUpdate)
+{
+    Plug();
+    WriteUpdateFile(true, 4 + 100);
+    OpenDialog();
+    ds::SSimFault slow = ds::SSimFault::OnMatch(ds::EFaultKind::kDelayReply, ds::SFaultMatch::SystemWrite(kStepMcuData));
+    slow.delayMs = 300;
+    m_device.Processor().ArmFault(slow);
+    PressUpdate();
+    ASSERT_TRUE(PumpUntil([&] { return g_curIapStep.load() == kStepMcuData; }, 60000));
+    {
+        std::lock_guard lock(g_sendQueueLock);
+        std::memcpy(lineb::g_systemRecords.version, "LBB61-V1.00", 11);
+    }
+    view->SendMessage(lineb::WM_DEVICE_VERSION, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 120000)) << StatusTexts().back();
+    ui.RunUntilIdle();
+    EXPECT_EQ(boxes, std::vector<std::string>{"Update successfully!"});
+    ExpectLinkClosed();
 }
 
 // The delay edits show what the processor holds, before an upgrade and
