@@ -10,6 +10,7 @@
 #include "platform/gdi/SysColors.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/Wnd.h"
+#include "TestWnd.h"
 #include "support/UiHarness.h"
 
 using ::testing::ElementsAre;
@@ -73,27 +74,6 @@ std::vector<LRESULT> Hits(const std::vector<SBox>& boxes)
     return hits;
 }
 
-// The box's full rectangle in w's client coordinates (above the client).
-CRect BoxInClient(CWnd* w, LRESULT hit)
-{
-    CRect wr, cr;
-    w->GetWindowRect(&wr);
-    w->GetClientRect(&cr);
-    w->ClientToScreen(&cr);
-    CRect box;
-    bool found = false;
-    for (int y = wr.top; y < cr.top; ++y)
-        for (int x = wr.left; x < wr.right; ++x) {
-            if (w->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(x, y)) != hit)
-                continue;
-            const CRect px(x, y, x + 1, y + 1);
-            box = found ? (box | px) : px;
-            found = true;
-        }
-    box.OffsetRect(-cr.left, -cr.top);
-    return box;
-}
-
 // Where the text colour lies inside a box: the bounds of its picture.
 CRect PictureIn(CWnd* w, const CRect& box)
 {
@@ -153,7 +133,7 @@ TEST_F(CUiCaptionTest, TheStyleNamesTheBoxesWhichStandRightToLeftEachWithItsPict
             EXPECT_EQ(gap, i == 1 ? 2 : 0) << i;
         }
         for (const SBox& b : boxes) {
-            const CRect box = BoxInClient(&w, b.hit);
+            const CRect box = CaptionHitBox(&w, b.hit);
             const CRect pic = PictureIn(&w, box);
             ASSERT_FALSE(pic.IsRectEmpty()) << b.hit;
             const CPoint mid = pic.CenterPoint();
@@ -193,8 +173,8 @@ TEST_F(CUiCaptionTest, AReleaseOverTheMinimiseOrMaximiseBoxGivesItsCommand)
     const CRect normal(100, 100, 400, 220);
     ASSERT_TRUE(w.CreateAt(normal, WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
     h.RunUntilIdle();
-    const CRect minBox = BoxInClient(&w, HTMINBUTTON);
-    const CRect maxBox = BoxInClient(&w, HTMAXBUTTON);
+    const CRect minBox = CaptionHitBox(&w, HTMINBUTTON);
+    const CRect maxBox = CaptionHitBox(&w, HTMAXBUTTON);
     ASSERT_FALSE(minBox.IsRectEmpty());
     ASSERT_FALSE(maxBox.IsRectEmpty());
     const CRect upPicture = PictureIn(&w, minBox);
@@ -232,7 +212,7 @@ TEST_F(CUiCaptionTest, AReleaseOverTheMinimiseOrMaximiseBoxGivesItsCommand)
     CRect wr;
     w.GetWindowRect(&wr);
     EXPECT_EQ(wr, CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
-    const CRect restoreBox = BoxInClient(&w, HTMAXBUTTON);
+    const CRect restoreBox = CaptionHitBox(&w, HTMAXBUTTON);
     // Its picture: a window behind another (the corner below right is free).
     const CRect pic = PictureIn(&w, restoreBox);
     EXPECT_EQ(CUiHarness::Pixel(&w, pic.right - 1, pic.top), GetSysColor(COLOR_BTNTEXT));

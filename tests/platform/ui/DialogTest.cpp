@@ -391,32 +391,6 @@ TEST_F(CUiDialogTest, TextExchangeOfAnIntegerWithItsRangeTestAndTheLibraryMessag
 
 }  // namespace
 
-namespace {
-
-// The points of w's caption row (window coordinates) whose hit test answers
-// HTCLOSE: the close box's extent along its middle.
-CRect CloseBoxAlongCaption(CWnd* w)
-{
-    CRect wr, cr;
-    w->GetWindowRect(&wr);
-    w->GetClientRect(&cr);
-    w->ClientToScreen(&cr);
-    CRect box;
-    bool found = false;
-    for (int y = wr.top; y < cr.top; ++y)
-        for (int x = wr.left; x < wr.right; ++x) {
-            if (w->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(x, y)) != HTCLOSE)
-                continue;
-            if (!found)
-                box = CRect(x, y, x + 1, y + 1);
-            box.UnionRect(box, CRect(x, y, x + 1, y + 1));
-            found = true;
-        }
-    return box;
-}
-
-}  // namespace
-
 TEST_F(CUiDialogTest, CaptionCloseBoxClosesOnAReleaseOverItOnly)
 {
     SDialogTemplate t = KeyboardTemplate();
@@ -427,14 +401,11 @@ TEST_F(CUiDialogTest, CaptionCloseBoxClosesOnAReleaseOverItOnly)
     bool openAfterStrayRelease = false;
     COLORREF cross = 0, face = 0;
     h.WhenIdle([&] {
-        box = CloseBoxAlongCaption(&dlg);
-        CRect cr;
-        dlg.GetClientRect(&cr);
-        dlg.ClientToScreen(&cr);
-        centre = box.CenterPoint() - cr.TopLeft();  // client coordinates, above the client
+        box = CaptionHitBox(&dlg, HTCLOSE);
+        centre = box.CenterPoint();  // client coordinates, above the client
         // Drawn: a face with a dark cross through its middle.
         cross = CUiHarness::Pixel(&dlg, centre.x, centre.y);
-        face = CUiHarness::Pixel(&dlg, box.left - cr.left + 2, box.top - cr.top + 2);
+        face = CUiHarness::Pixel(&dlg, box.left + 2, box.top + 2);
         // Pressed on the box, released beside it: nothing.
         h.MouseMove(&dlg, centre);
         h.MouseDown(&dlg, centre);
@@ -459,7 +430,7 @@ TEST_F(CUiDialogTest, CaptionCloseBoxClosesOnAReleaseOverItOnly)
     SDialogTemplate plain = MakeTemplate("Arial", 9, 100, 50, kPopup & ~WS_SYSMENU);
     CDialog d;
     ASSERT_TRUE(d.CreateIndirect(&plain));
-    EXPECT_TRUE(CloseBoxAlongCaption(&d).IsRectEmpty());
+    EXPECT_TRUE(CaptionHitBox(&d, HTCLOSE).IsRectEmpty());
     d.DestroyWindow();
 }
 

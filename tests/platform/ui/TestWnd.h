@@ -120,3 +120,26 @@ private:
     }
     Log* m_log;
 };
+
+// The extent of the caption row's points whose hit test answers `hit`, in
+// w's client coordinates (above the client area, so y is negative); empty
+// when no point answers it.
+inline CRect CaptionHitBox(CWnd* w, LRESULT hit)
+{
+    CRect wr, cr;
+    w->GetWindowRect(&wr);
+    w->GetClientRect(&cr);
+    w->ClientToScreen(&cr);
+    CRect box;
+    bool found = false;
+    for (int y = wr.top; y < cr.top; ++y)
+        for (int x = wr.left; x < wr.right; ++x) {
+            if (w->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(x, y)) != hit)
+                continue;
+            const CRect px(x, y, x + 1, y + 1);
+            box = found ? (box | px) : px;
+            found = true;
+        }
+    box.OffsetRect(-cr.left, -cr.top);
+    return box;
+}

@@ -49,6 +49,23 @@ protected:
         device.Processor().Image().SetVersionText("MPK2-WV2.04");
         return device;
     }
+    // Ends a run over one transport: the editor stopped, its processor
+    // gone, the link's flags as at start, ready for the next transport.
+    void EndTransportRun()
+    {
+        Stop();
+        if (m_server)
+            m_server->Stop();
+        m_server.reset();
+        for (const auto& d : m_devices)
+            m_backend.Backend().RemoveDevice(d->Info().path.GetString());
+        m_devices.clear();
+        g_deviceConnected = 0;
+        g_connectionMode = 0;
+        g_usbOpen = 0;
+        g_netConnected = 0;
+        testsupport::UseLoopbackNetworkForViews();
+    }
     void ServeTcp()
     {
         m_sim = std::make_unique<ds::CSimProcessor>(ds::W740Profile());
@@ -148,18 +165,7 @@ TEST_F(W740WorkerTest, TenLinksOnEitherTransportKeepOneParkedWorker)
             ASSERT_TRUE(view->IsLinkRunning()) << i;
         }
         ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
-        Stop();
-        if (m_server)
-            m_server->Stop();
-        m_server.reset();
-        for (const auto& d : m_devices)
-            m_backend.Backend().RemoveDevice(d->Info().path.GetString());
-        m_devices.clear();
-        g_deviceConnected = 0;
-        g_connectionMode = 0;
-        g_usbOpen = 0;
-        g_netConnected = 0;
-        testsupport::UseLoopbackNetworkForViews();
+        EndTransportRun();
     }
 }
 
@@ -280,18 +286,7 @@ TEST_F(W740WorkerTest, AnEditReturnsAtOnceWhileTheProcessorIsSilent)
         EXPECT_LT(tookMs, 500);
         EXPECT_EQ(QueueCount(), 2);  // the unanswered frame, then the click's
         sim->SetSilent(FALSE);
-        Stop();
-        if (m_server)
-            m_server->Stop();
-        m_server.reset();
-        for (const auto& d : m_devices)
-            m_backend.Backend().RemoveDevice(d->Info().path.GetString());
-        m_devices.clear();
-        g_deviceConnected = 0;
-        g_connectionMode = 0;
-        g_usbOpen = 0;
-        g_netConnected = 0;
-        testsupport::UseLoopbackNetworkForViews();
+        EndTransportRun();
     }
 }
 
