@@ -12,7 +12,7 @@
 
 #include <QDir>
 
-#include "DSP827LinkedFixture.h"
+#include "DSP827PageFixture.h"
 #include "lineb/ChannelTables.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
@@ -39,33 +39,10 @@ bool XoverInside(const CRect& r, const CRect& area)
 
 using SXoverFrame = SDSP827OutputFrame;
 
-class DSP827CrossoverTest : public DSP827LinkedFixture {
+class DSP827CrossoverTest : public DSP827PageFixture {
 protected:
-    DSP827CrossoverTest() : DSP827LinkedFixture(kXoverDevicePath) { unanswered = IDCANCEL; }
+    DSP827CrossoverTest() : DSP827PageFixture(kXoverDevicePath) { unanswered = IDCANCEL; }
 
-    void SetUp() override
-    {
-        DSP827LinkedFixture::SetUp();
-        page = view->GetOutputPage();
-        ASSERT_NE(page, nullptr);
-        for (int o = 0; o < lineb::kOutputCount; ++o)
-            lineb::g_outputLinkGroup[o] = o;
-    }
-
-    void Connect()
-    {
-        ASSERT_NO_FATAL_FAILURE(DSP827LinkedFixture::Connect());
-        // What the tests set up in the model stays unsent: only the group
-        // transfers reach the processor.
-        lineb::g_deviceConnected = 0;
-    }
-    void Select(int output)
-    {
-        view->m_graph.ShowOutputChannel(output);
-        page->ShowOutput(output);
-        view->RefreshCrossoverControls();
-        ui.RunUntilIdle();
-    }
     void Link(std::initializer_list<int> outputs)
     {
         for (int o : outputs)
@@ -77,8 +54,6 @@ protected:
         w.GetWindowText(s);
         return s;
     }
-
-    COutputDlg* page = nullptr;
 };
 
 // ---------------------------------------------------------------- the page
@@ -342,7 +317,7 @@ TEST_F(DSP827CrossoverTest, ResetAsksByLanguageAndWithoutALinkResetsTheGroupInTh
 
 TEST_F(DSP827CrossoverTest, AnUnlinkedResetMutesSendsTheBlockAndRestoresTheSwitchItHad)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(ConnectQuietly());
     for (int on : {1, 0}) {
         SCOPED_TRACE(on);
         {
@@ -366,7 +341,7 @@ TEST_F(DSP827CrossoverTest, AnUnlinkedResetMutesSendsTheBlockAndRestoresTheSwitc
 
 TEST_F(DSP827CrossoverTest, ALinkAllResetSendsSixMutesSixBlocksSixRestoresAndTheLastEndsTheTransfer)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(ConnectQuietly());
     Link({0, 1, 2, 3, 4, 5});
     view->m_btnLink[3].SetState(TRUE);
     {
@@ -401,7 +376,7 @@ TEST_F(DSP827CrossoverTest, ALinkAllResetSendsSixMutesSixBlocksSixRestoresAndThe
 
 TEST_F(DSP827CrossoverTest, BypassAllOfTwoLinkedOutputsMutesBothSendsTwoBlocksAndRestoresEachSwitch)
 {
-    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(ConnectQuietly());
     Link({0, 1});
     struct {
         int on0, on1;

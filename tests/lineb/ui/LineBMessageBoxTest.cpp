@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "DSP827Fixture.h"
-#include "DSP827LinkedFixture.h"
+#include "DSP827PageFixture.h"
 #include "lineb/ui/ProgramDlg.h"
 #include "model/ModelLock.h"
 #include "platform/io/FakeHidBackend.h"
@@ -22,48 +22,30 @@
 
 namespace {
 
-using lineb::COutputDlg;
 using lineb::CProgramDlg;
 using testsupport::PumpUntil;
 
 // How a box is answered.
 enum class EPress { kClick, kEnter, kEscape };
 
-class LineBQuestionTest : public DSP827LinkedFixture {
+class LineBQuestionTest : public DSP827PageFixture {
 protected:
-    LineBQuestionTest() : DSP827LinkedFixture("/dev/hidraw-dsp827-questions") {}
+    LineBQuestionTest() : DSP827PageFixture("/dev/hidraw-dsp827-questions") {}
 
     void SetUp() override
     {
-        DSP827LinkedFixture::SetUp();
+        DSP827PageFixture::SetUp();
         // The fixture's scripted handler goes: the application's box shows.
         AfxSetMessageBoxHandler(nullptr);
-        page = view->GetOutputPage();
-        ASSERT_NE(page, nullptr);
-        for (int o = 0; o < lineb::kOutputCount; ++o)
-            lineb::g_outputLinkGroup[o] = o;
     }
     void TearDown() override
     {
         if (m_list.GetSafeHwnd())
             m_list.DestroyWindow();
         lineb::g_programDialog = nullptr;
-        DSP827LinkedFixture::TearDown();
+        DSP827PageFixture::TearDown();
     }
 
-    void ConnectQuietly()
-    {
-        ASSERT_NO_FATAL_FAILURE(Connect());
-        // What the tests set up in the model stays unsent.
-        lineb::g_deviceConnected = 0;
-    }
-    void Select(int output)
-    {
-        view->m_graph.ShowOutputChannel(output);
-        page->ShowOutput(output);
-        view->RefreshCrossoverControls();
-        ui.RunUntilIdle();
-    }
     // The next box is answered with `answer`, by a click on its button or
     // by a key; its text and buttons are kept, the owner's state while up.
     void AnswerNextBox(int answer, EPress press, const char* png = nullptr)
@@ -116,7 +98,6 @@ protected:
     // transfer runs.
     bool NothingPending() { return Settle() && lineb::g_bulkTransferActive.load() == 0; }
 
-    COutputDlg* page = nullptr;
     CProgramDlg m_list;
     std::vector<std::string> asked;
     std::vector<int> shownButtons;
