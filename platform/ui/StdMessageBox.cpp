@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "platform/base/Locale.h"
 #include "platform/base/Runtime.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/OtherWindowsDisabled.h"
 #include "platform/ui/UiApi.h"
+#include "platform/ui/UiInternal.h"
 #include "platform/ui/UiThread.h"
 #include "platform/ui/WinApp.h"
 
@@ -322,6 +324,20 @@ int AfxShowStandardMessageBox(LPCTSTR lpszText, UINT nType)
 {
     CWinApp* app = AfxGetApp();
     if (app && app->m_nThreadID != GetCurrentThreadId()) {
+        // A notice another thread asks for shows on the user-interface
+        // thread while that thread goes on. A question could not be
+        // answered before the asking thread needs its answer: it is traced
+        // and taken as OK.
+        const HWND mainWnd = app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
+        if ((nType & MB_TYPEMASK) == MB_OK && mainWnd) {
+            auto* show = new std::function<void()>(
+                [text = CString(lpszText ? lpszText : ""), nType] { AfxShowStandardMessageBox(text.GetString(), nType); });
+            if (::PostMessage(mainWnd, ui_detail::kUiPostedCall, 0, reinterpret_cast<LPARAM>(show))) {
+                TRACE("Message box passed to the user-interface thread: %s\n", lpszText ? lpszText : "");
+                return IDOK;
+            }
+            delete show;
+        }
         TRACE("Message box off the user-interface thread: %s\n", lpszText ? lpszText : "");
         return IDOK;
     }

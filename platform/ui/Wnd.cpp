@@ -1,7 +1,9 @@
 #include "platform/ui/Wnd.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -460,6 +462,12 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case kUiCall:
         return lParam ? (*reinterpret_cast<std::function<LRESULT()>*>(lParam))() : 0;
+    case kUiPostedCall: {
+        const std::unique_ptr<std::function<void()>> fn(reinterpret_cast<std::function<void()>*>(lParam));
+        if (fn)
+            (*fn)();
+        return 0;
+    }
     case kUiInvalidate:
     case kUiInvalidateErase: {
         const CRect r(static_cast<SHORT>(LOWORD(wParam)), static_cast<SHORT>(HIWORD(wParam)),

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ui/AfxMessageBox.h"
@@ -240,6 +241,37 @@ TEST_F(CStdMessageBoxTest, TheApplicationsBoxIsTheStandardOneUnlessAHandlerAnswe
     EXPECT_EQ(AfxMessageBox("Scripted", MB_RETRYCANCEL), IDRETRY);
     AfxSetMessageBoxHandler(old);
     EXPECT_FALSE(h.Stalled());
+}
+
+// A notice another thread asks for (a link's worker) shows on the
+// user-interface thread while the worker goes on; a question there is only
+// traced and taken as OK, since nobody could answer it in time.
+TEST_F(CStdMessageBoxTest, ANoticeFromAnotherThreadShowsOnTheUiThreadAndTheThreadGoesOn)
+{
+    int notice = 0, question = 0;
+    std::thread worker([&] {
+        question = app.DoMessageBox("Asked off the thread?", MB_OKCANCEL, 0);
+        notice = app.DoMessageBox("数据错误!", MB_OK | MB_ICONWARNING, 0);
+    });
+    worker.join();  // returned without waiting for anyone
+    EXPECT_EQ(question, IDOK);
+    EXPECT_EQ(notice, IDOK);
+    EXPECT_EQ(CStdMessageBox::OpenCount(), 0);
+
+    CString seen;
+    bool ownerDisabled = false;
+    h.WhenIdle([&] {
+        ASSERT_EQ(CStdMessageBox::OpenCount(), 1);
+        Box()->GetDlgItem(CStdMessageBox::kTextId)->GetWindowText(seen);
+        ownerDisabled = !main.IsWindowEnabled();
+        h.Key(Box(), VK_RETURN, '\r');
+    });
+    h.RunUntilIdle();
+    EXPECT_FALSE(h.Stalled());
+    EXPECT_EQ(seen, "数据错误!");
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_EQ(CStdMessageBox::OpenCount(), 0);
+    EXPECT_TRUE(main.IsWindowEnabled());
 }
 
 }  // namespace
