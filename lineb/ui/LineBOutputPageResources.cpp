@@ -39,7 +39,8 @@ const SDialogTemplate& LineBOutputPageTemplate()
             const UINT i = static_cast<UINT>(b);
             CString label;
             label.Format("%d", b + 1);
-            d.Add(WC_STATIC, label, 5280 + i, x - 2, 2, 22, 8, kEqShown | SS_CENTER)
+            // The number's 16-px font needs 11 units (15 px) of height.
+            d.Add(WC_STATIC, label, 5280 + i, x - 2, 2, 22, 11, kEqShown | SS_CENTER)
                 .Add(WC_EDIT, "", 5200 + i, x, 14, 22, 8, kEqField)
                 .Add(UPDOWN_CLASS, "", 5240 + i, x + 22, 14, 8, 8, kEqSpin)
                 .Add(WC_EDIT, "", 4500 + i, x, 26, 22, 8, kEqField)

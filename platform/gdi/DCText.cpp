@@ -4,10 +4,32 @@
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DCInternals.h"
+#include "platform/gdi/Surface.h"
+#include "platform/gdi/TextDrawn.h"
 
 using namespace gdi_detail;
 
 namespace {
+
+TextDrawnObserver g_textDrawnObserver = nullptr;
+void* g_textDrawnContext = nullptr;
+
+// Tells the observer, if one is installed, of a line about to be drawn.
+void ReportTextDrawn(SDCObj* h, const QPainter& p, const QString& s, const QRect& cell, bool shortened)
+{
+    if (!g_textDrawnObserver)
+        return;
+    STextDrawn d;
+    d.dc = h;
+    d.memory = h->memory;
+    d.surface = h->surface;
+    d.text = s;
+    d.cell = ToSurface(h, cell);
+    const QRect whole(0, 0, h->surface->Width(), h->surface->Height());
+    d.shown = p.hasClipping() ? p.clipRegion().intersected(whole) : QRegion(whole);
+    d.shortened = shortened;
+    g_textDrawnObserver(d, g_textDrawnContext);
+}
 
 bool IsCjk(QChar ch)
 {
@@ -17,8 +39,11 @@ bool IsCjk(QChar ch)
 }
 
 // Draws one line of text with its cell's top-left at device (x, y).
-void DrawLine(SDCObj* h, QPainter& p, const SFontFace& face, int x, int y, const QString& s, int width)
+void DrawLine(SDCObj* h, QPainter& p, const SFontFace& face, int x, int y, const QString& s, int width,
+              bool shortened = false)
 {
+    if (g_textDrawnObserver && !s.trimmed().isEmpty())
+        ReportTextDrawn(h, p, s, QRect(x, y, width, face.tm.tmHeight), shortened);
     if (h->st.bkMode == OPAQUE && width > 0) {
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.fillRect(ToSurface(h, QRect(x, y, width, face.tm.tmHeight)), Col(h, h->st.bkColor));
@@ -36,6 +61,7 @@ void DrawLine(SDCObj* h, QPainter& p, const SFontFace& face, int x, int y, const
 struct SLine {
     QString text;
     int underline = -1; // index of the character marked by '&', or -1
+    bool shortened = false; // an ellipsis took part of it
 };
 
 // Strips '&' marks: "&&" is one '&', "&x" underlines x.
@@ -286,13 +312,13 @@ int CDC::DrawTextOut(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat
         QString one = text;
         one.remove(QLatin1Char('\r'));
         one.remove(QLatin1Char('\n'));
-        lines.push_back(prefix ? StripPrefix(one, showMark) : SLine{one, -1});
+        lines.push_back(prefix ? StripPrefix(one, showMark) : SLine{one, -1, false});
     } else {
         QString t = text;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         for (const QString& para : t.split(QLatin1Char('\n'))) {
-            SLine l = prefix ? StripPrefix(para, showMark) : SLine{para, -1};
+            SLine l = prefix ? StripPrefix(para, showMark) : SLine{para, -1, false};
             if (nFormat & DT_WORDBREAK)
                 Wrap(*face, l, box.width(), lines);
             else
@@ -302,10 +328,12 @@ int CDC::DrawTextOut(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat
     const bool modify = (nFormat & DT_MODIFYSTRING) && pModified;
     if ((nFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS)) && (!(nFormat & DT_CALCRECT) || modify)) {
         for (auto& l : lines) {
+            const QString whole = l.text;
             if (nFormat & DT_PATH_ELLIPSIS)
                 PathEllipsis(*face, l, box.width());
             else
                 EndEllipsis(*face, l, box.width());
+            l.shortened = l.text != whole;
         }
         // The caller's text becomes what is shown (one line, as measured).
         if (modify && lines.size() == 1)
@@ -356,7 +384,7 @@ int CDC::DrawTextOut(LPCTSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat
                 x = box.x() + (box.width() - widths[i]) / 2;
             else if (nFormat & DT_RIGHT)
                 x = box.x() + box.width() - widths[i];
-            DrawLine(h, *p, *face, x, ly, l.text, widths[i]);
+            DrawLine(h, *p, *face, x, ly, l.text, widths[i], l.shortened);
             if (l.underline >= 0 && l.underline < l.text.size()) {
                 const int ux = x + CFontMap::TextWidth(*face, l.text.left(l.underline));
                 const int uw = CFontMap::TextWidth(*face, l.text.mid(l.underline, 1));
@@ -415,4 +443,10 @@ int CDC::GetTextFace(CString& rString) const
     face[LF_FACESIZE] = '\0';
     rString = face;
     return rString.GetLength();
+}
+
+void SetTextDrawnObserver(TextDrawnObserver observer, void* context)
+{
+    g_textDrawnObserver = observer;
+    g_textDrawnContext = context;
 }

@@ -406,17 +406,18 @@ void LbaSeatMap(QPainter& p, bool chinese)
 
     // The car between the side fields; the channel keys stand at its
     // loudspeakers: front left and right, rear left and right, the centre
-    // at the front, the sub at the back.
+    // at the front, the sub at the back, on the tail. The tail ends above
+    // the delay-unit selector (unit 363 of the form, 590 px) at the panel's
+    // lower right corner.
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(66, 440, 166, 170);
+    const QRectF body(66, 440, 166, 144);
     p.setPen(QPen(kLbaLine, 2.0));
     p.setBrush(kLbaBody);
     p.drawRoundedRect(body, 40, 40);
     p.setPen(QPen(QColor(0x3E, 0x48, 0x54), 2.0));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(body.left() + 20, 462, body.width() - 40, 40), 20 * 16, 140 * 16);
-    p.drawArc(QRectF(body.left() + 20, 556, body.width() - 40, 34), 200 * 16, 140 * 16);
     p.restore();
 
     // The seats between the fields: two in front, the bench behind.
