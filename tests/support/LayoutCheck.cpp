@@ -17,6 +17,8 @@
 #include "platform/gdi/TextDrawn.h"
 #include "platform/gdi/WindowDCHost.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/ListCtrl.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/UiApi.h"
 
@@ -104,6 +106,12 @@ bool Frames(CWnd* w)
     return false;
 }
 
+// Lists whose rows scroll under their client area.
+bool ScrollsRows(CWnd* w)
+{
+    return dynamic_cast<CListBox*>(w) || dynamic_cast<CListCtrl*>(w);
+}
+
 CSize BitmapSize(HBITMAP h)
 {
     BITMAP bm{};
@@ -179,7 +187,8 @@ public:
     CChecker(const std::string& window, const std::vector<LayoutAllow>& allow) : m_window(window)
     {
         for (const auto& a : allow) {
-            if (a.window == window || a.window == "*")
+            const bool prefix = !a.window.empty() && a.window.back() == '*';
+            if (a.window == window || (prefix && window.rfind(a.window.substr(0, a.window.size() - 1), 0) == 0))
                 m_allow.push_back(a);
         }
     }
@@ -237,6 +246,15 @@ public:
             const std::string text = t.drawn.text.toStdString();
             std::string fault;
             QRect cell = t.drawn.cell;
+            if (ScrollsRows(w)) {
+                // A list shows the rows its height holds; the one at its
+                // foot may show in part. Only the width counts.
+                const QRect rows = t.drawn.shown.boundingRect();
+                cell.setTop(std::max(cell.top(), rows.top()));
+                cell.setBottom(std::min(cell.bottom(), rows.bottom()));
+                if (cell.isEmpty())
+                    continue;
+            }
             CRect client;
             w->GetClientRect(&client);
             if (t.drawn.memory) {

@@ -14,7 +14,8 @@
 namespace testsupport {
 
 // A known exception, with its reason. window: the name the check was given
-// (the screenshot's name; "*" for any). idA, idB: dialog control ids of two
+// (the screenshot's name; a name ending in "*" stands for every name that
+// begins so, "*" alone for any). idA, idB: dialog control ids of two
 // siblings allowed to lie over each other; idB = -1: control idA may lie
 // outside its parent, and its texts may be cut.
 struct LayoutAllow {
@@ -27,7 +28,8 @@ struct LayoutAllow {
 // One readable line per fault: the window's name, the control (id, class,
 // text), what is wrong and the rectangles. Empty: the window is whole.
 // Controls that lie over a group box, a frame or a rectangle wholly inside
-// it are not counted as overlapping it.
+// it are not counted as overlapping it. The rows of a list may show in part
+// at its foot (they scroll); their width counts.
 std::vector<std::string> CheckLayout(CWnd& top, const std::string& window, const std::vector<LayoutAllow>& allow);
 
 // <build>/screenshots/layout/<window>.png: the window as painted with its

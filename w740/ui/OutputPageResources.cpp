@@ -37,7 +37,7 @@ const SDialogTemplate& OutputPageTemplate740()
             const UINT i = static_cast<UINT>(b);
             CString label;
             label.Format("%d", b + 1);
-            d.Add(WC_STATIC, label.GetString(), 5280 + i, x + 2, kLabelTop, 16, 9, kPageShown | SS_CENTER)
+            d.Add(WC_STATIC, label.GetString(), 5280 + i, x + 2, kLabelTop - 2, 16, 12, kPageShown | SS_CENTER)
                 .Add(WC_EDIT, "", 5200 + i, x + 9, kFreqTop, kFieldWidth, kFieldHeight, kPageField)
                 .Add(UPDOWN_CLASS, "", 5240 + i, x + 9 + kFieldWidth, kFreqTop, 1, kFieldHeight, 0)
                 .Add(WC_EDIT, "", 4500 + i, x + 9, kQTop, kFieldWidth, kFieldHeight, kPageField)

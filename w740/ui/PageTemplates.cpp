@@ -84,7 +84,7 @@ const SDialogTemplate& LevelPageTemplate740()
         // The eight output strips across the top.
         PtLine(d, 2696, 8, 31, 43, 523, 43);
         PtLine(d, 3050, 8, 27, 69, 519, 69, 56, 78);
-        PtLine(d, 3030, 8, 31, 164, 523, 164, 40, 12);
+        PtLine(d, 3030, 8, 31, 164, 523, 164, 40, 11);
         PtLine(d, 3060, 8, 31, 176, 523, 176, 40, 14);
         PtLine(d, 3070, 8, 31, 192, 523, 192, 40, 14);
         PtLine(d, 2791, 8, 31, 203, 523, 203);
@@ -114,7 +114,8 @@ const SDialogTemplate& InputPageTemplate740()
         PtPlace(d, 3952, 9, 7, 825, 146);
         // The fifteen shown band rows under the graph; the hidden ones stay.
         constexpr int kRows = 15, kSpan = 650;
-        PtLine(d, 3500, kRows, 36, 169, 36 + kSpan, 169, 29, 8);
+        // The band numbers as tall as their font.
+        PtLine(d, 3500, kRows, 36, 167, 36 + kSpan, 167, 29, 12);
         const int fieldTop[3] = {183, 197, 211};
         for (int r = 0; r < 3; ++r) {
             const UINT field = 3550 + 50 * static_cast<UINT>(r), spin = 3700 + 50 * static_cast<UINT>(r);
@@ -122,7 +123,8 @@ const SDialogTemplate& InputPageTemplate740()
             PtLine(d, spin, kRows, 61, fieldTop[r], 61 + kSpan, fieldTop[r], 8, 8);
         }
         PtLine(d, 3850, kRows, 44, 222, 44 + kSpan, 222, 18, 14);
-        PtLine(d, 3900, kRows, 48, 279, 48 + kSpan, 279, 16, 12);
+        // The lamps under the tall faders' 121 pixels.
+        PtLine(d, 3900, kRows, 48, 285, 48 + kSpan, 285, 16, 12);
         // The channel buttons and the page's commands at the right.
         PtLine(d, 3960, 6, 858, 137, 858, 271);
         PtPlace(d, 3950, 740, 175);
@@ -131,7 +133,7 @@ const SDialogTemplate& InputPageTemplate740()
         PtLine(d, 3956, 3, 858, 341, 858, 393);
         PtLine(d, 3980, 2, 859, 39, 859, 67);
         PtPlace(d, 3967, 731, 339);
-        PtPlace(d, 3881, 16, 181);
+        PtPlace(d, 3881, 13, 181);
         PtPlace(d, 3953, 741, 391);
         return d;
     }();

@@ -1,0 +1,183 @@
+#pragma once
+// Every window a line-A editor shows, checked whole (support/LayoutCheck.h)
+// in English and in Chinese while the editor is linked to a simulated
+// processor holding its factory image: each case opens one window, checks
+// it and the drop list of every combo box on it, and saves the screenshots
+// under screenshots/layout/.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "controls/ComBoxBtn.h"
+#include "controls/DropBtn.h"
+#include "model/UiLanguage.h"
+#include "pages/Adv_ComBox.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Dialog.h"
+#include "support/LayoutCheck.h"
+#include "EditorFixture.h"
+
+namespace editortest {
+
+// One window: a modal one (open runs the loop, the check runs while it
+// waits, then it is cancelled), or one open shows and shown returns.
+template <class TFixture>
+struct SLayoutWindow {
+    std::string name;
+    std::function<void(TFixture&)> open;
+    std::function<CWnd*(TFixture&)> shown;  // null: a modal dialog
+};
+
+// (window index, Chinese)
+using LayoutParam = std::tuple<int, int>;
+
+template <class TBase>
+class LayoutTest : public TBase, public ::testing::WithParamInterface<LayoutParam> {
+protected:
+    // What the simulated processor answers for its version: one of the
+    // editor's own.
+    virtual const char* VersionText() const { return "MPKA-DV1.00"; }
+    // The editor linked over USB to a simulated processor, its read-back done.
+    void StartLinked()
+    {
+        ds::CSimHidDevice& device = this->AddUsbDevice();
+        device.Processor().Image().SetVersionText(VersionText());
+        this->Start();
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return this->GotHandshake(device.Processor()) && g_deviceConnected == 1 && g_bulkTransferActive == 0 &&
+                       g_pTransferDlg && !g_pTransferDlg->IsWindowVisible();
+            },
+            20000));
+        this->ui.RunUntilIdle();
+    }
+    void UseLanguage(bool chinese)
+    {
+        SetChineseUi(chinese);
+        this->view->ApplyLanguage();
+        this->ui.RunUntilIdle();
+    }
+    void TearDown() override
+    {
+        SetChineseUi(false);
+        TBase::TearDown();
+    }
+
+    // Checks w and the drop list of each combo box and drop-down key shown
+    // on it.
+    void Check(CWnd& w, const std::string& name, const std::vector<testsupport::LayoutAllow>& allow)
+    {
+        EXPECT_THAT(testsupport::CheckLayout(w, name, allow), ::testing::IsEmpty());
+        testsupport::SaveLayoutShot(w, name);
+        std::vector<CComboBox*> combos;
+        Combos(&w, combos);
+        for (CComboBox* combo : combos) {
+            CRect rc;
+            combo->GetClientRect(&rc);
+            this->ui.Click(combo, CPoint(rc.right - 4, rc.Height() / 2));
+            this->ui.RunUntilIdle();
+            CWnd* list = combo->GetDroppedList();
+            EXPECT_NE(list, nullptr) << name << " combo " << combo->GetDlgCtrlID();
+            if (!list)
+                continue;
+            const std::string listName = name + "_list" + std::to_string(combo->GetDlgCtrlID());
+            EXPECT_THAT(testsupport::CheckLayout(*list, listName, allow), ::testing::IsEmpty());
+            testsupport::SaveLayoutShot(*list, listName);
+            this->ui.Key(combo, VK_ESCAPE);
+            this->ui.RunUntilIdle();
+        }
+        std::vector<CButton*> keys;
+        DropKeys(&w, keys);
+        for (CButton* key : keys) {
+            CRect rc;
+            key->GetClientRect(&rc);
+            this->ui.Click(key, rc.CenterPoint());
+            this->ui.RunUntilIdle();
+            CDropWnd* drop = DropOf(key);
+            EXPECT_TRUE(drop && drop->IsWindowVisible()) << name << " drop-down key " << key->GetDlgCtrlID();
+            if (!drop || !drop->IsWindowVisible())
+                continue;
+            const std::string listName = name + "_list" + std::to_string(key->GetDlgCtrlID());
+            EXPECT_THAT(testsupport::CheckLayout(*drop, listName, allow), ::testing::IsEmpty());
+            testsupport::SaveLayoutShot(*drop, listName);
+            drop->ShowWindow(SW_HIDE);
+            this->ui.RunUntilIdle();
+        }
+    }
+
+    template <class TFixture>
+    void Run(TFixture& self, const SLayoutWindow<TFixture>& window, const std::string& editor,
+             const std::vector<testsupport::LayoutAllow>& allow)
+    {
+        const bool chinese = std::get<1>(this->GetParam()) != 0;
+        StartLinked();
+        if (this->HasFatalFailure())
+            return;
+        UseLanguage(chinese);
+        const std::string name = editor + "_" + window.name + (chinese ? "_cn" : "_en");
+        if (window.shown) {
+            window.open(self);
+            this->ui.RunUntilIdle();
+            CWnd* w = window.shown(self);
+            ASSERT_NE(w, nullptr) << name;
+            Check(*w, name, allow);
+            return;
+        }
+        bool seen = false;
+        this->ui.template WhenActive<CDialog>([&](CDialog& dlg) {
+            seen = true;
+            Check(dlg, name, allow);
+            dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+        window.open(self);
+        this->ui.DropIdleSteps();
+        this->ui.RunUntilIdle();
+        EXPECT_TRUE(seen) << name << " never came up";
+    }
+
+private:
+    static void Combos(CWnd* parent, std::vector<CComboBox*>& out)
+    {
+        for (CWnd* c = parent->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+            if (!(c->GetStyle() & WS_VISIBLE) || !c->IsWindowEnabled())
+                continue;
+            // The advanced dialog's source box sends its press to the
+            // dialog instead of dropping a list.
+            if (auto* combo = dynamic_cast<CComboBox*>(c); combo && !dynamic_cast<CAdv_ComBox*>(c))
+                out.push_back(combo);
+            Combos(c, out);
+        }
+    }
+    static CDropWnd* DropOf(CButton* key)
+    {
+        if (auto* selector = dynamic_cast<CComBoxBtn*>(key))
+            return selector->GetDropWnd();
+        if (auto* plain = dynamic_cast<CDropBtn*>(key))
+            return plain->GetDropWnd();
+        return nullptr;
+    }
+    static void DropKeys(CWnd* parent, std::vector<CButton*>& out)
+    {
+        for (CWnd* c = parent->GetWindow(GW_CHILD); c; c = c->GetWindow(GW_HWNDNEXT)) {
+            if (!(c->GetStyle() & WS_VISIBLE) || !c->IsWindowEnabled())
+                continue;
+            if (auto* key = dynamic_cast<CButton*>(c); key && DropOf(key))
+                out.push_back(key);
+            DropKeys(c, out);
+        }
+    }
+};
+
+// "input_cn" style names for the cases of a table.
+template <class TFixture>
+auto LayoutCaseNames(const std::vector<SLayoutWindow<TFixture>>& table)
+{
+    return [&table](const ::testing::TestParamInfo<LayoutParam>& info) {
+        return table[static_cast<size_t>(std::get<0>(info.param))].name + (std::get<1>(info.param) ? "_cn" : "_en");
+    };
+}
+
+}  // namespace editortest
