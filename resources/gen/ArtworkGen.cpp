@@ -133,10 +133,18 @@ const SArtRow kArt[] = {
     {"W740/#2", 281, 56, 150, ELook::faderChannel, "", ""},
     {"W740/#2", 283, 56, 150, ELook::faderChannel, "", ""},
     {"W740/#2", 280, 22, 11, ELook::faderThumb, "", ""},
-    // Its graphic equaliser's faders reach from the Q row to where the
-    // parametric faders end.
-    {"W740/#2", 614, 50, 118, ELook::eqFaderChannel, "", "", 24},
-    {"W740/#2", 616, 50, 118, ELook::eqFaderChannel, "", "", 24},
+    // Its output page's band faders fit its narrower columns: channels as
+    // wide as a column (groove at 18 px under a 28 px knob after the 4 px
+    // margin, the scale on the groove's left), so that no fader covers its
+    // neighbour's knob; the graphic equaliser's reach from the Q row to
+    // where the parametric faders end.
+    {"W740/#2", 610, 32, 83, ELook::eqFaderChannel, "", "", 18},
+    {"W740/#2", 615, 32, 83, ELook::eqFaderChannel, "", "", 18},
+    {"W740/#2", 614, 32, 118, ELook::eqFaderChannel, "", "", 18},
+    {"W740/#2", 616, 32, 118, ELook::eqFaderChannel, "", "", 18},
+    {"W740/#2", 611, 28, 12, ELook::faderThumb, "", ""},
+    {"W740/#2", 613, 28, 12, ELook::faderThumbHot, "", ""},
+    {"W740/#2", 612, 28, 12, ELook::faderThumbDisabled, "", ""},
     {"W740/#2", 804, 70, 17, ELook::spinNormal, "", ""},
     {"W740/#2", 805, 70, 17, ELook::spinLeft, "", ""},
     {"W740/#2", 806, 70, 17, ELook::spinActive, "", ""},

@@ -36,10 +36,6 @@ std::vector<testsupport::LayoutAllow> Allowed()
     allow.push_back({"w740_input*", 2705, 2715,
                      "the digital input's 120-pixel picture is wider than the 75 units to the Bluetooth key; the "
                      "two pictures' soft edges lie over each other by 8 pixels"});
-    for (int n = 0; n + 1 < 31; ++n)
-        allow.push_back({"w740_output*", 5100 + n, 5101 + n,
-                         "not mended: the band faders take line A's 50-pixel fader pictures in 26-unit columns; "
-                         "each picture's right part is empty, so no fader shows cut"});
     for (int id : {5601, 5602, 5604, 5605})
         allow.push_back({"w740_system*", id, -1,
                          "\"At.Time\" and \"Re.Time\" in captions 28 units wide, left of the boxes; the last "
