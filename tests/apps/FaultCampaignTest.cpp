@@ -33,7 +33,11 @@ namespace {
 using SChild = testsupport::SChildProcess;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kSeeds[] = {1, 2, 3};
+// Seeds whose first two faults between them cover every kind early in a
+// run (line B gives the link up at its first fault): 7 a corrupted answer,
+// then a dropped one; 10 a refusal twice, then an outage; 14 a reset, then
+// a stall. Further faults land where the exchange has got to.
+constexpr int kSeeds[] = {7, 10, 14};
 constexpr int kFaultsPerRun = 4;
 // A window that takes longer than this to get to new input is frozen.
 constexpr int kProbeMs = 500;
