@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -74,12 +75,14 @@ private:
 
 // ---- test hook: DSP_TEST_PROBE ----
 // DSP_TEST_PROBE=1: each SIGUSR1 is answered from the user-interface
-// thread's event loop with a line "probe answered", so a test can tell how
-// long the window takes to get to new input (a frozen window answers late,
-// or never).
+// thread's event loop with a line "probe answered NS", NS the monotonic
+// clock's nanoseconds then, so a test can tell how long the window takes to
+// get to new input (a frozen window answers late, or never).
 void AnswerProbe()
 {
-    std::printf("probe answered\n");
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("probe answered %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     std::fflush(stdout);
 }
 
