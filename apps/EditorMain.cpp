@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -33,9 +34,13 @@ namespace {
 int g_signalPipe[2] = {-1, -1};
 LONGLONG g_startNs = 0;
 
-void OnSignal(int)
+// What a signal asks of the event loop (a byte on the signal pipe).
+constexpr char kSignalEnd = 1;
+constexpr char kSignalProbe = 2;
+
+void OnSignal(int sig)
 {
-    const char byte = 1;
+    const char byte = sig == SIGUSR1 ? kSignalProbe : kSignalEnd;
     // Nothing else is safe here; the event loop reads the byte.
     [[maybe_unused]] const ssize_t n = write(g_signalPipe[1], &byte, 1);
 }
@@ -67,6 +72,19 @@ private:
     QMetaObject::Connection m_connection;
     bool m_ended = false;
 };
+
+// ---- test hook: DSP_TEST_PROBE ----
+// DSP_TEST_PROBE=1: each SIGUSR1 is answered from the user-interface
+// thread's event loop with a line "probe answered NS", NS the monotonic
+// clock's nanoseconds then, so a test can tell how long the window takes to
+// get to new input (a frozen window answers late, or never).
+void AnswerProbe()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("probe answered %lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    std::fflush(stdout);
+}
 
 void OnFirstBlit(HWND)
 {
@@ -160,9 +178,17 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
         notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &qapp);
         QObject::connect(notifier, &QSocketNotifier::activated, [] {
             char buf[16];
-            while (read(g_signalPipe[0], buf, sizeof buf) > 0) {
+            bool end = false;
+            for (ssize_t n; (n = read(g_signalPipe[0], buf, sizeof buf)) > 0;) {
+                for (ssize_t i = 0; i < n; ++i) {
+                    if (buf[i] == kSignalProbe)
+                        AnswerProbe();
+                    else
+                        end = true;
+                }
             }
-            UiRequestEnd();
+            if (end)
+                UiRequestEnd();
         });
         struct sigaction sa {};
         sa.sa_handler = &OnSignal;
@@ -170,6 +196,9 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
         sa.sa_flags = SA_RESTART;
         sigaction(SIGTERM, &sa, nullptr);
         sigaction(SIGINT, &sa, nullptr);
+        const char* probe = std::getenv("DSP_TEST_PROBE");
+        if (probe && *probe && std::string(probe) != "0")
+            sigaction(SIGUSR1, &sa, nullptr);
     }
     const char* firstBlit = std::getenv("DSP_EXIT_AFTER_FIRST_BLIT");
     if (firstBlit && *firstBlit && std::string(firstBlit) != "0")

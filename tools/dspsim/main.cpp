@@ -1,13 +1,17 @@
 // dspsim: a simulated processor on a TCP port, a pseudo-terminal or, as its
 // USB report side, a loopback port, for trying an editor without hardware.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "tools/dspsim/FaultOptions.h"
 #include "tools/dspsim/SimProcessor.h"
 #include "tools/dspsim/SimPtyServer.h"
 #include "tools/dspsim/SimTcpServer.h"
@@ -34,6 +38,7 @@ void Usage(std::FILE* to)
                  "usage: dspsim [--profile linea|w740|lineb] [--tcp PORT | --usb PORT] [--bind ADDRESS] [--pty]\n"
                  "              [--version-text TEXT] [--blank] [--delay-ms MS] [--verbose]\n"
                  "              [--write-update FILE [--update-dsp BYTES] [--update-mcu BYTES]]\n"
+                 "              [--fault KIND[:OPTION,...]]... [--fault-seed N --fault-mix COUNT]\n"
                  "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d), its memory\n"
                  "  set as it leaves the factory.\n"
                  "  --pty           serve on a pseudo-terminal instead; its path (the serial port\n"
@@ -50,12 +55,25 @@ void Usage(std::FILE* to)
                  "                  stepping each second)\n"
                  "  --delay-ms      hold every reply this long\n"
                  "  --verbose       print every frame received\n"
+                 "  --fault         misbehave once, on one frame (may be given again); KIND is\n"
+                 "                  drop (the reply lost), corrupt (a reply byte changed: byte=N,\n"
+                 "                  mask=HEX), refuse (answered refused, not carried out: times=N),\n"
+                 "                  stall (no answers for ms=N, default 2000, or ms=forever),\n"
+                 "                  reset (the connection reset) or disconnect (reset, and no\n"
+                 "                  connection for ms=N, default 2000); the frame is picked by\n"
+                 "                  after=N (N frames pass, the next is hit; default 0) or by its\n"
+                 "                  content: cmd=read|write, preset=P, block=B|system, channel=C,\n"
+                 "                  item=I, or step=apply|start|data|end|dsp-request|dsp-data|dsp-end\n"
+                 "                  (a firmware update step). reset and disconnect need --tcp or --usb\n"
+                 "  --fault-mix     COUNT faults drawn at random from --fault-seed N (default 1),\n"
+                 "                  on the first %d x COUNT frames; the same seed, the same faults.\n"
+                 "                  Armed and fired faults are printed (\"dspsim: fault ...\")\n"
                  "  --write-update  write an update file to try an upgrade with: a DSP image of\n"
                  "                  --update-dsp bytes (default: the processor's DSP memory, 0: none)\n"
                  "                  and an MCU image of --update-mcu bytes, its 4-byte header\n"
                  "                  included (default 4100, 0: none). At the end of an upgrade dspsim\n"
                  "                  prints whether the images and the check byte arrived whole\n",
-                 dspsim::CSimTcpServer::kDefaultPort);
+                 dspsim::CSimTcpServer::kDefaultPort, dspsim::kMixFramesPerFault);
 }
 
 const char* FateText(dspsim::EFrameFate fate)
@@ -77,6 +95,28 @@ void PrintLog(dspsim::CSimProcessor& processor)
     processor.ClearLog();
     std::fflush(stdout);
 }
+
+// Every fault that fired since the last call, one line each.
+class CFaultReport {
+public:
+    void Poll(const dspsim::CSimProcessor& processor)
+    {
+        const std::vector<dspsim::SFiredFault> fired = processor.FiredFaults();
+        for (; m_told < fired.size(); ++m_told) {
+            const dspsim::SFiredFault& f = fired[m_told];
+            const dspsim::SSimFrame& frame = f.frame;
+            std::printf("dspsim: fault %d fired: %s on frame %02X preset %u block %u item %u group %u\n", f.id,
+                        m_names.count(f.id) ? m_names.at(f.id).c_str() : "?", frame.command, frame.preset,
+                        frame.block, frame.item, frame.group);
+            std::fflush(stdout);
+        }
+    }
+    void Armed(int id, const std::string& name) { m_names[id] = name; }
+
+private:
+    std::map<int, std::string> m_names;
+    std::size_t m_told = 0;
+};
 
 // An upgrade's end, told once: what arrived, against the written update
 // file's images when there is one.
@@ -107,7 +147,7 @@ private:
 
 // Serves on a pseudo-terminal until a signal; the terminal's own thread does
 // the work.
-int ServePty(dspsim::CSimProcessor& processor, bool verbose, CUpgradeReport& upgrade)
+int ServePty(dspsim::CSimProcessor& processor, bool verbose, CUpgradeReport& upgrade, CFaultReport& faults)
 {
     dspsim::CSimPtyServer server(processor);
     if (!server.Start()) {
@@ -121,6 +161,7 @@ int ServePty(dspsim::CSimProcessor& processor, bool verbose, CUpgradeReport& upg
         if (verbose)
             PrintLog(processor);
         upgrade.Poll(processor);
+        faults.Poll(processor);
     }
     server.Stop();
     return 0;
@@ -153,6 +194,9 @@ int main(int argc, char** argv)
     std::string updatePath;
     long updateDsp = -1;  // the processor's DSP memory
     long updateMcu = 4100;
+    std::vector<dspsim::SSimFault> faults;
+    long faultSeed = 1;
+    long faultMix = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -198,6 +242,24 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "dspsim: bad size '%s'\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--fault" && hasValue) {
+            dspsim::SSimFault fault;
+            std::string error;
+            if (!dspsim::ParseFaultOption(argv[++i], fault, error)) {
+                std::fprintf(stderr, "dspsim: bad --fault '%s': %s\n", argv[i], error.c_str());
+                return 2;
+            }
+            faults.push_back(fault);
+        } else if (arg == "--fault-seed" && hasValue) {
+            if (!ParseInt(argv[++i], 0, 0x7FFFFFFF, faultSeed)) {
+                std::fprintf(stderr, "dspsim: bad --fault-seed '%s' (0 to 2147483647)\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--fault-mix" && hasValue) {
+            if (!ParseInt(argv[++i], 1, 1000, faultMix)) {
+                std::fprintf(stderr, "dspsim: bad --fault-mix '%s' (1 to 1000 faults)\n", argv[i]);
+                return 2;
+            }
         } else if (arg == "--pty") {
             pty = true;
         } else if (arg == "--blank") {
@@ -210,6 +272,18 @@ int main(int argc, char** argv)
         }
     }
 
+    const auto connectionFault = [](const dspsim::SSimFault& f) {
+        return f.kind == dspsim::EFaultKind::kResetConnection || f.kind == dspsim::EFaultKind::kRefuseConnections;
+    };
+    if (pty && std::any_of(faults.begin(), faults.end(), connectionFault)) {
+        std::fprintf(stderr, "dspsim: reset and disconnect faults need a connection (--tcp or --usb), not --pty\n");
+        return 2;
+    }
+    if (faultMix > 0) {
+        const std::vector<dspsim::SSimFault> mix =
+            dspsim::FaultMix(static_cast<std::uint32_t>(faultSeed), static_cast<int>(faultMix), !pty);
+        faults.insert(faults.end(), mix.begin(), mix.end());
+    }
     if (!versionText.empty())
         profile.versionText = versionText;
     if (blank)
@@ -244,10 +318,18 @@ int main(int argc, char** argv)
     }
     dspsim::CSimProcessor& processor = device ? device->Processor() : *ownProcessor;
     processor.SetReplyDelayMs(delayMs);
+    CFaultReport faultReport;
+    for (const dspsim::SSimFault& fault : faults) {
+        const std::string name = dspsim::DescribeFault(fault);
+        const int id = processor.ArmFault(fault);
+        faultReport.Armed(id, name);
+        std::printf("dspsim: fault %d armed: %s\n", id, name.c_str());
+    }
+    std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     if (pty)
-        return ServePty(processor, verbose, upgrade);
+        return ServePty(processor, verbose, upgrade, faultReport);
     dspsim::CSimTcpServer server(processor, usbStream.get());
     if (!server.Open(static_cast<int>(port), bind)) {
         std::fprintf(stderr, "dspsim: cannot serve on %s:%ld: %s\n", bind.c_str(), port, server.LastError().c_str());
@@ -279,6 +361,7 @@ int main(int argc, char** argv)
         if (verbose)
             PrintLog(processor);
         upgrade.Poll(processor);
+        faultReport.Poll(processor);
     }
     server.Close();
     return 0;

@@ -237,6 +237,43 @@ TEST(DspSimProcess, ServesLineBOnItsUsbSideWithItsDemonstrationOrBlankMemory)
     }
 }
 
+// dspsim --fault: what it arms is printed in its own words, and each firing
+// with the frame it hit (here a refusal of the first read, answered 52); a
+// seeded mix prints its faults the same for the same seed; a fault dspsim
+// cannot carry out, or that names none, ends it with 2 before it serves.
+TEST(DspSimProcess, ArmsTheFaultsOfItsCommandLineAndTellsWhenTheyFire)
+{
+    {
+        CDspSimProcess sim({"--fault", "refuse:cmd=read,block=4"});
+        EXPECT_EQ(sim.LineWith("dspsim: fault 1 armed: "), "dspsim: fault 1 armed: refuse:cmd=read,block=4");
+        const int port = sim.Port();
+        ASSERT_GT(port, 0) << "no serving line";
+        const std::vector<BYTE> reply = AskOverTcp(port, Frame(0xA2, 0, 4, 0, 0x77, Zeros(8)));
+        ASSERT_GE(reply.size(), 16u);
+        EXPECT_EQ(reply[4], 0x52);
+        EXPECT_EQ(sim.LineWith("dspsim: fault 1 fired: "),
+                  "dspsim: fault 1 fired: refuse:cmd=read,block=4 on frame A2 preset 0 block 4 item 0 group 119");
+    }
+    std::string mixed[2];
+    for (std::string& armed : mixed) {
+        CDspSimProcess sim({"--fault-seed", "11", "--fault-mix", "2"});
+        armed = sim.LineWith("dspsim: fault 1 armed: ");
+        armed += "\n" + sim.LineWith("dspsim: fault 2 armed: ");
+        EXPECT_GT(sim.Port(), 0);
+    }
+    EXPECT_EQ(mixed[0], mixed[1]);
+    EXPECT_EQ(mixed[0].rfind("dspsim: fault 1 armed: ", 0), 0u) << mixed[0];
+    EXPECT_NE(mixed[0].find("\ndspsim: fault 2 armed: "), std::string::npos) << mixed[0];
+    const std::vector<std::vector<std::string>> refused = {
+        {"--fault", "explode"}, {"--fault", "drop:after=x"}, {"--fault-mix", "0"},
+        {"--fault-seed", "-3", "--fault-mix", "2"}, {"--pty", "--fault", "reset"}};
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[1]);
+        CDspSimProcess sim(args);
+        EXPECT_EQ(sim.ExitStatus(), 2);
+    }
+}
+
 // dspsim --write-update refuses sizes no update holds, writing nothing.
 TEST(DspSimProcess, RefusesUpdateSizesNoUpdateHolds)
 {
