@@ -15,6 +15,9 @@
 #include "controls/DropBtn.h"
 #include "model/UiLanguage.h"
 #include "pages/Adv_ComBox.h"
+#include "pages/InPutDlg.h"
+#include "pages/MachinePresetDlgs.h"
+#include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
 #include "support/LayoutCheck.h"
@@ -53,6 +56,54 @@ protected:
             },
             20000));
         this->ui.RunUntilIdle();
+    }
+    // The windows both line-A editors open the same way.
+    template <class TFixture>
+    static std::vector<SLayoutWindow<TFixture>> LineAWindows()
+    {
+        using W = SLayoutWindow<TFixture>;
+        auto page = [](int n) { return [n](TFixture& t) { t.view->ShowPage(n, TRUE); }; };
+        auto main = [](TFixture& t) { return t.Main(); };
+        auto command = [](UINT id) { return [id](TFixture& t) { t.view->SendMessage(WM_COMMAND, id, 0); }; };
+        return {
+            W{"input", page(0), main},
+            // The input page switched to the parametric equaliser.
+            W{"input_peq",
+              [](TFixture& t) {
+                  AfxSetMessageBoxHandler([](const CString&, UINT, UINT) { return IDYES; });
+                  t.view->ShowPage(0, TRUE);
+                  t.view->m_pageInput->SendMessage(WM_COMMAND, CInPutDlg::kEqModeId, 0);
+              },
+              main},
+            W{"output", page(1), main},
+            W{"level", page(2), main},
+            W{"transfer", [](TFixture&) { g_pTransferDlg->ShowWindow(SW_SHOWNOACTIVATE); },
+              [](TFixture&) -> CWnd* { return g_pTransferDlg; }},
+            W{"presets_load", command(CQE305View::kCmdLoadMachinePreset), nullptr},
+            W{"presets_save", command(CQE305View::kCmdSaveMachinePreset), nullptr},
+            W{"presets_delete", command(CQE305View::kCmdDeleteMachinePreset), nullptr},
+            W{"system", command(8803), nullptr},
+            W{"advanced", command(CQE305View::kCmdAdvanced), nullptr},
+            W{"firmware", command(727), nullptr},
+            W{"exit", command(2773), nullptr},
+            // The editor's own message box, as the equaliser mode key asks
+            // before switching.
+            W{"box",
+              [](TFixture& t) {
+                  AfxSetMessageBoxHandler({});
+                  t.view->ShowPage(0, TRUE);
+                  t.view->m_pageInput->SendMessage(WM_COMMAND, CInPutDlg::kEqModeId, 0);
+              },
+              nullptr},
+            W{"report", [](TFixture& t) { t.view->ShowReport(); }, nullptr},
+            W{"preset_name",
+              [](TFixture& t) {
+                  CSaveDlg dlg(t.view->m_pageOutput.get());
+                  dlg.m_nPreset = 1;
+                  dlg.DoModal();
+              },
+              nullptr},
+        };
     }
     void UseLanguage(bool chinese)
     {
@@ -170,6 +221,27 @@ private:
         }
     }
 };
+
+// What both line-A forms place so, for the windows named `editor`_...:
+// kept as it is, with the reason.
+inline std::vector<testsupport::LayoutAllow> LineAAllowed(const std::string& editor)
+{
+    std::vector<testsupport::LayoutAllow> allow;
+    for (const char* page : {"_input*", "_output*", "_level*"})
+        allow.push_back({editor + page, 0, -1,
+                         "the child frame is made 1254 x 775 at (0, 0), past the main window's client area; the "
+                         "main view it holds fits"});
+    allow.push_back({editor + "_input*", 2705, 2715,
+                     "the digital input's 120-pixel picture is wider than the 75 units to the Bluetooth key; the "
+                     "two pictures' soft edges lie over each other by 8 pixels"});
+    for (int id : {5601, 5602, 5604, 5605})
+        allow.push_back({editor + "_system*", id, -1,
+                         "\"At.Time\" and \"Re.Time\" in captions 28 units wide, left of the boxes; the last "
+                         "letters are cut by up to 7 pixels"});
+    allow.push_back({editor + "_advanced*", 0, -1,
+                     "the list's first column is 45 pixels wide for \"Channel\", one pixel short on each side"});
+    return allow;
+}
 
 // "input_cn" style names for the cases of a table.
 template <class TFixture>
