@@ -56,21 +56,23 @@ BOOL CDSP827Doc::SerializeSlotRecord(CArchive& ar)
 }
 
 // The music input is switched on in every program written, in memory too.
+// The copies of the programs live on the stack (all programs: about 45 KB),
+// so a load or save allocates nothing.
 BOOL CDSP827Doc::StoreAllPrograms(CArchive& ar)
 {
-    auto body = std::make_unique_for_overwrite<SAllProgramsBody>();
+    SAllProgramsBody body;
     {
         CModelLock lock;
         for (SProgramImage& program : g_storedPrograms)
             SetMusicOn(program);
-        std::memcpy(body->stored, g_storedPrograms, sizeof body->stored);
+        std::memcpy(body.stored, g_storedPrograms, sizeof body.stored);
         m_model.StoreToImage();
         SetMusicOn(g_liveProgram);
-        body->live = g_liveProgram;
-        std::memcpy(body->positions, g_positionBlock, sizeof body->positions);
+        body.live = g_liveProgram;
+        std::memcpy(body.positions, g_positionBlock, sizeof body.positions);
     }
     WriteSignature(ar, kAllProgramsSignature);
-    ar.Write(body.get(), sizeof *body);
+    ar.Write(&body, sizeof body);
     return ar.IsFailed() ? FALSE : TRUE;
 }
 
@@ -78,18 +80,17 @@ BOOL CDSP827Doc::LoadAllPrograms(CArchive& ar)
 {
     if (!ReadSignature(ar, kAllProgramsSignature))
         return FALSE;
-    auto body = std::make_unique_for_overwrite<SAllProgramsBody>();
-    if (!ReadWhole(ar, *body))
+    SAllProgramsBody body;
+    if (!ReadWhole(ar, body))
         return FALSE;
     CModelLock lock;
-    std::memcpy(g_storedPrograms, body->stored, sizeof g_storedPrograms);
-    g_liveProgram = body->live;
-    std::memcpy(g_positionBlock, body->positions, sizeof g_positionBlock);
+    std::memcpy(g_storedPrograms, body.stored, sizeof g_storedPrograms);
+    g_liveProgram = body.live;
+    std::memcpy(g_positionBlock, body.positions, sizeof g_positionBlock);
     m_model.LoadFromImage(reinterpret_cast<BYTE*>(&g_liveProgram), -1);
     return TRUE;
 }
 
-// One program's image is small enough for the stack.
 BOOL CDSP827Doc::StoreProgram(CArchive& ar)
 {
     SProgramImage live;

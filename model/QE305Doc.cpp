@@ -113,8 +113,8 @@ BOOL CQE305Doc::SerializeOutputMap(CArchive& ar)
 }
 
 // The image is packed and copied under the model lock, then written without
-// it, so the link worker is not held up by the disk. One preset's image is
-// small enough for the stack.
+// it, so the link worker is not held up by the disk. The copies live on the
+// stack (all presets: about 30 KB), so a load or save allocates nothing.
 BOOL CQE305Doc::StorePreset(CArchive& ar)
 {
     SPresetImage live;
@@ -146,20 +146,20 @@ BOOL CQE305Doc::LoadPreset(CArchive& ar)
 
 BOOL CQE305Doc::StoreAllPresets(CArchive& ar)
 {
-    auto all = std::make_unique_for_overwrite<SAllPresetsFile>();
+    SAllPresetsFile all;
     {
         CModelLock lock;
-        std::memcpy(all->stored, g_machinePresets, sizeof all->stored);
+        std::memcpy(all.stored, g_machinePresets, sizeof all.stored);
         m_model.StoreToImage();
-        std::memcpy(&all->live, &g_currentPreset, sizeof all->live);
+        std::memcpy(&all.live, &g_currentPreset, sizeof all.live);
         for (int i = 0; i < kSettingsRecordBytes; ++i)
-            all->settings[i] = g_systemSettings[kSettingsOrder[i]];
+            all.settings[i] = g_systemSettings[kSettingsOrder[i]];
     }
     WriteSignature(ar, PresetFileProfile().allPresetsSignature);
-    for (const SPresetImage& preset : all->stored)
+    for (const SPresetImage& preset : all.stored)
         WriteImage(ar, preset);
-    WriteImage(ar, all->live);
-    ar.Write(all->settings, kSettingsRecordBytes);
+    WriteImage(ar, all.live);
+    ar.Write(all.settings, kSettingsRecordBytes);
     return ar.IsFailed() ? FALSE : TRUE;
 }
 
@@ -168,21 +168,21 @@ BOOL CQE305Doc::LoadAllPresets(CArchive& ar)
     const SPresetFileProfile& profile = PresetFileProfile();
     if (!ReadSignature(ar, profile.allPresetsSignature, profile.allPresetsSignatureAlt))
         return FALSE;
-    auto all = std::make_unique_for_overwrite<SAllPresetsFile>();
-    for (SPresetImage& preset : all->stored) {
+    SAllPresetsFile all;
+    for (SPresetImage& preset : all.stored) {
         if (!ReadImage(ar, preset))
             return FALSE;
     }
-    if (!ReadImage(ar, all->live))
+    if (!ReadImage(ar, all.live))
         return FALSE;
-    if (ar.Read(all->settings, kSettingsRecordBytes) != kSettingsRecordBytes)
+    if (ar.Read(all.settings, kSettingsRecordBytes) != kSettingsRecordBytes)
         return FALSE;
 
     CModelLock lock;
-    std::memcpy(g_machinePresets, all->stored, sizeof g_machinePresets);
-    std::memcpy(&g_currentPreset, &all->live, sizeof g_currentPreset);
+    std::memcpy(g_machinePresets, all.stored, sizeof g_machinePresets);
+    std::memcpy(&g_currentPreset, &all.live, sizeof g_currentPreset);
     for (int i = 0; i < kSettingsRecordBytes; ++i)
-        g_systemSettings[kSettingsOrder[i]] = all->settings[i];
+        g_systemSettings[kSettingsOrder[i]] = all.settings[i];
     if (profile.clearLastRolesOnAllPresetsLoad)
         ClearLastOutputRoles();
     m_model.LoadFromImage(g_currentPreset, -1);

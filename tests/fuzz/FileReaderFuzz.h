@@ -134,12 +134,14 @@ BOOL Load(Doc& doc, Serializer fn, const std::string& bytes)
 // first reset (both are kept for the whole run): every reset brings back the
 // same document. A difference is confirmed from a fresh reset, with its own
 // snapshot, and the same refusals replayed, so that a reset that missed
-// something cannot pass for a refusal that changed the document. Where a snapshot costs more
-// than a reset and a load (batchRefusals), the refusals are checked
-// together, by one snapshot after the last of them; when a reader takes the
-// file after others refused it, those refusals are first replayed from a
-// fresh document and checked on their own, so that the load cannot hide
-// what they changed.
+// something cannot pass for a refusal that changed the document. With
+// batchRefusals (both editors' targets: most inputs are refused by all but
+// one reader, or by all), the refusals are checked together, by one
+// snapshot after the last of them; when a reader takes the file after others
+// refused it, those refusals are first replayed from a fresh document and
+// checked on their own, so that the load cannot hide what they changed, and
+// the reader then loads again on the document so checked, which is the one
+// its first load found.
 template <class State, class Doc, class Serializer, size_t N, class Reset, class Snapshot, class Store>
 void CheckReaders(Doc& doc, const Serializer (&readers)[N], const std::string& bytes, bool& changed, Reset reset,
                   Snapshot snapshot, Store store, bool batchRefusals)
@@ -188,7 +190,8 @@ void CheckReaders(Doc& doc, const Serializer (&readers)[N], const std::string& b
             }
             checkUnchanged();
             unchecked = false;
-            reset(doc);
+            // The document is again as the first load found it: a reset
+            // and the same refusals, which left it as it was.
             if (!Load(doc, readers[i], bytes))
                 std::abort();  // the same file, the same document: another answer
         }

@@ -98,6 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     static std::string& bytes = *new std::string;
     bytes.assign(reinterpret_cast<const char*>(data), size);
-    fuzzfiles::CheckReaders<SState>(*doc, kReaders, bytes, changed, Reset, Snapshot, Store, false);
+    fuzzfiles::CheckReaders<SState>(*doc, kReaders, bytes, changed, Reset, Snapshot, Store, true);
     return 0;
 }

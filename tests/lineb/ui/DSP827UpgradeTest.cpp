@@ -5,14 +5,17 @@
 // connect afterwards), refused files, no device, a step the processor
 // refuses twice, each upload step against each fault that ends it (the
 // status line says why, the keys work, a second update completes), Quit
-// mid-upload and during the erase, 1175 after an abort, and 1184. Screenshots of the dialog idle, mid-upload and failed. Then the
-// upgrade as `scripts/try-dspsim DSP827` runs it: dspsim's own update file
-// over its USB side on loopback.
+// mid-upload and during the erase, 1175 after an abort, 1184, and the delay
+// edits showing the processor's delays across an upgrade. Screenshots of the
+// dialog idle, mid-upload and failed. Then the upgrade as
+// `scripts/try-dspsim DSP827` runs it: dspsim's own update file over its USB
+// side on loopback, and the delay edits across it there too.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +23,7 @@
 
 #include "DSP827Fixture.h"
 #include "DSP827SimProcessor.h"
+#include "lineb/DSP827Doc.h"
 #include "lineb/LinkMessages.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
@@ -148,6 +152,65 @@ protected:
         std::filesystem::create_directories(SCREENSHOT_DIR);
         ui.RunUntilIdle();
         EXPECT_TRUE(CUiHarness::SavePng(m_dlg.get(), (std::string(SCREENSHOT_DIR) + "/" + name).c_str()));
+    }
+
+    // The processor holds its demonstration program with a delay of its own
+    // on each output, none equal to the current listening position's (which
+    // the form shows only as the position's, not in the outputs' edits).
+    // The edits show those delays once connected, after a whole upgrade
+    // (DSP and MCU), and after the read-back of the connect that follows.
+    void ExpectDelaysShownAcrossAnUpgrade(ds::CSimProcessor& processor, const std::function<void()>& connect)
+    {
+        constexpr int kOutputDelays[lineb::kOutputCount] = {10, 250, 37, 960, 500, 123};
+        constexpr int kDelayWord = 31 * 8 + 4;  // in an output's level group
+        {
+            auto lock = processor.Lock();
+            ds::CSimImage& sim = processor.Image();
+            const auto version = sim.VersionText();
+            sim = ds::CSimImage(ds::kLineBLayout, ds::ESimMemory::kDemonstration);
+            sim.SetVersionText(std::string(version.begin(), version.end()));
+            const auto positions = sim.Record(lineb::kItemPositions);
+            const int current = positions[lineb::kCurrentPositionByte];
+            for (int n = 0; n < lineb::kOutputCount; ++n) {
+                auto block = sim.Block(0, lineb::kBlockOutput, n);
+                block[kDelayWord] = static_cast<BYTE>(kOutputDelays[n] & 0xFF);
+                block[kDelayWord + 1] = static_cast<BYTE>(kOutputDelays[n] >> 8);
+                const int at = (current * lineb::kOutputCount + n) * 2;
+                ASSERT_NE(positions[at] | (positions[at + 1] << 8), kOutputDelays[n]);
+            }
+        }
+        const auto expectShown = [&](const char* when) {
+            auto lock = processor.Lock();
+            for (int n = 0; n < lineb::kOutputCount; ++n) {
+                SCOPED_TRACE(testing::Message() << when << ", output " << n + 1);
+                const auto block = processor.Image().Block(0, lineb::kBlockOutput, n);
+                const int held = block[kDelayWord] | (block[kDelayWord + 1] << 8);
+                EXPECT_EQ(held, kOutputDelays[n]);
+                EXPECT_EQ(view->m_spinDelay[n].GetPos(), held);
+                EXPECT_NEAR(std::strtod(Text(view->m_editDelay[n]).c_str(), nullptr), held / 48.0, 0.0006)
+                    << Text(view->m_editDelay[n]);
+            }
+        };
+        connect();
+        ASSERT_TRUE(view->IsConnected());
+        expectShown("connected");
+        boxes.clear();
+        WriteUpdateFile(true, 4 + 100);
+        OpenDialog();
+        PressUpdate();
+        ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 600000));
+        ui.RunUntilIdle();
+        EXPECT_EQ(boxes, std::vector<std::string>{"Update successfully!"});
+        ExpectLinkClosed();
+        expectShown("after the upgrade");
+        m_dlg->OnQuit();
+        m_dlg->DestroyWindow();
+        m_dlg.reset();
+        view->OnConnectButton();
+        ASSERT_TRUE(view->IsConnected());
+        ASSERT_TRUE(WaitDsp827LiveRead(*view, 60000));
+        ui.RunUntilIdle();
+        expectShown("read back after the upgrade");
     }
 
     lineb::CDSP827View* view = nullptr;
@@ -598,49 +661,11 @@ TEST_F(DSP827UpgradeTest, AnIdentityNoticeLeftFromTheClosedLinkQueuesNothingInto
 }
 
 // The delay edits show what the processor holds, before an upgrade and
-// once the processor is read back after it.
+// once the processor is read back after it: on the fake device and over
+// dspsim's USB side on loopback (DSP827UpgradeLoopbackTest).
 TEST_F(DSP827UpgradeTest, TheDelayEditsShowTheProcessorsDelaysAfterAnUpgrade)
 {
-    {
-        auto lock = m_device.Processor().Lock();
-        ds::CSimImage& sim = m_device.Processor().Image();
-        const auto version = sim.VersionText();
-        sim = ds::CSimImage(ds::kLineBLayout, ds::ESimMemory::kDemonstration);
-        sim.SetVersionText(std::string(version.begin(), version.end()));
-    }
-    int held[lineb::kOutputCount];
-    {
-        auto lock = m_device.Processor().Lock();
-        for (int n = 0; n < lineb::kOutputCount; ++n) {
-            const auto block = m_device.Processor().Image().Block(0, lineb::kBlockOutput, n);
-            held[n] = block[31 * 8 + 4] | (block[31 * 8 + 5] << 8);
-        }
-    }
-    const auto expectShown = [&](const char* when) {
-        for (int n = 0; n < lineb::kOutputCount; ++n) {
-            SCOPED_TRACE(testing::Message() << when << ", output " << n + 1);
-            EXPECT_EQ(view->m_spinDelay[n].GetPos(), held[n]);
-            EXPECT_NEAR(std::strtod(Text(view->m_editDelay[n]).c_str(), nullptr), held[n] / 48.0, 0.0006)
-                << Text(view->m_editDelay[n]);
-        }
-    };
-    Connect(*view);
-    expectShown("connected");
-    WriteUpdateFile(true, 4 + 100);
-    OpenDialog();
-    PressUpdate();
-    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 120000));
-    ui.RunUntilIdle();
-    EXPECT_EQ(boxes, std::vector<std::string>{"Update successfully!"});
-    expectShown("after the upgrade");
-    m_dlg->OnQuit();
-    m_dlg->DestroyWindow();
-    m_dlg.reset();
-    view->OnConnectButton();
-    ASSERT_TRUE(view->IsConnected());
-    ASSERT_TRUE(WaitDsp827LiveRead(*view, 60000));
-    ui.RunUntilIdle();
-    expectShown("read back after the upgrade");
+    ExpectDelaysShownAcrossAnUpgrade(m_device.Processor(), [&] { Connect(*view); });
 }
 
 TEST_F(DSP827UpgradeTest, QuitMidUploadOrDuringTheEraseStopsAtOnceAndSaysItFailed)
@@ -833,6 +858,15 @@ TEST_F(DSP827UpgradeLoopbackTest, DspsimsUpdateFileUpgradesWholeAcrossItsRestart
     ASSERT_TRUE(view->IsConnected());
     EXPECT_TRUE(WaitDsp827LiveRead(*view, 60000));
     EXPECT_FALSE(m_sim.Processor().InUpdateMode());
+}
+
+TEST_F(DSP827UpgradeLoopbackTest, TheDelayEditsShowTheProcessorsDelaysAfterAnUpgrade)
+{
+    ExpectDelaysShownAcrossAnUpgrade(m_sim.Processor(), [&] {
+        view->OnConnectButton();
+        ASSERT_TRUE(view->IsConnected());
+        ASSERT_TRUE(WaitDsp827LiveRead(*view, 60000));
+    });
 }
 
 }  // namespace
