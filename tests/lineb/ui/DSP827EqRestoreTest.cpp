@@ -62,6 +62,8 @@ TEST_F(DSP827EqRestoreTest, BypassThenRestoreOfZeroedBandsShowsThemAtTheRangeWit
     ui.RunUntilIdle();
     EXPECT_LT(Out(0)->GetBand(4)->GetGainPos(), 0) << "the zeroed record reads below the field's range";
     EXPECT_EQ(Text(Page().GainEdit(4)), "-20.0");
+    // Its fader's knob sits at the bottom of the channel, not past it.
+    EXPECT_EQ(Page().Fader(4).GetPos(), Page().Fader(4).GetRangeMax());
     EXPECT_TRUE(boxes.empty());
 
     // The form's ByPass key, then again to restore; both questions answered OK.
@@ -76,6 +78,7 @@ TEST_F(DSP827EqRestoreTest, BypassThenRestoreOfZeroedBandsShowsThemAtTheRangeWit
         EXPECT_FALSE(Out(0)->GetBand(i)->IsBypassed());
         EXPECT_EQ(Text(Page().GainEdit(i)), "-20.0");
         EXPECT_EQ(Page().GainSpin(i).GetPos(), 0);
+        EXPECT_EQ(Page().Fader(i).GetPos(), Page().Fader(i).GetRangeMax());
         EXPECT_FALSE(Page().BypassButton(i).GetState());
     }
 }
