@@ -228,7 +228,21 @@ BOOL CNet_Socket::PingDevice()
     return result == EProgramResult::kEnded && ContainsTtl(output);
 }
 
-BOOL CNet_Socket::CheckReachable(const std::atomic<int>* timerOn)
+namespace {
+
+// The pause that spaces the checks: it ends early when the checks are
+// stopped, as nothing follows it then.
+void PauseUnlessStopped(DWORD ms, HANDLE stopped)
+{
+    if (stopped)
+        ::WaitForSingleObject(stopped, ms);
+    else
+        ::Sleep(ms);
+}
+
+}  // namespace
+
+BOOL CNet_Socket::CheckReachable(const std::atomic<int>* timerOn, HANDLE stopped)
 {
     if (IsOnDeviceSubnet()) {
         if (!*timerOn)
@@ -252,12 +266,12 @@ BOOL CNet_Socket::CheckReachable(const std::atomic<int>* timerOn)
         if (!*timerOn)
             return 0;
         m_bReachable = result;
-        ::Sleep(1000);
+        PauseUnlessStopped(1000, stopped);
         return m_bReachable;
     }
     if (!*timerOn)
         return 0;
     m_bReachable = 0;
-    ::Sleep(1000);
+    PauseUnlessStopped(1000, stopped);
     return 0;
 }

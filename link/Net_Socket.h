@@ -79,8 +79,10 @@ public:
     BOOL IsOnDeviceSubnet();
     BOOL PingDevice();
     // One reachability tick (reachability thread). timerOn: the thread's
-    // flag, read again after the slow parts so that a stop ends it early.
-    BOOL CheckReachable(const std::atomic<int>* timerOn);
+    // flag, read again after the slow parts so that a stop ends it early;
+    // stopped (null: none): an event a stop sets, which ends the tick's
+    // closing one-second pause at once.
+    BOOL CheckReachable(const std::atomic<int>* timerOn, HANDLE stopped = nullptr);
 
     // The address as the ping and the connect take it: blanks trimmed, a
     // dotted IPv4 address or FALSE.

@@ -16,10 +16,20 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
 
-    // Stops the timer and waits (in 50 ms steps) while a check runs.
+    // Starts the timer (see CTimerThread::StartTimer); the check's pauses
+    // run their full length again.
+    UINT_PTR StartTimer(UINT elapseMs);
+    // Stops the timer, ends the pause of a check under way at once and
+    // waits (in 50 ms steps, woken as the check ends) while a check runs.
     void StopTimer();
     void OnTimer(WPARAM id) override;
 
     std::atomic<CNet_Socket*> m_pSocket{nullptr};
     std::atomic<int> m_bBusy{0};
+
+private:
+    // Set by a stop, cleared by a start: the check's pauses wait on it.
+    HANDLE m_hStopped = nullptr;
+    // Set each time a check ends: the stop's wait for a busy check.
+    HANDLE m_hCheckEnded = nullptr;
 };

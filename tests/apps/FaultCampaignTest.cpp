@@ -56,10 +56,6 @@ constexpr int kStarvedMs = 10000;
 // happens and only as long as it lasts (with room for a loaded machine), so
 // that every other probe is held to kProbeMs. Remove one once fixed.
 struct SKnownFreezes {
-    // Line A: once connected, the window stops the reachability check and
-    // waits on its own thread for a check under way to end (a ping of up to
-    // a second); the probe sent as the editor connects may wait that long.
-    int connectMs = 0;
     // Line B: a link lost is handled with a 500 ms pause on the window's
     // thread (the worker settling before the device is closed); a probe
     // answered while the trace's link-lost count rose may wait that long.
@@ -360,8 +356,6 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
             slowestBlocked = std::max(slowestBlocked, blocked);
             EXPECT_LE(ms, kStarvedMs) << "probe " << probes << ": the window took that long even for a loaded machine";
             int allowed = kProbeMs;
-            if (probes == 1 && editor.known.connectMs > 0)
-                allowed = editor.known.connectMs;
             if (editor.known.linkLostMs > 0) {
                 // Counted from before the last probe: a link lost handled
                 // just after that one was answered rose the count then.
@@ -442,13 +436,13 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
 
 INSTANTIATE_TEST_SUITE_P(
     Editors, FaultCampaignTest,
-    ::testing::Values(SEditor{"DSP QE305", QE305_EXE, {"--tcp", "0"}, "Software\\DSP QE305.exe\\Network", {2000, 0}},
-                      SEditor{"W740", W740_EXE, {"--tcp", "0", "--profile", "w740"}, "Software\\W740_2.exe\\Network", {2000, 0}},
-                      SEditor{"DSP827", DSP827_EXE, {"--usb", "0", "--profile", "lineb"}, nullptr, {0, 1500}},
+    ::testing::Values(SEditor{"DSP QE305", QE305_EXE, {"--tcp", "0"}, "Software\\DSP QE305.exe\\Network", {0}},
+                      SEditor{"W740", W740_EXE, {"--tcp", "0", "--profile", "w740"}, "Software\\W740_2.exe\\Network", {0}},
+                      SEditor{"DSP827", DSP827_EXE, {"--usb", "0", "--profile", "lineb"}, nullptr, {1500}},
                       SEditor{"DSP827A", DSP827A_EXE,
-                              {"--usb", "0", "--profile", "lineb", "--version-text", "LB827-V1.00"}, nullptr, {0, 1500}},
+                              {"--usb", "0", "--profile", "lineb", "--version-text", "LB827-V1.00"}, nullptr, {1500}},
                       SEditor{"DSP827A2", DSP827A2_EXE,
-                              {"--usb", "0", "--profile", "lineb", "--version-text", "LB827-V1.00"}, nullptr, {0, 1500}}),
+                              {"--usb", "0", "--profile", "lineb", "--version-text", "LB827-V1.00"}, nullptr, {1500}}),
     &EditorName);
 
 }  // namespace

@@ -57,11 +57,11 @@ protected:
         for (const SNotice& n : m_view.Take())
             into.push_back(n);
     }
-    // Stops the checks and ends the thread, moving the clock while the
-    // stop waits for a running check.
-    void StopStepping()
+    // Stops the checks and (unless kept) ends the thread, moving the clock
+    // while the stop waits for a running check.
+    void StopStepping(BOOL keepThread = FALSE)
     {
-        CCallThread stopper([this] { m_socket->StopPing(FALSE); });
+        CCallThread stopper([this, keepThread] { m_socket->StopPing(keepThread); });
         for (int i = 0; i < 1000 && !stopper.Done(); ++i) {
             Settle({stopper.Id(), m_thread->m_nThreadID});
             if (!stopper.Done())
@@ -155,6 +155,59 @@ TEST_F(ReachabilityTest, AStopDuringAPingWaitsForItAndLeavesTheFlagButTheAnswerI
     const int runs = m_runner.Runs();
     EXPECT_TRUE(Run(3000).empty());
     EXPECT_EQ(m_runner.Runs(), runs);
+}
+
+// The window stops the checks as it connects, while the check that told it
+// the device is reachable pauses; off the subnet a check pauses as well. The
+// stop ends the pause: it returns with the clock standing still, where the
+// pause would keep it a second. A restarted timer's checks pause in full.
+TEST_F(ReachabilityTest, AStopEndsTheCheckPauseAtOnceAndARestartPausesInFull)
+{
+    struct SCase {
+        const char* what;
+        std::vector<SNetAdapter> adapters;
+        std::vector<SNotice> notices;
+        int reachable;
+    };
+    const SCase cases[] = {
+        {"on the subnet, just told", {{"lo", "127.0.0.1", "255.0.0.0"}}, {kReachable}, 1},
+        {"off the subnet", {{"eth0", "10.0.0.2", "255.255.255.0"}}, {}, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_adapters.Set(c.adapters);
+        m_socket->m_bReachable = 0;
+        m_socket->StartPingTimer();
+        EXPECT_EQ(Run(500), c.notices);
+        ASSERT_EQ(m_thread->m_bBusy.load(), 1) << "the check is not pausing";
+
+        const LONGLONG before = m_clock.Clock().NowNs();
+        CCallThread stopper([this] { m_socket->StopPing(TRUE); });
+        const bool stoppedAtOnce = testsupport::WaitRealUntil([&] { return stopper.Done(); });
+        EXPECT_TRUE(stoppedAtOnce) << "the stop waited for the check's pause";
+        EXPECT_EQ(m_clock.Clock().NowNs(), before);
+        for (int i = 0; i < 100 && !stopper.Done(); ++i) {
+            Settle({stopper.Id(), m_thread->m_nThreadID});
+            m_clock.Advance(50);
+        }
+        stopper.Join();
+        Settle({m_thread->m_nThreadID});
+        EXPECT_EQ(m_thread->m_bBusy.load(), 0);
+        EXPECT_EQ(m_socket->m_bReachable.load(), c.reachable);
+        EXPECT_TRUE(m_view.Take().empty());
+
+        // Started again, the next check pauses its whole second before the
+        // tick that came meanwhile runs another.
+        m_socket->StartPingTimer();
+        Run(500);
+        const int checks = m_adapters.Calls();
+        Run(900, 100);
+        EXPECT_EQ(m_adapters.Calls(), checks) << "the pause ended early";
+        Run(100, 100);
+        EXPECT_EQ(m_adapters.Calls(), checks + 1);
+        StopStepping(TRUE);
+        m_view.Take();
+    }
 }
 
 TEST_F(ReachabilityTest, ACheckStoppedDuringItsPingReturnsZero)
