@@ -260,11 +260,7 @@ void CBitmapSlider::SetPos(int nPos)
 
 void CBitmapSlider::SetInvertedPos(int nValue)
 {
-    const int pos = m_nMax - (m_nValueMode == 10 ? nValue - kMode10Offset : nValue);
-    // Mode 10 counts frequency indexes past either end. Any other value
-    // outside the range (a processor's zeroed band record) shows its knob at
-    // the nearer end of the channel, never off it.
-    m_nPos = m_nValueMode == 10 ? pos : std::clamp(pos, m_nMin, std::max(m_nMin, m_nMax));
+    m_nPos = m_nMax - (m_nValueMode == 10 ? nValue - kMode10Offset : nValue);
     if (!m_hWnd)
         return;
     Invalidate(TRUE);

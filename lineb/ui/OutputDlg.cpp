@@ -218,8 +218,13 @@ void COutputDlg::LoadSelectedOutput()
     EnableFreqAndQEdits(m_nGeqMode ? FALSE : TRUE);
 
     for (int i = 0; i < kBands; ++i)
-        if (CFilter* f = Band(i))
+        if (CFilter* f = Band(i)) {
             ShowBandRowFilter(Row(i), f);
+            // The fader's range is the band gain's whole range here: a gain
+            // past it (a zeroed band record) shows the knob at that end.
+            if (!f->IsBypassed())
+                ShowFaderGain(i, f->GetGainPos());
+        }
     MarkBandLabel(0, FALSE);
     MarkBandEdit(0, 0, FALSE);
 }

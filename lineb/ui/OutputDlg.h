@@ -89,6 +89,9 @@ public:
     void OnBandFaderChanged(int i);
     void OnBandBypassButton(int i);
     void ShowBandBypassed(BOOL bypassed, int i);
+    // Band i's fader at the gain, held to the fader's range as a load holds
+    // the gain field.
+    void ShowFaderGain(int i, int gain);
     void ShowAllBypassState();
     void MarkBandLabel(int i, BOOL on);
     // which: 0 frequency, 1 Q, 2 gain field.

@@ -90,6 +90,11 @@ void COutputDlg::OnBandQChanged(int i)
     MarkBandEdit(i, 1, TRUE);
 }
 
+void COutputDlg::ShowFaderGain(int i, int gain)
+{
+    m_fader[i].SetInvertedPos(std::clamp(gain, m_fader[i].GetRangeMin(), m_fader[i].GetRangeMax()));
+}
+
 void COutputDlg::OnBandGainChanged(int i)
 {
     if (!Band(i))
@@ -143,7 +148,7 @@ void COutputDlg::OnBandBypassButton(int i)
         CRefreshScope refresh;
         const int gain = band->GetGainPos();
         m_spinGain[i].SetPos(gain);
-        m_fader[i].SetInvertedPos(gain);
+        ShowFaderGain(i, gain);
         m_btnBypass[i].SetState(FALSE);
     }
     ForLinked(i, false, [this](CFilter* f) { f->SetBypass(m_nBypass); });
@@ -219,7 +224,7 @@ void COutputDlg::OnBypassAllButton()
         CFilter* band = Band(i);
         if (!all) {
             m_spinGain[i].SetPos(band->GetGainPos());
-            m_fader[i].SetInvertedPos(band->GetGainPos());
+            ShowFaderGain(i, band->GetGainPos());
         }
         ShowBandBypassed(band->IsBypassed() ? TRUE : FALSE, i);
     }

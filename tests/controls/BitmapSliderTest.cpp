@@ -158,12 +158,6 @@ TEST_F(BitmapSliderTest, InvertedValueModes)
     s.SetInvertedPos(100);
     EXPECT_EQ(s.GetPos(), 140);
     EXPECT_EQ(s.GetInvertedPos(), 100);
-    // A value past either end (a zeroed band record's -399) puts the knob
-    // at that end of the channel.
-    s.SetInvertedPos(-399);
-    EXPECT_EQ(s.GetPos(), 240);
-    s.SetInvertedPos(1000);
-    EXPECT_EQ(s.GetPos(), 0);
     // Mode 10 counts from 80 and is not clamped.
     s.SetValueMode(10);
     s.SetInvertedPos(330);

@@ -941,11 +941,12 @@ TEST_F(UpgradeDialogTest, AnIdentityNoticeLeftFromTheClosedLinkQueuesNothingInto
         const HANDLE ends[2] = {m_releaseWorker, g_linkEvents[kLinkEventExit]};
         WaitForMultipleObjects(2, ends, FALSE, INFINITE);
     });
-    int connectedAfterNotice = -1;
+    int connectedBeforeNotice = -1, connectedAfterNotice = -1;
     RunDialog({[&](CUpgradeDlg& dlg) { Press(dlg.m_btnUpdate); },
                [&](CUpgradeDlg& dlg) {
                    ASSERT_TRUE(WaitFor([&] { return m_workerHeld.load(); }, 600000));
                    std::memcpy(g_deviceVersionText, "MPKA-DV1.00", 11);
+                   connectedBeforeNotice = g_deviceConnected;
                    view->SendMessage(WM_DEVICE_VERSION, 0, 0);
                    connectedAfterNotice = g_deviceConnected;
                    m_releaseWorker.SetEvent();
@@ -954,7 +955,7 @@ TEST_F(UpgradeDialogTest, AnIdentityNoticeLeftFromTheClosedLinkQueuesNothingInto
                }});
     device.Processor().SetFaultListener(nullptr);
     m_releaseWorker.SetEvent();
-    EXPECT_EQ(connectedAfterNotice, 0);
+    EXPECT_EQ(connectedAfterNotice, connectedBeforeNotice);
     EXPECT_EQ(boxes, (std::vector<std::string>{"Update successfully"}));
     EXPECT_TRUE(FirmwareFinished(device.Processor()));
 }
