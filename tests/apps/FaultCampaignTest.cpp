@@ -46,8 +46,15 @@ constexpr int kProbeMs = 500;
 // for a loaded machine and the sanitizers.
 constexpr int kLongWaitMs = 60000;
 // A run ends once every fault has fired, or once dspsim has seen no frame
-// for this long (the editor has stopped talking to it), or at the cap.
+// for the editor's quiet time (it has stopped talking to it), or at the cap.
 constexpr int kQuietMs = 3000;
+// Line A's network link reconnects without a frame for longer: a reset
+// connection is read to the cycle's 4 s limit and connected again after a
+// 2 s pause (6 s), an unanswered refusal costs the 1 s receive time-out and
+// the same pause (3 s), and an outage through a frame's attempts is
+// reported lost 8 s after the frame. A shorter wait ends the run in
+// the middle of a reconnection, with the resend or the notice still to come.
+constexpr int kNetworkQuietMs = 12000;
 constexpr int kRunCapMs = 30000;
 // However loaded the machine, a window that is not frozen answers within this.
 constexpr int kStarvedMs = 10000;
@@ -388,7 +395,7 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
             if (!probe() || !Alive(app.pid))
                 break;
             readSim(200);
-            if (MsSince(lastFrame) > kQuietMs) {
+            if (MsSince(lastFrame) > (editor.networkKey ? kNetworkQuietMs : kQuietMs)) {
                 quiet = true;
                 break;
             }

@@ -493,6 +493,97 @@ TEST_P(ViewLinkTest, ASilentDeviceGivesOneLinkLostNotice)
     }
 }
 
+// ---- connection faults over the network ----
+
+class ViewTcpLinkTest : public ViewLinkFixture {
+protected:
+    ETransport Transport() const override { return ETransport::kTcp; }
+};
+
+// The live preset read back after connecting, over TCP, through what a
+// network module does wrong. A reset connection, a refusal or a short
+// outage cost a reconnection: the faulted frame goes out again (its second
+// attempt) within the silence the cycle allows (a reset connection is read
+// until the 4-second limit, an unanswered refusal until the 1 s receive
+// time-out, then 2 s before connecting again), and the read-back completes
+// with nothing lost. An outage that outlasts the frame's attempts ends in
+// one link-lost notice instead. Never silence without end.
+TEST_F(ViewTcpLinkTest, AReadBackOutlivesAResetOrRefusalAndReportsALongOutage)
+{
+    const ds::SFaultMatch music2 = ds::SFaultMatch::Block(kFrameCmdRead, 0, kBlockMusic, 2);
+    const auto on = [&](ds::EFaultKind kind, std::int64_t outageMs = 0, int times = 1) {
+        ds::SSimFault f = ds::SSimFault::OnMatch(kind, music2);
+        f.outageMs = outageMs;
+        f.count = times;
+        return f;
+    };
+    const auto at = [](ds::EFaultKind kind, int frame, std::int64_t delayMs = 0) {
+        ds::SSimFault f = ds::SSimFault::AtFrame(kind, frame);
+        f.delayMs = delayMs;
+        return f;
+    };
+    const struct {
+        const char* what;
+        std::vector<ds::SSimFault> faults;
+        bool lost;
+        LONGLONG longestSilenceMs;  // between two frames the processor took
+    } cases[] = {
+        {"connection reset", {on(ds::EFaultKind::kResetConnection)}, false, 6500},
+        {"refusal", {on(ds::EFaultKind::kRefuse)}, false, 3500},
+        {"outage of 1 s", {on(ds::EFaultKind::kRefuseConnections, 1000)}, false, 6500},
+        // The faults of dspsim --fault-seed 14 --fault-mix 4 (a reset, stalls
+        // of 200 and 600 ms, a refusal), counted from their arming.
+        {"seed 14's mix",
+         {at(ds::EFaultKind::kResetConnection, 2), at(ds::EFaultKind::kDelayReply, 3, 200),
+          at(ds::EFaultKind::kDelayReply, 16, 600), at(ds::EFaultKind::kRefuse, 20)},
+         false, 6500},
+        // Both attempts refused: the third gives up.
+        {"refusal of both attempts", {on(ds::EFaultKind::kRefuse, 0, 2)}, true, 3500},
+        // Read until the limit, reconnected in vain, sent in vain, and the
+        // third attempt gives up: 8 s.
+        {"outage of 30 s", {on(ds::EFaultKind::kRefuseConnections, 30000)}, true, 8500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Connect();
+        ScrambleProcessor(5);
+        Sim().ClearLog();
+        for (const ds::SSimFault& f : c.faults)
+            Sim().ArmFault(f);
+        {
+            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            view->m_link.m_nTransferCount = 0;
+            view->QueueDeviceInfoRequests(TRUE);
+            view->ReadPresetFromDevice(0);
+        }
+        ASSERT_TRUE(WaitFor(c.lost ? WM_LINK_LOST : WM_PRESET_READ_DONE, c.lost ? ~WPARAM(0) : 0));
+        PumpUntil([] { return false; }, 3000);
+        StopLink();
+        EXPECT_GE(Sim().FiredFaults().size(), c.faults.size());
+        EXPECT_EQ(Count(WM_LINK_LOST), c.lost ? 1 : 0);
+        EXPECT_EQ(Count(WM_PRESET_READ_DONE), c.lost ? 0 : 1);
+        const auto log = Sim().Log();
+        ASSERT_FALSE(log.empty());
+        LONGLONG silence = 0;
+        for (std::size_t i = 1; i < log.size(); ++i)
+            silence = std::max<LONGLONG>(silence, log[i].atMs - log[i - 1].atMs);
+        // A notice that ends the link comes as late as a resend may.
+        if (c.lost)
+            silence = std::max<LONGLONG>(silence, First(WM_LINK_LOST)->atNs / kMs - log.back().atMs);
+        EXPECT_LE(silence, c.longestSilenceMs);
+        if (!c.lost) {
+            auto lock = Sim().Lock();
+            CModelLock modelLock;
+            ExpectPresetBlocksEqual(Sim().Image(), 0, 0);
+            // The faulted frame, twice at most: its attempts.
+            EXPECT_LE(std::count_if(log.begin(), log.end(),
+                                    [&](const ds::SFrameRecord& r) { return music2.Matches(r.frame); }),
+                      2);
+        }
+        TearDownLinkForNextCase();
+    }
+}
+
 // ---- one transfer's frames together ----
 
 // While the worker's change scan sends the user's edits and the user goes
