@@ -325,6 +325,21 @@ protected:
         }
         return out + std::to_string(last) + "x" + std::to_string(run);
     }
+    // The worker is held inside the write of the first program frame
+    // until m_releaseWorker is set or the link is told to stop.
+    void HoldWorkerAtFirstProgramFrame(ds::CSimHidDevice& device)
+    {
+        m_workerHeld = false;
+        m_releaseWorker.ResetEvent();
+        ds::SSimFault hold = ds::SSimFault::OnMatch(ds::EFaultKind::kDelayReply, ds::SFaultMatch::SystemWrite(kStepMcuData));
+        hold.delayMs = 1;
+        device.Processor().ArmFault(hold);
+        device.Processor().SetFaultListener([this](const ds::SFiredFault&) {
+            m_workerHeld = true;
+            const HANDLE ends[2] = {m_releaseWorker, g_linkEvents[kLinkEventExit]};
+            WaitForMultipleObjects(2, ends, FALSE, INFINITE);
+        });
+    }
     bool Boxed(const std::string& text) const { return std::find(boxes.begin(), boxes.end(), text) != boxes.end(); }
     // Waits in a step until the upload ends or fails.
     bool UploadEnded(DWORD ms = 600000)
@@ -863,16 +878,7 @@ TEST_F(UpgradeDialogTest, QuitWhileUploadingAsksNoLetsItFinishYesStopsIt)
         SCOPED_TRACE(yes ? "Yes" : "No");
         ds::CSimHidDevice& device = AddConnectedDevice();
         m_answerYes = yes;
-        m_workerHeld = false;
-        m_releaseWorker.ResetEvent();
-        ds::SSimFault hold = ds::SSimFault::OnMatch(ds::EFaultKind::kDelayReply, ds::SFaultMatch::SystemWrite(kStepMcuData));
-        hold.delayMs = 1;
-        device.Processor().ArmFault(hold);
-        device.Processor().SetFaultListener([this](const ds::SFiredFault&) {
-            m_workerHeld = true;
-            const HANDLE ends[2] = {m_releaseWorker, g_linkEvents[kLinkEventExit]};
-            WaitForMultipleObjects(2, ends, FALSE, INFINITE);
-        });
+        HoldWorkerAtFirstProgramFrame(device);
         std::vector<std::string> shownAtQuit, shownAfter;
         bool openAfterNo = false;
         RunDialog({[&](CUpgradeDlg& dlg) { Press(dlg.m_btnUpdate); },
@@ -931,16 +937,7 @@ TEST_F(UpgradeDialogTest, AnIdentityNoticeLeftFromTheClosedLinkQueuesNothingInto
     Start();
     WriteUpdateFile(false, 150);
     ds::CSimHidDevice& device = AddConnectedDevice();
-    m_workerHeld = false;
-    m_releaseWorker.ResetEvent();
-    ds::SSimFault hold = ds::SSimFault::OnMatch(ds::EFaultKind::kDelayReply, ds::SFaultMatch::SystemWrite(kStepMcuData));
-    hold.delayMs = 1;
-    device.Processor().ArmFault(hold);
-    device.Processor().SetFaultListener([this](const ds::SFiredFault&) {
-        m_workerHeld = true;
-        const HANDLE ends[2] = {m_releaseWorker, g_linkEvents[kLinkEventExit]};
-        WaitForMultipleObjects(2, ends, FALSE, INFINITE);
-    });
+    HoldWorkerAtFirstProgramFrame(device);
     int connectedBeforeNotice = -1, connectedAfterNotice = -1;
     RunDialog({[&](CUpgradeDlg& dlg) { Press(dlg.m_btnUpdate); },
                [&](CUpgradeDlg& dlg) {
