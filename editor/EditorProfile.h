@@ -9,6 +9,7 @@
 
 #include "platform/base/Rect.h"
 
+#include "apps/EditorList.h"
 #include "controls/NumKinds.h"
 #include "controls/ResponseGraphLook.h"
 #include "editor/PageProfiles.h"
@@ -56,7 +57,7 @@ struct SEditorProfile {
     const char* title = "DSP QE305";
     // Where this editor's settings keys live; the network, USB-claims and
     // folder keys are derived from it.
-    const char* settingsRoot = "Software\\DSP QE305.exe";
+    const char* settingsRoot = editor_list::dsp_qe305.settingsRoot;
     SDeviceIdentity identity;
     // The USB identity of the processor (its claims key is derived from the
     // settings root when the profile is installed).

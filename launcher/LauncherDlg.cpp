@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "apps/EditorList.h"
 #include "platform/base/Locale.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/io/ProcessStarter.h"
@@ -57,11 +58,11 @@ END_MESSAGE_MAP()
 const std::array<SLauncherButton, CLauncherDlg::kButtons>& CLauncherDlg::Buttons()
 {
     static const std::array<SLauncherButton, kButtons> buttons = {{
-        {1001, "DSP827", 135, 136, 136},
-        {1006, "DSP827A", 142, 143, 143},
-        {1000, "DSP827A2", 133, 134, 134},
-        {1002, "DSP QE305", 137, 138, 138},
-        {1003, "W740", 139, 140, 140},
+        {1001, editor_list::dsp827.fileName, 135, 136, 136},
+        {1006, editor_list::dsp827a.fileName, 142, 143, 143},
+        {1000, editor_list::dsp827a2.fileName, 133, 134, 134},
+        {1002, editor_list::dsp_qe305.fileName, 137, 138, 138},
+        {1003, editor_list::w740_app.fileName, 139, 140, 140},
     }};
     return buttons;
 }

@@ -1,5 +1,6 @@
 #include "launcher/LauncherResources.h"
 
+#include "apps/EditorList.h"
 #include "editor/EditorProfile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControlDefs.h"
@@ -57,7 +58,7 @@ const SEditorProfile& LauncherEditorProfile()
     static const SEditorProfile profile = [] {
         SEditorProfile p;
         p.title = kLauncherTitle;
-        p.settingsRoot = "Software\\ZNEBoxProgram.exe";
+        p.settingsRoot = editor_list::zne_box_program.settingsRoot;
         p.versionText = "ZNEBoxProgram";
         p.resources = &LauncherResourceOverlay();
         return p;

@@ -1,5 +1,6 @@
 #include "lineb-builds/DSP827A2Build.h"
 
+#include "apps/EditorList.h"
 #include "lineb-builds/BuildTemplates.h"
 #include "lineb-builds/DSP827ABuild.h"
 #include "lineb/ChannelProfile.h"
@@ -50,7 +51,7 @@ const SEditorProfile& DSP827A2EditorProfile()
     static const SEditorProfile profile = [] {
         SEditorProfile p = DSP827AEditorProfile();
         p.title = "DSP827A2";
-        p.settingsRoot = "Software\\DSP827A2_1.01_GB2312.exe";
+        p.settingsRoot = editor_list::dsp827a2.settingsRoot;
         p.identity.olderEditorCn = p.identity.olderEditorEn = kDsp827a2MismatchWord;
         p.channel = &DSP827A2ChannelProfile();
         p.numKinds.lineBDelayTextsRound = true;

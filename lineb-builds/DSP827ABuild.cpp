@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "apps/EditorList.h"
 #include "lineb-builds/BuildTemplates.h"
 #include "lineb/ChannelProfile.h"
 #include "lineb/ui/LineBEditorProfile.h"
@@ -161,7 +162,7 @@ const SEditorProfile& DSP827AEditorProfile()
     static const SEditorProfile profile = [] {
         SEditorProfile p = DSP827EditorProfile();
         p.title = "DSP827A";
-        p.settingsRoot = "Software\\DSP827A.exe";
+        p.settingsRoot = editor_list::dsp827a.settingsRoot;
         p.identity.expected = "LB827-V1.00";
         p.channel = &DSP827AChannelProfile();
         p.versionText = kDsp827aVersionText;

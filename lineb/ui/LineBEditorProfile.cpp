@@ -1,5 +1,6 @@
 #include "lineb/ui/LineBEditorProfile.h"
 
+#include "apps/EditorList.h"
 #include "lineb/ChannelProfile.h"
 #include "lineb/FirmwareProfile.h"
 #include "lineb/FilterProfile.h"
@@ -56,7 +57,7 @@ const SEditorProfile& DSP827EditorProfile()
     static const SEditorProfile profile = [] {
         SEditorProfile p;
         p.title = "DSP827";
-        p.settingsRoot = "Software\\DSP827.exe";
+        p.settingsRoot = editor_list::dsp827.settingsRoot;
         p.identity.expected = "LBB61-V1.00";
         p.identity.familyChars = 7;
         p.identity.olderDeviceCn = p.identity.olderDeviceEn = "DEV827-V";

@@ -1,5 +1,6 @@
 #include "w740/ui/W740EditorProfile.h"
 
+#include "apps/EditorList.h"
 #include "w740/ControlProfiles.h"
 #include "w740/EditorProfile.h"
 #include "w740/ui/W740Resources.h"
@@ -13,7 +14,7 @@ const SEditorProfile& W740EditorProfile()
         AddModelProfiles(p);
         AddControlProfiles(p);
         p.title = "W740";
-        p.settingsRoot = "Software\\W740_2.exe";
+        p.settingsRoot = editor_list::w740_app.settingsRoot;
         // The claims of every W740 build, under the older program's key.
         p.usbClaimsKey = "Software\\W740.exe\\USB";
         p.identity.expected = "MPK2-WV2.04";
