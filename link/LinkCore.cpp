@@ -198,6 +198,38 @@ void CLinkCore::QueueCounted(CSendData* frame)
     ++m_nTransferCount;
 }
 
+int CLinkCore::QueueTransfer(CTransferFrames frames, int flags)
+{
+    std::lock_guard lock(g_sendQueueLock);
+    if (flags & kTransferNewCount)
+        StartCount();
+    if ((flags & kTransferEndNotice) && !frames.empty())
+        frames.Entries().back().frame->SetEndNotify(1);
+    for (CTransferFrames::SEntry& entry : frames.Entries()) {
+        CSendData* frame = entry.frame.release();
+        switch (entry.count) {
+        case CTransferFrames::kUncounted:
+            Queue(frame);
+            break;
+        case CTransferFrames::kCounted:
+            QueueCounted(frame);
+            break;
+        case CTransferFrames::kBarTop:
+            frame->SetProgressPos(m_nTransferCount);
+            frame->SetCountsProgress(1);
+            Queue(frame);
+            break;
+        }
+    }
+    return m_nTransferCount;
+}
+
+void CLinkCore::RunQueued(const std::function<void()>& steps)
+{
+    std::lock_guard lock(g_sendQueueLock);
+    steps();
+}
+
 void CLinkCore::QueueNextFirmwareFrames()
 {
     // One producer call's frames go in together.

@@ -8,11 +8,14 @@
 //
 // What the form shows of the link goes through ILinkForm; the worker's
 // notices go to g_pMainViewWnd.
+#include <functional>
+
 #include "link/FirmwareUpload.h"
 #include "link/LinkOwner.h"
 #include "link/LinkProfile.h"
 #include "link/ReplyEngine.h"
 #include "link/ViewLink.h"
+#include "model/TransferFrames.h"
 
 class IChangeSource;
 
@@ -65,8 +68,28 @@ public:
     // The USB link through a free path, started. TRUE when it runs.
     BOOL ConnectUsbPath(const char* path) override;
 
-    // ---- bulk transfers' frames (the caller holds g_sendQueueLock) ----
-    // A refused (null) frame is neither queued nor counted.
+    // ---- transfers (the send-queue lock is the link's own) ----
+    // What QueueTransfer does besides queueing.
+    enum ETransferFlags {
+        // The count for the bar starts again from 0 first.
+        kTransferNewCount = 1,
+        // The last frame asks for the end notice when it is answered.
+        kTransferEndNotice = 2,
+    };
+    // Queues a transfer's frames in their order as one group: no frame of
+    // the worker's comes between them. Counted frames carry the next
+    // position of the count and the bulk mark, the bar-top one the count
+    // itself. Returns the count, the range of the transfer bar.
+    int QueueTransfer(CTransferFrames frames, int flags = 0);
+    // Runs steps under the send-queue lock: whatever they queue stays
+    // together, and the worker's send step and change scan wait until they
+    // return. Steps that pack or build from the live image take the model
+    // lock themselves (after the queue's, never the other way round). Runs
+    // nest: a step may run another.
+    void RunQueued(const std::function<void()>& steps);
+
+    // Single frames; inside RunQueued to keep them with a transfer. A
+    // refused (null) frame is neither queued nor counted.
     void Queue(CSendData* frame);
     // Queued with the next progress position and the bulk mark.
     void QueueCounted(CSendData* frame);

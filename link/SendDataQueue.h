@@ -6,7 +6,8 @@
 // Every operation takes g_sendQueueLock, so the user-interface thread and the
 // link worker may share the queue. A sender that appends several frames of
 // one transfer holds g_sendQueueLock around all its appends (the lock is
-// recursive), so they stay together and in order. A thread that uses the
+// recursive), so they stay together and in order: the forms do so through
+// CLinkCore::QueueTransfer and CLinkCore::RunQueued. A thread that uses the
 // head frame after GetHead holds the lock while it does, since another
 // thread may pop or clear the queue.
 //

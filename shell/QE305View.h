@@ -20,6 +20,7 @@
 #include "link/DeviceIdentity.h"
 #include "link/EditorLink.h"
 #include "model/QE305Doc.h"
+#include "model/TransferBuilder.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/PageHost.h"
 #include "platform/gdi/Bitmap.h"
@@ -213,7 +214,7 @@ public:
     // ---- bulk transfers (user-interface thread) ----
     void SendMasterMute(BOOL restore) override;
     void SendSystemItem(int item, int preset) override;
-    // The caller holds g_sendQueueLock.
+    // Inside the caller's RunQueued when it continues a transfer.
     void SendAllPresets();
     void SendPreset(int preset, BOOL fromModel) override;
     void SendMusicInput(int channel) override;
@@ -222,7 +223,7 @@ public:
     void MuteOutputOnDevice(int channel) override;
     BOOL ReadAllPresetsFromDevice() override;
     void ReadPresetFromDevice(int preset) override;
-    // The caller holds g_sendQueueLock.
+    // Counts on from the caller's transfer (inside its RunQueued).
     void QueueDeviceInfoRequests(BOOL full);
     void SendOutputRouting(int output, int all) override;
     void SendPresetNameAndIndex(int preset);
@@ -289,7 +290,8 @@ public:
     // The link: engine, worker, transports, firmware upload, connecting and
     // closing. Its form is this view.
     CEditorLink m_link;
-    int m_nSavedMasterSwitch = 0;
+    // The frames of the bulk transfers, and the master switch a mute saved.
+    CTransferBuilder m_transfers;
     int m_nSavedChannelSwitch = 0;
     CKTV_Data* m_pModel = nullptr;
     CGradientProgressCtrl m_progress;

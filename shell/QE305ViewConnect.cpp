@@ -15,7 +15,6 @@
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
-#include "link/SendDataQueue.h"
 #include "model/KTV_Data.h"
 #include "model/LinkState.h"
 #include "model/ModelNotices.h"
@@ -171,10 +170,7 @@ void CQE305View::ConnectDevice()
         m_link.m_nTransferCount = 0;
         m_link.m_worker.m_bLinkRunning = 1;
         m_link.m_command.SetNotifyWnd(m_hWnd);
-        {
-            std::lock_guard lock(g_sendQueueLock);
-            QueueDeviceInfoRequests(FALSE);
-        }
+        m_link.RunQueued([&] { QueueDeviceInfoRequests(FALSE); });
         std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
         m_link.m_worker.RunCommThread();
     } else if (g_connectionMode == 2) {

@@ -5,9 +5,6 @@
 // settings; the shown preset name.
 #include <sys/stat.h>
 
-#include <mutex>
-
-#include "link/SendDataQueue.h"
 #include "model/Conversions.h"
 #include "model/CopySource.h"
 #include "model/InputSourceTable.h"
@@ -29,8 +26,6 @@
 #include "shell/QE305View.h"
 
 namespace {
-
-using QueueUniqueLock = std::unique_lock<CCriticalSection>;
 
 constexpr UINT kFilesPromptChinese = static_cast<UINT>(-2);
 constexpr UINT kFilesPromptEnglish = static_cast<UINT>(-3);
@@ -273,8 +268,7 @@ BOOL CQE305View::LoadPresetFile()
     if (!doc || !ChooseFile(TRUE, 1, g_presetFileExt, g_presetFileFilter, path, title))
         return FALSE;
     CQE305Doc::EFileResult result;
-    {
-        QueueUniqueLock lock(g_sendQueueLock);
+    m_link.RunQueued([&] {
         g_checkPresetName = 0;
         result = doc->ReadPresetFile(path.GetString());
         if (result == CQE305Doc::fileOk) {
@@ -286,7 +280,7 @@ BOOL CQE305View::LoadPresetFile()
             UnlockOutputStrips();
             g_copySource.Clear();
         }
-    }
+    });
     if (result != CQE305Doc::fileOk) {
         // Told once the queue is free again: the worker goes on meanwhile.
         ShowFileError("读场景文件错误!", "Read presets file  error!");
@@ -308,8 +302,7 @@ BOOL CQE305View::LoadAllPresetsFile()
     if (!doc || !ChooseFile(TRUE, 2, g_allPresetsFileExt, g_allPresetsFileFilter, path, title))
         return FALSE;
     CQE305Doc::EFileResult result;
-    {
-        QueueUniqueLock lock(g_sendQueueLock);
+    m_link.RunQueued([&] {
         g_checkPresetName = 0;
         result = doc->ReadAllPresetsFile(path.GetString());
         if (result == CQE305Doc::fileOk) {
@@ -334,7 +327,7 @@ BOOL CQE305View::LoadAllPresetsFile()
             g_copySource.Clear();
             ShowLoadedPresetName();
         }
-    }
+    });
     if (result != CQE305Doc::fileOk) {
         ShowFileError("读整机场景文件错误!", "Read all presets file error!");
         return FALSE;

@@ -7,11 +7,8 @@
 
 #include <unistd.h>
 
-#include <mutex>
-
 #include "controls/DialogBrush.h"
 #include "link/LinkGlobals.h"
-#include "link/SendDataQueue.h"
 #include "model/KTV_Data.h"
 #include "model/LinkState.h"
 #include "model/OutputLinks.h"
@@ -508,21 +505,22 @@ void CQE305View::RefreshSpeakerGroups()
 BOOL CQE305View::CopyLinkedPairs(int direction)
 {
     BOOL selectedWasTarget = FALSE;
-    std::lock_guard lock(g_sendQueueLock);
-    SendMasterMute(FALSE);
-    for (const SRolePair& pair : g_orderedRolePairs) {
-        if (!pair.used)
-            continue;
-        const int source = direction == 0 ? pair.first : pair.second;
-        const int target = direction == 0 ? pair.second : pair.first;
-        if (source < 0 || source > 7 || target < 0 || target > 7)
-            continue;
-        g_outputLinkGroup[target] = source;
-        CopyOutput(source, target);
-        if (target == g_selectedOutput)
-            selectedWasTarget = TRUE;
-    }
-    SendMasterMute(TRUE);
+    m_link.RunQueued([&] {
+        SendMasterMute(FALSE);
+        for (const SRolePair& pair : g_orderedRolePairs) {
+            if (!pair.used)
+                continue;
+            const int source = direction == 0 ? pair.first : pair.second;
+            const int target = direction == 0 ? pair.second : pair.first;
+            if (source < 0 || source > 7 || target < 0 || target > 7)
+                continue;
+            g_outputLinkGroup[target] = source;
+            CopyOutput(source, target);
+            if (target == g_selectedOutput)
+                selectedWasTarget = TRUE;
+        }
+        SendMasterMute(TRUE);
+    });
     return selectedWasTarget;
 }
 

@@ -3,12 +3,10 @@
 // the end of a transfer or of a firmware upload; the mode menu and its
 // machine preset list, and the slot and source keys.
 #include <cstring>
-#include <mutex>
 
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
-#include "link/SendDataQueue.h"
 #include "model/Conversions.h"
 #include "model/CopySource.h"
 #include "model/FrameBuilders.h"
@@ -36,8 +34,6 @@
 #include "shell/QE305View.h"
 
 namespace {
-
-using QueueLock = std::lock_guard<CCriticalSection>;
 
 constexpr UINT kWorkAreaChanged = 47;
 constexpr int kVersionHelpCn = -4;
@@ -93,11 +89,10 @@ LRESULT CQE305View::OnDeviceVersion(WPARAM, LPARAM)
     case EVersionVerdict::kMatch:
         break;
     }
-    {
-        QueueLock lock(g_sendQueueLock);
+    m_link.RunQueued([&] {
         QueueDeviceInfoRequests(TRUE);
         ReadPresetFromDevice(0);
-    }
+    });
     g_deviceConnected = 1;
     return 0;
 }
@@ -143,8 +138,7 @@ void CQE305View::SendClampedCrossovers(int outputs)
 LRESULT CQE305View::OnPresetReadDone(WPARAM wParam, LPARAM)
 {
     const int preset = static_cast<int>(wParam);
-    {
-        QueueLock lock(g_sendQueueLock);
+    m_link.RunQueued([&] {
         const int clamped = ClampTweeterCrossovers();
         if (m_pModel)
             m_pModel->LoadFromImage(g_currentPreset, preset);
@@ -160,7 +154,7 @@ LRESULT CQE305View::OnPresetReadDone(WPARAM wParam, LPARAM)
         if (CAdv_Seting* dlg = OpenAdvancedDialog())
             dlg->RefreshAll();
         g_copySource.Clear();
-    }
+    });
     // The music input and level pages show the values read as well.
     RefreshPagesAfterRead();
     return 0;
@@ -284,13 +278,9 @@ LRESULT CQE305View::OnOutputMapReceived(WPARAM, LPARAM)
     if (mode >= 0 && mode < CInputSourceTable::kModes)
         g_inputMode = mode;
     ShowInputSelection(input);
-    {
-        // Queued whether or not the link runs; under the queue's lock, as
-        // the worker may be taking frames meanwhile.
-        QueueLock lock(g_sendQueueLock);
-        if (CSendData* frame = BuildSystemFrame(kSysItemPresetName, 0))
-            m_link.m_command.Enqueue(frame);
-    }
+    // Queued whether or not the link runs; under the queue's lock, as the
+    // worker may be taking frames meanwhile.
+    m_link.RunQueued([&] { m_link.Queue(BuildSystemFrame(kSysItemPresetName, 0)); });
     if (m_pageOutput && m_pageOutput->m_hWnd)
         m_pageOutput->RefreshAll();
     if (m_pageLevel && m_pageLevel->m_hWnd)

@@ -139,24 +139,27 @@ void CDSP827View::CopyOutputSettings(int a, int b)
     to->CopyFrom(*from);
     if (!m_bConnected)
         return;
-    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-    CSendData* block = nullptr;
-    {
-        CModelLock model;
-        to->PackAllToImage();
-        block = BuildBlockFrame(0, kBlockOutput, b, TRUE, 1);
-    }
-    QueueOutputBlock(b, block);
+    m_pLink->RunQueued([&] {
+        CSendData* block = nullptr;
+        {
+            CModelLock model;
+            to->PackAllToImage();
+            block = BuildBlockFrame(0, kBlockOutput, b, TRUE, 1);
+        }
+        QueueOutputBlock(b, block);
+    });
 }
 
 void CDSP827View::QueueOutputBlock(int n, CSendData* block)
 {
     if (!block)
         return;
+    // The link group's last block ends the group's transfer: its answer
+    // brings the end notice, and the transfer window shows until then.
     const BOOL groupEnd = IsLinkGroupEnd(n);
-    if (groupEnd)
-        block->SetEndNotify(1);
-    m_pLink->Queue(block);
+    CTransferFrames frames;
+    frames.Add(block);
+    m_pLink->QueueTransfer(std::move(frames), groupEnd ? CLinkCore::kTransferEndNotice : 0);
     if (groupEnd) {
         g_bulkTransferActive = 1;
         if (m_pTransferDlg && m_pTransferDlg->GetSafeHwnd())
