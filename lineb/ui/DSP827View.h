@@ -11,6 +11,7 @@
 #include "controls/SkinTabCtrl.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTVCommand.h"
+#include "lineb/OutputGroups.h"
 #include "lineb/ui/BitButton.h"
 #include "lineb/ui/BitmapSlider.h"
 #include "lineb/ui/ComBoxBtn.h"
@@ -490,6 +491,8 @@ public:
     // g_sendQueueLock); the link group's last one asks for the end notice
     // and shows the transfer window.
     void QueueOutputBlock(int n, CSendData* block);
+    // A copy's block (null: nothing) queued under g_sendQueueLock.
+    void QueueCopiedBlock(int b, CSendData* block);
     // Output n's polarity key, volume spin and fader from the model.
     void RefreshOutputStrip(int n);
     // Every output alone; the link keys and the partners' select keys off.
@@ -512,8 +515,8 @@ public:
     CMainWindowDrag m_windowDrag;
 
 protected:
-    // Each output's on switch while MuteLinkGroup holds it off (-1: none).
-    int m_nMutedOn[kOutputCount] = {-1, -1, -1, -1, -1, -1};
+    // The link groups' mutes (each output's on switch while held off).
+    COutputGroups m_outputGroups;
     // What the crossover controls last showed or took.
     int m_nHighPassDesign = 0, m_nHighPassSlope = 0, m_nHighPassFreq = 0;
     int m_nLowPassDesign = 0, m_nLowPassSlope = 0, m_nLowPassFreq = 0;

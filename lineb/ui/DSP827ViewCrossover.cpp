@@ -7,6 +7,7 @@
 #include "lineb/ChannelTables.h"
 #include "lineb/FrameBuilders.h"
 #include "lineb/KTV_Data.h"
+#include "lineb/OutputGroups.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
@@ -297,29 +298,10 @@ BOOL CDSP827View::IsLinkGroupEnd(int n) const
 void CDSP827View::MuteLinkGroup(int output, BOOL mute)
 {
     CKTV_Data* model = GetDSP827Doc() ? GetDSP827Doc()->GetModel() : nullptr;
-    if (!m_bConnected || !model || output < 0 || output >= kOutputCount)
+    if (!m_bConnected)
         return;
-    for (int i = 0; i < kOutputCount; ++i) {
-        ::CKTV_OutData* out = model->GetOutputChannel(i);
-        if (!out || g_outputLinkGroup[i] != g_outputLinkGroup[output])
-            continue;
-        CSendData* frame = nullptr;
-        {
-            CModelLock lock;
-            if (mute) {
-                // A second mute keeps the switch saved by the first.
-                if (m_nMutedOn[i] < 0)
-                    m_nMutedOn[i] = out->IsChannelOn();
-                out->SetChannelOn(0);
-            } else if (m_nMutedOn[i] >= 0) {
-                out->SetChannelOn(m_nMutedOn[i]);
-                m_nMutedOn[i] = -1;
-            }
-            out->SetLevelDirty(0);
-            frame = out->PackLevelGroup(1);
-        }
+    for (CSendData* frame : m_outputGroups.Mute(model, output, mute))
         m_pLink->Queue(frame);
-    }
 }
 
 void CDSP827View::SendOutputBlock(int output)

@@ -12,6 +12,7 @@
 
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTV_Data.h"
+#include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DelayDlg.h"
@@ -78,12 +79,6 @@ CString DelayModeFilter(const char* filter, const char* ext)
     return (bars >= 0 ? text.Left(bars) : text) + "|*" + ext + "||";
 }
 
-// The link-open flag as the pending word; the caller holds the model lock.
-void DelayMarkBlock(BOOL linkOpen)
-{
-    g_positionPending = linkOpen ? 1 : 0;
-}
-
 }  // namespace
 
 // --- Texts -------------------------------------------------------------------
@@ -119,13 +114,12 @@ CString CDSP827View::FormatDelay(int word)
 
 int CDSP827View::GetCurrentPosition()
 {
-    return std::min<int>(g_positionBlock[kCurrentPositionByte], kPositionCount - 1);
+    return CPositions().Current();
 }
 
 int CDSP827View::GetPositionWord(int p, int n)
 {
-    const BYTE* word = g_positionBlock + kPositionBytes * p + 2 * n;
-    return static_cast<int16_t>(word[0] | (word[1] << 8));
+    return CPositions().Word(p, n);
 }
 
 namespace {
@@ -133,9 +127,7 @@ namespace {
 // The caller holds the model lock.
 void DelayStoreWord(int p, int n, int value)
 {
-    BYTE* word = g_positionBlock + kPositionBytes * p + 2 * n;
-    word[0] = static_cast<BYTE>(value & 0xFF);
-    word[1] = static_cast<BYTE>((value >> 8) & 0xFF);
+    CPositions().SetWord(p, n, value);
 }
 
 }  // namespace
@@ -190,7 +182,7 @@ BOOL CDSP827View::SetPositionDelay(int word, int n)
     DelayStoreWord(p, n, word);
     if (LineBBuild().form.changeOnlyDelays)
         DelaySetOutput(GetDSP827Doc(), n, word);
-    DelayMarkBlock(m_bConnected);
+    MarkPositionsPending(m_bConnected);
     return TRUE;
 }
 
@@ -241,7 +233,7 @@ void CDSP827View::IncreaseDelay(int n)
             return;
         word = std::min(std::max(word, 0) + step, kDelayWordMax);
         DelayStoreWord(p, n, word);
-        DelayMarkBlock(m_bConnected);
+        MarkPositionsPending(m_bConnected);
     }
     m_labelDelay[n].SetText(FormatDelay(word));
 }
@@ -258,7 +250,7 @@ void CDSP827View::DecreaseDelay(int n)
             return;
         word = std::max(std::min(word, kDelayWordMax) - step, 0);
         DelayStoreWord(p, n, word);
-        DelayMarkBlock(m_bConnected);
+        MarkPositionsPending(m_bConnected);
     }
     m_labelDelay[n].SetText(FormatDelay(word));
 }
@@ -330,7 +322,7 @@ void CDSP827View::SelectListeningPosition(int n, BOOL send)
             return;
         {
             CModelLock lock;
-            g_positionBlock[kCurrentPositionByte] = static_cast<BYTE>(n);
+            CPositions().SetCurrent(n);
         }
         QueueSystemItem(kItemPositions, 0);
     }
@@ -344,12 +336,12 @@ void CDSP827View::ApplyListeningPosition(int n)
     const int old = GetCurrentPosition();
     {
         CModelLock lock;
-        g_positionBlock[kCurrentPositionByte] = static_cast<BYTE>(n);
+        CPositions().SetCurrent(n);
     }
     QueueSystemItem(kItemPositions, 0);
     ShowListeningPosition(old);
     CModelLock lock;
-    DelayMarkBlock(m_bConnected);
+    MarkPositionsPending(m_bConnected);
 }
 
 void CDSP827View::ShowPositionName(int n)
@@ -380,7 +372,7 @@ BOOL CDSP827View::LoadModeFile()
         return FALSE;
     }
     QueueSystemItem(kItemPositions, 0);
-    ApplyListeningPosition(g_positionBlock[kLoadedPositionByte]);
+    ApplyListeningPosition(CPositions().Loaded());
     return TRUE;
 }
 

@@ -13,6 +13,7 @@
 #include "controls/RefreshScope.h"
 #include "lineb/FrameBuilders.h"
 #include "lineb/KTV_Data.h"
+#include "lineb/OutputGroups.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
@@ -100,16 +101,16 @@ void CDSP827View::OnMixToggle(UINT id)
 
 void CDSP827View::SetOutputGroup(int g, int n)
 {
-    JoinLinkGroup(g, n, g_outputLinkGroup, kOutputCount, [this](int from, int to) {
-        CopyOutputSettings(from, to);
-        if (to == g_selectedOutput) {
+    for (const SGroupCopy& copy : COutputGroups::Join(m_pModel, g, n, m_bConnected)) {
+        QueueCopiedBlock(copy.to, copy.frame);
+        if (copy.to == g_selectedOutput) {
             RefreshCrossoverControls();
             if (COutputDlg* page = GetOutputPage())
                 page->LoadSelectedOutput();
         }
-        RefreshOutputStrip(to);
+        RefreshOutputStrip(copy.to);
         m_graph.Redraw(-1);
-    });
+    }
 }
 
 void CDSP827View::OnGroupComboChanged(int n)
@@ -132,20 +133,14 @@ void CDSP827View::OnGroupComboCommand(UINT id)
 
 void CDSP827View::CopyOutputSettings(int a, int b)
 {
-    ::CKTV_OutData* from = m_pModel ? m_pModel->GetOutputChannel(a) : nullptr;
-    ::CKTV_OutData* to = m_pModel ? m_pModel->GetOutputChannel(b) : nullptr;
-    if (!from || !to)
-        return;
-    to->CopyFrom(*from);
-    if (!m_bConnected)
+    QueueCopiedBlock(b, COutputGroups::CopySettings(m_pModel, a, b, m_bConnected));
+}
+
+void CDSP827View::QueueCopiedBlock(int b, CSendData* block)
+{
+    if (!block)
         return;
     std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-    CSendData* block = nullptr;
-    {
-        CModelLock model;
-        to->PackAllToImage();
-        block = BuildBlockFrame(0, kBlockOutput, b, TRUE, 1);
-    }
     QueueOutputBlock(b, block);
 }
 
@@ -179,11 +174,7 @@ void CDSP827View::RefreshOutputStrip(int n)
 
 void CDSP827View::ClearOutputLinks()
 {
-    if (m_pModel)
-        m_pModel->InitOutputLinks();
-    else
-        for (int i = 0; i < kOutputCount; ++i)
-            g_outputLinkGroup[i] = i;
+    COutputGroups::SeparateAll(m_pModel);
     for (int i = 0; i < kOutputCount; ++i)
         if (i != g_selectedOutput)
             m_btnOutputName[i].SetState(FALSE);
@@ -203,8 +194,8 @@ void CDSP827View::OnLinkPairButton(UINT id)
     const int selected = g_selectedOutput;
     if (key.GetState()) {
         // Unlinked: each keeps the settings it has; nothing is sent.
-        g_outputLinkGroup[a] = a;
-        g_outputLinkGroup[b] = b;
+        COutputGroups::Separate(a);
+        COutputGroups::Separate(b);
         key.SetState(FALSE);
         if (selected != a)
             m_btnOutputName[a].SetState(FALSE);
@@ -250,10 +241,8 @@ void CDSP827View::LinkOutputPair(int pair, int side)
     MuteLinkGroup(r, TRUE);
     // The joiner was not muted, but the restore below covers the whole new
     // group: it gets back its own switch, saved here.
-    if (m_bConnected && m_pModel) {
-        if (::CKTV_OutData* joiner = m_pModel->GetOutputChannel(j))
-            m_nMutedOn[j] = joiner->IsChannelOn();
-    }
+    if (m_bConnected)
+        m_outputGroups.KeepSwitch(m_pModel, j);
     SetOutputGroup(r, j);
     showPartners();
     MuteLinkGroup(r, FALSE);
@@ -284,17 +273,16 @@ void CDSP827View::LinkAllOutputs(int r)
         key.SetState(TRUE);
     {
         std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-        for (int i = 0; i < kOutputCount; ++i)
-            g_outputLinkGroup[i] = r;
+        COutputGroups::JoinAll(r);
         MuteLinkGroup(r, TRUE);
-        for (int i = 0; i < kOutputCount; ++i) {
-            CopyOutputSettings(r, i);
-            if (i == selected) {
+        for (const SGroupCopy& copy : COutputGroups::CopyToAll(m_pModel, r, m_bConnected)) {
+            QueueCopiedBlock(copy.to, copy.frame);
+            if (copy.to == selected) {
                 RefreshCrossoverControls();
                 if (COutputDlg* page = GetOutputPage())
                     page->LoadSelectedOutput();
             }
-            RefreshOutputStrip(i);
+            RefreshOutputStrip(copy.to);
         }
         MuteLinkGroup(r, FALSE);
     }
