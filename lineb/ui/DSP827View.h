@@ -62,8 +62,6 @@ public:
     static constexpr UINT kHighPassSlopeList = 5515;
     static constexpr UINT kLowPassDesignList = 5516;
     static constexpr UINT kLowPassSlopeList = 5517;
-    // Wait between stopping the worker and closing the device.
-    static constexpr DWORD kCloseSettleMs = 500;
     CDSP827View();
     ~CDSP827View() override;
 
@@ -99,10 +97,6 @@ public:
     // Starts the worker on the data cycle (the firmware cycle during an
     // upgrade) unless one runs; the link is in use from here.
     void StartLink(int unused = 0);
-    // Opens the first present processor of ours; TRUE when open.
-    BOOL OpenHidDevice();
-    // Closes the device and opens it again.
-    BOOL ReopenHidDevice();
     // Closes the device and empties what showed the processor.
     void DisconnectUsb();
     // The connect key: closes a running link, or opens one.
