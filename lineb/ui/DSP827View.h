@@ -15,6 +15,7 @@
 #include "lineb/ui/BitButton.h"
 #include "lineb/ui/BitmapSlider.h"
 #include "lineb/ui/ComBoxBtn.h"
+#include "lineb/ui/CrossoverPanel.h"
 #include "lineb/ui/DisplayDlg.h"
 #include "lineb/ui/FontStatic.h"
 #include "lineb/ui/GradientProgressCtrl.h"
@@ -46,6 +47,7 @@ class CDSP827View : public CFormView,
                     public ILinkForm,
                     public IEngineUi,
                     public IOutputPageHost,
+                    public ICrossoverPanelHost,
                     public ISystemItemQueue,
                     public IProgramListOwner {
     DECLARE_DYNCREATE(CDSP827View)
@@ -55,13 +57,8 @@ public:
     static constexpr UINT kGraphId = 1000;
     static constexpr UINT kConnectId = 1413;
     static constexpr UINT kTabId = 1368;
-    // The list ids of the drop-down selectors (delay unit; crossover design
-    // and slope, high-pass then low-pass).
+    // The delay unit selector's list id.
     static constexpr UINT kDelayUnitList = 2060;
-    static constexpr UINT kHighPassDesignList = 5514;
-    static constexpr UINT kHighPassSlopeList = 5515;
-    static constexpr UINT kLowPassDesignList = 5516;
-    static constexpr UINT kLowPassSlopeList = 5517;
     CDSP827View();
     ~CDSP827View() override;
 
@@ -225,14 +222,6 @@ public:
     CNumEdit m_editDelay[kOutputCount];                // 2300 + n
     CNumSpin m_spinDelay[kOutputCount];                // delaySpinBase + n
     CXPButton m_btnSourceMix[4][kOutputCount];         // 2313 + 6 * row + n
-    CNumEdit m_editHighPass;                           // 5500
-    CNumSpin m_spinHighPass;                           // 5501
-    CNumEdit m_editLowPass;                            // 5502
-    CNumSpin m_spinLowPass;                            // 5503
-    CComBoxBtn m_comboHighPassDesign;                  // 5510
-    CComBoxBtn m_comboHighPassSlope;                   // 5511
-    CComBoxBtn m_comboLowPassDesign;                   // 5512
-    CComBoxBtn m_comboLowPassSlope;                    // 5513
     CXPButton m_btnOutputOn[kOutputCount];             // 6052 + n
     CXPButton m_btnOutputName[kOutputCount];           // 6703 + n
     CComboBox m_comboOutput[kOutputCount];             // 8600 + n
@@ -323,24 +312,8 @@ public:
     // form, the model and the curve display.
     void CreateOutputPage();
     COutputDlg* GetOutputPage() const { return m_pOutputPage.get(); }
-    // The selected output's crossover into the selectors and frequency
-    // fields, its all-bypassed state into 2299.
-    void RefreshCrossoverControls();
-    // The selectors 5510..5513 (also through their lists) and the frequency
-    // fields: the selected output and every output linked with it.
-    void OnHighPassDesignChanged();
-    void OnHighPassSlopeChanged();
-    void OnLowPassDesignChanged();
-    void OnLowPassSlopeChanged();
-    void OnHighPassFreqChanged();
-    void OnLowPassFreqChanged();
-    // The selected output's value to the outputs linked with it.
-    void SyncLinkedHighPassDesign();
-    void SyncLinkedHighPassFreq();
-    void SyncLinkedHighPassSlope();
-    void SyncLinkedLowPassDesign();
-    void SyncLinkedLowPassFreq();
-    void SyncLinkedLowPassSlope();
+    // The selected output's crossover controls (5500..5503, 5510..5513).
+    CCrossoverPanel& Crossover() { return m_crossover; }
     // 1826 from a selector's list: wParam the list, lParam the entry.
     LRESULT OnDropListSelect(WPARAM wParam, LPARAM lParam);
     // "Reset" 2228: asks, then resets the selected output's link group.
@@ -363,6 +336,9 @@ public:
     void ShowBypassAllMirror(BOOL all) override;
     BOOL IsBypassAllMirrorOn() const override;
     CWnd* GetFormWnd() override { return this; }
+    // ICrossoverPanelHost (with the two above).
+    CKTV_Data* GetFormModel() const override;
+    void RedrawCurve(int point) override;
 
     // ---- listening positions and delays (words 0..960 of 1/48 ms) ----
     static constexpr int kDelayWordMax = 960;
@@ -511,23 +487,19 @@ public:
 protected:
     // The link groups' mutes (each output's on switch while held off).
     COutputGroups m_outputGroups;
-    // What the crossover controls last showed or took.
-    int m_nHighPassDesign = 0, m_nHighPassSlope = 0, m_nHighPassFreq = 0;
-    int m_nLowPassDesign = 0, m_nLowPassSlope = 0, m_nLowPassFreq = 0;
-    CFilter* m_pHighPass = nullptr;
-    CFilter* m_pLowPass = nullptr;
     std::unique_ptr<COutputDlg> m_pOutputPage;
 
 private:
-    ::CKTV_OutData* SelectedOutput() const;
     void ResetGroupEqBatch();
     void ReloadAfterReset();
-    void OnCrossoverSelector(CComBoxBtn& box, BOOL highPass, BOOL slope);
-    void OnCrossoverFreq(BOOL highPass);
-    void SyncLinkedCrossover(BOOL highPass, int (CFilter::*get)() const, void (CFilter::*set)(int, BOOL));
-    // op on filter index of every output linked with the selected one.
-    template <typename TOp>
-    void ForLinkedOutputs(int index, TOp op);
+    // The crossover controls' commands, handed to the panel.
+    void OnHighPassDesignChanged();
+    void OnHighPassSlopeChanged();
+    void OnLowPassDesignChanged();
+    void OnLowPassSlopeChanged();
+    void OnHighPassFreqChanged();
+    void OnLowPassFreqChanged();
+    CCrossoverPanel m_crossover{*this};
 
 
 protected:

@@ -62,12 +62,6 @@ void CmdRefill(CComBoxBtn& box, const char* const (&texts)[N])
     box.SetCurSel(selected);
 }
 
-const char* const kCmdDesignsEn[] = {"Link_Ril", "Bessel", "Butter_W"};
-const char* const kCmdDesignsCn[] = {"宁克", "贝塞尔", "巴特沃斯"};
-const char* const kCmdSlopesEn[] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-                                    "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"};
-const char* const kCmdSlopesCn[] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-                                    "36dB/Oct", "42dB/Oct", "48dB/Oct", "关闭"};
 const char* const kCmdUnitsEn[] = {"Ms", "Cm", "In"};
 const char* const kCmdUnitsCn[] = {"毫秒", "厘米", "英寸"};
 
@@ -189,10 +183,7 @@ void CDSP827View::ApplyLanguage()
     CmdSetLook(m_btnLink[0], kCmdLink12Look, chinese);
     CmdSetLook(m_btnLink[3], kCmdLinkAllLook, chinese);
 
-    CmdRefill(m_comboHighPassDesign, chinese ? kCmdDesignsCn : kCmdDesignsEn);
-    CmdRefill(m_comboLowPassDesign, chinese ? kCmdDesignsCn : kCmdDesignsEn);
-    CmdRefill(m_comboHighPassSlope, chinese ? kCmdSlopesCn : kCmdSlopesEn);
-    CmdRefill(m_comboLowPassSlope, chinese ? kCmdSlopesCn : kCmdSlopesEn);
+    m_crossover.ApplyLanguage(chinese);
     CmdRefill(m_comboDelayUnit, chinese ? kCmdUnitsCn : kCmdUnitsEn);
     m_comboDelayUnit.SetCurSel(g_delayUnit);
 

@@ -26,12 +26,10 @@ constexpr COLORREF kFormTabBack = 0xEEE4E3;
 constexpr COLORREF kFormPositionText = RGB(255, 0, 0);
 constexpr COLORREF kFormVersionBack = RGB(255, 0, 0);
 constexpr COLORREF kFormModelText = 0xACACAE;
-// Levels: codes 0..60 read as code - 60 dB (kind 25); delays 0..960;
-// crossover frequencies in Hz (kind 8).
+// Levels: codes 0..60 read as code - 60 dB (kind 25); delays 0..960.
 constexpr int kFormLevelMax = 60;
 constexpr int kFormLevelKind = 25;
 constexpr int kFormDelayMax = 960;
-constexpr int kFormCrossoverKind = 8;
 // The crossover slopes' lists: 12 to 48 dB/Oct and OFF, or 12 and 24 only.
 constexpr int kFormFullSlopeSet = 0;
 constexpr int kFormShortSlopeSet = 1;
@@ -112,14 +110,7 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
     bindAll(form.delaySpinBase, m_spinDelay);
     for (UINT row = 0; form.hasMixToggles && row < 4; ++row)
         bindAll(2313 + kOutputCount * row, m_btnSourceMix[row]);
-    DDX_Control(pDX, 5500, m_editHighPass);
-    DDX_Control(pDX, 5501, m_spinHighPass);
-    DDX_Control(pDX, 5502, m_editLowPass);
-    DDX_Control(pDX, 5503, m_spinLowPass);
-    DDX_Control(pDX, 5510, m_comboHighPassDesign);
-    DDX_Control(pDX, 5511, m_comboHighPassSlope);
-    DDX_Control(pDX, 5512, m_comboLowPassDesign);
-    DDX_Control(pDX, 5513, m_comboLowPassSlope);
+    m_crossover.Bind(pDX);
     bindAll(6052, m_btnOutputOn);
     bindAll(6703, m_btnOutputName);
     bindAll(8600, m_comboOutput);
@@ -255,37 +246,7 @@ void CDSP827View::InitControls()
     for (CXPButton& on : m_btnOutputOn)
         on.SetBitmaps(235, 234, 234, 236, 236, 236);
 
-    // The crossover: designs and slopes of the selected output.
-    static const char* const kDesigns[] = {"宁克", "贝塞尔", "巴特沃斯"};
-    static const char* const kSlopes[] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-                                          "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"};
-    struct SCrossoverList {
-        CComBoxBtn* box;
-        UINT list;
-        bool slopes;
-    };
-    const SCrossoverList lists[] = {{&m_comboHighPassDesign, kHighPassDesignList, false},
-                                    {&m_comboHighPassSlope, kHighPassSlopeList, true},
-                                    {&m_comboLowPassDesign, kLowPassDesignList, false},
-                                    {&m_comboLowPassSlope, kLowPassSlopeList, true}};
-    for (const SCrossoverList& l : lists) {
-        l.box->SetBitmaps(240, 241);
-        l.box->EnableMouseMoveNotify(TRUE);
-        l.box->CreateDropList(this, l.list);
-        l.box->ResetContent();
-        if (l.slopes) {
-            for (const char* text : kSlopes)
-                l.box->AddString(text);
-        } else {
-            for (const char* text : kDesigns)
-                l.box->AddString(text);
-        }
-    }
-    for (auto [edit, spin] : {std::pair{&m_editHighPass, &m_spinHighPass}, std::pair{&m_editLowPass, &m_spinLowPass}}) {
-        edit->SetKind(kFormCrossoverKind, "");
-        spin->SetBuddy(edit);
-        spin->SetRange32(20, 20000);
-    }
+    m_crossover.InitControls();
 
     // The version stays the label's window text only; what it draws is
     // empty until the processor reports its UI mode.

@@ -104,7 +104,7 @@ void CDSP827View::SetOutputGroup(int g, int n)
     for (const SGroupCopy& copy : COutputGroups::Join(m_pModel, g, n, m_bConnected)) {
         QueueCopiedBlock(copy.to, copy.frame);
         if (copy.to == g_selectedOutput) {
-            RefreshCrossoverControls();
+            m_crossover.Refresh();
             if (COutputDlg* page = GetOutputPage())
                 page->LoadSelectedOutput();
         }
@@ -278,7 +278,7 @@ void CDSP827View::LinkAllOutputs(int r)
         for (const SGroupCopy& copy : COutputGroups::CopyToAll(m_pModel, r, m_bConnected)) {
             QueueCopiedBlock(copy.to, copy.frame);
             if (copy.to == selected) {
-                RefreshCrossoverControls();
+                m_crossover.Refresh();
                 if (COutputDlg* page = GetOutputPage())
                     page->LoadSelectedOutput();
             }

@@ -231,7 +231,7 @@ void CDSP827View::SelectOutput(int n)
     g_selectedOutput = n;
     if (COutputDlg* page = GetOutputPage())
         page->ShowOutput(n);
-    RefreshCrossoverControls();
+    m_crossover.Refresh();
     m_graph.ShowOutputChannel(n);
     m_graph.SetMode(CFStatic::modeOutput);
 }
@@ -257,16 +257,8 @@ void CDSP827View::ApplyCurvePoint(int point)
     CFilter* filter = !out ? nullptr : point == kStripHighPassPoint ? out->GetHighPass() : out->GetLowPass();
     if (!filter)
         return;
-    CNumSpin& spin = point == kStripHighPassPoint ? m_spinHighPass : m_spinLowPass;
-    {
-        // The filter's frequency as the curve left it, shown as a load shows it.
-        CRefreshScope refresh;
-        spin.SetPos(static_cast<int>(filter->GetFreq()));
-    }
-    if (point == kStripHighPassPoint)
-        SyncLinkedHighPassFreq();
-    else
-        SyncLinkedLowPassFreq();
+    // The filter's frequency as the curve left it, shown as a load shows it.
+    m_crossover.TakeCurveFrequency(point == kStripHighPassPoint, static_cast<int>(filter->GetFreq()));
     m_graph.Redraw(-1);
 }
 
@@ -305,7 +297,7 @@ void CDSP827View::RefreshAllControls()
     }
     // A program loaded or read starts unlinked.
     ClearOutputLinks();
-    RefreshCrossoverControls();
+    m_crossover.Refresh();
     m_graph.Redraw(-1);
 }
 

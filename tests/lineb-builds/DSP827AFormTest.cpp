@@ -283,7 +283,7 @@ TEST_F(DSP827AFormTest, SeatMapKeysChooseAsTheNameKeysDoInModesOneAndTwo)
 {
     auto chosen = [&] {
         std::vector<int> state = {view->GetCurrentOutput(), lineb::g_selectedOutput, view->m_graph.GetOutputIndex(),
-                                  view->m_spinHighPass.GetPos()};
+                                  view->Crossover().m_spinHighPass.GetPos()};
         for (int i = 0; i < lineb::kOutputCount; ++i) {
             state.push_back(view->m_btnChannel[i].GetState());
             state.push_back(view->m_btnOutputName[i].GetState());
@@ -314,7 +314,7 @@ TEST_F(DSP827AFormTest, SeatMapKeysChooseAsTheNameKeysDoInModesOneAndTwo)
         EXPECT_EQ(chosen(), byName);
         if (mode == 1 || mode == 2) {
             EXPECT_EQ(view->GetCurrentOutput(), 4);
-            EXPECT_EQ(view->m_spinHighPass.GetPos(), 150);
+            EXPECT_EQ(view->Crossover().m_spinHighPass.GetPos(), 150);
         } else {
             EXPECT_EQ(chosen(), before);
         }

@@ -189,10 +189,10 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         keys.push_back({"polarity", &view->m_btnPolarity[n], {3320, 3322}, {3324, 3326}});
     }
     // Selections the switch must keep.
-    view->m_comboHighPassDesign.SetCurSel(2);
-    view->m_comboHighPassSlope.SetCurSel(7);
-    view->m_comboLowPassDesign.SetCurSel(1);
-    view->m_comboLowPassSlope.SetCurSel(3);
+    view->Crossover().m_comboHighPassDesign.SetCurSel(2);
+    view->Crossover().m_comboHighPassSlope.SetCurSel(7);
+    view->Crossover().m_comboLowPassDesign.SetCurSel(1);
+    view->Crossover().m_comboLowPassSlope.SetCurSel(3);
     lineb::g_delayUnit = 2;
     view->m_editVolume[4].SetValue(0);
 
@@ -236,13 +236,13 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         EXPECT_EQ(testsupport::Text(view->m_btnProgram), c.program);
         EXPECT_EQ(testsupport::Text(view->m_btnHelp), c.about);
         EXPECT_EQ(testsupport::Text(view->m_labelPosName), c.name);
-        EXPECT_EQ(view->m_comboHighPassDesign.GetCurSel(), 2);
-        EXPECT_EQ(view->m_comboHighPassSlope.GetCurSel(), 7);
-        EXPECT_EQ(view->m_comboLowPassDesign.GetCurSel(), 1);
-        EXPECT_EQ(view->m_comboLowPassSlope.GetCurSel(), 3);
+        EXPECT_EQ(view->Crossover().m_comboHighPassDesign.GetCurSel(), 2);
+        EXPECT_EQ(view->Crossover().m_comboHighPassSlope.GetCurSel(), 7);
+        EXPECT_EQ(view->Crossover().m_comboLowPassDesign.GetCurSel(), 1);
+        EXPECT_EQ(view->Crossover().m_comboLowPassSlope.GetCurSel(), 3);
         EXPECT_EQ(view->m_comboDelayUnit.GetCurSel(), 2);
-        EXPECT_EQ(CmdListText(view->m_comboHighPassDesign, 2), c.design);
-        EXPECT_EQ(CmdListText(view->m_comboLowPassSlope, 7), c.slopeOff);
+        EXPECT_EQ(CmdListText(view->Crossover().m_comboHighPassDesign, 2), c.design);
+        EXPECT_EQ(CmdListText(view->Crossover().m_comboLowPassSlope, 7), c.slopeOff);
         EXPECT_EQ(CmdListText(view->m_comboDelayUnit, 2), c.unit);
         EXPECT_EQ(testsupport::Text(view->m_editVolume[4]), c.levelOff);
 

@@ -67,14 +67,14 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
         {2284, &v.m_labelModel, &clear, true},
         {2299, &v.m_btnEqBypass, &key, true},
         {2306, &v.m_btnEqCommand, &key, true},
-        {5500, &v.m_editHighPass, &edit, true},
-        {5501, &v.m_spinHighPass, &spin, false},
-        {5502, &v.m_editLowPass, &edit, true},
-        {5503, &v.m_spinLowPass, &spin, false},
-        {5510, &v.m_comboHighPassDesign, &selector, true},
-        {5511, &v.m_comboHighPassSlope, &selector, true},
-        {5512, &v.m_comboLowPassDesign, &selector, true},
-        {5513, &v.m_comboLowPassSlope, &selector, true},
+        {5500, &v.Crossover().m_editHighPass, &edit, true},
+        {5501, &v.Crossover().m_spinHighPass, &spin, false},
+        {5502, &v.Crossover().m_editLowPass, &edit, true},
+        {5503, &v.Crossover().m_spinLowPass, &spin, false},
+        {5510, &v.Crossover().m_comboHighPassDesign, &selector, true},
+        {5511, &v.Crossover().m_comboHighPassSlope, &selector, true},
+        {5512, &v.Crossover().m_comboLowPassDesign, &selector, true},
+        {5513, &v.Crossover().m_comboLowPassSlope, &selector, true},
         {8800, &v.m_btnLanguage, &key, false},
         {8801, &v.m_btnProgram, &key, true},
         {8802, &v.m_btnSystem, &key, true},
@@ -237,8 +237,8 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
 
     // The crossover: frequency edits in Hz over 20..20000 and the four
     // selectors with their lists.
-    for (auto [edit, spin] : {std::pair{&view->m_editHighPass, &view->m_spinHighPass},
-                              std::pair{&view->m_editLowPass, &view->m_spinLowPass}}) {
+    for (auto [edit, spin] : {std::pair{&view->Crossover().m_editHighPass, &view->Crossover().m_spinHighPass},
+                              std::pair{&view->Crossover().m_editLowPass, &view->Crossover().m_spinLowPass}}) {
         EXPECT_EQ(edit->GetKind(), 8);
         EXPECT_EQ(spin->GetBuddy(), edit);
         EXPECT_EQ(edit->GetMinimum(), 20);
@@ -258,10 +258,10 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
     const std::vector<std::string> units =
         cn ? std::vector<std::string>{"毫秒", "厘米", "英寸"} : std::vector<std::string>{"Ms", "Cm", "In"};
     const SList lists[] = {{&view->m_comboDelayUnit, 2060, units},
-                           {&view->m_comboHighPassDesign, 5514, designs},
-                           {&view->m_comboHighPassSlope, 5515, slopes},
-                           {&view->m_comboLowPassDesign, 5516, designs},
-                           {&view->m_comboLowPassSlope, 5517, slopes}};
+                           {&view->Crossover().m_comboHighPassDesign, 5514, designs},
+                           {&view->Crossover().m_comboHighPassSlope, 5515, slopes},
+                           {&view->Crossover().m_comboLowPassDesign, 5516, designs},
+                           {&view->Crossover().m_comboLowPassSlope, 5517, slopes}};
     for (const SList& l : lists) {
         EXPECT_EQ(l.box->GetReportId(), l.list);
         ASSERT_NE(l.box->GetDropWnd(), nullptr) << l.list;
@@ -276,7 +276,7 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
     EXPECT_EQ(view->m_comboDelayUnit.GetCurSel(), lineb::g_delayUnit);
     // The selectors' faces: the delay unit's picture 449, the crossover's 240.
     for (auto [box, picture] :
-         {std::pair{&view->m_comboDelayUnit, 449u}, std::pair{&view->m_comboHighPassDesign, 240u}}) {
+         {std::pair{&view->m_comboDelayUnit, 449u}, std::pair{&view->Crossover().m_comboHighPassDesign, 240u}}) {
         QImage face;
         ASSERT_TRUE(LoadResourceImage(RT_BITMAP, picture, face));
         const QRgb want = face.pixel(3, face.height() / 2);

@@ -365,24 +365,24 @@ TEST_F(DSP827StripsTest, DraggedCrossoverPointsShowTheirFrequencyOnTheSelectedOu
 {
     Command(6706);  // output 3
     ::CKTV_OutData* out = Out(3);
-    const CString highPass = Text(view->m_editHighPass);
+    const CString highPass = Text(view->Crossover().m_editHighPass);
     out->GetHighPass()->SetFreq(120, FALSE);
     out->GetLowPass()->SetFreq(8000, FALSE);
 
     // Not on the output page, or a band point: nothing here.
     lineb::g_currentPage = 0;
     view->SendMessage(WM_GRAPH_BAND_CHANGED, 31, 0);
-    EXPECT_EQ(Text(view->m_editHighPass), highPass);
+    EXPECT_EQ(Text(view->Crossover().m_editHighPass), highPass);
     lineb::g_currentPage = 3;
     view->SendMessage(WM_GRAPH_BAND_CHANGED, 5, 0);
     view->SendMessage(WM_GRAPH_BAND_CHANGED, 40, 0);
-    EXPECT_EQ(Text(view->m_editHighPass), highPass);
+    EXPECT_EQ(Text(view->Crossover().m_editHighPass), highPass);
 
     view->SendMessage(WM_GRAPH_BAND_CHANGED, 31, 0);
-    EXPECT_EQ(view->m_spinHighPass.GetPos(), 120);
-    EXPECT_EQ(Text(view->m_editHighPass), "120Hz");
+    EXPECT_EQ(view->Crossover().m_spinHighPass.GetPos(), 120);
+    EXPECT_EQ(Text(view->Crossover().m_editHighPass), "120Hz");
     view->SendMessage(WM_GRAPH_BAND_CHANGED, 32, 0);
-    EXPECT_EQ(view->m_spinLowPass.GetPos(), 8000);
+    EXPECT_EQ(view->Crossover().m_spinLowPass.GetPos(), 8000);
     EXPECT_TRUE(boxes.empty());
 }
 
