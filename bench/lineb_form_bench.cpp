@@ -301,7 +301,7 @@ void BM_LineBFormLinkAllReset(benchmark::State& state)
         [](CFormBenchSession& s) {
             for (int o = 0; o < lineb::kOutputCount; ++o)
                 lineb::g_outputLinkGroup[o] = 0;
-            s.view->m_btnLink[3].SetState(TRUE);
+            s.view->Mixing().m_btnLink[3].SetState(TRUE);
         },
         [](CFormBenchSession& s) { s.view->SendMessage(WM_COMMAND, kFormBenchResetKey, 0); },
         [](CFormBenchSession& s) {

@@ -18,6 +18,7 @@
 #include "lineb/ui/CrossoverPanel.h"
 #include "lineb/ui/DisplayDlg.h"
 #include "lineb/ui/FontStatic.h"
+#include "lineb/ui/MixingPanel.h"
 #include "lineb/ui/GradientProgressCtrl.h"
 #include "lineb/ui/NumEdit.h"
 #include "lineb/ui/NumSpin.h"
@@ -48,6 +49,7 @@ class CDSP827View : public CFormView,
                     public IEngineUi,
                     public IOutputPageHost,
                     public ICrossoverPanelHost,
+                    public IMixingPanelHost,
                     public ISystemItemQueue,
                     public IProgramListOwner {
     DECLARE_DYNCREATE(CDSP827View)
@@ -211,7 +213,6 @@ public:
     CBitmapSlider m_sliderMaster;                      // 2227
     CXPButton m_btnResetEq;                            // 2228
     CXPButton m_btnEditDelay;                          // 2246
-    CXPButton m_btnLink[4];                            // 2247..2250
     CXPButton m_btnMasterOn;                           // 2280
     CXPButton m_btnClose;                              // 2281
     CXPButton m_btnMinimize;                           // 2282
@@ -221,10 +222,8 @@ public:
     CXPButton m_btnEqCommand;                          // 2306
     CNumEdit m_editDelay[kOutputCount];                // 2300 + n
     CNumSpin m_spinDelay[kOutputCount];                // delaySpinBase + n
-    CXPButton m_btnSourceMix[4][kOutputCount];         // 2313 + 6 * row + n
     CXPButton m_btnOutputOn[kOutputCount];             // 6052 + n
     CXPButton m_btnOutputName[kOutputCount];           // 6703 + n
-    CComboBox m_comboOutput[kOutputCount];             // 8600 + n
     CNumEdit m_editVolume[kOutputCount];               // 8630 + n
     CNumSpin m_spinVolume[kOutputCount];               // 8640 + n
     CBitmapSlider m_sliderVolume[kOutputCount];        // 8650 + n
@@ -325,8 +324,6 @@ public:
     // 2299 and 2306 hand the page its all-bypass and mode switches.
     void OnBypassAllButton();
     void OnEqModeButton();
-    // Whether output n closes its link group (the first link key on decides).
-    BOOL IsLinkGroupEnd(int n) const;
     // IOutputPageHost. Nothing is queued while the link is closed.
     void MuteLinkGroup(int output, BOOL mute) override;
     void SendOutputBlock(int output) override;
@@ -433,56 +430,33 @@ public:
     BOOL OnDelaySpinCommand(UINT id);
 
     // ---- sound mixing, output links, the window's drag and title keys ----
-    static constexpr UINT kMixToggleBase = 2313;  // + 6 * (input - 1) + output
-    static constexpr UINT kLinkKeyBase = 2247;    // pairs 0..2, then all six
-    static constexpr UINT kGroupComboBase = 8600;
+    static constexpr UINT kMixToggleBase = CMixingPanel::kMixToggleBase;
+    static constexpr UINT kLinkKeyBase = CMixingPanel::kLinkKeyBase;
+    static constexpr UINT kGroupComboBase = CMixingPanel::kGroupComboBase;
     static constexpr UINT kCloseKey = 2281;
     static constexpr UINT kMinimizeKey = 2282;
-    // A mix level put in by a toggle.
-    static constexpr int kMixLevelOn = 100;
-    // Input k of output n in or out of its mix: a level other than 0 goes
-    // to 0, 0 goes to 100; the toggle shows it. Linked outputs keep theirs.
-    void ToggleMixSource1(int n);
-    void ToggleMixSource2(int n);
-    void ToggleMixSource3(int n);
-    void ToggleMixSource4(int n);
-    void OnMixToggle(UINT id);
-    // Output n joins link group g and takes the settings of the group's
-    // other members (the last in index order wins); nothing when it is in g.
-    void SetOutputGroup(int g, int n);
-    // Combo 8600+n's choice as output n's group.
-    void OnGroupComboChanged(int n);
-    void OnGroupComboCommand(UINT id);
-    // Output b takes output a's settings (not its name, on switch or mix);
-    // with a link open its block is queued, the link group's last one
-    // marked as the end of a transfer.
-    void CopyOutputSettings(int a, int b);
+    // The source-mix toggles, link keys and group selectors.
+    CMixingPanel& Mixing() { return m_mixing; }
     // Queues output n's whole-block frame (the caller holds
     // g_sendQueueLock); the link group's last one asks for the end notice
     // and shows the transfer window.
     void QueueOutputBlock(int n, CSendData* block);
-    // A copy's block (null: nothing) queued under g_sendQueueLock.
-    void QueueCopiedBlock(int b, CSendData* block);
     // Output n's polarity key, volume spin and fader from the model.
     void RefreshOutputStrip(int n);
-    // Every output alone; the link keys and the partners' select keys off.
-    void ClearOutputLinks();
-    // Link keys 2247..2249 (a pair, after asking which side leads) and 2250
-    // (all six, after asking which output leads); pressed again, unlinked.
-    void OnLinkPairButton(UINT id);
-    void OnLinkAllButton();
-    // What the keys do once answered: pair 0..2 linked with its first (side
-    // 0) or second output leading; all six linked with output r leading.
-    void LinkOutputPair(int pair, int side);
-    void LinkAllOutputs(int r);
     // The main window moves with a press dragged on the form's surface.
     BOOL IsDraggingWindow() const { return m_windowDrag.IsDragging(); }
     void OnMinimizeButton();
     // The worker stops, then the program closes.
     void OnCloseButton();
-    // The group the combos last chose.
-    int m_nLastGroupChoice = 0;
     CMainWindowDrag m_windowDrag;
+
+    // IMixingPanelHost (with MuteLinkGroup, RedrawCurve and GetFormWnd).
+    CKTV_Data* GetBoundModel() const override;
+    BOOL IsLinkOpen() const override;
+    void KeepOwnSwitch(int n) override;
+    void QueueCopiedBlock(int n, CSendData* block) override;
+    void ShowCopiedOutput(int n) override;
+    void ShowOutputSelected(int n, BOOL on) override;
 
 protected:
     // The link groups' mutes (each output's on switch while held off).
@@ -500,6 +474,14 @@ private:
     void OnHighPassFreqChanged();
     void OnLowPassFreqChanged();
     CCrossoverPanel m_crossover{*this};
+    // The mixing panel's commands.
+    void OnMixToggle(UINT id);
+    void OnGroupComboCommand(UINT id);
+    void OnLinkPairButton(UINT id);
+    void OnLinkAllButton();
+    // Whether output n closes its link group (the link keys decide).
+    BOOL IsLinkGroupEnd(int n) const;
+    CMixingPanel m_mixing{*this};
 
 
 protected:

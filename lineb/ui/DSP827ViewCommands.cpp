@@ -40,9 +40,6 @@ constexpr SCmdKeyLook kCmdBypassLook = {{8822, 8823, 8823, 8820, 8821, 8821}, {8
 constexpr SCmdKeyLook kCmdDelayLook = {{3350, 3351, 3351, 3350, 3351, 3351}, {3352, 3353, 3353, 3352, 3353, 3353}};
 constexpr SCmdKeyLook kCmdPolarityLook = {{3320, 3323, 3323, 3322, 3321, 3321},
                                           {3324, 3327, 3327, 3326, 3325, 3325}};
-constexpr SCmdKeyLook kCmdLink12Look = {{3330, 3330, 3330, 3331, 3331, 3331}, {3340, 3340, 3340, 3341, 3341, 3341}};
-constexpr SCmdKeyLook kCmdLink34Look = {{3332, 3332, 3332, 3333, 3333, 3333}, {3342, 3342, 3342, 3343, 3343, 3343}};
-constexpr SCmdKeyLook kCmdLinkAllLook = {{3336, 3336, 3336, 3337, 3337, 3337}, {3346, 3346, 3346, 3347, 3347, 3347}};
 
 void CmdSetLook(CXPButton& key, const SCmdKeyLook& look, bool chinese)
 {
@@ -179,9 +176,7 @@ void CDSP827View::ApplyLanguage()
         commands[c - 1]->Invalidate();
     }
     SetConnectButtonState(g_deviceConnected.load() == 1);
-    CmdSetLook(m_btnLink[1], kCmdLink34Look, chinese);
-    CmdSetLook(m_btnLink[0], kCmdLink12Look, chinese);
-    CmdSetLook(m_btnLink[3], kCmdLinkAllLook, chinese);
+    m_mixing.ApplyLanguage(chinese);
 
     m_crossover.ApplyLanguage(chinese);
     CmdRefill(m_comboDelayUnit, chinese ? kCmdUnitsCn : kCmdUnitsEn);

@@ -25,14 +25,6 @@ namespace {
 
 // The reset asks OK/Cancel in both languages.
 constexpr SPromptForm kXoverResetPrompt{MB_OKCANCEL, MB_OKCANCEL, 0, 0};
-// The link keys by the order in which they decide a group's end: "linkall"
-// (2250) ends at the sixth output, "link12" (2247) at the second, "link34"
-// (2248) at the fourth, "Link56" (2249) at the sixth.
-struct SXoverGroupEnd {
-    int key;
-    int lastOutput;
-};
-constexpr SXoverGroupEnd kXoverGroupEnds[] = {{3, 5}, {0, 1}, {1, 3}, {2, 5}};
 
 }  // namespace
 
@@ -137,14 +129,6 @@ LRESULT CDSP827View::OnDropListSelect(WPARAM wParam, LPARAM lParam)
 }
 
 // ------------------------------------------------------------ group transfers
-
-BOOL CDSP827View::IsLinkGroupEnd(int n) const
-{
-    for (const SXoverGroupEnd& e : kXoverGroupEnds)
-        if (m_btnLink[e.key].GetState())
-            return n == e.lastOutput ? TRUE : FALSE;
-    return FALSE;
-}
 
 void CDSP827View::MuteLinkGroup(int output, BOOL mute)
 {

@@ -97,7 +97,7 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 2227, m_sliderMaster);
     DDX_Control(pDX, 2228, m_btnResetEq);
     DDX_Control(pDX, 2246, m_btnEditDelay);
-    bindAll(2247, m_btnLink);
+    m_mixing.BindLinkKeys(pDX);
     DDX_Control(pDX, 2280, m_btnMasterOn);
     DDX_Control(pDX, 2281, m_btnClose);
     DDX_Control(pDX, 2282, m_btnMinimize);
@@ -108,12 +108,11 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
     bindAll(2300, m_editDelay);
     const SLineBFormSwitches& form = LineBBuild().form;
     bindAll(form.delaySpinBase, m_spinDelay);
-    for (UINT row = 0; form.hasMixToggles && row < 4; ++row)
-        bindAll(2313 + kOutputCount * row, m_btnSourceMix[row]);
+    m_mixing.BindMixToggles(pDX);
     m_crossover.Bind(pDX);
     bindAll(6052, m_btnOutputOn);
     bindAll(6703, m_btnOutputName);
-    bindAll(8600, m_comboOutput);
+    m_mixing.BindGroupCombos(pDX);
     bindAll(8630, m_editVolume);
     bindAll(8640, m_spinVolume);
     bindAll(8650, m_sliderVolume);
@@ -180,7 +179,6 @@ void CDSP827View::InitControls()
     m_labelPosition.SetTextColor(kFormPositionText);
     m_btnModeOpen.SetBitmaps(3362, 3361, 3360, 0, 0, 0);
     m_btnModeSave.SetBitmaps(3365, 3364, 3363, 0, 0, 0);
-    m_btnLink[2].SetBitmaps(3330, 3330, 3330, 3331, 3331, 3331);
 
     for (UINT n = 0; n < kOutputCount; ++n) {
         CXPButton& name = m_btnOutputName[n];
@@ -288,11 +286,7 @@ void CDSP827View::InitControls()
         g_pTransferDlg = m_pTransferDlg.get();
     }
 
-    if (LineBBuild().form.hasMixToggles) {
-        for (auto& row : m_btnSourceMix)
-            for (CXPButton& toggle : row)
-                toggle.SetBitmaps(383, 383, 383, 384, 384, 384);
-    }
+    m_mixing.InitControls();
 }
 
 void CDSP827View::SetupFiltersForMode1()

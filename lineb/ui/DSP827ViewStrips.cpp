@@ -206,11 +206,11 @@ void CDSP827View::SelectOutput(int n)
     if (n < 0 || n >= kOutputCount)
         return;
     const int c = m_nCurrentOutput;
-    const BOOL linkAll = m_btnLink[kStripLinkAll].GetState();
+    const BOOL linkAll = m_mixing.IsAllLinked();
     m_btnChannel[c].SetState(FALSE);
     m_btnLine[c].SetState(g_lineFlags[c] != 0);
     if (!linkAll) {
-        if (m_btnLink[c / 2].GetState()) {
+        if (m_mixing.IsPairLinked(c / 2)) {
             m_btnOutputName[c & ~1].SetState(FALSE);
             m_btnOutputName[c | 1].SetState(FALSE);
         } else {
@@ -223,7 +223,7 @@ void CDSP827View::SelectOutput(int n)
     m_btnLine[n].SetState(TRUE);
     if (!linkAll) {
         m_btnOutputName[n].SetState(TRUE);
-        if (m_btnLink[n / 2].GetState())
+        if (m_mixing.IsPairLinked(n / 2))
             m_btnOutputName[n ^ 1].SetState(TRUE);
     }
 
@@ -285,8 +285,7 @@ void CDSP827View::RefreshAllControls()
         m_btnPolarity[n].SetState(out->GetPolarity() != 0);
         StripShowLevel(m_spinVolume[n], m_sliderVolume[n], out->GetEffectiveGain());
         const int mixLevels[4] = {out->GetMixLevel1(), out->GetMixLevel2(), out->GetMixLevel3(), out->GetMixLevel4()};
-        for (int row = 0; form.hasMixToggles && row < 4; ++row)
-            m_btnSourceMix[row][n].SetState(mixLevels[row] != 0);
+        m_mixing.ShowMixLevels(n, mixLevels);
         if (form.delaySpinsFromOutputDelays)
             m_spinDelay[n].SetPos(out->GetDelay());
     }
@@ -296,7 +295,7 @@ void CDSP827View::RefreshAllControls()
             page->LoadSelectedOutput();
     }
     // A program loaded or read starts unlinked.
-    ClearOutputLinks();
+    m_mixing.ClearOutputLinks();
     m_crossover.Refresh();
     m_graph.Redraw(-1);
 }

@@ -180,9 +180,9 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         {"system", &view->m_btnSystem, {8722, 8722}, {8702, 8702}},
         {"report", &view->m_btnReport, {8723, 8723}, {8703, 8703}},
         {"about", &view->m_btnHelp, {8724, 8724}, {8704, 8704}},
-        {"link 1-2", &view->m_btnLink[0], {3330, 3331}, {3340, 3341}},
-        {"link 3-4", &view->m_btnLink[1], {3332, 3333}, {3342, 3343}},
-        {"link all", &view->m_btnLink[3], {3336, 3337}, {3346, 3347}},
+        {"link 1-2", &view->Mixing().m_btnLink[0], {3330, 3331}, {3340, 3341}},
+        {"link 3-4", &view->Mixing().m_btnLink[1], {3332, 3333}, {3342, 3343}},
+        {"link all", &view->Mixing().m_btnLink[3], {3336, 3337}, {3346, 3347}},
     };
     for (UINT n = 0; n < lineb::kOutputCount; ++n) {
         keys.push_back({"output select", &view->m_btnOutputName[n], {323 + n, 303 + n}, {423 + n, 403 + n}});

@@ -343,7 +343,7 @@ TEST_F(DSP827CrossoverTest, ALinkAllResetSendsSixMutesSixBlocksSixRestoresAndThe
 {
     ASSERT_NO_FATAL_FAILURE(ConnectQuietly());
     Link({0, 1, 2, 3, 4, 5});
-    view->m_btnLink[3].SetState(TRUE);
+    view->Mixing().m_btnLink[3].SetState(TRUE);
     {
         CModelLock lock;
         for (int o = 0; o < lineb::kOutputCount; ++o)
@@ -435,13 +435,13 @@ TEST_F(DSP827CrossoverTest, TheFirstLinkKeyOnDecidesWhichOutputEndsAGroup)
         std::vector<int> ends;
     } cases[] = {{{}, {}}, {{3}, {5}}, {{0}, {1}}, {{1}, {3}}, {{2}, {5}}, {{0, 1}, {1}}, {{3, 0}, {5}}};
     for (const auto& c : cases) {
-        for (CXPButton& key : view->m_btnLink)
+        for (CXPButton& key : view->Mixing().m_btnLink)
             key.SetState(FALSE);
         for (int k : c.keysOn)
-            view->m_btnLink[k].SetState(TRUE);
+            view->Mixing().m_btnLink[k].SetState(TRUE);
         for (int n = 0; n < lineb::kOutputCount; ++n) {
             const bool end = std::find(c.ends.begin(), c.ends.end(), n) != c.ends.end();
-            EXPECT_EQ(view->IsLinkGroupEnd(n) != 0, end) << n << " with " << c.keysOn.size() << " keys";
+            EXPECT_EQ(view->Mixing().IsLinkGroupEnd(n) != 0, end) << n << " with " << c.keysOn.size() << " keys";
         }
     }
 }

@@ -83,7 +83,7 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
     };
     for (UINT k = 0; k < 4; ++k) {
         c.push_back({2066 + k, &v.m_btnPosition[k], &key, false});
-        c.push_back({2247 + k, &v.m_btnLink[k], &key, k != 2});
+        c.push_back({2247 + k, &v.Mixing().m_btnLink[k], &key, k != 2});
     }
     for (UINT k = 0; k < 3; ++k)
         c.push_back({2285 + k, &v.m_btnDelayUnit[k], &typeid(lineb::CBitButton), false});
@@ -96,7 +96,7 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
             {2307 + n, &v.m_spinDelay[n], &spin, false},
             {6052 + n, &v.m_btnOutputOn[n], &key, true},
             {6703 + n, &v.m_btnOutputName[n], &key, true},
-            {8600 + n, &v.m_comboOutput[n], &typeid(CComboBox), false},
+            {8600 + n, &v.Mixing().m_comboOutput[n], &typeid(CComboBox), false},
             {8630 + n, &v.m_editVolume[n], &edit, true},
             {8640 + n, &v.m_spinVolume[n], &spin, false},
             {8650 + n, &v.m_sliderVolume[n], &fader, true},
@@ -107,7 +107,7 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
         };
         c.insert(c.end(), std::begin(perOutput), std::end(perOutput));
         for (UINT row = 0; row < 4; ++row)
-            c.push_back({2313 + kOutputCount * row + n, &v.m_btnSourceMix[row][n], &key, true});
+            c.push_back({2313 + kOutputCount * row + n, &v.Mixing().m_btnSourceMix[row][n], &key, true});
     }
     return c;
 }
@@ -184,7 +184,7 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         {"close", &view->m_btnClose, 446, 0},
         {"mode open", &view->m_btnModeOpen, 3362, 0},
         {"mode save", &view->m_btnModeSave, 3365, 0},
-        {"Link56", &view->m_btnLink[2], 3330, 3331},
+        {"Link56", &view->Mixing().m_btnLink[2], 3330, 3331},
         {"master on", &view->m_btnMasterOn, 238, 239},
         {"language", &view->m_btnLanguage, 8700, 8720},
     };
@@ -194,7 +194,7 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         keys.push_back({"on", &view->m_btnOutputOn[n], 235, 236});
         keys.push_back({"delay up", &view->m_btnDelayUp[n], 9020 + n, 0});
         keys.push_back({"delay down", &view->m_btnDelayDown[n], 9000 + n, 0});
-        for (auto& row : view->m_btnSourceMix)
+        for (auto& row : view->Mixing().m_btnSourceMix)
             keys.push_back({"source mix", &row[n], 383, 384});
     }
     for (lineb::CXPButton& position : view->m_btnPosition)
