@@ -16,6 +16,7 @@
 #include "lineb/ui/BitmapSlider.h"
 #include "lineb/ui/ComBoxBtn.h"
 #include "lineb/ui/CrossoverPanel.h"
+#include "lineb/ui/DelaysPanel.h"
 #include "lineb/ui/DisplayDlg.h"
 #include "lineb/ui/FontStatic.h"
 #include "lineb/ui/MixingPanel.h"
@@ -50,6 +51,7 @@ class CDSP827View : public CFormView,
                     public IOutputPageHost,
                     public ICrossoverPanelHost,
                     public IMixingPanelHost,
+                    public IDelaysPanelHost,
                     public ISystemItemQueue,
                     public IProgramListOwner {
     DECLARE_DYNCREATE(CDSP827View)
@@ -60,7 +62,7 @@ public:
     static constexpr UINT kConnectId = 1413;
     static constexpr UINT kTabId = 1368;
     // The delay unit selector's list id.
-    static constexpr UINT kDelayUnitList = 2060;
+    static constexpr UINT kDelayUnitList = CDelaysPanel::kDelayUnitList;
     CDSP827View();
     ~CDSP827View() override;
 
@@ -202,26 +204,17 @@ public:
     CFontStatic m_labelVersion;                        // 1873
     CXPButton m_btnPolarity[kOutputCount];             // 1944 + n
     CStatic m_picture;                                 // 1970
-    CComBoxBtn m_comboDelayUnit;                       // 2064
-    CXPButton m_btnPosition[4];                        // 2066..2069
-    CXPButton m_btnModeOpen;                           // 2070
-    CXPButton m_btnModeSave;                           // 2071
-    CFontStatic m_labelPosition;                       // 2072
     CXPButton m_btnLine[kOutputCount];                 // 2103 + n
     CNumEdit m_editMaster;                             // 2225
     CNumSpin m_spinMaster;                             // 2226
     CBitmapSlider m_sliderMaster;                      // 2227
     CXPButton m_btnResetEq;                            // 2228
-    CXPButton m_btnEditDelay;                          // 2246
     CXPButton m_btnMasterOn;                           // 2280
     CXPButton m_btnClose;                              // 2281
     CXPButton m_btnMinimize;                           // 2282
     CTransparentStatic m_labelModel;                   // 2284
-    CBitButton m_btnDelayUnit[3];                      // 2285..2287
     CXPButton m_btnEqBypass;                           // 2299
     CXPButton m_btnEqCommand;                          // 2306
-    CNumEdit m_editDelay[kOutputCount];                // 2300 + n
-    CNumSpin m_spinDelay[kOutputCount];                // delaySpinBase + n
     CXPButton m_btnOutputOn[kOutputCount];             // 6052 + n
     CXPButton m_btnOutputName[kOutputCount];           // 6703 + n
     CNumEdit m_editVolume[kOutputCount];               // 8630 + n
@@ -233,9 +226,6 @@ public:
     CXPButton m_btnReport;                             // 8803
     CXPButton m_btnHelp;                               // 8804
     CXPButton m_btnChannel[kOutputCount];              // 8900 + n
-    CXPButton m_btnDelayUp[kOutputCount];              // 8910 + n
-    CXPButton m_btnDelayDown[kOutputCount];            // 8920 + n
-    CFontStatic m_labelDelay[kOutputCount];            // 8960 + n
     // Arial 16 weight 900 (name field, model label), Arial 20 weight 500
     // (position label).
     CFont m_fontName;
@@ -337,50 +327,16 @@ public:
     CKTV_Data* GetFormModel() const override;
     void RedrawCurve(int point) override;
 
-    // ---- listening positions and delays (words 0..960 of 1/48 ms) ----
-    static constexpr int kDelayWordMax = 960;
-    // The delay word as text in milliseconds, inches, centimetres, and in
-    // g_delayUnit; in the interface's language.
-    static CString FormatDelayMs(int word);
-    static CString FormatDelayInch(int word);
-    static CString FormatDelayCm(int word);
-    static CString FormatDelay(int word);
-    // The delay unit (0..2): the unit buttons' look and the delay edits'
-    // kind; the delay labels keep their text.
-    void SetDelayUnit(int unit);
-    // Labels 8960+n: the current position's delays in g_delayUnit.
-    void RefreshDelayTexts();
-    // Word n of the current position; a changed word marks the block for
-    // sending while the link is open. TRUE when it changed.
-    BOOL SetPositionDelay(int word, int n);
-    // Edit 2300+n or its spin: the position's word and output n's delay.
-    void OnDelayEdit(int n);
-    // One step of output n's delay by the repeat count of its held button.
-    void IncreaseDelay(int n);
-    void DecreaseDelay(int n);
-    // 1325 from a held step button (wParam its id).
-    LRESULT OnStepRepeat(WPARAM wParam, LPARAM lParam);
-    // Buttons 2066+n: position n unless it is current.
-    void OnPositionButton(int n);
-    // The mode files: a file dialog, then one position's delays read into
-    // the block (made current) or the current one written. TRUE when done.
-    void OnModeFileOpen();
-    BOOL LoadModeFile();
-    void OnModeFileSave();
-    BOOL SaveModeFile();
+    // ---- listening positions and delays ----
+    static constexpr int kDelayWordMax = CDelaysPanel::kDelayWordMax;
+    // The delay edits, steps and labels, the positions and the delay unit.
+    CDelaysPanel& Delays() { return m_delays; }
     // The current position (0..3): send TRUE makes n current unless it is;
     // FALSE re-shows the current one.
     void SelectListeningPosition(int n, BOOL send);
-    // Makes n current, shows it and marks the block for sending.
-    void ApplyListeningPosition(int n);
-    // Label 2072: the name of position n (0..3).
-    void ShowPositionName(int n);
-    // Hidden button 2246: the delay manager, modal.
-    void OnDelayManagerButton();
-    // The current position's index, 0..3 whatever byte 48 holds.
-    static int GetCurrentPosition();
-    // Word n of position p (signed).
-    static int GetPositionWord(int p, int n);
+    // IDelaysPanelHost (with IsLinkOpen, QueueSystemItem and GetFormWnd).
+    CDSP827Doc* GetFormDocument() const override;
+    const CString& GetModeFilePattern(BOOL open) const override;
 
     // ---- channel strips and output selection ----
     // The document's model, kept for the strips (null without a document).
@@ -419,15 +375,6 @@ public:
     void ApplyCurvePoint(int point);
     // Every strip again from the model.
     void RefreshAllControls();
-
-    // ---- what a line-B build changes on the form (LineBBuild().form) ----
-    // The delay spins of every build and the source-mix toggles after them.
-    static constexpr UINT kDelaySpinIdFirst = 2307;
-    static constexpr UINT kDelaySpinIdLast = 2336;
-    // A command of that range: the build's delay spin n goes to
-    // OnDelayEdit(n). FALSE for a toggle's id in a build with toggles, so
-    // that the toggles' entries take it; any other id is taken and ignored.
-    BOOL OnDelaySpinCommand(UINT id);
 
     // ---- sound mixing, output links, the window's drag and title keys ----
     static constexpr UINT kMixToggleBase = CMixingPanel::kMixToggleBase;
@@ -492,10 +439,19 @@ protected:
     // 1178: the link is lost.
     LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
     void OnConnectClicked();
+    // The delay spins of every build and the source-mix toggles after them.
+    static constexpr UINT kDelaySpinIdFirst = 2307;
+    static constexpr UINT kDelaySpinIdLast = 2336;
+    // The delays panel's commands.
     void OnDelayCommand(UINT id);
+    BOOL OnDelaySpinCommand(UINT id);
     void OnStepClicked(UINT id);
+    LRESULT OnStepRepeat(WPARAM wParam, LPARAM lParam);
     void OnPositionCommand(UINT id);
     void OnDelayUnitButton(UINT id);
+    void OnModeFileOpen();
+    void OnModeFileSave();
+    void OnDelayManagerButton();
 
     // The strips' keys, spins and edits by id.
     void OnStripCommand(UINT nID);
@@ -509,11 +465,9 @@ private:
     // Tries to open the processor for an upgrade go on, since the time given.
     BOOL m_bUpgradeConnecting = FALSE;
     LONGLONG m_upgradeConnectStartNs = 0;
-    // Per step button (up 0..5, down 6..11): a repeat tick came in this
-    // press, so its release is no step of its own.
-    BOOL m_stepTicked[2 * kOutputCount] = {};
-    // The positions shown: ShowListeningPosition writes both.
-    void ShowListeningPosition(int old);
+    CDelaysPanel m_delays{*this};
+    // The panel's position buttons, as the replies of a transfer reach them.
+    CXPButton (&m_btnPosition)[kPositionCount] = m_delays.m_btnPosition;
 };
 
 // The firmware upgrade's file (the dialog's path field), and the user's end

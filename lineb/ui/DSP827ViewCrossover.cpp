@@ -119,12 +119,8 @@ void CDSP827View::RedrawCurve(int point)
 
 LRESULT CDSP827View::OnDropListSelect(WPARAM wParam, LPARAM lParam)
 {
-    if (wParam == kDelayUnitList) {
-        if (lParam >= 0 && lParam < m_comboDelayUnit.GetCount())
-            SetDelayUnit(static_cast<int>(lParam));
-        return 0;
-    }
-    m_crossover.OnDropListSelect(static_cast<UINT>(wParam), lParam);
+    if (!m_delays.OnDropListSelect(static_cast<UINT>(wParam), lParam))
+        m_crossover.OnDropListSelect(static_cast<UINT>(wParam), lParam);
     return 0;
 }
 

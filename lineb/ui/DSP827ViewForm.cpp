@@ -23,13 +23,11 @@ namespace {
 constexpr UINT kFormBackCn = 285;
 constexpr UINT kFormBackEn = 284;
 constexpr COLORREF kFormTabBack = 0xEEE4E3;
-constexpr COLORREF kFormPositionText = RGB(255, 0, 0);
 constexpr COLORREF kFormVersionBack = RGB(255, 0, 0);
 constexpr COLORREF kFormModelText = 0xACACAE;
-// Levels: codes 0..60 read as code - 60 dB (kind 25); delays 0..960.
+// Levels: codes 0..60 read as code - 60 dB (kind 25).
 constexpr int kFormLevelMax = 60;
 constexpr int kFormLevelKind = 25;
-constexpr int kFormDelayMax = 960;
 // The crossover slopes' lists: 12 to 48 dB/Oct and OFF, or 12 and 24 only.
 constexpr int kFormFullSlopeSet = 0;
 constexpr int kFormShortSlopeSet = 1;
@@ -86,28 +84,23 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 1873, m_labelVersion);
     bindAll(1944, m_btnPolarity);
     DDX_Control(pDX, 1970, m_picture);
-    DDX_Control(pDX, 2064, m_comboDelayUnit);
-    bindAll(2066, m_btnPosition);
-    DDX_Control(pDX, 2070, m_btnModeOpen);
-    DDX_Control(pDX, 2071, m_btnModeSave);
-    DDX_Control(pDX, 2072, m_labelPosition);
+    m_delays.BindPositions(pDX);
     bindAll(2103, m_btnLine);
     DDX_Control(pDX, 2225, m_editMaster);
     DDX_Control(pDX, 2226, m_spinMaster);
     DDX_Control(pDX, 2227, m_sliderMaster);
     DDX_Control(pDX, 2228, m_btnResetEq);
-    DDX_Control(pDX, 2246, m_btnEditDelay);
+    m_delays.BindManagerKey(pDX);
     m_mixing.BindLinkKeys(pDX);
     DDX_Control(pDX, 2280, m_btnMasterOn);
     DDX_Control(pDX, 2281, m_btnClose);
     DDX_Control(pDX, 2282, m_btnMinimize);
     DDX_Control(pDX, 2284, m_labelModel);
-    bindAll(2285, m_btnDelayUnit);
+    m_delays.BindUnitButtons(pDX);
     DDX_Control(pDX, 2299, m_btnEqBypass);
     DDX_Control(pDX, 2306, m_btnEqCommand);
-    bindAll(2300, m_editDelay);
-    const SLineBFormSwitches& form = LineBBuild().form;
-    bindAll(form.delaySpinBase, m_spinDelay);
+    m_delays.BindEdits(pDX);
+    m_delays.BindSpins(pDX);
     m_mixing.BindMixToggles(pDX);
     m_crossover.Bind(pDX);
     bindAll(6052, m_btnOutputOn);
@@ -122,9 +115,7 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 8803, m_btnReport);
     DDX_Control(pDX, 8804, m_btnHelp);
     bindAll(8900, m_btnChannel);
-    bindAll(8910, m_btnDelayUp);
-    bindAll(8920, m_btnDelayDown);
-    bindAll(8960, m_labelDelay);
+    m_delays.BindSteps(pDX);
 }
 
 void CDSP827View::OnInitialUpdate()
@@ -154,7 +145,7 @@ void CDSP827View::OnInitialUpdate()
     CDSP827Doc* doc = GetDSP827Doc();
     if (doc && LineBBuild().form.outputsTakeFirstPositionRow) {
         for (int n = 0; n < kOutputCount; ++n)
-            doc->GetModel()->GetOutputChannel(n)->SetDelay(GetPositionWord(0, n));
+            doc->GetModel()->GetOutputChannel(n)->SetDelay(CPositions().Word(0, n));
     }
     RefreshAllControls();
     ApplyUiMode();
@@ -176,9 +167,6 @@ void CDSP827View::InitControls()
 
     m_btnMinimize.SetBitmaps(444, 445, 445, 0, 0, 0);
     m_btnClose.SetBitmaps(446, 447, 447, 0, 0, 0);
-    m_labelPosition.SetTextColor(kFormPositionText);
-    m_btnModeOpen.SetBitmaps(3362, 3361, 3360, 0, 0, 0);
-    m_btnModeSave.SetBitmaps(3365, 3364, 3363, 0, 0, 0);
 
     for (UINT n = 0; n < kOutputCount; ++n) {
         CXPButton& name = m_btnOutputName[n];
@@ -189,8 +177,7 @@ void CDSP827View::InitControls()
         channel.SetState(FALSE);
         if (!LineBBuild().form.channelButtonsShown)
             channel.ShowWindow(SW_HIDE);
-        channel.SetLinkedLabel(&m_labelDelay[n]);
-        m_labelDelay[n].SetTextColor(RGB(0, 0, 0));
+        channel.SetLinkedLabel(&m_delays.DelayLabel(n));
         FormSetUpLevel(m_spinVolume[n], m_editVolume[n]);
         CBitmapSlider& fader = m_sliderVolume[n];
         fader.SetBitmapChannel(281, 283);
@@ -199,10 +186,6 @@ void CDSP827View::InitControls()
         fader.SetMargins(LineBBuild().form.outputFaderLeftMargin, 6, 1, 1);
         fader.SetBuddyEdit(&m_editVolume[n]);
         m_editVolume[n].SetBuddySlider(&fader);
-        m_btnDelayUp[n].SetBitmaps(9020 + n, 9030 + n, 9030 + n, 0, 0, 0);
-        m_btnDelayUp[n].EnableAutoRepeat(TRUE);
-        m_btnDelayDown[n].SetBitmaps(9000 + n, 9010 + n, 9010 + n, 0, 0, 0);
-        m_btnDelayDown[n].EnableAutoRepeat(TRUE);
     }
 
     // The master may reach above 0 dB where the build says so.
@@ -216,28 +199,7 @@ void CDSP827View::InitControls()
     m_sliderMaster.SetMargins(margins[0], margins[1], margins[2], margins[3]);
     m_btnMasterOn.SetBitmaps(238, 237, 237, 239, 239, 239);
 
-    for (CXPButton& position : m_btnPosition) {
-        position.SetBitmaps(9042, 9042, 9042, 9040, 9041, 9041);
-        position.SetState(FALSE);
-    }
-
-    m_comboDelayUnit.SetBitmaps(449, 448);
-    m_comboDelayUnit.CreateDropList(this, kDelayUnitList);
-    for (const char* unit : {"毫秒", "厘米", "英寸"})
-        m_comboDelayUnit.AddString(unit);
-    m_comboDelayUnit.SetCurSel(g_delayUnit);
-    m_comboDelayUnit.EnableMouseMoveNotify(TRUE);
-
-    for (int n = 0; n < kOutputCount; ++n) {
-        m_spinDelay[n].SetBuddy(&m_editDelay[n]);
-        m_spinDelay[n].SetRange32(0, kFormDelayMax);
-        m_editDelay[n].SetKind(g_delayUnit, "");
-        m_editDelay[n].SetLimitText(10);
-        m_editDelay[n].SetValue(0);
-    }
-    for (CBitButton& unit : m_btnDelayUnit)
-        unit.SetBitmaps(449, 448, 450, 450, 450, 0);
-    SetDelayUnit(g_delayUnit);
+    m_delays.InitControls();
 
     m_btnLanguage.SetBitmaps(8700, 8710, 8710, 8720, 8730, 8730);
     m_btnConnect.SetBitmaps(8751, 8740, 8740, 0, 0, 0);
@@ -339,7 +301,7 @@ BOOL CDSP827View::PreTranslateMessage(MSG* pMsg)
                 page->SetFocus();
             return FALSE;
         }
-        if (focus == &m_editDelay[kOutputCount - 1]) {
+        if (m_delays.IsLastDelayEdit(focus)) {
             m_tab.SetFocus();
             return FALSE;
         }

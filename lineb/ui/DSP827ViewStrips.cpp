@@ -287,7 +287,7 @@ void CDSP827View::RefreshAllControls()
         const int mixLevels[4] = {out->GetMixLevel1(), out->GetMixLevel2(), out->GetMixLevel3(), out->GetMixLevel4()};
         m_mixing.ShowMixLevels(n, mixLevels);
         if (form.delaySpinsFromOutputDelays)
-            m_spinDelay[n].SetPos(out->GetDelay());
+            m_delays.ShowOutputDelay(n, out->GetDelay());
     }
     if (g_currentPage == 3 && g_selectedOutput >= 0 && g_selectedOutput < kOutputCount) {
         m_btnLine[g_selectedOutput].SetState(TRUE);

@@ -7,7 +7,7 @@
 #include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
-#include "lineb/ui/DSP827View.h"
+#include "lineb/ui/DelaysPanel.h"
 #include "model/UiLanguage.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/DataExchange.h"
@@ -83,7 +83,7 @@ void CDelayDlg::InitControls()
     for (int n = 0; n < kOutputs; ++n) {
         m_edit[n].SetFont(&g_fontArial14);
         m_spin[n].SetBuddy(&m_edit[n]);
-        m_spin[n].SetRange32(0, CDSP827View::kDelayWordMax);
+        m_spin[n].SetRange32(0, CDelaysPanel::kDelayWordMax);
         m_edit[n].SetKind(EditKindForUnit(g_delayUnit), "");
         m_edit[n].SetValue(0);
     }

@@ -103,6 +103,7 @@ void CMixingPanel::ApplyLanguage(bool chinese)
     for (const SKeyLook& look : kLooks) {
         const UINT* ids = chinese ? look.cn : look.en;
         m_btnLink[look.key].SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
+        m_btnLink[look.key].Invalidate();
     }
 }
 

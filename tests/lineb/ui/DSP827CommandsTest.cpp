@@ -175,7 +175,7 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         {"eq mode", &view->m_btnEqCommand, {3312, 3310}, {3318, 3316}},
         {"eq reset", &view->m_btnResetEq, {3300, 3300}, {3302, 3302}},
         {"bypass all", &view->m_btnEqBypass, {8822, 8820}, {8812, 8810}},
-        {"delay manager", &view->m_btnEditDelay, {3350, 3350}, {3352, 3352}},
+        {"delay manager", &view->Delays().m_btnEditDelay, {3350, 3350}, {3352, 3352}},
         {"program", &view->m_btnProgram, {8721, 8721}, {8701, 8701}},
         {"system", &view->m_btnSystem, {8722, 8722}, {8702, 8702}},
         {"report", &view->m_btnReport, {8723, 8723}, {8703, 8703}},
@@ -240,10 +240,10 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         EXPECT_EQ(view->Crossover().m_comboHighPassSlope.GetCurSel(), 7);
         EXPECT_EQ(view->Crossover().m_comboLowPassDesign.GetCurSel(), 1);
         EXPECT_EQ(view->Crossover().m_comboLowPassSlope.GetCurSel(), 3);
-        EXPECT_EQ(view->m_comboDelayUnit.GetCurSel(), 2);
+        EXPECT_EQ(view->Delays().m_comboDelayUnit.GetCurSel(), 2);
         EXPECT_EQ(CmdListText(view->Crossover().m_comboHighPassDesign, 2), c.design);
         EXPECT_EQ(CmdListText(view->Crossover().m_comboLowPassSlope, 7), c.slopeOff);
-        EXPECT_EQ(CmdListText(view->m_comboDelayUnit, 2), c.unit);
+        EXPECT_EQ(CmdListText(view->Delays().m_comboDelayUnit, 2), c.unit);
         EXPECT_EQ(testsupport::Text(view->m_editVolume[4]), c.levelOff);
 
         // The form as the user sees it: every control drawn on the window,

@@ -430,7 +430,7 @@ TEST_F(DSP827StripsTest, TheFullRefreshShowsAChangedModelAndHoldsGainsOutOfRange
         EXPECT_EQ(view->m_sliderVolume[n].GetInvertedPos(), shown);
         for (int row = 0; row < 4; ++row)
             EXPECT_EQ(view->Mixing().m_btnSourceMix[row][n].GetState() != FALSE, o.mix[row] != 0) << row;
-        EXPECT_EQ(view->m_spinDelay[n].GetPos(), o.delay);
+        EXPECT_EQ(view->Delays().m_spinDelay[n].GetPos(), o.delay);
         // The selected output's and flagged outputs' curves are drawn.
         EXPECT_EQ(view->m_btnLine[n].GetState() != FALSE, n == 2 || n == 4);
     }

@@ -82,7 +82,7 @@ TEST_F(LineBPicturesTest, TheFormsKeysByLanguageShowTheirPicturesAtTheirKeysSize
     // The keys: delay manager, links, command keys, then per output its
     // polarity, name and channel keys (the hidden ones too).
     std::vector<std::pair<UINT, CXPButton*>> keys = {
-        {2246, &view->m_btnEditDelay}, {2247, &view->Mixing().m_btnLink[0]}, {2248, &view->Mixing().m_btnLink[1]},
+        {2246, &view->Delays().m_btnEditDelay}, {2247, &view->Mixing().m_btnLink[0]}, {2248, &view->Mixing().m_btnLink[1]},
         {2250, &view->Mixing().m_btnLink[3]},   {8801, &view->m_btnProgram}, {8802, &view->m_btnSystem},
         {8803, &view->m_btnReport},    {8804, &view->m_btnHelp},
     };
