@@ -3,7 +3,11 @@
 // It holds every channel's controls at once with the strips' handlers, the
 // curve display (of the output chosen), the tab that
 // frames the output equaliser page, the transfer window (hidden until a
-// transfer runs), the connect key and the USB link with its worker.
+// transfer runs), the connect key and the USB link with its worker. The
+// crossover, the mixing and links, and the delays and listening positions
+// are panels of their own (plain objects owning their controls, each
+// talking to the form through its host interface); the form binds their
+// controls in its template and hands them their commands.
 #include <atomic>
 #include <memory>
 
@@ -19,8 +23,8 @@
 #include "lineb/ui/DelaysPanel.h"
 #include "lineb/ui/DisplayDlg.h"
 #include "lineb/ui/FontStatic.h"
-#include "lineb/ui/MixingPanel.h"
 #include "lineb/ui/GradientProgressCtrl.h"
+#include "lineb/ui/MixingPanel.h"
 #include "lineb/ui/NumEdit.h"
 #include "lineb/ui/NumSpin.h"
 #include "lineb/ui/OutputDlg.h"

@@ -1,6 +1,7 @@
-// The main form's output equaliser page in the tab, the selected output's
-// crossover controls with their links, the equaliser reset of a link group,
-// and the group transfers the page asks for (mute, whole block, restore).
+// The main form's output equaliser page in the tab, the crossover panel's
+// commands and what it asks of the form, the equaliser reset of a link
+// group, and the group transfers the page asks for (mute, whole block,
+// restore).
 #include <mutex>
 
 #include "controls/RefreshScope.h"
