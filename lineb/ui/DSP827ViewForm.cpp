@@ -11,6 +11,7 @@
 #include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/ResponseGraph.h"
+#include "link/LinkGlobals.h"
 #include "model/UiLanguage.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/host/DocumentsFolder.h"

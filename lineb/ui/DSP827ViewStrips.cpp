@@ -31,8 +31,6 @@ constexpr UINT kStripVolumeEditBase = 8630;
 constexpr UINT kStripVolumeSpinBase = 8640;
 constexpr UINT kStripFaderBase = 8650;
 constexpr UINT kStripChannelBase = 8900;
-// The link keys: a pair's key by pair index (0-1, 2-3, 4-5), then all six.
-constexpr int kStripLinkAll = 3;
 // Curve points of the crossover on the display.
 constexpr int kStripHighPassPoint = 31;
 constexpr int kStripLowPassPoint = 32;
