@@ -301,7 +301,7 @@ void BM_LineBFormLinkAllReset(benchmark::State& state)
         [](CFormBenchSession& s) {
             for (int o = 0; o < lineb::kOutputCount; ++o)
                 lineb::g_outputLinkGroup[o] = 0;
-            s.view->m_btnLink[3].SetState(TRUE);
+            s.view->Mixing().m_btnLink[3].SetState(TRUE);
         },
         [](CFormBenchSession& s) { s.view->SendMessage(WM_COMMAND, kFormBenchResetKey, 0); },
         [](CFormBenchSession& s) {
@@ -382,7 +382,7 @@ void BM_LineBFormTypedDelay(benchmark::State& state)
     FormBenchSteps(
         state, [](CFormBenchSession&) {},
         [](CFormBenchSession& s, int round) {
-            CNumEdit& edit = s.view->m_editDelay[2];
+            CNumEdit& edit = s.view->Delays().m_editDelay[2];
             const HWND top = s.view->GetTopLevelParent()->m_hWnd;
             edit.SetFocus();
             FormBenchDrain();
@@ -394,7 +394,7 @@ void BM_LineBFormTypedDelay(benchmark::State& state)
         [](CFormBenchSession& s, int round) {
             const int word = round % 2 ? 48 : 120;
             const int p = std::min<int>(lineb::g_positionBlock[lineb::kCurrentPositionByte], 3);
-            return lineb::CDSP827View::GetPositionWord(p, 2) == word &&
+            return lineb::CPositions().Word(p, 2) == word &&
                    s.view->GetDSP827Doc()->GetModel()->GetOutputChannel(2)->GetDelay() == word;
         });
 }

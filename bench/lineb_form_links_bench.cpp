@@ -195,10 +195,10 @@ void BM_LineBLinkAllAtTheProcessor(benchmark::State& state)
         if (!form.Ready(state))
             break;
         CFormBenchRun& run = form.run;
-        run.view->ClearOutputLinks();
+        run.view->Mixing().ClearOutputLinks();
         // Six mutes, six blocks, six restores.
         run.Measure(
-            state, [&] { run.view->LinkAllOutputs(3); },
+            state, [&] { run.view->Mixing().LinkAllOutputs(3); },
             [](const std::vector<dspsim::SFrameRecord>& log) {
                 return FormBenchOutputWrites(log) >= 3 * lineb::kOutputCount;
             });
@@ -246,7 +246,7 @@ void BM_LineBMixToggleToRepaintedKey(benchmark::State& state)
         state.SkipWithError("no form");
         return;
     }
-    CXPButton& key = run.view->m_btnSourceMix[1][2];
+    CXPButton& key = run.view->Mixing().m_btnSourceMix[1][2];
     const UINT id = lineb::CDSP827View::kMixToggleBase + lineb::kOutputCount + 2;
     UiDrainQueue();
     for (auto _ : state) {

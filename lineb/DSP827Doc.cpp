@@ -125,11 +125,12 @@ BOOL CDSP827Doc::StoreSlotRecord(CArchive& ar)
     BYTE body[kModeBodyBytes];
     {
         CModelLock lock;
-        const int p = g_positionBlock[kCurrentPositionByte];
-        if (p >= kPositionCount)
+        const CPositions positions;
+        if (!positions.HasCurrent())
             return FALSE;
+        const int p = positions.CurrentByte();
         body[0] = static_cast<BYTE>(p);
-        std::memcpy(body + 1, g_positionBlock + kPositionBytes * p, kPositionBytes);
+        std::memcpy(body + 1, positions.Row(p), kPositionBytes);
     }
     WriteSignature(ar, kModeSignature);
     ar.Write(body, sizeof body);
@@ -150,8 +151,9 @@ BOOL CDSP827Doc::LoadSlotRecord(CArchive& ar)
     if (p >= kPositionCount)
         return FALSE;
     CModelLock lock;
-    g_positionBlock[kLoadedPositionByte] = body[0];
-    std::memcpy(g_positionBlock + kPositionBytes * p, body + 1, kPositionBytes);
+    CPositions positions;
+    positions.SetLoaded(p);
+    std::memcpy(positions.Row(p), body + 1, kPositionBytes);
     return TRUE;
 }
 

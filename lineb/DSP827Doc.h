@@ -17,6 +17,7 @@
 #include <cstddef>
 
 #include "lineb/KTV_Data.h"
+#include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
 #include "model/DocumentFiles.h"
 #include "platform/base/Archive.h"
@@ -30,12 +31,6 @@ namespace lineb {
 constexpr const char* kAllProgramsSignature = "pfaa-dsp827-1.0";
 constexpr const char* kProgramSignature = "pfas-dsp827-1.0";
 constexpr const char* kModeSignature = "pfac-dsp827-1.0";
-
-// The listening-position block: position p's delays at 12p, the current
-// position at 48, the position last loaded from a mode file at 49.
-constexpr int kPositionBytes = 12;
-constexpr int kCurrentPositionByte = 48;
-constexpr int kLoadedPositionByte = 49;
 
 // Body sizes after the signature.
 constexpr int kAllProgramsBodyBytes = (kStoredProgramCount + 1) * kProgramImageSize + kPositionBlockSize;

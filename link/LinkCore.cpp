@@ -12,6 +12,7 @@
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
+#include "platform/base/Runtime.h"
 
 CLinkCore::CLinkCore(ILinkForm* form, const SLinkProfile& profile, CReplyEngine* engine)
     : m_worker(engine, this, profile), m_firmware(profile.firmware), m_pEngine(engine), m_pForm(form)
@@ -180,6 +181,31 @@ BOOL CLinkCore::ReopenUsb()
     std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
     std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
     return ConnectUsbDevice();
+}
+
+BOOL CLinkCore::OpenUnclaimedDevice()
+{
+    g_usbOpen = 0;
+    m_worker.CloseUsbHandles();
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        g_usbDevicePath.Empty();
+    }
+    return m_worker.PickFreeUsbPath() && m_worker.OpenHidPath();
+}
+
+void CLinkCore::SettleBeforeClose()
+{
+    ::Sleep(kCloseSettleMs);
+}
+
+void CLinkCore::CloseUnclaimedDevice()
+{
+    m_worker.CloseUsbHandles();
+    std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+    std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
+    g_usbOpen = 0;
+    g_connectionMode = 0;
 }
 
 void CLinkCore::Queue(CSendData* frame)

@@ -68,6 +68,21 @@ public:
     // The USB link through a free path, started. TRUE when it runs.
     BOOL ConnectUsbPath(const char* path) override;
 
+    // ---- a device without a claim, for a profile that names no claims key
+    // (the exclusive open alone keeps a second editor off the device; the
+    // editor starts and stops the worker itself) ----
+    // Wait between stopping the worker and closing the device.
+    static constexpr DWORD kCloseSettleMs = 500;
+    // Closes any handles of ours, forgets the remembered path and opens the
+    // first present device of ours. TRUE when open.
+    BOOL OpenUnclaimedDevice();
+    // The wait of kCloseSettleMs, after the worker stopped and before the
+    // device closes.
+    static void SettleBeforeClose();
+    // Closes the handles, clears both reports and leaves the link in no
+    // mode; the device is not open for reading any more.
+    void CloseUnclaimedDevice();
+
     // ---- transfers (the send-queue lock is the link's own) ----
     // What QueueTransfer does besides queueing.
     enum ETransferFlags {

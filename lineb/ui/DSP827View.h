@@ -3,7 +3,11 @@
 // It holds every channel's controls at once with the strips' handlers, the
 // curve display (of the output chosen), the tab that
 // frames the output equaliser page, the transfer window (hidden until a
-// transfer runs), the connect key and the USB link with its worker.
+// transfer runs), the connect key and the USB link with its worker. The
+// crossover, the mixing and links, and the delays and listening positions
+// are panels of their own (plain objects owning their controls, each
+// talking to the form through its host interface); the form binds their
+// controls in its template and hands them their commands.
 #include <atomic>
 #include <memory>
 
@@ -11,12 +15,16 @@
 #include "controls/SkinTabCtrl.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTVCommand.h"
+#include "lineb/OutputGroups.h"
 #include "lineb/ui/BitButton.h"
 #include "lineb/ui/BitmapSlider.h"
 #include "lineb/ui/ComBoxBtn.h"
+#include "lineb/ui/CrossoverPanel.h"
+#include "lineb/ui/DelaysPanel.h"
 #include "lineb/ui/DisplayDlg.h"
 #include "lineb/ui/FontStatic.h"
 #include "lineb/ui/GradientProgressCtrl.h"
+#include "lineb/ui/MixingPanel.h"
 #include "lineb/ui/NumEdit.h"
 #include "lineb/ui/NumSpin.h"
 #include "lineb/ui/OutputDlg.h"
@@ -45,6 +53,9 @@ class CDSP827View : public CFormView,
                     public ILinkForm,
                     public IEngineUi,
                     public IOutputPageHost,
+                    public ICrossoverPanelHost,
+                    public IMixingPanelHost,
+                    public IDelaysPanelHost,
                     public ISystemItemQueue,
                     public IProgramListOwner {
     DECLARE_DYNCREATE(CDSP827View)
@@ -54,15 +65,8 @@ public:
     static constexpr UINT kGraphId = 1000;
     static constexpr UINT kConnectId = 1413;
     static constexpr UINT kTabId = 1368;
-    // The list ids of the drop-down selectors (delay unit; crossover design
-    // and slope, high-pass then low-pass).
-    static constexpr UINT kDelayUnitList = 2060;
-    static constexpr UINT kHighPassDesignList = 5514;
-    static constexpr UINT kHighPassSlopeList = 5515;
-    static constexpr UINT kLowPassDesignList = 5516;
-    static constexpr UINT kLowPassSlopeList = 5517;
-    // Wait between stopping the worker and closing the device.
-    static constexpr DWORD kCloseSettleMs = 500;
+    // The delay unit selector's list id.
+    static constexpr UINT kDelayUnitList = CDelaysPanel::kDelayUnitList;
     CDSP827View();
     ~CDSP827View() override;
 
@@ -98,10 +102,6 @@ public:
     // Starts the worker on the data cycle (the firmware cycle during an
     // upgrade) unless one runs; the link is in use from here.
     void StartLink(int unused = 0);
-    // Opens the first present processor of ours; TRUE when open.
-    BOOL OpenHidDevice();
-    // Closes the device and opens it again.
-    BOOL ReopenHidDevice();
     // Closes the device and empties what showed the processor.
     void DisconnectUsb();
     // The connect key: closes a running link, or opens one.
@@ -208,39 +208,19 @@ public:
     CFontStatic m_labelVersion;                        // 1873
     CXPButton m_btnPolarity[kOutputCount];             // 1944 + n
     CStatic m_picture;                                 // 1970
-    CComBoxBtn m_comboDelayUnit;                       // 2064
-    CXPButton m_btnPosition[4];                        // 2066..2069
-    CXPButton m_btnModeOpen;                           // 2070
-    CXPButton m_btnModeSave;                           // 2071
-    CFontStatic m_labelPosition;                       // 2072
     CXPButton m_btnLine[kOutputCount];                 // 2103 + n
     CNumEdit m_editMaster;                             // 2225
     CNumSpin m_spinMaster;                             // 2226
     CBitmapSlider m_sliderMaster;                      // 2227
     CXPButton m_btnResetEq;                            // 2228
-    CXPButton m_btnEditDelay;                          // 2246
-    CXPButton m_btnLink[4];                            // 2247..2250
     CXPButton m_btnMasterOn;                           // 2280
     CXPButton m_btnClose;                              // 2281
     CXPButton m_btnMinimize;                           // 2282
     CTransparentStatic m_labelModel;                   // 2284
-    CBitButton m_btnDelayUnit[3];                      // 2285..2287
     CXPButton m_btnEqBypass;                           // 2299
     CXPButton m_btnEqCommand;                          // 2306
-    CNumEdit m_editDelay[kOutputCount];                // 2300 + n
-    CNumSpin m_spinDelay[kOutputCount];                // delaySpinBase + n
-    CXPButton m_btnSourceMix[4][kOutputCount];         // 2313 + 6 * row + n
-    CNumEdit m_editHighPass;                           // 5500
-    CNumSpin m_spinHighPass;                           // 5501
-    CNumEdit m_editLowPass;                            // 5502
-    CNumSpin m_spinLowPass;                            // 5503
-    CComBoxBtn m_comboHighPassDesign;                  // 5510
-    CComBoxBtn m_comboHighPassSlope;                   // 5511
-    CComBoxBtn m_comboLowPassDesign;                   // 5512
-    CComBoxBtn m_comboLowPassSlope;                    // 5513
     CXPButton m_btnOutputOn[kOutputCount];             // 6052 + n
     CXPButton m_btnOutputName[kOutputCount];           // 6703 + n
-    CComboBox m_comboOutput[kOutputCount];             // 8600 + n
     CNumEdit m_editVolume[kOutputCount];               // 8630 + n
     CNumSpin m_spinVolume[kOutputCount];               // 8640 + n
     CBitmapSlider m_sliderVolume[kOutputCount];        // 8650 + n
@@ -250,9 +230,6 @@ public:
     CXPButton m_btnReport;                             // 8803
     CXPButton m_btnHelp;                               // 8804
     CXPButton m_btnChannel[kOutputCount];              // 8900 + n
-    CXPButton m_btnDelayUp[kOutputCount];              // 8910 + n
-    CXPButton m_btnDelayDown[kOutputCount];            // 8920 + n
-    CFontStatic m_labelDelay[kOutputCount];            // 8960 + n
     // Arial 16 weight 900 (name field, model label), Arial 20 weight 500
     // (position label).
     CFont m_fontName;
@@ -328,24 +305,8 @@ public:
     // form, the model and the curve display.
     void CreateOutputPage();
     COutputDlg* GetOutputPage() const { return m_pOutputPage.get(); }
-    // The selected output's crossover into the selectors and frequency
-    // fields, its all-bypassed state into 2299.
-    void RefreshCrossoverControls();
-    // The selectors 5510..5513 (also through their lists) and the frequency
-    // fields: the selected output and every output linked with it.
-    void OnHighPassDesignChanged();
-    void OnHighPassSlopeChanged();
-    void OnLowPassDesignChanged();
-    void OnLowPassSlopeChanged();
-    void OnHighPassFreqChanged();
-    void OnLowPassFreqChanged();
-    // The selected output's value to the outputs linked with it.
-    void SyncLinkedHighPassDesign();
-    void SyncLinkedHighPassFreq();
-    void SyncLinkedHighPassSlope();
-    void SyncLinkedLowPassDesign();
-    void SyncLinkedLowPassFreq();
-    void SyncLinkedLowPassSlope();
+    // The selected output's crossover controls (5500..5503, 5510..5513).
+    CCrossoverPanel& Crossover() { return m_crossover; }
     // 1826 from a selector's list: wParam the list, lParam the entry.
     LRESULT OnDropListSelect(WPARAM wParam, LPARAM lParam);
     // "Reset" 2228: asks, then resets the selected output's link group.
@@ -357,8 +318,6 @@ public:
     // 2299 and 2306 hand the page its all-bypass and mode switches.
     void OnBypassAllButton();
     void OnEqModeButton();
-    // Whether output n closes its link group (the first link key on decides).
-    BOOL IsLinkGroupEnd(int n) const;
     // IOutputPageHost. Nothing is queued while the link is closed.
     void MuteLinkGroup(int output, BOOL mute) override;
     void SendOutputBlock(int output) override;
@@ -368,51 +327,20 @@ public:
     void ShowBypassAllMirror(BOOL all) override;
     BOOL IsBypassAllMirrorOn() const override;
     CWnd* GetFormWnd() override { return this; }
+    // ICrossoverPanelHost (with the two above).
+    CKTV_Data* GetFormModel() const override;
+    void RedrawCurve(int point) override;
 
-    // ---- listening positions and delays (words 0..960 of 1/48 ms) ----
-    static constexpr int kDelayWordMax = 960;
-    // The delay word as text in milliseconds, inches, centimetres, and in
-    // g_delayUnit; in the interface's language.
-    static CString FormatDelayMs(int word);
-    static CString FormatDelayInch(int word);
-    static CString FormatDelayCm(int word);
-    static CString FormatDelay(int word);
-    // The delay unit (0..2): the unit buttons' look and the delay edits'
-    // kind; the delay labels keep their text.
-    void SetDelayUnit(int unit);
-    // Labels 8960+n: the current position's delays in g_delayUnit.
-    void RefreshDelayTexts();
-    // Word n of the current position; a changed word marks the block for
-    // sending while the link is open. TRUE when it changed.
-    BOOL SetPositionDelay(int word, int n);
-    // Edit 2300+n or its spin: the position's word and output n's delay.
-    void OnDelayEdit(int n);
-    // One step of output n's delay by the repeat count of its held button.
-    void IncreaseDelay(int n);
-    void DecreaseDelay(int n);
-    // 1325 from a held step button (wParam its id).
-    LRESULT OnStepRepeat(WPARAM wParam, LPARAM lParam);
-    // Buttons 2066+n: position n unless it is current.
-    void OnPositionButton(int n);
-    // The mode files: a file dialog, then one position's delays read into
-    // the block (made current) or the current one written. TRUE when done.
-    void OnModeFileOpen();
-    BOOL LoadModeFile();
-    void OnModeFileSave();
-    BOOL SaveModeFile();
+    // ---- listening positions and delays ----
+    static constexpr int kDelayWordMax = CDelaysPanel::kDelayWordMax;
+    // The delay edits, steps and labels, the positions and the delay unit.
+    CDelaysPanel& Delays() { return m_delays; }
     // The current position (0..3): send TRUE makes n current unless it is;
     // FALSE re-shows the current one.
     void SelectListeningPosition(int n, BOOL send);
-    // Makes n current, shows it and marks the block for sending.
-    void ApplyListeningPosition(int n);
-    // Label 2072: the name of position n (0..3).
-    void ShowPositionName(int n);
-    // Hidden button 2246: the delay manager, modal.
-    void OnDelayManagerButton();
-    // The current position's index, 0..3 whatever byte 48 holds.
-    static int GetCurrentPosition();
-    // Word n of position p (signed).
-    static int GetPositionWord(int p, int n);
+    // IDelaysPanelHost (with IsLinkOpen, QueueSystemItem and GetFormWnd).
+    CDSP827Doc* GetFormDocument() const override;
+    const CString& GetModeFilePattern(BOOL open) const override;
 
     // ---- channel strips and output selection ----
     // The document's model, kept for the strips (null without a document).
@@ -452,85 +380,59 @@ public:
     // Every strip again from the model.
     void RefreshAllControls();
 
-    // ---- what a line-B build changes on the form (LineBBuild().form) ----
-    // The delay spins of every build and the source-mix toggles after them.
-    static constexpr UINT kDelaySpinIdFirst = 2307;
-    static constexpr UINT kDelaySpinIdLast = 2336;
-    // A command of that range: the build's delay spin n goes to
-    // OnDelayEdit(n). FALSE for a toggle's id in a build with toggles, so
-    // that the toggles' entries take it; any other id is taken and ignored.
-    BOOL OnDelaySpinCommand(UINT id);
-
     // ---- sound mixing, output links, the window's drag and title keys ----
-    static constexpr UINT kMixToggleBase = 2313;  // + 6 * (input - 1) + output
-    static constexpr UINT kLinkKeyBase = 2247;    // pairs 0..2, then all six
-    static constexpr UINT kGroupComboBase = 8600;
+    static constexpr UINT kMixToggleBase = CMixingPanel::kMixToggleBase;
+    static constexpr UINT kLinkKeyBase = CMixingPanel::kLinkKeyBase;
+    static constexpr UINT kGroupComboBase = CMixingPanel::kGroupComboBase;
     static constexpr UINT kCloseKey = 2281;
     static constexpr UINT kMinimizeKey = 2282;
-    // A mix level put in by a toggle.
-    static constexpr int kMixLevelOn = 100;
-    // Input k of output n in or out of its mix: a level other than 0 goes
-    // to 0, 0 goes to 100; the toggle shows it. Linked outputs keep theirs.
-    void ToggleMixSource1(int n);
-    void ToggleMixSource2(int n);
-    void ToggleMixSource3(int n);
-    void ToggleMixSource4(int n);
-    void OnMixToggle(UINT id);
-    // Output n joins link group g and takes the settings of the group's
-    // other members (the last in index order wins); nothing when it is in g.
-    void SetOutputGroup(int g, int n);
-    // Combo 8600+n's choice as output n's group.
-    void OnGroupComboChanged(int n);
-    void OnGroupComboCommand(UINT id);
-    // Output b takes output a's settings (not its name, on switch or mix);
-    // with a link open its block is queued, the link group's last one
-    // marked as the end of a transfer.
-    void CopyOutputSettings(int a, int b);
+    // The source-mix toggles, link keys and group selectors.
+    CMixingPanel& Mixing() { return m_mixing; }
     // Queues output n's whole-block frame (the caller holds
     // g_sendQueueLock); the link group's last one asks for the end notice
     // and shows the transfer window.
     void QueueOutputBlock(int n, CSendData* block);
     // Output n's polarity key, volume spin and fader from the model.
     void RefreshOutputStrip(int n);
-    // Every output alone; the link keys and the partners' select keys off.
-    void ClearOutputLinks();
-    // Link keys 2247..2249 (a pair, after asking which side leads) and 2250
-    // (all six, after asking which output leads); pressed again, unlinked.
-    void OnLinkPairButton(UINT id);
-    void OnLinkAllButton();
-    // What the keys do once answered: pair 0..2 linked with its first (side
-    // 0) or second output leading; all six linked with output r leading.
-    void LinkOutputPair(int pair, int side);
-    void LinkAllOutputs(int r);
     // The main window moves with a press dragged on the form's surface.
     BOOL IsDraggingWindow() const { return m_windowDrag.IsDragging(); }
     void OnMinimizeButton();
     // The worker stops, then the program closes.
     void OnCloseButton();
-    // The group the combos last chose.
-    int m_nLastGroupChoice = 0;
     CMainWindowDrag m_windowDrag;
 
+    // IMixingPanelHost (with MuteLinkGroup, RedrawCurve and GetFormWnd).
+    CKTV_Data* GetBoundModel() const override;
+    BOOL IsLinkOpen() const override;
+    void KeepOwnSwitch(int n) override;
+    void QueueCopiedBlock(int n, CSendData* block) override;
+    void ShowCopiedOutput(int n) override;
+    void ShowOutputSelected(int n, BOOL on) override;
+
 protected:
-    // Each output's on switch while MuteLinkGroup holds it off (-1: none).
-    int m_nMutedOn[kOutputCount] = {-1, -1, -1, -1, -1, -1};
-    // What the crossover controls last showed or took.
-    int m_nHighPassDesign = 0, m_nHighPassSlope = 0, m_nHighPassFreq = 0;
-    int m_nLowPassDesign = 0, m_nLowPassSlope = 0, m_nLowPassFreq = 0;
-    CFilter* m_pHighPass = nullptr;
-    CFilter* m_pLowPass = nullptr;
+    // The link groups' mutes (each output's on switch while held off).
+    COutputGroups m_outputGroups;
     std::unique_ptr<COutputDlg> m_pOutputPage;
 
 private:
-    ::CKTV_OutData* SelectedOutput() const;
     void ResetGroupEqBatch();
     void ReloadAfterReset();
-    void OnCrossoverSelector(CComBoxBtn& box, BOOL highPass, BOOL slope);
-    void OnCrossoverFreq(BOOL highPass);
-    void SyncLinkedCrossover(BOOL highPass, int (CFilter::*get)() const, void (CFilter::*set)(int, BOOL));
-    // op on filter index of every output linked with the selected one.
-    template <typename TOp>
-    void ForLinkedOutputs(int index, TOp op);
+    // The crossover controls' commands, handed to the panel.
+    void OnHighPassDesignChanged();
+    void OnHighPassSlopeChanged();
+    void OnLowPassDesignChanged();
+    void OnLowPassSlopeChanged();
+    void OnHighPassFreqChanged();
+    void OnLowPassFreqChanged();
+    CCrossoverPanel m_crossover{*this};
+    // The mixing panel's commands.
+    void OnMixToggle(UINT id);
+    void OnGroupComboCommand(UINT id);
+    void OnLinkPairButton(UINT id);
+    void OnLinkAllButton();
+    // Whether output n closes its link group (the link keys decide).
+    BOOL IsLinkGroupEnd(int n) const;
+    CMixingPanel m_mixing{*this};
 
 
 protected:
@@ -541,10 +443,19 @@ protected:
     // 1178: the link is lost.
     LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
     void OnConnectClicked();
+    // The delay spins of every build and the source-mix toggles after them.
+    static constexpr UINT kDelaySpinIdFirst = 2307;
+    static constexpr UINT kDelaySpinIdLast = 2336;
+    // The delays panel's commands.
     void OnDelayCommand(UINT id);
+    BOOL OnDelaySpinCommand(UINT id);
     void OnStepClicked(UINT id);
+    LRESULT OnStepRepeat(WPARAM wParam, LPARAM lParam);
     void OnPositionCommand(UINT id);
     void OnDelayUnitButton(UINT id);
+    void OnModeFileOpen();
+    void OnModeFileSave();
+    void OnDelayManagerButton();
 
     // The strips' keys, spins and edits by id.
     void OnStripCommand(UINT nID);
@@ -558,11 +469,9 @@ private:
     // Tries to open the processor for an upgrade go on, since the time given.
     BOOL m_bUpgradeConnecting = FALSE;
     LONGLONG m_upgradeConnectStartNs = 0;
-    // Per step button (up 0..5, down 6..11): a repeat tick came in this
-    // press, so its release is no step of its own.
-    BOOL m_stepTicked[2 * kOutputCount] = {};
-    // The positions shown: ShowListeningPosition writes both.
-    void ShowListeningPosition(int old);
+    CDelaysPanel m_delays{*this};
+    // The panel's position buttons, as the replies of a transfer reach them.
+    CXPButton (&m_btnPosition)[kPositionCount] = m_delays.m_btnPosition;
 };
 
 // The firmware upgrade's file (the dialog's path field), and the user's end

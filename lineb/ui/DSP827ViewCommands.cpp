@@ -13,6 +13,7 @@
 #include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/LineBEditorProfile.h"
 #include "lineb/ui/ProgramDlg.h"
+#include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "model/UiLanguage.h"
 #include "platform/base/SettingsStore.h"
@@ -37,12 +38,8 @@ struct SCmdKeyLook {
 constexpr SCmdKeyLook kCmdEqModeLook = {{3312, 3313, 3313, 3310, 3311, 3311}, {3318, 3319, 3319, 3316, 3317, 3317}};
 constexpr SCmdKeyLook kCmdEqResetLook = {{3300, 3301, 3301, 3300, 3301, 3301}, {3302, 3303, 3303, 3302, 3303, 3303}};
 constexpr SCmdKeyLook kCmdBypassLook = {{8822, 8823, 8823, 8820, 8821, 8821}, {8812, 8813, 8813, 8810, 8811, 8811}};
-constexpr SCmdKeyLook kCmdDelayLook = {{3350, 3351, 3351, 3350, 3351, 3351}, {3352, 3353, 3353, 3352, 3353, 3353}};
 constexpr SCmdKeyLook kCmdPolarityLook = {{3320, 3323, 3323, 3322, 3321, 3321},
                                           {3324, 3327, 3327, 3326, 3325, 3325}};
-constexpr SCmdKeyLook kCmdLink12Look = {{3330, 3330, 3330, 3331, 3331, 3331}, {3340, 3340, 3340, 3341, 3341, 3341}};
-constexpr SCmdKeyLook kCmdLink34Look = {{3332, 3332, 3332, 3333, 3333, 3333}, {3342, 3342, 3342, 3343, 3343, 3343}};
-constexpr SCmdKeyLook kCmdLinkAllLook = {{3336, 3336, 3336, 3337, 3337, 3337}, {3346, 3346, 3346, 3347, 3347, 3347}};
 
 void CmdSetLook(CXPButton& key, const SCmdKeyLook& look, bool chinese)
 {
@@ -50,26 +47,6 @@ void CmdSetLook(CXPButton& key, const SCmdKeyLook& look, bool chinese)
     key.SetBitmaps(ids[0], ids[1], ids[2], ids[3], ids[4], ids[5]);
     key.Invalidate();
 }
-
-// Refills a selector with the texts given, keeping its selection.
-template <std::size_t N>
-void CmdRefill(CComBoxBtn& box, const char* const (&texts)[N])
-{
-    const int selected = box.GetCurSel();
-    box.ResetContent();
-    for (const char* text : texts)
-        box.AddString(text);
-    box.SetCurSel(selected);
-}
-
-const char* const kCmdDesignsEn[] = {"Link_Ril", "Bessel", "Butter_W"};
-const char* const kCmdDesignsCn[] = {"宁克", "贝塞尔", "巴特沃斯"};
-const char* const kCmdSlopesEn[] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-                                    "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"};
-const char* const kCmdSlopesCn[] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-                                    "36dB/Oct", "42dB/Oct", "48dB/Oct", "关闭"};
-const char* const kCmdUnitsEn[] = {"Ms", "Cm", "In"};
-const char* const kCmdUnitsCn[] = {"毫秒", "厘米", "英寸"};
 
 CString CmdFirmwareKey()
 {
@@ -168,7 +145,6 @@ void CDSP827View::ApplyLanguage()
     CmdSetLook(m_btnEqCommand, kCmdEqModeLook, chinese);
     CmdSetLook(m_btnResetEq, kCmdEqResetLook, chinese);
     CmdSetLook(m_btnEqBypass, kCmdBypassLook, chinese);
-    CmdSetLook(m_btnEditDelay, kCmdDelayLook, chinese);
     for (UINT n = 0; n < kOutputCount; ++n) {
         const UINT on = (chinese ? 423 : 323) + n;
         const UINT off = (chinese ? 403 : 303) + n;
@@ -185,16 +161,10 @@ void CDSP827View::ApplyLanguage()
         commands[c - 1]->Invalidate();
     }
     SetConnectButtonState(g_deviceConnected.load() == 1);
-    CmdSetLook(m_btnLink[1], kCmdLink34Look, chinese);
-    CmdSetLook(m_btnLink[0], kCmdLink12Look, chinese);
-    CmdSetLook(m_btnLink[3], kCmdLinkAllLook, chinese);
+    m_mixing.ApplyLanguage(chinese);
 
-    CmdRefill(m_comboHighPassDesign, chinese ? kCmdDesignsCn : kCmdDesignsEn);
-    CmdRefill(m_comboLowPassDesign, chinese ? kCmdDesignsCn : kCmdDesignsEn);
-    CmdRefill(m_comboHighPassSlope, chinese ? kCmdSlopesCn : kCmdSlopesEn);
-    CmdRefill(m_comboLowPassSlope, chinese ? kCmdSlopesCn : kCmdSlopesEn);
-    CmdRefill(m_comboDelayUnit, chinese ? kCmdUnitsCn : kCmdUnitsEn);
-    m_comboDelayUnit.SetCurSel(g_delayUnit);
+    m_crossover.ApplyLanguage(chinese);
+    m_delays.ApplyLanguage(chinese);
 
     m_btnHelp.SetWindowText(chinese ? "关于" : "About");
     m_btnReport.SetWindowText(chinese ? "报告" : "Report");
@@ -206,7 +176,7 @@ void CDSP827View::ApplyLanguage()
     m_editMaster.SetValue(m_editMaster.GetValue());
     for (CNumEdit& edit : m_editVolume)
         edit.SetValue(edit.GetValue());
-    ShowPositionName(GetCurrentPosition());
+    m_delays.ShowPositionName(CPositions().Current());
     if (COutputDlg* page = GetOutputPage())
         page->ApplyLanguage();
     Invalidate();
@@ -278,7 +248,7 @@ void CDSP827View::OnSystemButton()
 void CDSP827View::OnReportButton()
 {
     CDSP827Doc* doc = GetDSP827Doc();
-    CDataViewDlg::Run(this, doc ? doc->GetModel() : nullptr, &CDSP827View::FormatDelay);
+    CDataViewDlg::Run(this, doc ? doc->GetModel() : nullptr, &CDelaysPanel::FormatDelay);
 }
 
 void CDSP827View::QueueSystemItem(int item, int arg)

@@ -6,6 +6,7 @@
 // and the image as they were.
 #include <algorithm>
 
+#include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/LineBBuild.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr DWORD kFilesSaveFlags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 constexpr DWORD kFilesOpenFlags = kFilesSaveFlags | OFN_HIDEREADONLY;
-// Byte 48 of the position block: the current listening position.
-constexpr int kFilesCurrentPositionByte = 48;
 
 void FilesShowError(const char* chinese, const char* english)
 {
@@ -133,8 +132,7 @@ BOOL CDSP827View::OpenAllProgramsFile()
     RefreshAllControls();
     ShowFileName(FilesTitleOf(path));
     // Four listening positions: a larger index shows the last.
-    if (g_positionBlock[kFilesCurrentPositionByte] > 3)
-        g_positionBlock[kFilesCurrentPositionByte] = 3;
+    CPositions().HoldCurrentInRange();
     SelectListeningPosition(0, FALSE);
     return TRUE;
 }

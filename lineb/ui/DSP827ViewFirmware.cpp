@@ -157,7 +157,7 @@ void CDSP827View::DisconnectForUpgrade()
 
 BOOL CDSP827View::ConnectForUpgrade()
 {
-    if (OpenHidDevice()) {
+    if (m_pLink->OpenUnclaimedDevice()) {
         m_bUpgradeConnecting = FALSE;
         {
             std::lock_guard lock(g_sendQueueLock);

@@ -11,6 +11,7 @@
 #include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/ResponseGraph.h"
+#include "link/LinkGlobals.h"
 #include "model/UiLanguage.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/host/DocumentsFolder.h"
@@ -23,15 +24,11 @@ namespace {
 constexpr UINT kFormBackCn = 285;
 constexpr UINT kFormBackEn = 284;
 constexpr COLORREF kFormTabBack = 0xEEE4E3;
-constexpr COLORREF kFormPositionText = RGB(255, 0, 0);
 constexpr COLORREF kFormVersionBack = RGB(255, 0, 0);
 constexpr COLORREF kFormModelText = 0xACACAE;
-// Levels: codes 0..60 read as code - 60 dB (kind 25); delays 0..960;
-// crossover frequencies in Hz (kind 8).
+// Levels: codes 0..60 read as code - 60 dB (kind 25).
 constexpr int kFormLevelMax = 60;
 constexpr int kFormLevelKind = 25;
-constexpr int kFormDelayMax = 960;
-constexpr int kFormCrossoverKind = 8;
 // The crossover slopes' lists: 12 to 48 dB/Oct and OFF, or 12 and 24 only.
 constexpr int kFormFullSlopeSet = 0;
 constexpr int kFormShortSlopeSet = 1;
@@ -88,41 +85,28 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 1873, m_labelVersion);
     bindAll(1944, m_btnPolarity);
     DDX_Control(pDX, 1970, m_picture);
-    DDX_Control(pDX, 2064, m_comboDelayUnit);
-    bindAll(2066, m_btnPosition);
-    DDX_Control(pDX, 2070, m_btnModeOpen);
-    DDX_Control(pDX, 2071, m_btnModeSave);
-    DDX_Control(pDX, 2072, m_labelPosition);
+    m_delays.BindPositions(pDX);
     bindAll(2103, m_btnLine);
     DDX_Control(pDX, 2225, m_editMaster);
     DDX_Control(pDX, 2226, m_spinMaster);
     DDX_Control(pDX, 2227, m_sliderMaster);
     DDX_Control(pDX, 2228, m_btnResetEq);
-    DDX_Control(pDX, 2246, m_btnEditDelay);
-    bindAll(2247, m_btnLink);
+    m_delays.BindManagerKey(pDX);
+    m_mixing.BindLinkKeys(pDX);
     DDX_Control(pDX, 2280, m_btnMasterOn);
     DDX_Control(pDX, 2281, m_btnClose);
     DDX_Control(pDX, 2282, m_btnMinimize);
     DDX_Control(pDX, 2284, m_labelModel);
-    bindAll(2285, m_btnDelayUnit);
+    m_delays.BindUnitButtons(pDX);
     DDX_Control(pDX, 2299, m_btnEqBypass);
     DDX_Control(pDX, 2306, m_btnEqCommand);
-    bindAll(2300, m_editDelay);
-    const SLineBFormSwitches& form = LineBBuild().form;
-    bindAll(form.delaySpinBase, m_spinDelay);
-    for (UINT row = 0; form.hasMixToggles && row < 4; ++row)
-        bindAll(2313 + kOutputCount * row, m_btnSourceMix[row]);
-    DDX_Control(pDX, 5500, m_editHighPass);
-    DDX_Control(pDX, 5501, m_spinHighPass);
-    DDX_Control(pDX, 5502, m_editLowPass);
-    DDX_Control(pDX, 5503, m_spinLowPass);
-    DDX_Control(pDX, 5510, m_comboHighPassDesign);
-    DDX_Control(pDX, 5511, m_comboHighPassSlope);
-    DDX_Control(pDX, 5512, m_comboLowPassDesign);
-    DDX_Control(pDX, 5513, m_comboLowPassSlope);
+    m_delays.BindEdits(pDX);
+    m_delays.BindSpins(pDX);
+    m_mixing.BindMixToggles(pDX);
+    m_crossover.Bind(pDX);
     bindAll(6052, m_btnOutputOn);
     bindAll(6703, m_btnOutputName);
-    bindAll(8600, m_comboOutput);
+    m_mixing.BindGroupCombos(pDX);
     bindAll(8630, m_editVolume);
     bindAll(8640, m_spinVolume);
     bindAll(8650, m_sliderVolume);
@@ -132,9 +116,7 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, 8803, m_btnReport);
     DDX_Control(pDX, 8804, m_btnHelp);
     bindAll(8900, m_btnChannel);
-    bindAll(8910, m_btnDelayUp);
-    bindAll(8920, m_btnDelayDown);
-    bindAll(8960, m_labelDelay);
+    m_delays.BindSteps(pDX);
 }
 
 void CDSP827View::OnInitialUpdate()
@@ -164,7 +146,7 @@ void CDSP827View::OnInitialUpdate()
     CDSP827Doc* doc = GetDSP827Doc();
     if (doc && LineBBuild().form.outputsTakeFirstPositionRow) {
         for (int n = 0; n < kOutputCount; ++n)
-            doc->GetModel()->GetOutputChannel(n)->SetDelay(GetPositionWord(0, n));
+            doc->GetModel()->GetOutputChannel(n)->SetDelay(CPositions().Word(0, n));
     }
     RefreshAllControls();
     ApplyUiMode();
@@ -186,10 +168,6 @@ void CDSP827View::InitControls()
 
     m_btnMinimize.SetBitmaps(444, 445, 445, 0, 0, 0);
     m_btnClose.SetBitmaps(446, 447, 447, 0, 0, 0);
-    m_labelPosition.SetTextColor(kFormPositionText);
-    m_btnModeOpen.SetBitmaps(3362, 3361, 3360, 0, 0, 0);
-    m_btnModeSave.SetBitmaps(3365, 3364, 3363, 0, 0, 0);
-    m_btnLink[2].SetBitmaps(3330, 3330, 3330, 3331, 3331, 3331);
 
     for (UINT n = 0; n < kOutputCount; ++n) {
         CXPButton& name = m_btnOutputName[n];
@@ -200,8 +178,7 @@ void CDSP827View::InitControls()
         channel.SetState(FALSE);
         if (!LineBBuild().form.channelButtonsShown)
             channel.ShowWindow(SW_HIDE);
-        channel.SetLinkedLabel(&m_labelDelay[n]);
-        m_labelDelay[n].SetTextColor(RGB(0, 0, 0));
+        channel.SetLinkedLabel(&m_delays.DelayLabel(n));
         FormSetUpLevel(m_spinVolume[n], m_editVolume[n]);
         CBitmapSlider& fader = m_sliderVolume[n];
         fader.SetBitmapChannel(281, 283);
@@ -210,10 +187,6 @@ void CDSP827View::InitControls()
         fader.SetMargins(LineBBuild().form.outputFaderLeftMargin, 6, 1, 1);
         fader.SetBuddyEdit(&m_editVolume[n]);
         m_editVolume[n].SetBuddySlider(&fader);
-        m_btnDelayUp[n].SetBitmaps(9020 + n, 9030 + n, 9030 + n, 0, 0, 0);
-        m_btnDelayUp[n].EnableAutoRepeat(TRUE);
-        m_btnDelayDown[n].SetBitmaps(9000 + n, 9010 + n, 9010 + n, 0, 0, 0);
-        m_btnDelayDown[n].EnableAutoRepeat(TRUE);
     }
 
     // The master may reach above 0 dB where the build says so.
@@ -227,65 +200,14 @@ void CDSP827View::InitControls()
     m_sliderMaster.SetMargins(margins[0], margins[1], margins[2], margins[3]);
     m_btnMasterOn.SetBitmaps(238, 237, 237, 239, 239, 239);
 
-    for (CXPButton& position : m_btnPosition) {
-        position.SetBitmaps(9042, 9042, 9042, 9040, 9041, 9041);
-        position.SetState(FALSE);
-    }
-
-    m_comboDelayUnit.SetBitmaps(449, 448);
-    m_comboDelayUnit.CreateDropList(this, kDelayUnitList);
-    for (const char* unit : {"毫秒", "厘米", "英寸"})
-        m_comboDelayUnit.AddString(unit);
-    m_comboDelayUnit.SetCurSel(g_delayUnit);
-    m_comboDelayUnit.EnableMouseMoveNotify(TRUE);
-
-    for (int n = 0; n < kOutputCount; ++n) {
-        m_spinDelay[n].SetBuddy(&m_editDelay[n]);
-        m_spinDelay[n].SetRange32(0, kFormDelayMax);
-        m_editDelay[n].SetKind(g_delayUnit, "");
-        m_editDelay[n].SetLimitText(10);
-        m_editDelay[n].SetValue(0);
-    }
-    for (CBitButton& unit : m_btnDelayUnit)
-        unit.SetBitmaps(449, 448, 450, 450, 450, 0);
-    SetDelayUnit(g_delayUnit);
+    m_delays.InitControls();
 
     m_btnLanguage.SetBitmaps(8700, 8710, 8710, 8720, 8730, 8730);
     m_btnConnect.SetBitmaps(8751, 8740, 8740, 0, 0, 0);
     for (CXPButton& on : m_btnOutputOn)
         on.SetBitmaps(235, 234, 234, 236, 236, 236);
 
-    // The crossover: designs and slopes of the selected output.
-    static const char* const kDesigns[] = {"宁克", "贝塞尔", "巴特沃斯"};
-    static const char* const kSlopes[] = {"12dB/Oct", "18dB/Oct", "24dB/Oct", "30dB/Oct",
-                                          "36dB/Oct", "42dB/Oct", "48dB/Oct", "OFF"};
-    struct SCrossoverList {
-        CComBoxBtn* box;
-        UINT list;
-        bool slopes;
-    };
-    const SCrossoverList lists[] = {{&m_comboHighPassDesign, kHighPassDesignList, false},
-                                    {&m_comboHighPassSlope, kHighPassSlopeList, true},
-                                    {&m_comboLowPassDesign, kLowPassDesignList, false},
-                                    {&m_comboLowPassSlope, kLowPassSlopeList, true}};
-    for (const SCrossoverList& l : lists) {
-        l.box->SetBitmaps(240, 241);
-        l.box->EnableMouseMoveNotify(TRUE);
-        l.box->CreateDropList(this, l.list);
-        l.box->ResetContent();
-        if (l.slopes) {
-            for (const char* text : kSlopes)
-                l.box->AddString(text);
-        } else {
-            for (const char* text : kDesigns)
-                l.box->AddString(text);
-        }
-    }
-    for (auto [edit, spin] : {std::pair{&m_editHighPass, &m_spinHighPass}, std::pair{&m_editLowPass, &m_spinLowPass}}) {
-        edit->SetKind(kFormCrossoverKind, "");
-        spin->SetBuddy(edit);
-        spin->SetRange32(20, 20000);
-    }
+    m_crossover.InitControls();
 
     // The version stays the label's window text only; what it draws is
     // empty until the processor reports its UI mode.
@@ -327,11 +249,7 @@ void CDSP827View::InitControls()
         g_pTransferDlg = m_pTransferDlg.get();
     }
 
-    if (LineBBuild().form.hasMixToggles) {
-        for (auto& row : m_btnSourceMix)
-            for (CXPButton& toggle : row)
-                toggle.SetBitmaps(383, 383, 383, 384, 384, 384);
-    }
+    m_mixing.InitControls();
 }
 
 void CDSP827View::SetupFiltersForMode1()
@@ -384,7 +302,7 @@ BOOL CDSP827View::PreTranslateMessage(MSG* pMsg)
                 page->SetFocus();
             return FALSE;
         }
-        if (focus == &m_editDelay[kOutputCount - 1]) {
+        if (m_delays.IsLastDelayEdit(focus)) {
             m_tab.SetFocus();
             return FALSE;
         }

@@ -31,8 +31,6 @@ constexpr UINT kStripVolumeEditBase = 8630;
 constexpr UINT kStripVolumeSpinBase = 8640;
 constexpr UINT kStripFaderBase = 8650;
 constexpr UINT kStripChannelBase = 8900;
-// The link keys: a pair's key by pair index (0-1, 2-3, 4-5), then all six.
-constexpr int kStripLinkAll = 3;
 // Curve points of the crossover on the display.
 constexpr int kStripHighPassPoint = 31;
 constexpr int kStripLowPassPoint = 32;
@@ -206,11 +204,11 @@ void CDSP827View::SelectOutput(int n)
     if (n < 0 || n >= kOutputCount)
         return;
     const int c = m_nCurrentOutput;
-    const BOOL linkAll = m_btnLink[kStripLinkAll].GetState();
+    const BOOL linkAll = m_mixing.IsAllLinked();
     m_btnChannel[c].SetState(FALSE);
     m_btnLine[c].SetState(g_lineFlags[c] != 0);
     if (!linkAll) {
-        if (m_btnLink[c / 2].GetState()) {
+        if (m_mixing.IsPairLinked(c / 2)) {
             m_btnOutputName[c & ~1].SetState(FALSE);
             m_btnOutputName[c | 1].SetState(FALSE);
         } else {
@@ -223,7 +221,7 @@ void CDSP827View::SelectOutput(int n)
     m_btnLine[n].SetState(TRUE);
     if (!linkAll) {
         m_btnOutputName[n].SetState(TRUE);
-        if (m_btnLink[n / 2].GetState())
+        if (m_mixing.IsPairLinked(n / 2))
             m_btnOutputName[n ^ 1].SetState(TRUE);
     }
 
@@ -231,7 +229,7 @@ void CDSP827View::SelectOutput(int n)
     g_selectedOutput = n;
     if (COutputDlg* page = GetOutputPage())
         page->ShowOutput(n);
-    RefreshCrossoverControls();
+    m_crossover.Refresh();
     m_graph.ShowOutputChannel(n);
     m_graph.SetMode(CFStatic::modeOutput);
 }
@@ -257,16 +255,8 @@ void CDSP827View::ApplyCurvePoint(int point)
     CFilter* filter = !out ? nullptr : point == kStripHighPassPoint ? out->GetHighPass() : out->GetLowPass();
     if (!filter)
         return;
-    CNumSpin& spin = point == kStripHighPassPoint ? m_spinHighPass : m_spinLowPass;
-    {
-        // The filter's frequency as the curve left it, shown as a load shows it.
-        CRefreshScope refresh;
-        spin.SetPos(static_cast<int>(filter->GetFreq()));
-    }
-    if (point == kStripHighPassPoint)
-        SyncLinkedHighPassFreq();
-    else
-        SyncLinkedLowPassFreq();
+    // The filter's frequency as the curve left it, shown as a load shows it.
+    m_crossover.TakeCurveFrequency(point == kStripHighPassPoint, static_cast<int>(filter->GetFreq()));
     m_graph.Redraw(-1);
 }
 
@@ -293,10 +283,9 @@ void CDSP827View::RefreshAllControls()
         m_btnPolarity[n].SetState(out->GetPolarity() != 0);
         StripShowLevel(m_spinVolume[n], m_sliderVolume[n], out->GetEffectiveGain());
         const int mixLevels[4] = {out->GetMixLevel1(), out->GetMixLevel2(), out->GetMixLevel3(), out->GetMixLevel4()};
-        for (int row = 0; form.hasMixToggles && row < 4; ++row)
-            m_btnSourceMix[row][n].SetState(mixLevels[row] != 0);
+        m_mixing.ShowMixLevels(n, mixLevels);
         if (form.delaySpinsFromOutputDelays)
-            m_spinDelay[n].SetPos(out->GetDelay());
+            m_delays.ShowOutputDelay(n, out->GetDelay());
     }
     if (g_currentPage == 3 && g_selectedOutput >= 0 && g_selectedOutput < kOutputCount) {
         m_btnLine[g_selectedOutput].SetState(TRUE);
@@ -304,8 +293,8 @@ void CDSP827View::RefreshAllControls()
             page->LoadSelectedOutput();
     }
     // A program loaded or read starts unlinked.
-    ClearOutputLinks();
-    RefreshCrossoverControls();
+    m_mixing.ClearOutputLinks();
+    m_crossover.Refresh();
     m_graph.Redraw(-1);
 }
 

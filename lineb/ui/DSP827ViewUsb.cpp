@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "lineb/KTV_Data.h"
+#include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
 #include "link/CommLinkState.h"
@@ -56,35 +57,10 @@ void CDSP827View::StartLink(int)
     m_bConnected = TRUE;
 }
 
-BOOL CDSP827View::OpenHidDevice()
-{
-    g_usbOpen = 0;
-    CViewLink& worker = m_pLink->m_worker;
-    worker.CloseUsbHandles();
-    // No claims: the exclusive open keeps a second editor off the device.
-    {
-        std::lock_guard lock(g_usbDeviceLock);
-        g_usbDevicePath.Empty();
-    }
-    return worker.PickFreeUsbPath() && worker.OpenHidPath();
-}
-
-BOOL CDSP827View::ReopenHidDevice()
-{
-    m_pLink->m_worker.CloseUsbHandles();
-    std::memset(::g_usbReadReport, 0, sizeof ::g_usbReadReport);
-    std::memset(::g_usbWriteReport, 0, sizeof ::g_usbWriteReport);
-    return OpenHidDevice();
-}
-
 void CDSP827View::DisconnectUsb()
 {
-    m_pLink->m_worker.CloseUsbHandles();
-    std::memset(::g_usbReadReport, 0, sizeof ::g_usbReadReport);
-    std::memset(::g_usbWriteReport, 0, sizeof ::g_usbWriteReport);
-    g_usbOpen = 0;
-    ::g_connectionMode = 0;
-    g_positionPending = 0;
+    m_pLink->CloseUnclaimedDevice();
+    ClearPositionsPending();
     CloseSerialLink();
     if (m_pTransferDlg && m_pTransferDlg->GetSafeHwnd())
         m_pTransferDlg->HideProgress();
@@ -100,12 +76,12 @@ void CDSP827View::OnConnectButton()
 {
     if (m_bConnected) {
         StopCommThread(TRUE);
-        ::Sleep(kCloseSettleMs);
+        CLinkCore::SettleBeforeClose();
         DisconnectUsb();
         TraceLinkEvent("USB link closed");
         return;
     }
-    if (!OpenHidDevice()) {
+    if (!m_pLink->OpenUnclaimedDevice()) {
         TraceLinkEvent("USB link refused: no processor");
         ShowConnectFailed();
         return;
@@ -163,7 +139,7 @@ LRESULT CDSP827View::OnLinkLost(WPARAM, LPARAM)
         return 0;
     TraceLinkEvent("link lost");
     StopCommThread(TRUE);
-    ::Sleep(kCloseSettleMs);
+    CLinkCore::SettleBeforeClose();
     // The worker is stopped: nothing writes to the dialog after the status
     // line says how the upgrade ended.
     const bool upgrading = ::g_upgradeInProgress.exchange(0) != 0;

@@ -2,6 +2,7 @@
 
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTV_Data.h"
+#include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "model/Filter.h"
@@ -110,11 +111,9 @@ CDataViewDlg::Column CDataViewDlg::CollectOutputTexts(int n) const
     col[kPolarityRow] = out->FormatPolarity();
     // The delay of the current listening position, not the output's own
     // field; a current position beyond the four has no delays to show.
-    const int p = g_positionBlock[kCurrentPositionByte];
-    if (m_formatDelay && p < kPositionCount) {
-        const BYTE* word = g_positionBlock + kPositionBytes * p + 2 * n;
-        col[kDelayRow] = m_formatDelay(static_cast<SHORT>(word[0] | (word[1] << 8)));
-    }
+    const CPositions positions;
+    if (m_formatDelay && positions.HasCurrent())
+        col[kDelayRow] = m_formatDelay(static_cast<SHORT>(positions.Word(positions.CurrentByte(), n)));
     col[kDelayRow + 1] = out->FormatGain();
     col[kDelayRow + 2] = out->FormatChannelOn();
     col[kLimiterRow] = out->FormatLimiterThreshold();

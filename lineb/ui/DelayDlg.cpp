@@ -4,9 +4,10 @@
 
 #include "controls/RefreshScope.h"
 #include "lineb/DSP827Doc.h"
+#include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
-#include "lineb/ui/DSP827View.h"
+#include "lineb/ui/DelaysPanel.h"
 #include "model/UiLanguage.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/DataExchange.h"
@@ -82,7 +83,7 @@ void CDelayDlg::InitControls()
     for (int n = 0; n < kOutputs; ++n) {
         m_edit[n].SetFont(&g_fontArial14);
         m_spin[n].SetBuddy(&m_edit[n]);
-        m_spin[n].SetRange32(0, CDSP827View::kDelayWordMax);
+        m_spin[n].SetRange32(0, CDelaysPanel::kDelayWordMax);
         m_edit[n].SetKind(EditKindForUnit(g_delayUnit), "");
         m_edit[n].SetValue(0);
     }
@@ -106,13 +107,13 @@ void CDelayDlg::InitControls()
 // with a trace line, no box.
 void CDelayDlg::ShowPosition()
 {
-    const int p = CDSP827View::GetCurrentPosition();
+    const int p = CPositions().Current();
     m_nShownPosition = p;
     m_pShownButton = &m_btnPosition[p];
     m_pShownButton->SetState(TRUE);
     CRefreshScope refresh;
     for (int n = 0; n < kOutputs; ++n)
-        m_spin[n].SetPos(CDSP827View::GetPositionWord(p, n));
+        m_spin[n].SetPos(CPositions().Word(p, n));
 }
 
 void CDelayDlg::OnDelayChanged(int n)
@@ -154,7 +155,7 @@ void CDelayDlg::OnSaveButton()
 
 void CDelayDlg::SelectPosition(int n)
 {
-    if (n < 0 || n >= kPositions || n == CDSP827View::GetCurrentPosition())
+    if (n < 0 || n >= kPositions || n == CPositions().Current())
         return;
     if (m_pShownButton)
         m_pShownButton->SetState(FALSE);

@@ -12,7 +12,7 @@
 
 namespace lineb {
 
-class CDSP827View;
+class CDelaysPanel;
 
 class CDelayDlg : public CDialog {
 public:
@@ -57,7 +57,7 @@ public:
     CNumEdit m_edit[kOutputs];            // 9110 + n
     CBitmap m_bmpEn;                      // 362
     CBitmap m_bmpCn;                      // 363
-    CDSP827View* m_pView = nullptr;       // set by the opener
+    CDelaysPanel* m_pView = nullptr;      // set by the opener
     int m_nLastDelay = 0;
     int m_nShownPosition = 0;
     CXPButton* m_pShownButton = nullptr;

@@ -74,7 +74,7 @@ void CVersionDlg::OnLanguageToggle()
     ShowTexts("关于");
     if (CDSP827View* view = g_pMainView.load()) {
         view->ApplyLanguage();
-        view->RefreshDelayTexts();
+        view->Delays().RefreshDelayTexts();
     }
 }
 

@@ -104,10 +104,10 @@ TEST_F(DSP827A2FormTest, TextsSettingsKeyAndOutputsAreItsOwn)
     for (int n = 0; n < lineb::kOutputCount; ++n)
         EXPECT_EQ(view->GetDSP827Doc()->GetModel()->GetOutputChannel(n)->GetDelay(), 0) << n;
     // The delay edits round their texts: 3/48 ms is 0.0625.
-    view->m_spinDelay[0].SetPos(3);
-    EXPECT_EQ(A2WindowText(view->m_editDelay[0]), "0.063");
-    view->m_spinDelay[0].SetPos(5);
-    EXPECT_EQ(A2WindowText(view->m_editDelay[0]), "0.104");
+    view->Delays().m_spinDelay[0].SetPos(3);
+    EXPECT_EQ(A2WindowText(view->Delays().m_editDelay[0]), "0.063");
+    view->Delays().m_spinDelay[0].SetPos(5);
+    EXPECT_EQ(A2WindowText(view->Delays().m_editDelay[0]), "0.104");
 }
 
 // Label 2284 with a Chinese program name: "DSP 827-A" and, after the tenth
@@ -270,8 +270,8 @@ TEST_F(DSP827A2FormTest, AClickIntoADelayEditMarksNothing)
         lineb::g_positionPending = 0;
         lineb::g_deviceConnected = 1;
         CRect rc;
-        view->m_editDelay[1].GetClientRect(&rc);
-        ui.Click(&view->m_editDelay[1], rc.CenterPoint());
+        view->Delays().m_editDelay[1].GetClientRect(&rc);
+        ui.Click(&view->Delays().m_editDelay[1], rc.CenterPoint());
         ui.RunUntilIdle();
         lineb::g_deviceConnected = 0;
         EXPECT_EQ(out.GetLevelDirty() != 0, marks);

@@ -79,16 +79,16 @@ TEST_F(DSP827A2LinkTest, TypedDelaysChangeOnlyOnANewValue)
     const int n = 2;
     const int outputDelay = Output(n).GetDelay();
     ASSERT_NE(outputDelay, 21);
-    view->m_spinDelay[n].SetPos(21);  // what position 0 holds for output 2
+    view->Delays().m_spinDelay[n].SetPos(21);  // what position 0 holds for output 2
     Command(2300 + n);
     Settle();
     EXPECT_TRUE(LevelWrites(n).empty());
     EXPECT_TRUE(BlockWrites().empty());
     EXPECT_EQ(Output(n).GetDelay(), outputDelay);
 
-    view->m_spinDelay[n].SetPos(500);
+    view->Delays().m_spinDelay[n].SetPos(500);
     Command(2300 + n);
-    EXPECT_EQ(lineb::CDSP827View::GetPositionWord(0, n), 500);
+    EXPECT_EQ(lineb::CPositions().Word(0, n), 500);
     EXPECT_EQ(Output(n).GetDelay(), 500);
     ASSERT_TRUE(PumpUntil([&] { return !LevelWrites(n).empty() && DeviceWord(0, n) == 500; }, 5000));
     Settle();
@@ -104,14 +104,14 @@ TEST_F(DSP827A2LinkTest, SpunDelaysChangeOnlyOnANewValue)
 {
     const int n = 4;
     const int outputDelay = Output(n).GetDelay();
-    view->m_spinDelay[n].SetPos(41);
+    view->Delays().m_spinDelay[n].SetPos(41);
     Command(2310 + n);
     Settle();
     EXPECT_TRUE(LevelWrites(n).empty());
     EXPECT_EQ(Output(n).GetDelay(), outputDelay);
-    view->m_spinDelay[n].SetPos(42);
+    view->Delays().m_spinDelay[n].SetPos(42);
     Command(2310 + n);
-    EXPECT_EQ(lineb::CDSP827View::GetPositionWord(0, n), 42);
+    EXPECT_EQ(lineb::CPositions().Word(0, n), 42);
     EXPECT_EQ(Output(n).GetDelay(), 42);
 }
 
@@ -120,7 +120,7 @@ TEST_F(DSP827A2LinkTest, SpunDelaysChangeOnlyOnANewValue)
 TEST_F(DSP827A2LinkTest, TheDelayManagersChangeSetsTheOutputToo)
 {
     lineb::CDelayDlg manager(view);
-    manager.m_pView = view;
+    manager.m_pView = &view->Delays();
     ASSERT_TRUE(manager.Create(lineb::CDelayDlg::IDD, view));
     ui.RunUntilIdle();
     const int n = 1;
@@ -128,7 +128,7 @@ TEST_F(DSP827A2LinkTest, TheDelayManagersChangeSetsTheOutputToo)
         SCOPED_TRACE(word);
         manager.m_spin[n].SetPos(word);
         manager.SendMessage(WM_COMMAND, lineb::CDelayDlg::kFirstEdit + n);
-        EXPECT_EQ(lineb::CDSP827View::GetPositionWord(0, n), word);
+        EXPECT_EQ(lineb::CPositions().Word(0, n), word);
         Settle();
     }
     EXPECT_EQ(Output(n).GetDelay(), 700);
@@ -180,21 +180,21 @@ TEST_F(DSP827A2LinkTest, ProgramLoadsAndReadsShowThePositionAgain)
         ASSERT_TRUE(WaitTransferEnd());
         for (int n = 0; n < lineb::kOutputCount; ++n)
             view->SendMessage(WM_XPBUTTON_REPEAT, 8910 + n, 0);
-        view->m_labelPosition.SetText("");
-        view->m_btnPosition[0].SetState(FALSE);
+        view->Delays().m_labelPosition.SetText("");
+        view->Delays().m_btnPosition[0].SetState(FALSE);
         for (int n = 0; n < lineb::kOutputCount; ++n)
-            ASSERT_NE(view->m_spinDelay[n].GetPos(), lineb::CDSP827View::GetPositionWord(0, n)) << "edits stale";
+            ASSERT_NE(view->Delays().m_spinDelay[n].GetPos(), lineb::CPositions().Word(0, n)) << "edits stale";
         ASSERT_TRUE(c.load());
         ui.RunUntilIdle();
         CString text;
-        view->m_labelPosition.GetWindowText(text);
+        view->Delays().m_labelPosition.GetWindowText(text);
         EXPECT_EQ(text, "L&&Front");
-        EXPECT_TRUE(view->m_btnPosition[0].GetState());
+        EXPECT_TRUE(view->Delays().m_btnPosition[0].GetState());
         for (int n = 0; n < lineb::kOutputCount; ++n) {
-            const int word = lineb::CDSP827View::GetPositionWord(0, n);
-            EXPECT_EQ(view->m_spinDelay[n].GetPos(), word) << n;
-            view->m_labelDelay[n].GetWindowText(text);
-            EXPECT_EQ(text, lineb::CDSP827View::FormatDelay(word)) << n;
+            const int word = lineb::CPositions().Word(0, n);
+            EXPECT_EQ(view->Delays().m_spinDelay[n].GetPos(), word) << n;
+            view->Delays().m_labelDelay[n].GetWindowText(text);
+            EXPECT_EQ(text, lineb::CDelaysPanel::FormatDelay(word)) << n;
         }
     }
     EXPECT_TRUE(boxes.empty()) << boxes.front();

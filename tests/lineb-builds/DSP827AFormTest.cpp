@@ -255,7 +255,7 @@ TEST_F(DSP827AFormTest, DelaySpinsAreNumberedFrom2310AndTheOldIdsReachNothing)
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.id);
-        for (lineb::CNumSpin& spin : view->m_spinDelay)
+        for (lineb::CNumSpin& spin : view->Delays().m_spinDelay)
             spin.SetPos(c.word);
         std::vector<BYTE> block = Block();
         std::vector<int> outputs = Outputs();
@@ -271,10 +271,10 @@ TEST_F(DSP827AFormTest, DelaySpinsAreNumberedFrom2310AndTheOldIdsReachNothing)
 
     // A delay typed into edit 2305 reaches output 5's word of the current
     // position and its own delay.
-    TypeInto(view->m_editDelay[5], "2.5");
-    EXPECT_EQ(lineb::CDSP827View::GetPositionWord(1, 5), 120);
+    TypeInto(view->Delays().m_editDelay[5], "2.5");
+    EXPECT_EQ(lineb::CPositions().Word(1, 5), 120);
     EXPECT_EQ(model->GetOutputChannel(5)->GetDelay(), 120);
-    EXPECT_EQ(view->m_spinDelay[5].GetPos(), 120);
+    EXPECT_EQ(view->Delays().m_spinDelay[5].GetPos(), 120);
 }
 
 // A click on a seat-map key in UI mode 1 or 2 chooses its output exactly as
@@ -283,7 +283,7 @@ TEST_F(DSP827AFormTest, SeatMapKeysChooseAsTheNameKeysDoInModesOneAndTwo)
 {
     auto chosen = [&] {
         std::vector<int> state = {view->GetCurrentOutput(), lineb::g_selectedOutput, view->m_graph.GetOutputIndex(),
-                                  view->m_spinHighPass.GetPos()};
+                                  view->Crossover().m_spinHighPass.GetPos()};
         for (int i = 0; i < lineb::kOutputCount; ++i) {
             state.push_back(view->m_btnChannel[i].GetState());
             state.push_back(view->m_btnOutputName[i].GetState());
@@ -314,7 +314,7 @@ TEST_F(DSP827AFormTest, SeatMapKeysChooseAsTheNameKeysDoInModesOneAndTwo)
         EXPECT_EQ(chosen(), byName);
         if (mode == 1 || mode == 2) {
             EXPECT_EQ(view->GetCurrentOutput(), 4);
-            EXPECT_EQ(view->m_spinHighPass.GetPos(), 150);
+            EXPECT_EQ(view->Crossover().m_spinHighPass.GetPos(), 150);
         } else {
             EXPECT_EQ(chosen(), before);
         }
@@ -341,7 +341,7 @@ TEST_F(DSP827AFormTest, DelayEditsKeepThePositionsDelaysThroughAProgramLoad)
     for (int n = 0; n < lineb::kOutputCount; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(model->GetOutputChannel(n)->GetDelay(), 7 + n);
-        EXPECT_EQ(view->m_spinDelay[n].GetPos(), 200 + 10 * n + 1);
+        EXPECT_EQ(view->Delays().m_spinDelay[n].GetPos(), 200 + 10 * n + 1);
     }
 }
 
@@ -439,24 +439,27 @@ TEST_F(DSP827AFormTest, FilesTakeThisBuildsExtensionsAndOpenDSP827s)
     CScriptedFileChooser chooser;
     struct SCase {
         const char* what;
-        BOOL (lineb::CDSP827View::*save)();
+        BOOL (*save)(lineb::CDSP827View&);
+        bool allPrograms;
         const char* written;
         const char* signature;
         const char* filter;
         const char* pattern;
         const char* defaultExt;
     } const cases[] = {
-        {"one program", &lineb::CDSP827View::SaveProgramFile, "show.pfas", "pfas-dsp827-1.0", "*.pfas", "*.pfas", ""},
-        {"all programs", &lineb::CDSP827View::ChooseAllProgramsFile, "show.pfaa", "pfaa-dsp827-1.0", "*.pfaa",
-         "*.pfaa", "pfaa"},
-        {"mode file", &lineb::CDSP827View::SaveModeFile, "show.pfac", "pfac-dsp827-1.0", ".pfac", "*.pfac", ""},
+        {"one program", [](lineb::CDSP827View& v) { return v.SaveProgramFile(); }, false, "show.pfas",
+         "pfas-dsp827-1.0", "*.pfas", "*.pfas", ""},
+        {"all programs", [](lineb::CDSP827View& v) { return v.ChooseAllProgramsFile(); }, true, "show.pfaa",
+         "pfaa-dsp827-1.0", "*.pfaa", "*.pfaa", "pfaa"},
+        {"mode file", [](lineb::CDSP827View& v) { return v.Delays().SaveModeFile(); }, false, "show.pfac",
+         "pfac-dsp827-1.0", ".pfac", "*.pfac", ""},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
         chooser.Answer((m_folder / "show").c_str());
         const std::size_t asked = chooser.requests.size();
-        ASSERT_TRUE((view->*c.save)());
-        if (c.save == &lineb::CDSP827View::ChooseAllProgramsFile) {
+        ASSERT_TRUE(c.save(*view));
+        if (c.allPrograms) {
             ASSERT_TRUE(view->SaveAllProgramsFile());
         }
         ASSERT_EQ(chooser.requests.size(), asked + 1);
@@ -473,7 +476,7 @@ TEST_F(DSP827AFormTest, FilesTakeThisBuildsExtensionsAndOpenDSP827s)
     }
     EXPECT_EQ(Text(view->m_labelModel), "DSP827A:show");
     chooser.Answer("");
-    EXPECT_FALSE(view->LoadModeFile());
+    EXPECT_FALSE(view->Delays().LoadModeFile());
     EXPECT_EQ(chooser.requests.back().filters[0].first, "*.pfac");
     EXPECT_EQ(chooser.requests.back().filters[0].second, "*.pfac");
 

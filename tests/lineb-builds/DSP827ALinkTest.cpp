@@ -129,9 +129,9 @@ TEST_F(DSP827ALinkTest, EachBuildKeepsOnlyItsOwnProcessor)
             EXPECT_TRUE(Answered(lineb::kBlockOutput, lineb::kOutputCount - 1, 0));
             // The delay edits show the listening position's delays, not the
             // outputs' own words.
-            const int p = lineb::CDSP827View::GetCurrentPosition();
+            const int p = lineb::CPositions().Current();
             for (int n = 0; n < lineb::kOutputCount; ++n)
-                EXPECT_EQ(view->m_spinDelay[n].GetPos(), lineb::CDSP827View::GetPositionWord(p, n)) << n;
+                EXPECT_EQ(view->Delays().m_spinDelay[n].GetPos(), lineb::CPositions().Word(p, n)) << n;
         } else {
             ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 20000));
             EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
@@ -206,14 +206,14 @@ TEST_F(DSP827ALinkTest, TheDelayEditsShowTheProcessorsListeningPositions)
         const auto expectShown = [&](int p) {
             for (int n = 0; n < lineb::kOutputCount; ++n) {
                 SCOPED_TRACE(testing::Message() << "position " << p << " output " << n);
-                EXPECT_EQ(view->m_spinDelay[n].GetPos(), held[p][n]);
-                const std::string text = testsupport::Text(view->m_editDelay[n]);
+                EXPECT_EQ(view->Delays().m_spinDelay[n].GetPos(), held[p][n]);
+                const std::string text = testsupport::Text(view->Delays().m_editDelay[n]);
                 EXPECT_NEAR(std::strtod(text.c_str(), nullptr), held[p][n] / 48.0, 0.006) << text;
             }
         };
         expectShown(current);
         for (int p : {1, 2, 3, 0}) {
-            view->OnPositionButton(p);
+            view->Delays().OnPositionButton(p);
             ui.RunUntilIdle();
             expectShown(p);
         }

@@ -101,11 +101,11 @@ TEST_F(DSP827AStartUpTest, TextsFilesAndOutputsAreItsOwn)
         view->m_spinVolume[n].GetRange32(low, high);
         EXPECT_EQ(high, 60) << n;
         EXPECT_EQ(view->m_sliderVolume[n].GetRangeMax(), 60) << n;
-        EXPECT_EQ(view->m_spinDelay[n].GetDlgCtrlID(), 2310 + n) << n;
-        EXPECT_EQ(view->m_spinDelay[n].GetBuddy()->GetSafeHwnd(), view->m_editDelay[n].GetSafeHwnd()) << n;
+        EXPECT_EQ(view->Delays().m_spinDelay[n].GetDlgCtrlID(), 2310 + n) << n;
+        EXPECT_EQ(view->Delays().m_spinDelay[n].GetBuddy()->GetSafeHwnd(), view->Delays().m_editDelay[n].GetSafeHwnd()) << n;
         EXPECT_TRUE(view->m_btnChannel[n].IsWindowVisible()) << n;
     }
-    EXPECT_EQ(view->GetDlgItem(2313)->GetSafeHwnd(), view->m_spinDelay[3].GetSafeHwnd());
+    EXPECT_EQ(view->GetDlgItem(2313)->GetSafeHwnd(), view->Delays().m_spinDelay[3].GetSafeHwnd());
 
     // The model root's outputs took this build's channel profile.
     for (int i = 0; i < lineb::kOutputCount; ++i) {

@@ -71,7 +71,7 @@ TEST_F(LineBSeatMapTest, TheCarStaysClearOfTheDelayUnitSelector)
             ASSERT_NE(view, nullptr);
             ui.RunUntilIdle();
             CRect selector;
-            view->m_comboDelayUnit.GetWindowRect(&selector);
+            view->Delays().m_comboDelayUnit.GetWindowRect(&selector);
             view->ScreenToClient(&selector);
             ASSERT_FALSE(selector.IsRectEmpty());
             QImage back;

@@ -57,8 +57,8 @@ TEST_F(LineBFileDialogsTest, EachDialogOffersItsOwnFilesOnlyInEveryBuild)
         {"one program, save", [](View& v) { return v.SaveProgramFile(); }, {"pfbs", "pfas"}, {"*.pfbs", "*.pfas"}},
         {"all programs, open", [](View& v) { return v.OpenAllProgramsFile(); }, {"pfba", "pfaa"}, {"*.pfba", "*.pfaa"}},
         {"all programs, save", [](View& v) { return v.ChooseAllProgramsFile(); }, {"pfba", "pfaa"}, {"*.pfba", "*.pfaa"}},
-        {"mode file, open", [](View& v) { return v.LoadModeFile(); }, {"pfbc", "pfac"}, {"*.pfbc", "*.pfac"}},
-        {"mode file, save", [](View& v) { return v.SaveModeFile(); }, {"pfbc", "pfac"}, {".pfbc", ".pfac"}},
+        {"mode file, open", [](View& v) { return v.Delays().LoadModeFile(); }, {"pfbc", "pfac"}, {"*.pfbc", "*.pfac"}},
+        {"mode file, save", [](View& v) { return v.Delays().SaveModeFile(); }, {"pfbc", "pfac"}, {".pfbc", ".pfac"}},
         {"firmware", [](View& v) { return v.BrowseFirmwareFile(); }, {"bin", "bin"}, {"*.bin", "*.bin"}},
     };
     const struct {

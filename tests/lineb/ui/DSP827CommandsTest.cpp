@@ -175,24 +175,24 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         {"eq mode", &view->m_btnEqCommand, {3312, 3310}, {3318, 3316}},
         {"eq reset", &view->m_btnResetEq, {3300, 3300}, {3302, 3302}},
         {"bypass all", &view->m_btnEqBypass, {8822, 8820}, {8812, 8810}},
-        {"delay manager", &view->m_btnEditDelay, {3350, 3350}, {3352, 3352}},
+        {"delay manager", &view->Delays().m_btnEditDelay, {3350, 3350}, {3352, 3352}},
         {"program", &view->m_btnProgram, {8721, 8721}, {8701, 8701}},
         {"system", &view->m_btnSystem, {8722, 8722}, {8702, 8702}},
         {"report", &view->m_btnReport, {8723, 8723}, {8703, 8703}},
         {"about", &view->m_btnHelp, {8724, 8724}, {8704, 8704}},
-        {"link 1-2", &view->m_btnLink[0], {3330, 3331}, {3340, 3341}},
-        {"link 3-4", &view->m_btnLink[1], {3332, 3333}, {3342, 3343}},
-        {"link all", &view->m_btnLink[3], {3336, 3337}, {3346, 3347}},
+        {"link 1-2", &view->Mixing().m_btnLink[0], {3330, 3331}, {3340, 3341}},
+        {"link 3-4", &view->Mixing().m_btnLink[1], {3332, 3333}, {3342, 3343}},
+        {"link all", &view->Mixing().m_btnLink[3], {3336, 3337}, {3346, 3347}},
     };
     for (UINT n = 0; n < lineb::kOutputCount; ++n) {
         keys.push_back({"output select", &view->m_btnOutputName[n], {323 + n, 303 + n}, {423 + n, 403 + n}});
         keys.push_back({"polarity", &view->m_btnPolarity[n], {3320, 3322}, {3324, 3326}});
     }
     // Selections the switch must keep.
-    view->m_comboHighPassDesign.SetCurSel(2);
-    view->m_comboHighPassSlope.SetCurSel(7);
-    view->m_comboLowPassDesign.SetCurSel(1);
-    view->m_comboLowPassSlope.SetCurSel(3);
+    view->Crossover().m_comboHighPassDesign.SetCurSel(2);
+    view->Crossover().m_comboHighPassSlope.SetCurSel(7);
+    view->Crossover().m_comboLowPassDesign.SetCurSel(1);
+    view->Crossover().m_comboLowPassSlope.SetCurSel(3);
     lineb::g_delayUnit = 2;
     view->m_editVolume[4].SetValue(0);
 
@@ -236,14 +236,14 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         EXPECT_EQ(testsupport::Text(view->m_btnProgram), c.program);
         EXPECT_EQ(testsupport::Text(view->m_btnHelp), c.about);
         EXPECT_EQ(testsupport::Text(view->m_labelPosName), c.name);
-        EXPECT_EQ(view->m_comboHighPassDesign.GetCurSel(), 2);
-        EXPECT_EQ(view->m_comboHighPassSlope.GetCurSel(), 7);
-        EXPECT_EQ(view->m_comboLowPassDesign.GetCurSel(), 1);
-        EXPECT_EQ(view->m_comboLowPassSlope.GetCurSel(), 3);
-        EXPECT_EQ(view->m_comboDelayUnit.GetCurSel(), 2);
-        EXPECT_EQ(CmdListText(view->m_comboHighPassDesign, 2), c.design);
-        EXPECT_EQ(CmdListText(view->m_comboLowPassSlope, 7), c.slopeOff);
-        EXPECT_EQ(CmdListText(view->m_comboDelayUnit, 2), c.unit);
+        EXPECT_EQ(view->Crossover().m_comboHighPassDesign.GetCurSel(), 2);
+        EXPECT_EQ(view->Crossover().m_comboHighPassSlope.GetCurSel(), 7);
+        EXPECT_EQ(view->Crossover().m_comboLowPassDesign.GetCurSel(), 1);
+        EXPECT_EQ(view->Crossover().m_comboLowPassSlope.GetCurSel(), 3);
+        EXPECT_EQ(view->Delays().m_comboDelayUnit.GetCurSel(), 2);
+        EXPECT_EQ(CmdListText(view->Crossover().m_comboHighPassDesign, 2), c.design);
+        EXPECT_EQ(CmdListText(view->Crossover().m_comboLowPassSlope, 7), c.slopeOff);
+        EXPECT_EQ(CmdListText(view->Delays().m_comboDelayUnit, 2), c.unit);
         EXPECT_EQ(testsupport::Text(view->m_editVolume[4]), c.levelOff);
 
         // The form as the user sees it: every control drawn on the window,

@@ -175,13 +175,13 @@ TEST_F(DSP827CrossoverTest, TheCrossoverControlsShowTheSelectedOutput)
     lp->SetSlope(7, TRUE);
     Out(2)->BypassBands(TRUE);
     Select(2);
-    EXPECT_EQ(view->m_comboHighPassDesign.GetCurSel(), 1);
-    EXPECT_EQ(view->m_spinHighPass.GetPos(), 120);
-    EXPECT_EQ(Text(view->m_editHighPass), "120Hz");
-    EXPECT_EQ(view->m_comboHighPassSlope.GetCurSel(), 3);
-    EXPECT_EQ(view->m_comboLowPassDesign.GetCurSel(), 2);
-    EXPECT_EQ(view->m_spinLowPass.GetPos(), 9000);
-    EXPECT_EQ(view->m_comboLowPassSlope.GetCurSel(), 7);
+    EXPECT_EQ(view->Crossover().m_comboHighPassDesign.GetCurSel(), 1);
+    EXPECT_EQ(view->Crossover().m_spinHighPass.GetPos(), 120);
+    EXPECT_EQ(Text(view->Crossover().m_editHighPass), "120Hz");
+    EXPECT_EQ(view->Crossover().m_comboHighPassSlope.GetCurSel(), 3);
+    EXPECT_EQ(view->Crossover().m_comboLowPassDesign.GetCurSel(), 2);
+    EXPECT_EQ(view->Crossover().m_spinLowPass.GetPos(), 9000);
+    EXPECT_EQ(view->Crossover().m_comboLowPassSlope.GetCurSel(), 7);
     EXPECT_TRUE(view->m_btnEqBypass.GetState());
 }
 
@@ -201,17 +201,17 @@ TEST_F(DSP827CrossoverTest, FrequenciesKeepTheirOrderAndReachEveryLinkedOutputTh
         {0, 1000, 5502, 3000, 3000, 32},  // below the high-pass: raised to it
         {0, 12000, 5503, 3000, 12000, 32},
     };
-    view->m_spinHighPass.SetPos(20);
+    view->Crossover().m_spinHighPass.SetPos(20);
     Command(5501);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         if (c.hpTyped)
-            view->m_spinHighPass.SetPos(c.hpTyped);
+            view->Crossover().m_spinHighPass.SetPos(c.hpTyped);
         if (c.lpTyped)
-            view->m_spinLowPass.SetPos(c.lpTyped);
+            view->Crossover().m_spinLowPass.SetPos(c.lpTyped);
         Command(c.id);
-        EXPECT_EQ(view->m_spinHighPass.GetPos(), c.hpWant);
-        EXPECT_EQ(view->m_spinLowPass.GetPos(), c.lpWant);
+        EXPECT_EQ(view->Crossover().m_spinHighPass.GetPos(), c.hpWant);
+        EXPECT_EQ(view->Crossover().m_spinLowPass.GetPos(), c.lpWant);
         for (int o : {1, 2, 5}) {
             EXPECT_EQ(Out(o)->GetHighPass()->GetFreq(), c.hpWant) << o;
             EXPECT_EQ(Out(o)->GetLowPass()->GetFreq(), c.lpWant) << o;
@@ -219,7 +219,7 @@ TEST_F(DSP827CrossoverTest, FrequenciesKeepTheirOrderAndReachEveryLinkedOutputTh
         EXPECT_EQ(view->m_graph.GetHighlightedBand(), c.point);
     }
     CString hpText;
-    view->m_editHighPass.GetWindowText(hpText);
+    view->Crossover().m_editHighPass.GetWindowText(hpText);
     EXPECT_EQ(hpText, "3000Hz");
     // Unlinked outputs keep theirs.
     EXPECT_NE(Out(0)->GetHighPass()->GetFreq(), 3000);
@@ -237,11 +237,11 @@ TEST_F(DSP827CrossoverTest, SelectorsByListOrCommandSetTheFilterAndTheLinkedOnes
         int entry;
         bool highPass, slope;
     } cases[] = {
-        {&view->m_comboHighPassSlope, 5511, 5515, true, 7, true, true},
-        {&view->m_comboLowPassSlope, 5513, 5517, false, 7, false, true},
-        {&view->m_comboHighPassDesign, 5510, 5514, false, 2, true, false},
-        {&view->m_comboLowPassDesign, 5512, 5516, true, 1, false, false},
-        {&view->m_comboHighPassSlope, 5511, 5515, false, 2, true, true},
+        {&view->Crossover().m_comboHighPassSlope, 5511, 5515, true, 7, true, true},
+        {&view->Crossover().m_comboLowPassSlope, 5513, 5517, false, 7, false, true},
+        {&view->Crossover().m_comboHighPassDesign, 5510, 5514, false, 2, true, false},
+        {&view->Crossover().m_comboLowPassDesign, 5512, 5516, true, 1, false, false},
+        {&view->Crossover().m_comboHighPassSlope, 5511, 5515, false, 2, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -257,7 +257,7 @@ TEST_F(DSP827CrossoverTest, SelectorsByListOrCommandSetTheFilterAndTheLinkedOnes
         EXPECT_EQ(view->m_graph.GetHighlightedBand(), c.highPass ? 31 : 32);
     }
     // Lists of no selector here, and entries no list holds: nothing.
-    view->m_comboLowPassSlope.SetCurSel(3);
+    view->Crossover().m_comboLowPassSlope.SetCurSel(3);
     const int lpSlope = Out(0)->GetLowPass()->GetSlope();
     for (auto [list, entry] : {std::pair{5518, 3}, std::pair{2061, 3}, std::pair{5514 - 1, 3}, std::pair{5517, 8},
                                std::pair{5517, -1}}) {
@@ -343,7 +343,7 @@ TEST_F(DSP827CrossoverTest, ALinkAllResetSendsSixMutesSixBlocksSixRestoresAndThe
 {
     ASSERT_NO_FATAL_FAILURE(ConnectQuietly());
     Link({0, 1, 2, 3, 4, 5});
-    view->m_btnLink[3].SetState(TRUE);
+    view->Mixing().m_btnLink[3].SetState(TRUE);
     {
         CModelLock lock;
         for (int o = 0; o < lineb::kOutputCount; ++o)
@@ -435,13 +435,13 @@ TEST_F(DSP827CrossoverTest, TheFirstLinkKeyOnDecidesWhichOutputEndsAGroup)
         std::vector<int> ends;
     } cases[] = {{{}, {}}, {{3}, {5}}, {{0}, {1}}, {{1}, {3}}, {{2}, {5}}, {{0, 1}, {1}}, {{3, 0}, {5}}};
     for (const auto& c : cases) {
-        for (CXPButton& key : view->m_btnLink)
+        for (CXPButton& key : view->Mixing().m_btnLink)
             key.SetState(FALSE);
         for (int k : c.keysOn)
-            view->m_btnLink[k].SetState(TRUE);
+            view->Mixing().m_btnLink[k].SetState(TRUE);
         for (int n = 0; n < lineb::kOutputCount; ++n) {
             const bool end = std::find(c.ends.begin(), c.ends.end(), n) != c.ends.end();
-            EXPECT_EQ(view->IsLinkGroupEnd(n) != 0, end) << n << " with " << c.keysOn.size() << " keys";
+            EXPECT_EQ(view->Mixing().IsLinkGroupEnd(n) != 0, end) << n << " with " << c.keysOn.size() << " keys";
         }
     }
 }

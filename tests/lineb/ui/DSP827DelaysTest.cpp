@@ -104,8 +104,8 @@ protected:
         lineb::g_appliedChineseUi = 0;
         view = StartForm();
         ASSERT_NE(view, nullptr);
-        m_startName = DelaysTestText(view->m_labelPosition);
-        m_startLit = view->m_btnPosition[0].GetState();
+        m_startName = DelaysTestText(view->Delays().m_labelPosition);
+        m_startLit = view->Delays().m_btnPosition[0].GetState();
         m_folder = fs::temp_directory_path() / ("dsp827-delays-" + std::to_string(::getpid()));
         fs::create_directories(m_folder);
         DelaysTestFillBlock(0);
@@ -113,14 +113,14 @@ protected:
     }
     void TearDown() override
     {
-        view->SetDelayUnit(0);
+        view->Delays().SetDelayUnit(0);
         Stop();
         SetChineseUi(false);
         lineb::g_positionPending = 0;
         fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(m_folder);
     }
-    std::string Label(int n) { return DelaysTestText(view->m_labelDelay[n]); }
+    std::string Label(int n) { return DelaysTestText(view->Delays().m_labelDelay[n]); }
     void Command(UINT id) { view->SendMessage(WM_COMMAND, id, 0); }
     void Press(CWnd* w)
     {
@@ -161,12 +161,12 @@ TEST_F(DSP827DelaysTest, DelayTextsInEveryUnitAndLanguage)
         SetChineseUi(chinese);
         for (const auto& c : cases) {
             const char* const* want = chinese ? c.cn : c.en;
-            EXPECT_EQ(std::string(CDSP827View::FormatDelayMs(c.word).GetString()), want[0]) << c.word;
-            EXPECT_EQ(std::string(CDSP827View::FormatDelayInch(c.word).GetString()), want[1]) << c.word;
-            EXPECT_EQ(std::string(CDSP827View::FormatDelayCm(c.word).GetString()), want[2]) << c.word;
+            EXPECT_EQ(std::string(lineb::CDelaysPanel::FormatDelayMs(c.word).GetString()), want[0]) << c.word;
+            EXPECT_EQ(std::string(lineb::CDelaysPanel::FormatDelayInch(c.word).GetString()), want[1]) << c.word;
+            EXPECT_EQ(std::string(lineb::CDelaysPanel::FormatDelayCm(c.word).GetString()), want[2]) << c.word;
             for (int unit = 0; unit < 3; ++unit) {
                 lineb::g_delayUnit = unit;
-                EXPECT_EQ(std::string(CDSP827View::FormatDelay(c.word).GetString()), want[unit]) << c.word;
+                EXPECT_EQ(std::string(lineb::CDelaysPanel::FormatDelay(c.word).GetString()), want[unit]) << c.word;
             }
         }
     }
@@ -178,36 +178,36 @@ TEST_F(DSP827DelaysTest, DelayTextsInEveryUnitAndLanguage)
 // where the edits show centimetres.
 TEST_F(DSP827DelaysTest, TheUnitSetsTheEditsAndButtonsTheLabelsFollowOnRefresh)
 {
-    EXPECT_TRUE(view->m_btnDelayUnit[0].GetSelected()) << "set at start-up";
-    view->m_spinDelay[0].SetPos(48);
+    EXPECT_TRUE(view->Delays().m_btnDelayUnit[0].GetSelected()) << "set at start-up";
+    view->Delays().m_spinDelay[0].SetPos(48);
     const std::string before = Label(0);
     std::vector<std::string> shown;
     for (int unit : {1, 2, 0}) {
-        view->SetDelayUnit(unit);
+        view->Delays().SetDelayUnit(unit);
         EXPECT_EQ(lineb::g_delayUnit, unit);
         for (int u = 0; u < 3; ++u)
-            EXPECT_EQ(view->m_btnDelayUnit[u].GetSelected(), u == unit ? TRUE : FALSE) << unit << u;
-        for (auto& edit : view->m_editDelay)
+            EXPECT_EQ(view->Delays().m_btnDelayUnit[u].GetSelected(), u == unit ? TRUE : FALSE) << unit << u;
+        for (auto& edit : view->Delays().m_editDelay)
             EXPECT_EQ(edit.GetKind(), unit);
-        shown.push_back(DelaysTestText(view->m_editDelay[0]));
+        shown.push_back(DelaysTestText(view->Delays().m_editDelay[0]));
         EXPECT_EQ(Label(0), before) << unit;
     }
     EXPECT_NE(shown[0], shown[1]);
     EXPECT_NE(shown[0], shown[2]);
-    EXPECT_EQ(view->m_spinDelay[0].GetPos(), 48);
+    EXPECT_EQ(view->Delays().m_spinDelay[0].GetPos(), 48);
 
     // The hidden unit buttons choose too; 1 shows the labels in inches.
     Command(2286);
     EXPECT_EQ(lineb::g_delayUnit, 1);
-    view->RefreshDelayTexts();
+    view->Delays().RefreshDelayTexts();
     for (int n = 0; n < lineb::kOutputCount; ++n)
-        EXPECT_EQ(Label(n), CDSP827View::FormatDelayInch(DelaysTestWord(0, n)).GetString());
+        EXPECT_EQ(Label(n), lineb::CDelaysPanel::FormatDelayInch(DelaysTestWord(0, n)).GetString());
     // A plain click on the selector itself chooses nothing.
-    const CRect r = [&] { CRect c; view->m_comboDelayUnit.GetClientRect(&c); return c; }();
-    ui.Click(&view->m_comboDelayUnit, r.CenterPoint());
+    const CRect r = [&] { CRect c; view->Delays().m_comboDelayUnit.GetClientRect(&c); return c; }();
+    ui.Click(&view->Delays().m_comboDelayUnit, r.CenterPoint());
     ui.RunUntilIdle();
     EXPECT_EQ(lineb::g_delayUnit, 1);
-    view->SetDelayUnit(7);
+    view->Delays().SetDelayUnit(7);
     EXPECT_EQ(lineb::g_delayUnit, 1) << "no such unit";
 }
 
@@ -226,13 +226,13 @@ TEST_F(DSP827DelaysTest, DelayEditsSetThePositionAndTheOutput)
     } cases[] = {{2303, 480, true}, {2310, 480, false}, {2310, 960, true}, {2303, 0, true}};
     for (const auto& c : cases) {
         const std::vector<BYTE> before = DelaysTestBlock();
-        view->m_spinDelay[3].SetPos(c.value);
+        view->Delays().m_spinDelay[3].SetPos(c.value);
         lineb::g_positionPending = 1;
         out.SetLevelDirty(0);
         lineb::g_deviceConnected = 1;
         Command(c.id);
         lineb::g_deviceConnected = 0;
-        EXPECT_EQ(CDSP827View::GetPositionWord(2, 3), c.value) << c.id;
+        EXPECT_EQ(lineb::CPositions().Word(2, 3), c.value) << c.id;
         EXPECT_EQ(lineb::g_positionPending.load(), c.changes ? 0 : 1) << "cleared with no link, untouched if same";
         EXPECT_EQ(out.GetDelay(), c.value);
         EXPECT_NE(out.GetLevelDirty(), 0) << c.id;
@@ -248,21 +248,21 @@ TEST_F(DSP827DelaysTest, DelayEditsSetThePositionAndTheOutput)
 TEST_F(DSP827DelaysTest, HeldStepButtonsAccelerateAndStopAtTheEnds)
 {
     DelaysTestStoreWord(0, 1, 0);
-    view->m_spinDelay[1].SetPos(0);
+    view->Delays().m_spinDelay[1].SetPos(0);
     ::CKTV_OutData& out = *view->GetDSP827Doc()->GetModel()->GetOutputChannel(1);
     const int outDelay = out.GetDelay();
     const std::string otherLabel = Label(2);
     // The form keeps them hidden; shown here to be pressed.
-    view->m_btnDelayUp[1].ShowWindow(SW_SHOW);
-    view->m_btnDelayDown[1].ShowWindow(SW_SHOW);
+    view->Delays().m_btnDelayUp[1].ShowWindow(SW_SHOW);
+    view->Delays().m_btnDelayDown[1].ShowWindow(SW_SHOW);
     struct {
         CXPButton* button;
         int start;
         std::vector<std::pair<int, int>> ticks;  // (ticks held, word)
     } cases[] = {
-        {&view->m_btnDelayUp[1], 0,
+        {&view->Delays().m_btnDelayUp[1], 0,
          {{1, 1}, {10, 10}, {11, 30}, {20, 210}, {21, 240}, {44, 930}, {45, 960}, {50, 960}}},
-        {&view->m_btnDelayDown[1], 960, {{1, 959}, {10, 950}, {11, 930}, {20, 750}, {21, 720}, {45, 0}, {48, 0}}},
+        {&view->Delays().m_btnDelayDown[1], 960, {{1, 959}, {10, 950}, {11, 930}, {20, 750}, {21, 720}, {45, 0}, {48, 0}}},
     };
     for (const auto& c : cases) {
         DelaysTestStoreWord(0, 1, c.start);
@@ -274,8 +274,8 @@ TEST_F(DSP827DelaysTest, HeldStepButtonsAccelerateAndStopAtTheEnds)
                 ui.Advance(CXPButton::kRepeatMs);
                 ui.RunUntilIdle();
             }
-            EXPECT_EQ(CDSP827View::GetPositionWord(0, 1), word) << ticks;
-            EXPECT_EQ(Label(1), CDSP827View::FormatDelay(word).GetString()) << ticks;
+            EXPECT_EQ(lineb::CPositions().Word(0, 1), word) << ticks;
+            EXPECT_EQ(Label(1), lineb::CDelaysPanel::FormatDelay(word).GetString()) << ticks;
         }
         // At the end a tick marks nothing (with no link a change clears it).
         lineb::g_positionPending = 1;
@@ -284,18 +284,18 @@ TEST_F(DSP827DelaysTest, HeldStepButtonsAccelerateAndStopAtTheEnds)
         EXPECT_EQ(lineb::g_positionPending.load(), 1);
         ui.MouseUp(c.button, CPoint(2, 2));
         ui.RunUntilIdle();
-        EXPECT_EQ(CDSP827View::GetPositionWord(0, 1), c.start == 0 ? 960 : 0) << "the release steps no more";
+        EXPECT_EQ(lineb::CPositions().Word(0, 1), c.start == 0 ? 960 : 0) << "the release steps no more";
     }
-    EXPECT_EQ(view->m_spinDelay[1].GetPos(), 0) << "the edit is not changed";
+    EXPECT_EQ(view->Delays().m_spinDelay[1].GetPos(), 0) << "the edit is not changed";
     EXPECT_EQ(out.GetDelay(), outDelay) << "nor the output's own delay";
     EXPECT_EQ(Label(2), otherLabel);
 
     // A plain click steps once by 1; 1325 from another button does nothing.
-    for (auto [button, word] : {std::pair{&view->m_btnDelayDown[1], 959}, std::pair{&view->m_btnDelayUp[1], 960}}) {
+    for (auto [button, word] : {std::pair{&view->Delays().m_btnDelayDown[1], 959}, std::pair{&view->Delays().m_btnDelayUp[1], 960}}) {
         DelaysTestStoreWord(0, 1, 960);
         ui.Click(button, CPoint(2, 2));
         ui.RunUntilIdle();
-        EXPECT_EQ(CDSP827View::GetPositionWord(0, 1), word);
+        EXPECT_EQ(lineb::CPositions().Word(0, 1), word);
     }
     const std::vector<BYTE> before = DelaysTestBlock();
     for (WPARAM id : {8909, 8916, 8919, 8926, 2066})
@@ -316,34 +316,34 @@ TEST_F(DSP827DelaysTest, PositionButtonsShowThePositionAndItsName)
             Command(2066 + p);
             EXPECT_EQ(g_positionBlock[lineb::kCurrentPositionByte], p);
             for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(view->m_btnPosition[k].GetState(), k == p ? TRUE : FALSE) << p << k;
+                EXPECT_EQ(view->Delays().m_btnPosition[k].GetState(), k == p ? TRUE : FALSE) << p << k;
             for (int n = 0; n < lineb::kOutputCount; ++n) {
-                EXPECT_EQ(view->m_spinDelay[n].GetPos(), DelaysTestWord(p, n));
-                EXPECT_EQ(Label(n), CDSP827View::FormatDelay(DelaysTestWord(p, n)).GetString());
+                EXPECT_EQ(view->Delays().m_spinDelay[n].GetPos(), DelaysTestWord(p, n));
+                EXPECT_EQ(Label(n), lineb::CDelaysPanel::FormatDelay(DelaysTestWord(p, n)).GetString());
             }
-            EXPECT_EQ(DelaysTestText(view->m_labelPosition), chinese ? cn[p] : en[p]);
+            EXPECT_EQ(DelaysTestText(view->Delays().m_labelPosition), chinese ? cn[p] : en[p]);
         }
     }
     SetChineseUi(false);
     // The current one: nothing, not even a re-show.
-    view->m_labelDelay[0].SetText("x");
+    view->Delays().m_labelDelay[0].SetText("x");
     Command(2067);
     EXPECT_EQ(Label(0), "x");
 
     DelaysTestStoreWord(2, 0, -5);
     DelaysTestStoreWord(2, 1, 2000);
     Command(2068);
-    EXPECT_EQ(view->m_spinDelay[0].GetPos(), 0);
-    EXPECT_EQ(view->m_spinDelay[1].GetPos(), 960);
+    EXPECT_EQ(view->Delays().m_spinDelay[0].GetPos(), 0);
+    EXPECT_EQ(view->Delays().m_spinDelay[1].GetPos(), 960);
     EXPECT_TRUE(boxes.empty());
     // A current byte beyond the four is read as the last position.
     {
         CModelLock lock;
         g_positionBlock[lineb::kCurrentPositionByte] = 200;
     }
-    EXPECT_EQ(CDSP827View::GetCurrentPosition(), 3);
+    EXPECT_EQ(lineb::CPositions().Current(), 3);
     view->SelectListeningPosition(0, FALSE);
-    EXPECT_EQ(view->m_spinDelay[2].GetPos(), DelaysTestWord(3, 2));
+    EXPECT_EQ(view->Delays().m_spinDelay[2].GetPos(), DelaysTestWord(3, 2));
 }
 
 TEST_F(DSP827DelaysTest, ModeFilesSaveAndLoadOnePosition)
@@ -377,10 +377,10 @@ TEST_F(DSP827DelaysTest, ModeFilesSaveAndLoadOnePosition)
     EXPECT_EQ(g_positionBlock[lineb::kCurrentPositionByte], 2);
     EXPECT_EQ(g_positionBlock[lineb::kLoadedPositionByte], 2);
     for (int n = 0; n < lineb::kOutputCount; ++n) {
-        EXPECT_EQ(CDSP827View::GetPositionWord(2, n), row2[n]);
-        EXPECT_EQ(view->m_spinDelay[n].GetPos(), row2[n]);
+        EXPECT_EQ(lineb::CPositions().Word(2, n), row2[n]);
+        EXPECT_EQ(view->Delays().m_spinDelay[n].GetPos(), row2[n]);
     }
-    EXPECT_TRUE(view->m_btnPosition[2].GetState());
+    EXPECT_TRUE(view->Delays().m_btnPosition[2].GetState());
     EXPECT_TRUE(chooser.requests.back().open);
 
     // Refused in both languages: nothing changes.
@@ -400,7 +400,7 @@ TEST_F(DSP827DelaysTest, ModeFilesSaveAndLoadOnePosition)
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0], chinese ? "读模式文件错误!" : "Read Mode File  Error");
             EXPECT_EQ(DelaysTestBlock(), before);
-            EXPECT_TRUE(view->m_btnPosition[2].GetState());
+            EXPECT_TRUE(view->Delays().m_btnPosition[2].GetState());
         }
         // A file that is not there.
         boxes.clear();
@@ -462,7 +462,7 @@ TEST_F(DSP827DelaysTest, TheDelayManagerWorksOnTheBlockAtOnce)
         SetChineseUi(chinese);
         DelaysTestFillBlock(1);
         view->SelectListeningPosition(0, FALSE);
-        view->SetDelayUnit(0);
+        view->Delays().SetDelayUnit(0);
         std::ofstream(m_folder / "three.pfbc", std::ios::binary) << DelaysTestModeFile(3, {9, 8, 7, 6, 5, 4});
         chooser.Answer((m_folder / "three.pfbc").c_str());
         chooser.Answer((m_folder / "missing.pfbc").c_str());
@@ -484,12 +484,12 @@ TEST_F(DSP827DelaysTest, TheDelayManagerWorksOnTheBlockAtOnce)
             // The unit key: 0, 1, 2 and back; edits in kinds 0, 2, 1; the
             // form's labels re-shown, its edits left in their kind.
             for (int kind : {2, 1, 0}) {
-                view->m_labelDelay[0].SetText("x");
+                view->Delays().m_labelDelay[0].SetText("x");
                 dlg.SendMessage(WM_COMMAND, lineb::CDelayDlg::kUnitButton, 0);
                 EXPECT_EQ(dlg.m_edit[0].GetKind(), kind);
                 EXPECT_EQ(lineb::CDelayDlg::EditKindForUnit(lineb::g_delayUnit), kind);
-                EXPECT_EQ(Label(0), CDSP827View::FormatDelay(DelaysTestWord(1, 0)).GetString());
-                EXPECT_EQ(view->m_editDelay[0].GetKind(), 0);
+                EXPECT_EQ(Label(0), lineb::CDelaysPanel::FormatDelay(DelaysTestWord(1, 0)).GetString());
+                EXPECT_EQ(view->Delays().m_editDelay[0].GetKind(), 0);
             }
             EXPECT_EQ(lineb::g_delayUnit, 0);
 
@@ -498,7 +498,7 @@ TEST_F(DSP827DelaysTest, TheDelayManagerWorksOnTheBlockAtOnce)
             lineb::g_positionPending = 1;
             dlg.m_spin[2].SetPos(77);
             dlg.SendMessage(WM_COMMAND, lineb::CDelayDlg::kFirstSpin + 2, 0);
-            EXPECT_EQ(CDSP827View::GetPositionWord(1, 2), 77);
+            EXPECT_EQ(lineb::CPositions().Word(1, 2), 77);
             EXPECT_EQ(lineb::g_positionPending.load(), 0);
             EXPECT_EQ(out.GetDelay(), outDelay);
 
@@ -508,7 +508,7 @@ TEST_F(DSP827DelaysTest, TheDelayManagerWorksOnTheBlockAtOnce)
             ui.Type(&dlg.m_edit[4], "1.000");
             ui.Key(&dlg.m_edit[4], VK_RETURN);
             ui.RunUntilIdle();
-            EXPECT_EQ(CDSP827View::GetPositionWord(1, 4), 48);
+            EXPECT_EQ(lineb::CPositions().Word(1, 4), 48);
             EXPECT_TRUE(dlg.IsWindowVisible());
 
             // The shown position's key: nothing; another: current and shown.
@@ -520,7 +520,7 @@ TEST_F(DSP827DelaysTest, TheDelayManagerWorksOnTheBlockAtOnce)
             EXPECT_FALSE(dlg.m_btnPosition[1].GetState());
             EXPECT_TRUE(dlg.m_btnPosition[2].GetState());
             EXPECT_EQ(dlg.m_spin[0].GetPos(), DelaysTestWord(2, 0));
-            EXPECT_TRUE(view->m_btnPosition[2].GetState()) << "the form follows";
+            EXPECT_TRUE(view->Delays().m_btnPosition[2].GetState()) << "the form follows";
 
             // Load lights the loaded position; a failed one keeps it.
             dlg.SendMessage(WM_COMMAND, lineb::CDelayDlg::kLoadButton, 0);
@@ -540,8 +540,8 @@ TEST_F(DSP827DelaysTest, TheDelayManagerWorksOnTheBlockAtOnce)
         EXPECT_EQ(boxes.size(), 1u) << "the failed load's box";
         // Cancel kept every change.
         EXPECT_EQ(g_positionBlock[lineb::kCurrentPositionByte], 3);
-        EXPECT_EQ(CDSP827View::GetPositionWord(1, 2), 77);
-        EXPECT_EQ(CDSP827View::GetPositionWord(1, 4), 48);
+        EXPECT_EQ(lineb::CPositions().Word(1, 2), 77);
+        EXPECT_EQ(lineb::CPositions().Word(1, 4), 48);
     }
     SetChineseUi(false);
 }
@@ -599,10 +599,10 @@ protected:
 // processor's current one with its row.
 TEST_F(DSP827DelaysLinkTest, DelaysAndModeFilesReachTheProcessor)
 {
-    view->m_spinDelay[4].SetPos(300);
+    view->Delays().m_spinDelay[4].SetPos(300);
     Command(2304);
     EXPECT_TRUE(testsupport::PumpUntil([&] { return DeviceHasBlock() && Logged(lineb::kBlockOutput, 4); }, 5000));
-    EXPECT_EQ(CDSP827View::GetPositionWord(0, 4), 300);
+    EXPECT_EQ(lineb::CPositions().Word(0, 4), 300);
 
     m_device.Processor().ClearLog();
     Command(2304);

@@ -52,29 +52,29 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
         {1483, &v.m_labelPosName, &clear, false},
         {1873, &v.m_labelVersion, &label, false},
         {1970, &v.m_picture, &typeid(CStatic), false},
-        {2064, &v.m_comboDelayUnit, &selector, true},
-        {2070, &v.m_btnModeOpen, &key, false},
-        {2071, &v.m_btnModeSave, &key, false},
-        {2072, &v.m_labelPosition, &label, false},
+        {2064, &v.Delays().m_comboDelayUnit, &selector, true},
+        {2070, &v.Delays().m_btnModeOpen, &key, false},
+        {2071, &v.Delays().m_btnModeSave, &key, false},
+        {2072, &v.Delays().m_labelPosition, &label, false},
         {2225, &v.m_editMaster, &edit, true},
         {2226, &v.m_spinMaster, &spin, false},
         {2227, &v.m_sliderMaster, &fader, true},
         {2228, &v.m_btnResetEq, &key, true},
-        {2246, &v.m_btnEditDelay, &key, false},
+        {2246, &v.Delays().m_btnEditDelay, &key, false},
         {2280, &v.m_btnMasterOn, &key, false},
         {2281, &v.m_btnClose, &key, true},
         {2282, &v.m_btnMinimize, &key, true},
         {2284, &v.m_labelModel, &clear, true},
         {2299, &v.m_btnEqBypass, &key, true},
         {2306, &v.m_btnEqCommand, &key, true},
-        {5500, &v.m_editHighPass, &edit, true},
-        {5501, &v.m_spinHighPass, &spin, false},
-        {5502, &v.m_editLowPass, &edit, true},
-        {5503, &v.m_spinLowPass, &spin, false},
-        {5510, &v.m_comboHighPassDesign, &selector, true},
-        {5511, &v.m_comboHighPassSlope, &selector, true},
-        {5512, &v.m_comboLowPassDesign, &selector, true},
-        {5513, &v.m_comboLowPassSlope, &selector, true},
+        {5500, &v.Crossover().m_editHighPass, &edit, true},
+        {5501, &v.Crossover().m_spinHighPass, &spin, false},
+        {5502, &v.Crossover().m_editLowPass, &edit, true},
+        {5503, &v.Crossover().m_spinLowPass, &spin, false},
+        {5510, &v.Crossover().m_comboHighPassDesign, &selector, true},
+        {5511, &v.Crossover().m_comboHighPassSlope, &selector, true},
+        {5512, &v.Crossover().m_comboLowPassDesign, &selector, true},
+        {5513, &v.Crossover().m_comboLowPassSlope, &selector, true},
         {8800, &v.m_btnLanguage, &key, false},
         {8801, &v.m_btnProgram, &key, true},
         {8802, &v.m_btnSystem, &key, true},
@@ -82,32 +82,32 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
         {8804, &v.m_btnHelp, &key, true},
     };
     for (UINT k = 0; k < 4; ++k) {
-        c.push_back({2066 + k, &v.m_btnPosition[k], &key, false});
-        c.push_back({2247 + k, &v.m_btnLink[k], &key, k != 2});
+        c.push_back({2066 + k, &v.Delays().m_btnPosition[k], &key, false});
+        c.push_back({2247 + k, &v.Mixing().m_btnLink[k], &key, k != 2});
     }
     for (UINT k = 0; k < 3; ++k)
-        c.push_back({2285 + k, &v.m_btnDelayUnit[k], &typeid(lineb::CBitButton), false});
+        c.push_back({2285 + k, &v.Delays().m_btnDelayUnit[k], &typeid(lineb::CBitButton), false});
     for (UINT n = 0; n < kOutputCount; ++n) {
         const SControl perOutput[] = {
             {1404 + n, &v.m_lamps[n], &typeid(lineb::CSLamp), false},
             {1944 + n, &v.m_btnPolarity[n], &key, true},
             {2103 + n, &v.m_btnLine[n], &key, false},
-            {2300 + n, &v.m_editDelay[n], &edit, true},
-            {2307 + n, &v.m_spinDelay[n], &spin, false},
+            {2300 + n, &v.Delays().m_editDelay[n], &edit, true},
+            {2307 + n, &v.Delays().m_spinDelay[n], &spin, false},
             {6052 + n, &v.m_btnOutputOn[n], &key, true},
             {6703 + n, &v.m_btnOutputName[n], &key, true},
-            {8600 + n, &v.m_comboOutput[n], &typeid(CComboBox), false},
+            {8600 + n, &v.Mixing().m_comboOutput[n], &typeid(CComboBox), false},
             {8630 + n, &v.m_editVolume[n], &edit, true},
             {8640 + n, &v.m_spinVolume[n], &spin, false},
             {8650 + n, &v.m_sliderVolume[n], &fader, true},
             {8900 + n, &v.m_btnChannel[n], &key, false},
-            {8910 + n, &v.m_btnDelayUp[n], &key, false},
-            {8920 + n, &v.m_btnDelayDown[n], &key, false},
-            {8960 + n, &v.m_labelDelay[n], &label, false},
+            {8910 + n, &v.Delays().m_btnDelayUp[n], &key, false},
+            {8920 + n, &v.Delays().m_btnDelayDown[n], &key, false},
+            {8960 + n, &v.Delays().m_labelDelay[n], &label, false},
         };
         c.insert(c.end(), std::begin(perOutput), std::end(perOutput));
         for (UINT row = 0; row < 4; ++row)
-            c.push_back({2313 + kOutputCount * row + n, &v.m_btnSourceMix[row][n], &key, true});
+            c.push_back({2313 + kOutputCount * row + n, &v.Mixing().m_btnSourceMix[row][n], &key, true});
     }
     return c;
 }
@@ -182,9 +182,9 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
     std::vector<SKeyLook> keys = {
         {"minimise", &view->m_btnMinimize, 444, 0},
         {"close", &view->m_btnClose, 446, 0},
-        {"mode open", &view->m_btnModeOpen, 3362, 0},
-        {"mode save", &view->m_btnModeSave, 3365, 0},
-        {"Link56", &view->m_btnLink[2], 3330, 3331},
+        {"mode open", &view->Delays().m_btnModeOpen, 3362, 0},
+        {"mode save", &view->Delays().m_btnModeSave, 3365, 0},
+        {"Link56", &view->Mixing().m_btnLink[2], 3330, 3331},
         {"master on", &view->m_btnMasterOn, 238, 239},
         {"language", &view->m_btnLanguage, 8700, 8720},
     };
@@ -192,12 +192,12 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         keys.push_back({"name", &view->m_btnOutputName[n], 323 + n, 303 + n});
         keys.push_back({"channel", &view->m_btnChannel[n], 8950 + n, 8930 + n});
         keys.push_back({"on", &view->m_btnOutputOn[n], 235, 236});
-        keys.push_back({"delay up", &view->m_btnDelayUp[n], 9020 + n, 0});
-        keys.push_back({"delay down", &view->m_btnDelayDown[n], 9000 + n, 0});
-        for (auto& row : view->m_btnSourceMix)
+        keys.push_back({"delay up", &view->Delays().m_btnDelayUp[n], 9020 + n, 0});
+        keys.push_back({"delay down", &view->Delays().m_btnDelayDown[n], 9000 + n, 0});
+        for (auto& row : view->Mixing().m_btnSourceMix)
             keys.push_back({"source mix", &row[n], 383, 384});
     }
-    for (lineb::CXPButton& position : view->m_btnPosition)
+    for (lineb::CXPButton& position : view->Delays().m_btnPosition)
         keys.push_back({"position", &position, 9042, 9040});
     for (const SKeyLook& k : keys) {
         SCOPED_TRACE(k.name);
@@ -221,11 +221,11 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         EXPECT_EQ(view->m_editVolume[n].GetBuddySlider(), &view->m_sliderVolume[n]) << n;
         EXPECT_EQ(view->m_sliderVolume[n].GetRangeMax(), 60) << n;
         EXPECT_EQ(view->m_sliderVolume[n].GetLastThumbID(), 218u) << n;
-        EXPECT_EQ(view->m_spinDelay[n].GetBuddy(), &view->m_editDelay[n]) << n;
-        EXPECT_EQ(view->m_editDelay[n].GetKind(), lineb::g_delayUnit) << n;
-        EXPECT_EQ(view->m_editDelay[n].GetMaximum(), 960) << n;
-        EXPECT_EQ(view->m_editDelay[n].GetLimitText(), 10u) << n;
-        EXPECT_EQ(view->m_labelDelay[n].GetTextColor(), RGB(0, 0, 0)) << n;
+        EXPECT_EQ(view->Delays().m_spinDelay[n].GetBuddy(), &view->Delays().m_editDelay[n]) << n;
+        EXPECT_EQ(view->Delays().m_editDelay[n].GetKind(), lineb::g_delayUnit) << n;
+        EXPECT_EQ(view->Delays().m_editDelay[n].GetMaximum(), 960) << n;
+        EXPECT_EQ(view->Delays().m_editDelay[n].GetLimitText(), 10u) << n;
+        EXPECT_EQ(view->Delays().m_labelDelay[n].GetTextColor(), RGB(0, 0, 0)) << n;
     }
     EXPECT_EQ(view->m_spinMaster.GetBuddy(), &view->m_editMaster);
     EXPECT_EQ(view->m_editMaster.GetKind(), 25);
@@ -237,8 +237,8 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
 
     // The crossover: frequency edits in Hz over 20..20000 and the four
     // selectors with their lists.
-    for (auto [edit, spin] : {std::pair{&view->m_editHighPass, &view->m_spinHighPass},
-                              std::pair{&view->m_editLowPass, &view->m_spinLowPass}}) {
+    for (auto [edit, spin] : {std::pair{&view->Crossover().m_editHighPass, &view->Crossover().m_spinHighPass},
+                              std::pair{&view->Crossover().m_editLowPass, &view->Crossover().m_spinLowPass}}) {
         EXPECT_EQ(edit->GetKind(), 8);
         EXPECT_EQ(spin->GetBuddy(), edit);
         EXPECT_EQ(edit->GetMinimum(), 20);
@@ -257,11 +257,11 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
                                              "36dB/Oct", "42dB/Oct", "48dB/Oct", cn ? "关闭" : "OFF"};
     const std::vector<std::string> units =
         cn ? std::vector<std::string>{"毫秒", "厘米", "英寸"} : std::vector<std::string>{"Ms", "Cm", "In"};
-    const SList lists[] = {{&view->m_comboDelayUnit, 2060, units},
-                           {&view->m_comboHighPassDesign, 5514, designs},
-                           {&view->m_comboHighPassSlope, 5515, slopes},
-                           {&view->m_comboLowPassDesign, 5516, designs},
-                           {&view->m_comboLowPassSlope, 5517, slopes}};
+    const SList lists[] = {{&view->Delays().m_comboDelayUnit, 2060, units},
+                           {&view->Crossover().m_comboHighPassDesign, 5514, designs},
+                           {&view->Crossover().m_comboHighPassSlope, 5515, slopes},
+                           {&view->Crossover().m_comboLowPassDesign, 5516, designs},
+                           {&view->Crossover().m_comboLowPassSlope, 5517, slopes}};
     for (const SList& l : lists) {
         EXPECT_EQ(l.box->GetReportId(), l.list);
         ASSERT_NE(l.box->GetDropWnd(), nullptr) << l.list;
@@ -273,10 +273,10 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         }
         EXPECT_EQ(texts, l.texts) << l.list;
     }
-    EXPECT_EQ(view->m_comboDelayUnit.GetCurSel(), lineb::g_delayUnit);
+    EXPECT_EQ(view->Delays().m_comboDelayUnit.GetCurSel(), lineb::g_delayUnit);
     // The selectors' faces: the delay unit's picture 449, the crossover's 240.
     for (auto [box, picture] :
-         {std::pair{&view->m_comboDelayUnit, 449u}, std::pair{&view->m_comboHighPassDesign, 240u}}) {
+         {std::pair{&view->Delays().m_comboDelayUnit, 449u}, std::pair{&view->Crossover().m_comboHighPassDesign, 240u}}) {
         QImage face;
         ASSERT_TRUE(LoadResourceImage(RT_BITMAP, picture, face));
         const QRgb want = face.pixel(3, face.height() / 2);
@@ -285,7 +285,7 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
     }
 
     // Labels, fonts and the tab's look.
-    EXPECT_EQ(view->m_labelPosition.GetTextColor(), RGB(255, 0, 0));
+    EXPECT_EQ(view->Delays().m_labelPosition.GetTextColor(), RGB(255, 0, 0));
     EXPECT_EQ(view->m_labelModel.GetTextColor(), 0xACACAEu);
     CString model;
     view->m_labelModel.GetWindowText(model);

@@ -204,7 +204,7 @@ TEST_F(DSP827HelpTest, TheLanguageKeyRelabelsTheFormAndItsDelayLabels)
     };
     const auto shown = [&] {
         return SFormTexts{Text(view->m_btnHelp),      Text(view->m_btnProgram),     Text(view->m_labelPosName),
-                          Text(view->m_comboDelayUnit), Text(view->m_labelDelay[0]), Text(view->m_labelDelay[5])};
+                          Text(view->Delays().m_comboDelayUnit), Text(view->Delays().m_labelDelay[0]), Text(view->Delays().m_labelDelay[5])};
     };
     const SFormTexts english{"About", "Program", "Name", "Ms", "1.000MS", "20.000MS"};
     const SFormTexts chinese{"关于", "程序", "  组名", "毫秒", "1.000毫秒", "20.000毫秒"};
@@ -221,7 +221,7 @@ TEST_F(DSP827HelpTest, TheLanguageKeyRelabelsTheFormAndItsDelayLabels)
         SCOPED_TRACE(chineseAtOpen ? "opened in Chinese" : "opened in English");
         SetChineseUi(chineseAtOpen);
         view->ApplyLanguage();
-        view->RefreshDelayTexts();
+        view->Delays().RefreshDelayTexts();
         const SFormTexts& before = chineseAtOpen ? chinese : english;
         const SFormTexts& after = chineseAtOpen ? english : chinese;
         ASSERT_TRUE(shown() == before) << "the form at the start";

@@ -776,12 +776,12 @@ TEST_F(DSP827TransfersTest, RepliesReachLampsPositionsEffectAndNames)
     EXPECT_FALSE(view->m_lamps[1].IsLit(0));
 
     lineb::g_positionBlock[48] = 7;
-    view->m_btnPosition[1].SetState(TRUE);
+    view->Delays().m_btnPosition[1].SetState(TRUE);
     view->SendMessage(lineb::WM_POSITIONS_READ, 0, 0);
     EXPECT_EQ(lineb::g_positionBlock[48], 3);
     // Only the current position's key is lit again.
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(view->m_btnPosition[k].GetState(), k == 3) << k;
+        EXPECT_EQ(view->Delays().m_btnPosition[k].GetState(), k == 3) << k;
 
     CEffect_Data* effect = view->GetDSP827Doc()->GetModel()->GetEffectData();
     lineb::CKTV_Data scratch;

@@ -48,7 +48,7 @@ protected:
     void Dress(const int (&on)[lineb::kOutputCount])
     {
         const int connected = lineb::g_deviceConnected.exchange(0);
-        view->ClearOutputLinks();
+        view->Mixing().ClearOutputLinks();
         CModelLock lock;  // the link's thread scans the model for changes
         for (int o = 0; o < lineb::kOutputCount; ++o) {
             const SMixingLook& look = kMixingLooks[o];
@@ -83,7 +83,7 @@ protected:
     {
         lineb::g_selectedOutput = o;
         view->SelectOutput(o);
-        view->ClearOutputLinks();
+        view->Mixing().ClearOutputLinks();
         ui.RunUntilIdle();
     }
     // Presses a link key and answers its question with a radio (or Cancel
@@ -134,7 +134,7 @@ protected:
     {
         std::vector<int> on;
         for (int k = 0; k < 4; ++k)
-            if (view->m_btnLink[k].GetState())
+            if (view->Mixing().m_btnLink[k].GetState())
                 on.push_back(k);
         return on;
     }
@@ -146,7 +146,7 @@ protected:
     }
     void ClickToggle(int input, int n)
     {
-        CXPButton& key = view->m_btnSourceMix[input][n];
+        CXPButton& key = view->Mixing().m_btnSourceMix[input][n];
         CRect rc;
         key.GetClientRect(&rc);
         ui.Advance(1000);  // no double click
@@ -175,25 +175,25 @@ TEST_F(DSP827MixingTest, TogglesGoFromAnyLevelToNoneAndBackOnTheirOwnOutputAndSh
         (Out(c.output)->*c.set)(37);
         (Out(partner)->*c.set)(37);
         view->RefreshAllControls();
-        EXPECT_TRUE(view->m_btnSourceMix[c.input][c.output].GetState());
+        EXPECT_TRUE(view->Mixing().m_btnSourceMix[c.input][c.output].GetState());
         // The refresh left them apart: linked again for the toggles.
         lineb::g_outputLinkGroup[c.output] = c.output & ~1;
         lineb::g_outputLinkGroup[partner] = c.output & ~1;
 
         ClickToggle(c.input, c.output);
         EXPECT_EQ((Out(c.output)->*c.get)(), 0);
-        EXPECT_FALSE(view->m_btnSourceMix[c.input][c.output].GetState());
+        EXPECT_FALSE(view->Mixing().m_btnSourceMix[c.input][c.output].GetState());
         ClickToggle(c.input, c.output);
         EXPECT_EQ((Out(c.output)->*c.get)(), 100);
-        EXPECT_TRUE(view->m_btnSourceMix[c.input][c.output].GetState());
+        EXPECT_TRUE(view->Mixing().m_btnSourceMix[c.input][c.output].GetState());
         // The partner keeps its level and its key.
         EXPECT_EQ((Out(partner)->*c.get)(), 37);
-        EXPECT_TRUE(view->m_btnSourceMix[c.input][partner].GetState());
+        EXPECT_TRUE(view->Mixing().m_btnSourceMix[c.input][partner].GetState());
 
         // A level set elsewhere shows after the full refresh.
         (Out(c.output)->*c.set)(0);
         view->RefreshAllControls();
-        EXPECT_FALSE(view->m_btnSourceMix[c.input][c.output].GetState());
+        EXPECT_FALSE(view->Mixing().m_btnSourceMix[c.input][c.output].GetState());
     }
     view->UpdateWindow();
     CUiHarness::SavePng(view, SCREENSHOT_DIR "/dsp827_mix_toggles.png");
@@ -298,7 +298,7 @@ TEST_F(DSP827MixingTest, ACancelledQuestionAndAPairKeyUnderLinkAllChangeNothing)
     EXPECT_EQ(Out(0)->GetEffectiveGain(), kMixingLooks[0].gain);
     ExpectNothingSent(from);
 
-    view->m_btnLink[3].SetState(TRUE);
+    view->Mixing().m_btnLink[3].SetState(TRUE);
     from = LogSize();
     PressExpectingNoQuestion(2248);
     EXPECT_EQ(Groups(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
@@ -384,7 +384,7 @@ TEST_F(DSP827MixingTest, TheHiddenGroupCombosJoinTheirOutputOnceGivenEntries)
     const int on[lineb::kOutputCount] = {1, 1, 1, 1, 1, 1};
     Dress(on);
     Select(0);
-    CComboBox& combo = view->m_comboOutput[2];
+    CComboBox& combo = view->Mixing().m_comboOutput[2];
     EXPECT_FALSE(combo.IsWindowVisible());
     EXPECT_EQ(combo.GetCount(), 0);
     // Empty, as the form has it: no choice, nothing changes.
@@ -395,12 +395,12 @@ TEST_F(DSP827MixingTest, TheHiddenGroupCombosJoinTheirOutputOnceGivenEntries)
         combo.AddString(text);
     combo.SetCurSel(5);
     Command(8602, CBN_SELCHANGE);
-    EXPECT_EQ(view->m_nLastGroupChoice, 5);
+    EXPECT_EQ(view->Mixing().m_nLastGroupChoice, 5);
     EXPECT_EQ(Groups(), (std::vector<int>{0, 1, 5, 3, 4, 5}));
     ExpectTook(2, 5, 1);
     // With two members already there the last in index order gives the
     // settings.
-    view->m_comboOutput[1].AddString("0");
+    view->Mixing().m_comboOutput[1].AddString("0");
     combo.SetCurSel(0);
     Command(8602, CBN_SELCHANGE);
     EXPECT_EQ(Groups(), (std::vector<int>{0, 1, 0, 3, 4, 5}));
@@ -408,11 +408,11 @@ TEST_F(DSP827MixingTest, TheHiddenGroupCombosJoinTheirOutputOnceGivenEntries)
     // Output 4 put in the group as it is: output 5 joining takes 0, 2 and
     // 4 in turn, and ends with 4's.
     lineb::g_outputLinkGroup[4] = 0;
-    view->SetOutputGroup(0, 5);
+    view->Mixing().SetOutputGroup(0, 5);
     EXPECT_EQ(Groups(), (std::vector<int>{0, 1, 0, 3, 0, 0}));
     ExpectTook(5, 4, 1);
     combo.ResetContent();
-    view->m_comboOutput[1].ResetContent();
+    view->Mixing().m_comboOutput[1].ResetContent();
 }
 
 TEST_F(DSP827MixingTest, AStripRefreshBringsAGainOutsideTheFaderInWithoutABox)

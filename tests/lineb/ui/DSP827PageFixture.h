@@ -30,7 +30,7 @@ protected:
     {
         view->m_graph.ShowOutputChannel(output);
         page->ShowOutput(output);
-        view->RefreshCrossoverControls();
+        view->Crossover().Refresh();
         ui.RunUntilIdle();
     }
 

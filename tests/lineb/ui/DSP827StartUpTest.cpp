@@ -195,7 +195,7 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheFirstOutputsCurveKeepsItsTransferWindow
     struct {
         CWnd* from;
         CWnd* to;
-    } const tabs[] = {{&view->m_editDelay[5], &view->m_tab},
+    } const tabs[] = {{&view->Delays().m_editDelay[5], &view->m_tab},
                       {&view->m_tab, &lastGain},
                       {&lastGain, &view->m_editVolume[0]}};
     for (const auto& t : tabs) {

@@ -50,7 +50,7 @@ protected:
         model = view->GetDSP827Doc()->GetModel();
         // No output links, as the full refresh leaves them once it clears
         // them; the first output chosen again under the keys so set.
-        for (lineb::CXPButton& key : view->m_btnLink)
+        for (lineb::CXPButton& key : view->Mixing().m_btnLink)
             key.SetState(FALSE);
         view->SelectOutput(0);
         this->ui.RunUntilIdle();
@@ -342,7 +342,7 @@ TEST_F(DSP827StripsTest, OutputsAreChosenByNameChannelKeyAndTabOnlyInUiModesOneA
 
 TEST_F(DSP827StripsTest, ALinkedPairLightsBothNameKeysUnlessAllAreLinked)
 {
-    view->m_btnLink[0].SetState(TRUE);  // "link12"
+    view->Mixing().m_btnLink[0].SetState(TRUE);  // "link12"
     Command(6704);
     EXPECT_TRUE(view->m_btnOutputName[0].GetState());
     EXPECT_TRUE(view->m_btnOutputName[1].GetState());
@@ -353,7 +353,7 @@ TEST_F(DSP827StripsTest, ALinkedPairLightsBothNameKeysUnlessAllAreLinked)
     EXPECT_FALSE(view->m_btnOutputName[2].GetState());
 
     // "linkall": the name keys are left as they are.
-    view->m_btnLink[3].SetState(TRUE);
+    view->Mixing().m_btnLink[3].SetState(TRUE);
     Command(6703);
     EXPECT_TRUE(view->m_btnOutputName[3].GetState());
     EXPECT_FALSE(view->m_btnOutputName[0].GetState());
@@ -365,24 +365,24 @@ TEST_F(DSP827StripsTest, DraggedCrossoverPointsShowTheirFrequencyOnTheSelectedOu
 {
     Command(6706);  // output 3
     ::CKTV_OutData* out = Out(3);
-    const CString highPass = Text(view->m_editHighPass);
+    const CString highPass = Text(view->Crossover().m_editHighPass);
     out->GetHighPass()->SetFreq(120, FALSE);
     out->GetLowPass()->SetFreq(8000, FALSE);
 
     // Not on the output page, or a band point: nothing here.
     lineb::g_currentPage = 0;
     view->SendMessage(WM_GRAPH_BAND_CHANGED, 31, 0);
-    EXPECT_EQ(Text(view->m_editHighPass), highPass);
+    EXPECT_EQ(Text(view->Crossover().m_editHighPass), highPass);
     lineb::g_currentPage = 3;
     view->SendMessage(WM_GRAPH_BAND_CHANGED, 5, 0);
     view->SendMessage(WM_GRAPH_BAND_CHANGED, 40, 0);
-    EXPECT_EQ(Text(view->m_editHighPass), highPass);
+    EXPECT_EQ(Text(view->Crossover().m_editHighPass), highPass);
 
     view->SendMessage(WM_GRAPH_BAND_CHANGED, 31, 0);
-    EXPECT_EQ(view->m_spinHighPass.GetPos(), 120);
-    EXPECT_EQ(Text(view->m_editHighPass), "120Hz");
+    EXPECT_EQ(view->Crossover().m_spinHighPass.GetPos(), 120);
+    EXPECT_EQ(Text(view->Crossover().m_editHighPass), "120Hz");
     view->SendMessage(WM_GRAPH_BAND_CHANGED, 32, 0);
-    EXPECT_EQ(view->m_spinLowPass.GetPos(), 8000);
+    EXPECT_EQ(view->Crossover().m_spinLowPass.GetPos(), 8000);
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -429,8 +429,8 @@ TEST_F(DSP827StripsTest, TheFullRefreshShowsAChangedModelAndHoldsGainsOutOfRange
         EXPECT_EQ(view->m_spinVolume[n].GetPos(), shown);
         EXPECT_EQ(view->m_sliderVolume[n].GetInvertedPos(), shown);
         for (int row = 0; row < 4; ++row)
-            EXPECT_EQ(view->m_btnSourceMix[row][n].GetState() != FALSE, o.mix[row] != 0) << row;
-        EXPECT_EQ(view->m_spinDelay[n].GetPos(), o.delay);
+            EXPECT_EQ(view->Mixing().m_btnSourceMix[row][n].GetState() != FALSE, o.mix[row] != 0) << row;
+        EXPECT_EQ(view->Delays().m_spinDelay[n].GetPos(), o.delay);
         // The selected output's and flagged outputs' curves are drawn.
         EXPECT_EQ(view->m_btnLine[n].GetState() != FALSE, n == 2 || n == 4);
     }

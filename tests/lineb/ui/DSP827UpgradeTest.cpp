@@ -186,9 +186,9 @@ protected:
                 const auto block = processor.Image().Block(0, lineb::kBlockOutput, n);
                 const int held = block[kDelayWord] | (block[kDelayWord + 1] << 8);
                 EXPECT_EQ(held, kOutputDelays[n]);
-                EXPECT_EQ(view->m_spinDelay[n].GetPos(), held);
-                EXPECT_NEAR(std::strtod(Text(view->m_editDelay[n]).c_str(), nullptr), held / 48.0, 0.0006)
-                    << Text(view->m_editDelay[n]);
+                EXPECT_EQ(view->Delays().m_spinDelay[n].GetPos(), held);
+                EXPECT_NEAR(std::strtod(Text(view->Delays().m_editDelay[n]).c_str(), nullptr), held / 48.0, 0.0006)
+                    << Text(view->Delays().m_editDelay[n]);
             }
         };
         connect();

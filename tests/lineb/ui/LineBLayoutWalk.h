@@ -124,12 +124,12 @@ protected:
                 out->GetHighPass()->SetFreq(533, FALSE);
                 out->GetLowPass()->SetFreq(12500, FALSE);
             }
-            view->RefreshCrossoverControls();
+            view->Crossover().Refresh();
             view->m_graph.Redraw(-1);
             this->ui.RunUntilIdle();
         }
         Check(frame, "form_crossover_moved");
-        view->m_editHighPass.SetFocus();
+        view->Crossover().m_editHighPass.SetFocus();
         this->ui.RunUntilIdle();
         Check(frame, "form_crossover_editing");
         view->SetFocus();

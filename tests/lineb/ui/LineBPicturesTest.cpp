@@ -82,8 +82,8 @@ TEST_F(LineBPicturesTest, TheFormsKeysByLanguageShowTheirPicturesAtTheirKeysSize
     // The keys: delay manager, links, command keys, then per output its
     // polarity, name and channel keys (the hidden ones too).
     std::vector<std::pair<UINT, CXPButton*>> keys = {
-        {2246, &view->m_btnEditDelay}, {2247, &view->m_btnLink[0]}, {2248, &view->m_btnLink[1]},
-        {2250, &view->m_btnLink[3]},   {8801, &view->m_btnProgram}, {8802, &view->m_btnSystem},
+        {2246, &view->Delays().m_btnEditDelay}, {2247, &view->Mixing().m_btnLink[0]}, {2248, &view->Mixing().m_btnLink[1]},
+        {2250, &view->Mixing().m_btnLink[3]},   {8801, &view->m_btnProgram}, {8802, &view->m_btnSystem},
         {8803, &view->m_btnReport},    {8804, &view->m_btnHelp},
     };
     for (UINT n = 0; n < lineb::kOutputCount; ++n) {
