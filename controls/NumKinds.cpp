@@ -1,5 +1,6 @@
 #include "controls/NumKinds.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -958,6 +959,21 @@ TextFn TextRuleOf(const SNumField& f)
 namespace {
 SNumKindConstants g_numKinds;
 }  // namespace
+
+const SNumKindConstants& TwentyMsDelayNumKinds()
+{
+    static const SNumKindConstants kinds = [] {
+        SNumKindConstants k;
+        k.maxDelayMs = 20.0;
+        k.silentDelayLimitMs = 20.0;
+        k.silentLongDelayLimitMs = 60.0;
+        const char* rows[kNumKindRowChoices] = {kNumRowDelayMsDirect, kNumRowLongDelayMs, kNumRowDelayCmDirect,
+                                                kNumRowDelayInchDirect};
+        std::copy(rows, rows + kNumKindRowChoices, k.rows);
+        return k;
+    }();
+    return kinds;
+}
 
 const SNumKindConstants& NumKindConstants()
 {

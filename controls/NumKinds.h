@@ -57,6 +57,11 @@ struct SNumKindConstants {
     // they print the number as computed.
     bool lineBDelayTextsRound = false;
 };
+// Delays up to 20 ms (long delays read silently up to 60 ms) with the delay
+// texts printed as computed and the long-delay kind: the second line-A
+// editor's kinds, on which line B builds its own.
+const SNumKindConstants& TwentyMsDelayNumKinds();
+
 // Line A's until an editor sets its own at start-up.
 const SNumKindConstants& NumKindConstants();
 void SetNumKindConstants(const SNumKindConstants& constants);

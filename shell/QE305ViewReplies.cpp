@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "frame/AppMessageBox.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
@@ -30,9 +31,8 @@
 #include "platform/base/Trace.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/WinApp.h"
-#include "shell/AppMessageBox.h"
-#include "shell/DisplayDlg.h"
 #include "shell/ProgramDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/QE305View.h"
 
 namespace {

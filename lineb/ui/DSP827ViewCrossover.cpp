@@ -3,6 +3,7 @@
 // and the group transfers the page asks for (mute, whole block, restore).
 #include <mutex>
 
+#include "controls/BandRow.h"
 #include "controls/RefreshScope.h"
 #include "lineb/ChannelTables.h"
 #include "lineb/FrameBuilders.h"
@@ -15,7 +16,6 @@
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
 #include "model/SendData.h"
-#include "pages/BandRow.h"
 #include "platform/ui/AfxMessageBox.h"
 
 namespace lineb {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/RefreshScope.h"
+#include "frame/FirmwareDlgBase.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
@@ -10,7 +11,6 @@
 #include "model/UiLanguage.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/DataExchange.h"
-#include "shell/FirmwareDlgBase.h"
 
 namespace lineb {
 
