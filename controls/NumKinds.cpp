@@ -957,13 +957,35 @@ TextFn TextRuleOf(const SNumField& f)
 }  // namespace
 
 namespace {
-SNumKindConstants g_numKinds;
+// The constants in force; line A's until an editor sets its own.
+SNumKindConstants& CurrentNumKinds()
+{
+    static SNumKindConstants constants = LineANumKinds();
+    return constants;
+}
 }  // namespace
+
+const SNumKindConstants& LineANumKinds()
+{
+    static const SNumKindConstants kinds = [] {
+        SNumKindConstants k;
+        k.maxDelayMs = 5.396;
+        k.silentDelayLimitMs = 5.0;
+        k.silentLongDelayLimitMs = 0;
+        k.offLevel23 = -120.0;
+        k.offLevel24 = 20.0;
+        k.offLevel25 = -60.0;
+        k.offLevel30 = 12.0;
+        k.offLevel32 = 12.0;
+        return k;
+    }();
+    return kinds;
+}
 
 const SNumKindConstants& TwentyMsDelayNumKinds()
 {
     static const SNumKindConstants kinds = [] {
-        SNumKindConstants k;
+        SNumKindConstants k = LineANumKinds();
         k.maxDelayMs = 20.0;
         k.silentDelayLimitMs = 20.0;
         k.silentLongDelayLimitMs = 60.0;
@@ -977,12 +999,12 @@ const SNumKindConstants& TwentyMsDelayNumKinds()
 
 const SNumKindConstants& NumKindConstants()
 {
-    return g_numKinds;
+    return CurrentNumKinds();
 }
 
 void SetNumKindConstants(const SNumKindConstants& constants)
 {
-    g_numKinds = constants;
+    CurrentNumKinds() = constants;
     ChooseRows(constants);
 }
 

@@ -90,7 +90,7 @@ TEST(DSP827A2Build, NewOutputsStartWithDelayZero)
 
 class DSP827A2DelayTexts : public ::testing::Test {
 protected:
-    void TearDown() override { SetNumKindConstants(SNumKindConstants{}); }
+    void TearDown() override { SetNumKindConstants(LineANumKinds()); }
 
     // The text of a delay edit of the kind (0 ms, 1 cm, 2 inches) at code.
     static std::string Text(int kind, int code)

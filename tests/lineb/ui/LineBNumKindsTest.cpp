@@ -12,7 +12,7 @@ namespace {
 class LineBNumKindsTest : public ::testing::Test {
 protected:
     void SetUp() override { SetNumKindConstants(lineb::LineBNumKinds()); }
-    void TearDown() override { SetNumKindConstants(SNumKindConstants{}); }
+    void TearDown() override { SetNumKindConstants(LineANumKinds()); }
 
     static SNumField Field(int kind, int minimum, int maximum, double step, double offset, int value)
     {
