@@ -24,11 +24,11 @@ struct SNumField {
     int table = 0;
 };
 
-// Line A's rows with those the editor chose, or line B's own table (its dB
-// texts and off codes, kind 5 up to 106 ms, its integer, frequency, time,
-// temperature and balance kinds; no kinds 6, 32 or 40).
+// Line A's rows with those the editor chose, or a line's own table, which
+// that line puts in force (NumKindRules.h): line B's sits with line B.
 constexpr int kNumTableLineA = 0;
 constexpr int kNumTableLineB = 1;
+constexpr int kNumTables = 2;
 
 // Rows of the rule table an editor may choose in place of line A's rows of
 // the same kinds: the delay texts printed as computed (line A first rounds
