@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_Data.h"
@@ -16,7 +17,6 @@
 #include "model/QE305Doc.h"
 #include "pages/OutRoute_Dlg.h"
 #include "pages/OutStripOwner.h"
-#include "pages/RoleMenu.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"

@@ -17,18 +17,18 @@
 
 #include <QCoreApplication>
 
+#include "controls/BitmapSlider.h"
+#include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "model/ImageDefaults.h"
-#include "controls/BitmapSlider.h"
 #include "model/KTV_Data.h"
 #include "model/OutputLinks.h"
 #include "model/QE305Doc.h"
 #include "model/SpeakerGroups.h"
 #include "model/SpeakerRoles.h"
-#include "pages/SpeakerGroupLinks.h"
 #include "model/ViewState.h"
 #include "pages/OutputDlg.h"
-#include "pages/RoleMenu.h"
+#include "pages/SpeakerGroupLinks.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
 #include "w740/ui/OutputDlg.h"

@@ -6,13 +6,13 @@
 
 #include <QCoreApplication>
 
+#include "frame/ShellObjects.h"
 #include "model/Conversions.h"
 #include "model/ImageDefaults.h"
 #include "model/PresetImage.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
 #include "shell/ProgramDlg.h"
-#include "shell/ShellObjects.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "link/LinkGlobals.h"
 #include "model/ImageDefaults.h"
@@ -18,7 +19,6 @@
 #include "model/SpeakerGroups.h"
 #include "model/ViewState.h"
 #include "pages/OutStripBase.h"
-#include "pages/RoleMenu.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
 #include "shell/QE305App.h"

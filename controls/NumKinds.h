@@ -24,11 +24,11 @@ struct SNumField {
     int table = 0;
 };
 
-// Line A's rows with those the editor chose, or line B's own table (its dB
-// texts and off codes, kind 5 up to 106 ms, its integer, frequency, time,
-// temperature and balance kinds; no kinds 6, 32 or 40).
+// Line A's rows with those the editor chose, or a line's own table, which
+// that line puts in force (NumKindRules.h): line B's sits with line B.
 constexpr int kNumTableLineA = 0;
 constexpr int kNumTableLineB = 1;
+constexpr int kNumTables = 2;
 
 // Rows of the rule table an editor may choose in place of line A's rows of
 // the same kinds: the delay texts printed as computed (line A first rounds
@@ -39,17 +39,18 @@ inline constexpr const char kNumRowDelayCmDirect[] = "delay cm direct";
 inline constexpr const char kNumRowDelayInchDirect[] = "delay inch direct";
 constexpr int kNumKindRowChoices = 4;
 
-// The value kinds as one editor has them; the initialisers are line A's.
+// The value kinds as one editor has them; each editor starts from one of
+// the presets below.
 struct SNumKindConstants {
-    double maxDelayMs = 5.396;          // the delay shown for the maximum delay code (not 259 / 48)
-    double silentDelayLimitMs = 5.0;    // the largest delay kind 0 reads silently
+    double maxDelayMs = 0;              // the delay shown for the maximum delay code
+    double silentDelayLimitMs = 0;      // the largest delay kind 0 reads silently
     double silentLongDelayLimitMs = 0;  // the same for kind 19
     // Level an "OFF" text stands for, by kind.
-    double offLevel23 = -120.0;
-    double offLevel24 = 20.0;
-    double offLevel25 = -60.0;
-    double offLevel30 = 12.0;
-    double offLevel32 = 12.0;
+    double offLevel23 = 0;
+    double offLevel24 = 0;
+    double offLevel25 = 0;
+    double offLevel30 = 0;
+    double offLevel32 = 0;
     // Names of the rows chosen (null: none); a chosen row serves its kind.
     const char* rows[kNumKindRowChoices] = {};
     // Line B's table: its delay texts (kinds 0, 1, 2 and 19) are rounded
@@ -57,6 +58,14 @@ struct SNumKindConstants {
     // they print the number as computed.
     bool lineBDelayTextsRound = false;
 };
+// Line A's: delays up to 5.396 ms (the maximum delay code; not 259 / 48),
+// read silently up to 5 ms, line A's "OFF" levels and its own rows.
+const SNumKindConstants& LineANumKinds();
+// Line A's levels with delays up to 20 ms (long delays read silently up to
+// 60 ms), the delay texts printed as computed and the long-delay kind: the
+// second line-A editor's kinds, on which line B builds its own.
+const SNumKindConstants& TwentyMsDelayNumKinds();
+
 // Line A's until an editor sets its own at start-up.
 const SNumKindConstants& NumKindConstants();
 void SetNumKindConstants(const SNumKindConstants& constants);

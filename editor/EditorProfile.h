@@ -71,7 +71,7 @@ struct SEditorProfile {
     SResponseGraphLook graphLook;
     // The skinned controls' forms; null: line A's.
     const SControlForms* controlForms = nullptr;
-    SNumKindConstants numKinds;
+    SNumKindConstants numKinds = LineANumKinds();
     // The language the editor starts in, from the system locale (the flag
     // itself is the process's one, IsChineseUi/SetChineseUi).
     std::function<bool(DWORD systemLcid)> chineseForLocale = [](DWORD lcid) { return lcid == 0x0804; };

@@ -1,6 +1,6 @@
 #include "launcher/LauncherApp.h"
 
-#include "shell/AppMessageBox.h"
+#include "frame/AppMessageBox.h"
 
 CLauncherApp::CLauncherApp(const SLauncherServices& services) : m_services(services) {}
 
@@ -19,5 +19,5 @@ BOOL CLauncherApp::InitInstance()
 
 int CLauncherApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)
 {
-    return QE305DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    return EditorDoMessageBox(lpszPrompt, nType, nIDPrompt);
 }

@@ -12,7 +12,7 @@
 #include "controls/FontStatic.h"
 #include "controls/NumEdit.h"
 #include "controls/NumSpin.h"
-#include "pages/StayOpenDialog.h"
+#include "controls/StayOpenDialog.h"
 #include "platform/ui/ComboBox.h"
 
 class CKTV_Data;

@@ -3,6 +3,7 @@
 // the link with the response graph and the keyboard walk over the fields.
 // Every edit goes into the channel's filters, which mark their groups for
 // the link; only bypass-all sends the whole channel at once.
+#include "controls/BandRow.h"
 #include "controls/RefreshScope.h"
 #include "model/Filter.h"
 #include "model/KTV_Data.h"
@@ -10,7 +11,6 @@
 #include "model/Music_InData.h"
 #include "model/SharedTexts.h"
 #include "model/ViewState.h"
-#include "pages/BandRow.h"
 #include "pages/InPutDlg.h"
 #include "pages/PageHost.h"
 #include "platform/base/Trace.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "model/CopySource.h"
 #include "model/OutputLinks.h"
@@ -9,7 +10,6 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
-#include "pages/RoleMenu.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Cursor.h"

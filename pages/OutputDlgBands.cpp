@@ -5,6 +5,7 @@
 // the bands the graph drags. Every change goes into the output's filters
 // and is repeated on the outputs linked with it; the filters mark their
 // groups for the link.
+#include "controls/BandRow.h"
 #include "controls/RefreshScope.h"
 #include "controls/SharedFonts.h"
 #include "link/LinkGlobals.h"
@@ -12,12 +13,11 @@
 #include "model/Filter.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
-#include "model/ModelProfile.h"
 #include "model/ModelLock.h"
+#include "model/ModelProfile.h"
 #include "model/OutputLinks.h"
 #include "model/SharedTexts.h"
 #include "model/ViewState.h"
-#include "pages/BandRow.h"
 #include "pages/OutputDlg.h"
 #include "pages/PageHost.h"
 #include "pages/PromptBox.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "controls/LinkDlgs.h"
 #include "controls/RefreshScope.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -13,7 +14,6 @@
 #include "model/OutputLinks.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
-#include "pages/LinkDlgs.h"
 #include "pages/MasterVolume.h"
 #include "pages/OutputDlg.h"
 #include "pages/PageHost.h"

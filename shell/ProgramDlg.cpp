@@ -11,7 +11,7 @@
 #include "pages/MachinePresetDlgs.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/DataExchange.h"
-#include "shell/DisplayDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/QE305View.h"
 
 namespace {

@@ -2,32 +2,32 @@
 
 #include "controls/SplashWnd.h"
 #include "editor/EditorProfile.h"
+#include "frame/AboutDlg.h"
+#include "frame/AppMessageBox.h"
+#include "frame/ChildFrame.h"
+#include "frame/MainFrame.h"
+#include "frame/RegistrationRun.h"
+#include "frame/ShellObjects.h"
 #include "model/ImageDefaults.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
-#include "shell/AboutDlg.h"
-#include "shell/AppMessageBox.h"
-#include "shell/ChildFrame.h"
-#include "shell/MainFrame.h"
 #include "shell/QE305View.h"
-#include "shell/RegistrationRun.h"
-#include "shell/ShellObjects.h"
 
 namespace {
 constexpr UINT kDocTemplateId = 129;
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CQE305App, CWinApp)
+BEGIN_MESSAGE_MAP(CQE305App, CEditorApp)
     ON_COMMAND(ID_APP_ABOUT, &CQE305App::OnAppAbout)
 END_MESSAGE_MAP()
 
-CQE305App::CQE305App() : CWinApp(nullptr) {}
+CQE305App::CQE305App() : CEditorApp(nullptr) {}
 
 int CQE305App::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt)
 {
-    return QE305DoMessageBox(lpszPrompt, nType, nIDPrompt);
+    return EditorDoMessageBox(lpszPrompt, nType, nIDPrompt);
 }
 
 const CRuntimeClass* CQE305App::MainViewClass() const
@@ -78,6 +78,7 @@ BOOL CQE305App::InitInstance()
     m_pDocTemplate = new CMultiDocTemplate(kDocTemplateId, CQE305Document::Class(), RUNTIME_CLASS(CChildFrame),
                                            MainViewClass());
     AddDocTemplate(m_pDocTemplate);
+    // The view-mode commands open the same template.
     m_pSecondTemplate = m_pDocTemplate;
 
     if (!CMainFrame::OpenMain(*this, m_pDocTemplate))

@@ -2,10 +2,9 @@
 // The application object of "DSP QE305": brings the editor up (fonts,
 // brush, role menu, language from the system locale, parameter defaults,
 // the main frame and an empty document with the main view) and down.
-#include "platform/ui/MultiDocTemplate.h"
-#include "platform/ui/WinApp.h"
+#include "frame/EditorApp.h"
 
-class CQE305App : public CWinApp {
+class CQE305App : public CEditorApp {
 public:
     CQE305App();
 
@@ -16,11 +15,7 @@ public:
     // A splash being shown takes the first key or button press.
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // The class of the main view its documents open with.
-    virtual const CRuntimeClass* MainViewClass() const;
-
-    CMultiDocTemplate* m_pDocTemplate = nullptr;
-    // The view-mode commands take their documents from here: the same template.
-    CMultiDocTemplate* m_pSecondTemplate = nullptr;
+    const CRuntimeClass* MainViewClass() const override;
     BOOL m_bATLInited = FALSE;
 
 protected:

@@ -1,5 +1,6 @@
 #include "shell/QE305View.h"
 
+#include "frame/AppMessageBox.h"
 #include "link/LinkGlobals.h"
 #include "model/KTV_Data.h"
 #include "model/ModelNotices.h"
@@ -11,9 +12,8 @@
 #include "platform/gdi/DC.h"
 #include "platform/io/TcpSocket.h"
 #include "platform/ui/AfxMessageBox.h"
-#include "shell/AppMessageBox.h"
-#include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
+#include "shell/QE305TransferDlg.h"
 
 IMPLEMENT_DYNCREATE(CQE305View, CFormView)
 
@@ -87,7 +87,7 @@ BOOL CQE305View::SetUpEngine(CKTV_Data* model)
         m_progress.SetBkColor(kProgressBackground);
     }
     if (!m_pTransferDlg) {
-        auto dlg = std::make_unique<CDisplayDlg>(this);
+        auto dlg = std::make_unique<CQE305TransferDlg>(this);
         if (!dlg->Create())
             return FALSE;
         m_pTransferDlg = std::move(dlg);

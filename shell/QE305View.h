@@ -17,6 +17,9 @@
 #include "controls/SkinTabCtrl.h"
 #include "controls/XPButton.h"
 #include "editor/EditorProfile.h"
+#include "frame/MainWindowDrag.h"
+#include "frame/MsgBox.h"
+#include "frame/UiLanguageTarget.h"
 #include "link/DeviceIdentity.h"
 #include "link/EditorLink.h"
 #include "model/QE305Doc.h"
@@ -31,8 +34,6 @@
 #include "platform/ui/FormView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Static.h"
-#include "shell/MainWindowDrag.h"
-#include "shell/MsgBox.h"
 
 using CQE305Document = CDocumentOf<CQE305Doc>;
 
@@ -48,7 +49,11 @@ class COutputDlg;
 extern CString g_helpFileCn;
 extern CString g_helpFileEn;
 
-class CQE305View : public CFormView, public ILinkForm, public IPageHost, public IOutputMapLoader {
+class CQE305View : public CFormView,
+                   public ILinkForm,
+                   public IPageHost,
+                   public IOutputMapLoader,
+                   public IUiLanguageTarget {
     DECLARE_DYNCREATE(CQE305View)
 
 public:
@@ -117,6 +122,12 @@ public:
     // ---- the language (QE305ViewLanguage.cpp) ----
     void OnLanguageButton();
     void ApplyLanguage();
+    // The help dialog switched the language: the form follows while it exists.
+    void OnUiLanguageSwitched() override
+    {
+        if (m_hWnd)
+            ApplyLanguage();
+    }
     // The text of tools entry 729 in English for a system locale.
     static CString LanguageEntryText(DWORD systemLcid);
 

@@ -1,7 +1,7 @@
 // The main view's side of the advanced settings dialog: opening it, and
 // what the link tells it while it runs.
 #include "pages/Adv_Seting.h"
-#include "shell/DisplayDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/QE305View.h"
 
 void CQE305View::OnAdvancedCommand()

@@ -21,7 +21,7 @@
 #include "model/SharedTexts.h"
 #include "pages/OutputDlg.h"
 #include "platform/ui/Menu.h"
-#include "shell/DisplayDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/QE305View.h"
 
 namespace {

@@ -26,8 +26,8 @@
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/WinApp.h"
-#include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/QE305View.h"
 #include "shell/SaveData_Dlg.h"
 

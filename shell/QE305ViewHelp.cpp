@@ -2,11 +2,11 @@
 // (or from the entry) the firmware update dialog. Whatever happened there,
 // the update's bar and status line are gone afterwards and no upgrade
 // counts as running.
+#include "frame/VersionDlg.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "shell/QE305View.h"
 #include "shell/UpgradeDlg.h"
-#include "shell/VersionDlg.h"
 
 void CQE305View::OnHelpButton()
 {

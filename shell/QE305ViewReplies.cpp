@@ -4,6 +4,7 @@
 // machine preset list, and the slot and source keys.
 #include <cstring>
 
+#include "frame/AppMessageBox.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
@@ -28,9 +29,8 @@
 #include "platform/base/Trace.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/WinApp.h"
-#include "shell/AppMessageBox.h"
-#include "shell/DisplayDlg.h"
 #include "shell/ProgramDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/QE305View.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "model/ViewState.h"
 #include "pages/InPutDlg.h"
 #include "pages/OutputDlg.h"
-#include "shell/DisplayDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/QE305View.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/EditorProfile.h"
+#include "frame/AppMessageBox.h"
 #include "link/ComPortList.h"
 #include "link/CommLinkState.h"
 #include "link/FirmwareUpload.h"
@@ -13,7 +14,6 @@
 #include "pages/PromptBox.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/DataExchange.h"
-#include "shell/AppMessageBox.h"
 #include "shell/QE305View.h"
 
 namespace {

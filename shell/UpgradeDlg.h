@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "controls/FramedGroupBox.h"
+#include "frame/FirmwareDlgBase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Static.h"
-#include "shell/FirmwareDlgBase.h"
 #include "shell/UpData_Thread.h"
 
 class CQE305View;

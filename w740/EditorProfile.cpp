@@ -30,17 +30,7 @@ const SModelProfile& W740ModelProfile()
 
 const SNumKindConstants& W740NumKinds()
 {
-    static const SNumKindConstants kinds = [] {
-        SNumKindConstants k;
-        k.maxDelayMs = 20.0;
-        k.silentDelayLimitMs = 20.0;
-        k.silentLongDelayLimitMs = 60.0;
-        const char* rows[kNumKindRowChoices] = {kNumRowDelayMsDirect, kNumRowLongDelayMs, kNumRowDelayCmDirect,
-                                                kNumRowDelayInchDirect};
-        std::copy(rows, rows + kNumKindRowChoices, k.rows);
-        return k;
-    }();
-    return kinds;
+    return TwentyMsDelayNumKinds();
 }
 
 void AddModelProfiles(SEditorProfile& profile)

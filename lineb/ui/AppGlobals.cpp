@@ -1,6 +1,6 @@
 #include "lineb/ui/AppGlobals.h"
 
-#include "shell/ShellObjects.h"
+#include "frame/ShellObjects.h"
 
 namespace lineb {
 

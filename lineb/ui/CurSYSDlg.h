@@ -8,11 +8,11 @@
 // Escape leave it open; only the close box ends it, and closing sends
 // nothing.
 #include "controls/FramedGroupBox.h"
+#include "controls/StayOpenDialog.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/FontStatic.h"
 #include "lineb/ui/NumEdit.h"
 #include "lineb/ui/NumSpin.h"
-#include "pages/StayOpenDialog.h"
 #include "platform/ui/ComboBox.h"
 
 class CKTV_OutData;

@@ -6,16 +6,16 @@
 #include "controls/DialogBrush.h"
 #include "controls/SplashWnd.h"
 #include "editor/EditorProfile.h"
+#include "frame/AboutDlg.h"
+#include "frame/ChildFrame.h"
+#include "frame/MainFrame.h"
+#include "frame/RegistrationRun.h"
 #include "lineb/ImageDefaults.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
 #include "platform/base/Clock.h"
 #include "platform/base/Locale.h"
-#include "shell/AboutDlg.h"
-#include "shell/ChildFrame.h"
 #include "platform/ui/MDIChildWnd.h"
-#include "shell/MainFrame.h"
-#include "shell/RegistrationRun.h"
 
 namespace lineb {
 
@@ -23,11 +23,11 @@ namespace {
 constexpr UINT kLineBDocTemplateId = 129;
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDSP827App, CWinApp)
+BEGIN_MESSAGE_MAP(CDSP827App, CEditorApp)
     ON_COMMAND(ID_APP_ABOUT, &CDSP827App::OnAppAbout)
 END_MESSAGE_MAP()
 
-CDSP827App::CDSP827App() : CWinApp(nullptr) {}
+CDSP827App::CDSP827App() : CEditorApp(nullptr) {}
 
 void CDSP827App::OnAppAbout()
 {

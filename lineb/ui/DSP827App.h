@@ -3,19 +3,17 @@
 // from the system locale, the parameter image's defaults, fonts and brush,
 // the main frame and one document with the main form in a bare child
 // frame) and down. Boxes are the class library's own.
-#include "platform/ui/MultiDocTemplate.h"
-#include "platform/ui/WinApp.h"
+#include "frame/EditorApp.h"
 
 namespace lineb {
 
-class CDSP827App : public CWinApp {
+class CDSP827App : public CEditorApp {
 public:
     CDSP827App();
 
     BOOL InitInstance() override;
     int ExitInstance() override;
 
-    CMultiDocTemplate* m_pDocTemplate = nullptr;
     BOOL m_bComStarted = FALSE;
 
 protected:

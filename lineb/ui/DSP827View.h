@@ -13,6 +13,8 @@
 
 #include "controls/FStatic.h"
 #include "controls/SkinTabCtrl.h"
+#include "frame/MainWindowDrag.h"
+#include "frame/MsgBox.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/KTVCommand.h"
 #include "lineb/OutputGroups.h"
@@ -35,8 +37,6 @@
 #include "lineb/ui/TransparentStatic.h"
 #include "lineb/ui/XPButton.h"
 #include "link/LinkCore.h"
-#include "shell/MainWindowDrag.h"
-#include "shell/MsgBox.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/ComboBox.h"

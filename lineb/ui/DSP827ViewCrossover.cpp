@@ -4,6 +4,7 @@
 // restore).
 #include <mutex>
 
+#include "controls/BandRow.h"
 #include "controls/RefreshScope.h"
 #include "lineb/ChannelTables.h"
 #include "lineb/FrameBuilders.h"
@@ -17,7 +18,6 @@
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
 #include "model/SendData.h"
-#include "pages/BandRow.h"
 #include "platform/ui/AfxMessageBox.h"
 
 namespace lineb {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/RefreshScope.h"
+#include "frame/FirmwareDlgBase.h"
 #include "lineb/DSP827Doc.h"
 #include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
@@ -11,7 +12,6 @@
 #include "model/UiLanguage.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/DataExchange.h"
-#include "shell/FirmwareDlgBase.h"
 
 namespace lineb {
 

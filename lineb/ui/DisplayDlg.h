@@ -3,8 +3,8 @@
 // blinking line, no bar), with line B's flag; it stays at (500, 400),
 // neither top-most nor centred, unless the build centres it. Mode 1
 // disables the open program list, or the form when none is open.
+#include "frame/DisplayDlg.h"
 #include "lineb/ui/LineBBuild.h"
-#include "shell/DisplayDlg.h"
 
 namespace lineb {
 

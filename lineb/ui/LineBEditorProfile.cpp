@@ -2,22 +2,20 @@
 
 #include "apps/EditorList.h"
 #include "lineb/ChannelProfile.h"
-#include "lineb/FirmwareProfile.h"
 #include "lineb/FilterProfile.h"
+#include "lineb/FirmwareProfile.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/LineBResources.h"
 #include "lineb/ui/ResponseGraph.h"
-#include "w740/EditorProfile.h"
 
 namespace lineb {
 
 const SNumKindConstants& LineBNumKinds()
 {
-    // W740's delays to 20 ms and its delay rows; "OFF" of a kind-30 field
-    // is 0 dB.
+    // Delays to 20 ms and their rows; "OFF" of a kind-30 field is 0 dB.
     static const SNumKindConstants kinds = [] {
-        SNumKindConstants k = w740::W740NumKinds();
+        SNumKindConstants k = TwentyMsDelayNumKinds();
         k.offLevel30 = 0.0;
         return k;
     }();

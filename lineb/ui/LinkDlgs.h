@@ -3,7 +3,7 @@
 // outputs the others take over when all are linked; the Link dialog which
 // output of a pair (front, rear, centre and sub) the other takes over. Line
 // A's dialogs with line B's templates and texts.
-#include "pages/LinkDlgs.h"
+#include "controls/LinkDlgs.h"
 
 namespace lineb {
 

@@ -1,9 +1,12 @@
 #include "lineb/ui/NumEdit.h"
 
+#include "lineb/ui/LineBNumKinds.h"
+
 namespace lineb {
 
 CNumEdit::CNumEdit()
 {
+    InstallLineBNumKindTable();
     SetRuleTable(kNumTableLineB);
 }
 

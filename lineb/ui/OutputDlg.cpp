@@ -3,6 +3,7 @@
 // handlers are in OutputDlgBands.cpp.
 #include "lineb/ui/OutputDlg.h"
 
+#include "controls/BandRow.h"
 #include "controls/RefreshScope.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
@@ -10,7 +11,6 @@
 #include "lineb/ui/OutputPageHost.h"
 #include "model/KTV_OutData.h"
 #include "model/UiLanguage.h"
-#include "pages/BandRow.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/DataExchange.h"
 

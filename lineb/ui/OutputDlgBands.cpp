@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "controls/BandRow.h"
 #include "controls/RefreshScope.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
@@ -14,7 +15,6 @@
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
 #include "model/UiLanguage.h"
-#include "pages/BandRow.h"
 #include "platform/ui/AfxMessageBox.h"
 
 namespace lineb {

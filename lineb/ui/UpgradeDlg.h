@@ -5,10 +5,10 @@
 // be opened, Update tries again on a timer of the dialog (the dialog stays
 // live meanwhile); Quit ends the tries, or aborts a running upgrade.
 #include "controls/FramedGroupBox.h"
+#include "frame/FirmwareDlgBase.h"
 #include "lineb/ui/GradientProgressCtrl.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
-#include "shell/FirmwareDlgBase.h"
 
 namespace lineb {
 

@@ -1,5 +1,6 @@
 #include "lineb/ui/VersionDlg.h"
 
+#include "frame/FirmwareDlgBase.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/LineBBuild.h"
@@ -7,7 +8,6 @@
 #include "model/Conversions.h"
 #include "model/UiLanguage.h"
 #include "platform/ui/DataExchange.h"
-#include "shell/FirmwareDlgBase.h"
 
 namespace lineb {
 

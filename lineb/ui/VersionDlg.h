@@ -5,8 +5,8 @@
 // firmware upgrade (OK). Texts, keys and background are the shared help
 // dialog's; the identity field and the hidden web link are line B's own.
 #include "controls/LinkStatic.h"
+#include "frame/VersionDlg.h"
 #include "lineb/ui/SN_Edit.h"
-#include "shell/VersionDlg.h"
 
 namespace lineb {
 

@@ -7,9 +7,9 @@
 #include <QImage>
 
 #include "LauncherFixture.h"
+#include "frame/MessageBox.h"
 #include "launcher/LauncherApp.h"
 #include "platform/ui/Cursor.h"
-#include "shell/MessageBox.h"
 
 namespace {
 

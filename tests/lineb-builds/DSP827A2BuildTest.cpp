@@ -12,6 +12,7 @@
 #include "lineb/ChannelProfile.h"
 #include "lineb/KTV_OutRoute.h"
 #include "lineb/ProgramImage.h"
+#include "lineb/ui/LineBNumKinds.h"
 #include "link/DeviceIdentity.h"
 #include "model/KTV_OutData.h"
 
@@ -90,7 +91,8 @@ TEST(DSP827A2Build, NewOutputsStartWithDelayZero)
 
 class DSP827A2DelayTexts : public ::testing::Test {
 protected:
-    void TearDown() override { SetNumKindConstants(SNumKindConstants{}); }
+    void SetUp() override { lineb::InstallLineBNumKindTable(); }
+    void TearDown() override { SetNumKindConstants(LineANumKinds()); }
 
     // The text of a delay edit of the kind (0 ms, 1 cm, 2 inches) at code.
     static std::string Text(int kind, int code)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/MainFrame.h"
 #include "lineb-builds/DSP827A2Build.h"
 #include "lineb-builds/DSP827ABuild.h"
 #include "lineb/KTV_Data.h"
@@ -19,11 +20,10 @@
 #include "model/KTV_OutData.h"
 #include "model/UiLanguage.h"
 #include "platform/base/SettingsStore.h"
-#include "support/BoxCapture.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/RuntimeClass.h"
 #include "resources/Resources.h"
-#include "shell/MainFrame.h"
+#include "support/BoxCapture.h"
 #include "support/SecondFontCharPixels.h"
 #include "tests/lineb-builds/DSP827A2Fixture.h"
 

@@ -6,16 +6,16 @@
 #include <string>
 #include <tuple>
 
+#include "frame/AboutDlg.h"
+#include "frame/MainFrame.h"
 #include "lineb-builds/DSP827ABuild.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
 #include "model/KTV_OutData.h"
+#include "platform/base/Trace.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/RuntimeClass.h"
-#include "shell/AboutDlg.h"
-#include "shell/MainFrame.h"
-#include "platform/base/Trace.h"
 #include "tests/lineb-builds/DSP827AFixture.h"
 #include "tests/lineb/ui/LineBKeyPictures.h"
 

@@ -18,7 +18,7 @@
 #include "model/SpeakerRoles.h"
 #include "pages/Adv_Seting.h"
 #include "platform/ui/UiThread.h"
-#include "shell/DisplayDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "support/EditorViewTest.h"
 #include "support/PumpUntil.h"
 #include "tools/dspsim/SimLayout.h"

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "StripPage.h"
+#include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "model/CopySource.h"
 #include "model/ImageDefaults.h"
@@ -19,14 +21,12 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
-#include "pages/RoleMenu.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/ClientDC.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/UiThread.h"
 #include "resources/Resources.h"
 #include "support/UiHarness.h"
-#include "StripPage.h"
 
 namespace striptest {
 namespace {

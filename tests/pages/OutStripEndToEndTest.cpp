@@ -7,16 +7,16 @@
 #include <QDir>
 #include <fstream>
 
+#include "StripPage.h"
+#include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "link/LinkMessages.h"
 #include "model/KTV_OutData.h"
 #include "model/PresetImage.h"
 #include "model/SpeakerRoles.h"
-#include "pages/RoleMenu.h"
 #include "platform/base/Trace.h"
 #include "support/EditorViewTest.h"
 #include "support/PumpUntil.h"
-#include "StripPage.h"
 
 namespace striptest {
 namespace {

@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "OutputPage.h"
+#include "controls/LinkDlgs.h"
 #include "link/SendDataQueue.h"
 #include "model/FrameBuilders.h"
 #include "model/KTV_Data.h"
 #include "model/LinkState.h"
 #include "model/ModelLock.h"
 #include "model/SpeakerGroups.h"
-#include "pages/LinkDlgs.h"
 #include "pages/MasterVolume.h"
 #include "pages/OutRoute_Dlg.h"
 #include "pages/OutputRoleWidgets.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "shell/QE305App.h"
 #include "shell/QE305View.h"
-#include "OutputPage.h"
 
 namespace outputpage {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 #include <mutex>
 
+#include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "link/SendDataQueue.h"
 #include "model/ImageDefaults.h"
@@ -22,7 +23,6 @@
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
 #include "pages/OutputDlg.h"
-#include "pages/RoleMenu.h"
 #include "platform/gdi/Surface.h"
 #include "resources/Resources.h"
 #include "shell/QE305App.h"

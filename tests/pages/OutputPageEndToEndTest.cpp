@@ -14,13 +14,13 @@
 #include <cstdlib>
 
 #include "OutputPage.h"
+#include "controls/LinkDlgs.h"
 #include "link/LinkMessages.h"
 #include "model/Conversions.h"
 #include "model/Filter.h"
 #include "model/FrameBuilders.h"
 #include "model/SpeakerGroups.h"
 #include "model/SpeakerRoles.h"
-#include "pages/LinkDlgs.h"
 #include "pages/MachinePresetDlgs.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/SpeakerGroupLinks.h"

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/MainFrame.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/Ping_Net_Thread.h"
@@ -25,9 +26,8 @@
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "resources/Resources.h"
-#include "shell/DisplayDlg.h"
-#include "shell/MainFrame.h"
 #include "shell/QE305App.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/QE305View.h"
 #include "support/LoopbackNet.h"
 #include "support/LoopbackViews.h"

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "EditorFixture.h"
 #include "controls/BitmapSlider.h"
 #include "link/LinkGlobals.h"
 #include "model/LinkState.h"
@@ -17,9 +18,8 @@
 #include "pages/MasterVolume.h"
 #include "pages/OutputDlg.h"
 #include "resources/Resources.h"
-#include "shell/DisplayDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "support/FixedPathChooser.h"
-#include "EditorFixture.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The main frame: title and region on size changes, display changes, and
 // the view-mode commands.
+#include "ShellFixture.h"
+#include "frame/CaptionView.h"
+#include "frame/MainFrame.h"
+#include "frame/ShellObjects.h"
 #include "model/SharedTexts.h"
 #include "platform/gdi/Rgn.h"
 #include "platform/ui/MDIChildWnd.h"
-#include "shell/CaptionView.h"
-#include "shell/MainFrame.h"
 #include "shell/QE305View.h"
-#include "shell/ShellObjects.h"
-#include "ShellFixture.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
+#include "EditorFixture.h"
 #include "controls/DialogBrush.h"
+#include "frame/ShellObjects.h"
+#include "frame/VersionDlg.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "model/PresetImage.h"
 #include "shell/SaveData_Dlg.h"
-#include "shell/ShellObjects.h"
-#include "shell/VersionDlg.h"
-#include "EditorFixture.h"
 #include "support/WindowText.h"
 
 namespace {

@@ -7,6 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include "frame/AboutDlg.h"
+#include "frame/AppMessageBox.h"
+#include "frame/MessageBox.h"
+#include "frame/MsgBox.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "pages/PromptBox.h"
@@ -15,10 +19,6 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/RuntimeClass.h"
 #include "resources/Resources.h"
-#include "shell/AboutDlg.h"
-#include "shell/AppMessageBox.h"
-#include "shell/MessageBox.h"
-#include "shell/MsgBox.h"
 #include "shell/QE305App.h"
 #include "shell/WarnDlg.h"
 #include "support/UiHarness.h"

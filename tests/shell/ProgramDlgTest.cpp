@@ -24,8 +24,8 @@
 #include "model/PresetImage.h"
 #include "pages/InPutDlg.h"
 #include "pages/MachinePresetDlgs.h"
-#include "shell/DisplayDlg.h"
 #include "shell/ProgramDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "tools/dspsim/SimTcpServerThread.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // "DSP QE305": its main window on each page and every dialog it opens, each
 // control inside its place, in both languages.
 #include "LayoutWindows.h"
-#include "pages/LinkDlgs.h"
+#include "controls/LinkDlgs.h"
 #include "pages/OutputDlg.h"
 #include "platform/ui/WinApp.h"
 

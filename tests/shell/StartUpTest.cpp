@@ -3,17 +3,17 @@
 #include <QDir>
 #include <QImage>
 
+#include "ShellFixture.h"
+#include "frame/MainFrame.h"
+#include "frame/RegistrationRun.h"
+#include "frame/ShellObjects.h"
 #include "model/SharedTexts.h"
 #include "platform/gdi/DC.h"
-#include "platform/gdi/Surface.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/gdi/Surface.h"
 #include "platform/ui/DocTemplate.h"
 #include "platform/ui/MDIChildWnd.h"
-#include "shell/MainFrame.h"
 #include "shell/QE305View.h"
-#include "shell/RegistrationRun.h"
-#include "shell/ShellObjects.h"
-#include "ShellFixture.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "frame/AppMessageBox.h"
+#include "frame/MessageBox.h"
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkOwner.h"
@@ -23,11 +25,9 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "resources/Resources.h"
-#include "shell/AppMessageBox.h"
-#include "shell/DisplayDlg.h"
 #include "shell/LockDataDlg.h"
-#include "shell/MessageBox.h"
 #include "shell/QE305App.h"
+#include "shell/QE305TransferDlg.h"
 #include "support/LinkNotices.h"
 #include "support/UiHarness.h"
 #include "tools/dspsim/SimProcessor.h"
@@ -108,7 +108,7 @@ protected:
     CQE305App app;
     CWnd parent;
     CClickWnd button;
-    CDisplayDlg dlg{&parent};
+    CQE305TransferDlg dlg{&parent};
 };
 
 TEST_F(TransferWindowTest, MadeHiddenThenShownCentredTopMostOverADisabledParent)

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "EditorFixture.h"
+#include "frame/VersionDlg.h"
 #include "link/CommLinkState.h"
 #include "link/FirmwareSteps.h"
 #include "link/FirmwareUpload.h"
@@ -27,11 +29,9 @@
 #include "platform/ui/UiApi.h"
 #include "platform/ui/UiThread.h"
 #include "shell/UpgradeDlg.h"
-#include "shell/VersionDlg.h"
-#include "tools/dspsim/SimTcpServerThread.h"
-#include "EditorFixture.h"
 #include "support/LoopbackNet.h"
 #include "support/WindowText.h"
+#include "tools/dspsim/SimTcpServerThread.h"
 
 namespace {
 

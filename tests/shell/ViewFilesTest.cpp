@@ -28,7 +28,7 @@
 #include "pages/Level_Delay_Dlg.h"
 #include "pages/MachinePresetDlgs.h"
 #include "pages/OutputDlg.h"
-#include "shell/DisplayDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/SaveData_Dlg.h"
 #include "support/ScriptedFileChooser.h"
 #include "support/TempFolder.h"

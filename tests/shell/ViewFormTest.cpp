@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "EditorFixture.h"
+#include "frame/MainFrame.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/Ping_Net_Thread.h"
@@ -24,21 +26,20 @@
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "model/ViewState.h"
+#include "pages/InPutDlg.h"
+#include "pages/Level_Delay_Dlg.h"
+#include "pages/OutputDlg.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/SimClock.h"
 #include "platform/io/FakeHidBackend.h"
+#include "platform/io/TcpSocket.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/TabCtrl.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
-#include "platform/io/TcpSocket.h"
-#include "shell/DisplayDlg.h"
-#include "pages/InPutDlg.h"
-#include "pages/Level_Delay_Dlg.h"
-#include "pages/OutputDlg.h"
-#include "shell/MainFrame.h"
 #include "shell/QE305App.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/QE305View.h"
 #include "shell/SaveData_Dlg.h"
 #include "support/LoopbackNet.h"
@@ -46,7 +47,6 @@
 #include "support/UiHarness.h"
 #include "tools/dspsim/SimHidDevice.h"
 #include "tools/dspsim/SimTcpServerThread.h"
-#include "EditorFixture.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "pages/InPutDlg.h"
 #include "pages/Level_Delay_Dlg.h"
 #include "pages/OutputDlg.h"
-#include "shell/DisplayDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "tools/dspsim/SimPtyServer.h"
 
 namespace {

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "EditorFixture.h"
 #include "controls/InMode_Dlg.h"
+#include "frame/VersionDlg.h"
 #include "link/LinkGlobals.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
@@ -23,12 +25,10 @@
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/UiApi.h"
 #include "resources/Resources.h"
-#include "shell/DisplayDlg.h"
 #include "shell/ProgramDlg.h"
+#include "shell/QE305TransferDlg.h"
 #include "shell/SaveData_Dlg.h"
 #include "shell/UpgradeDlg.h"
-#include "shell/VersionDlg.h"
-#include "EditorFixture.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "model/CopySource.h"
 #include "model/ImageDefaults.h"
@@ -16,7 +17,6 @@
 #include "model/SpeakerRoles.h"
 #include "model/UiLanguage.h"
 #include "model/ViewState.h"
-#include "pages/RoleMenu.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Cursor.h"

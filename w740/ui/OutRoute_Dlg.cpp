@@ -1,7 +1,7 @@
 #include "w740/ui/OutRoute_Dlg.h"
 
+#include "controls/RoleMenu.h"
 #include "model/ViewState.h"
-#include "pages/RoleMenu.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/UiApi.h"
 

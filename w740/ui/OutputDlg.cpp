@@ -4,6 +4,7 @@
 
 #include "controls/DropWnd.h"
 #include "controls/RefreshScope.h"
+#include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "model/Conversions.h"
 #include "model/Filter.h"
@@ -15,7 +16,6 @@
 #include "model/SharedTexts.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
-#include "pages/RoleMenu.h"
 #include "pages/SpeakerGroupLinks.h"
 #include "platform/ui/DataExchange.h"
 

@@ -4,6 +4,8 @@
 // map files.
 #include <algorithm>
 
+#include "controls/BandRow.h"
+#include "controls/LinkDlgs.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -15,8 +17,6 @@
 #include "model/SpeakerGroups.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
-#include "pages/BandRow.h"
-#include "pages/LinkDlgs.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/OutputRoleWidgets.h"
 #include "pages/PageHost.h"

@@ -2,7 +2,7 @@
 // W740's About box over its own template 269: the software's and the
 // device's versions and a Quit key that closes it; no language key, and
 // the help key stays hidden and does nothing.
-#include "shell/VersionDlg.h"
+#include "frame/VersionDlg.h"
 
 namespace w740 {
 

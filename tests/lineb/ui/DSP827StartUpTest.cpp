@@ -13,6 +13,8 @@
 
 #include "DSP827Fixture.h"
 #include "controls/DialogBrush.h"
+#include "frame/AboutDlg.h"
+#include "frame/MainFrame.h"
 #include "lineb/ImageDefaults.h"
 #include "lineb/LinkMessages.h"
 #include "lineb/ProgramImage.h"
@@ -25,8 +27,6 @@
 #include "platform/ui/MDIChildWnd.h"
 #include "platform/ui/RuntimeClass.h"
 #include "platform/ui/Static.h"
-#include "shell/AboutDlg.h"
-#include "shell/MainFrame.h"
 
 namespace {
 

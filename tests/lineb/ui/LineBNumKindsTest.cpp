@@ -6,13 +6,18 @@
 #include "controls/NumKinds.h"
 #include "editor/EditorProfile.h"
 #include "lineb/ui/LineBEditorProfile.h"
+#include "lineb/ui/LineBNumKinds.h"
 
 namespace {
 
 class LineBNumKindsTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetNumKindConstants(lineb::LineBNumKinds()); }
-    void TearDown() override { SetNumKindConstants(SNumKindConstants{}); }
+    void SetUp() override
+    {
+        lineb::InstallLineBNumKindTable();
+        SetNumKindConstants(lineb::LineBNumKinds());
+    }
+    void TearDown() override { SetNumKindConstants(LineANumKinds()); }
 
     static SNumField Field(int kind, int minimum, int maximum, double step, double offset, int value)
     {

@@ -1,7 +1,7 @@
 // "W740": its main window on each page and every dialog it opens, each
 // control inside its place, in both languages.
 #include "W740Fixture.h"
-#include "pages/LinkDlgs.h"
+#include "controls/LinkDlgs.h"
 #include "pages/OutputDlg.h"
 #include "shell/LayoutWindows.h"
 #include "shell/ReMap_Dlg.h"

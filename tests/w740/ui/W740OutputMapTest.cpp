@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "W740Fixture.h"
+#include "controls/LinkDlgs.h"
 #include "link/LinkMessages.h"
 #include "model/FrameBuilders.h"
 #include "model/KTV_Data.h"
@@ -21,7 +22,6 @@
 #include "model/SpeakerGroups.h"
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
-#include "pages/LinkDlgs.h"
 #include "pages/OutputMapLoader.h"
 #include "pages/OutputRoleWidgets.h"
 #include "pages/SpeakerGroupLinks.h"
@@ -31,9 +31,9 @@
 #include "support/ScriptedFileChooser.h"
 #include "support/TempFolder.h"
 #include "support/WindowText.h"
-#include "w740/OutputMapLock.h"
 #include "tools/dspsim/SimHidDevice.h"
 #include "tools/dspsim/SimProfile.h"
+#include "w740/OutputMapLock.h"
 #include "w740/ui/OutputDlg.h"
 
 namespace w740test {

@@ -1,4 +1,4 @@
-#include "pages/StayOpenDialog.h"
+#include "controls/StayOpenDialog.h"
 
 BOOL CStayOpenDialog::PreTranslateMessage(MSG* pMsg)
 {

@@ -1,4 +1,4 @@
-#include "shell/RegistrationRun.h"
+#include "frame/RegistrationRun.h"
 
 BOOL IsRegistrationRun(const CString& commandLine)
 {

@@ -1,9 +1,9 @@
-#include "shell/CaptionView.h"
+#include "frame/CaptionView.h"
 
+#include "frame/MainFrame.h"
 #include "platform/gdi/DC.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/WinApp.h"
-#include "shell/MainFrame.h"
 
 IMPLEMENT_DYNCREATE(CCaptionView, CFormView)
 

@@ -1,13 +1,12 @@
-#include "shell/VersionDlg.h"
+#include "frame/VersionDlg.h"
 
 #include "controls/DialogBrush.h"
+#include "frame/ShellObjects.h"
 #include "link/CommLinkState.h"
 #include "model/Conversions.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "platform/ui/DataExchange.h"
-#include "shell/QE305View.h"
-#include "shell/ShellObjects.h"
 
 namespace {
 
@@ -93,8 +92,8 @@ void CVersionDlg::OnLanguageButton()
     SetChineseUi(!IsChineseUi());
     // Chinese reached by the switch is titled "关于", not "帮助".
     ShowTexts("关于");
-    if (m_pView && m_pView->m_hWnd)
-        m_pView->ApplyLanguage();
+    if (m_pLanguageTarget)
+        m_pLanguageTarget->OnUiLanguageSwitched();
 }
 
 void CVersionDlg::OnQuitButton()

@@ -1,9 +1,9 @@
-#include "shell/MsgBox.h"
+#include "frame/MsgBox.h"
 
+#include "frame/MessageBox.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/StdMessageBox.h"
-#include "shell/MessageBox.h"
 
 CMsgBox::CMsgBox(CWnd* pParent)
 {

@@ -4,12 +4,11 @@
 // firmware key was pressed, else IDCANCEL. The version texts are built once
 // as it opens; a version arriving meanwhile shows the next time.
 #include "controls/TransparentStatic.h"
+#include "frame/UiLanguageTarget.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Static.h"
-
-class CQE305View;
 
 class CVersionDlg : public CDialog {
 public:
@@ -20,8 +19,11 @@ public:
     // The software identity of this program.
     static constexpr const char* kSoftwareVersion = "PPKA-DV1.00";
 
-    // view: re-labelled after a language switch (may be null).
-    explicit CVersionDlg(CQE305View* view, CWnd* pParent = nullptr) : CDialog(IDD, pParent), m_pView(view) {}
+    // target: told after a language switch (may be null).
+    explicit CVersionDlg(IUiLanguageTarget* target, CWnd* pParent = nullptr)
+        : CDialog(IDD, pParent), m_pLanguageTarget(target)
+    {
+    }
 
     CButton m_btnLanguage;               // 2858
     CStatic m_picture;                   // 2065
@@ -56,6 +58,6 @@ protected:
     UINT m_nPictureId = 275;
 
 private:
-    CQE305View* m_pView;
+    IUiLanguageTarget* m_pLanguageTarget;
     CBitmap m_bmpPicture;
 };

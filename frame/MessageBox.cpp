@@ -1,4 +1,4 @@
-#include "shell/MessageBox.h"
+#include "frame/MessageBox.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,8 +3,8 @@
 // and a gradient bar, shown while a bulk transfer runs; the window that
 // started the transfer is disabled meanwhile. The main view makes it once,
 // hidden; its own 200-ms timer hides it when the transfer has ended. The
-// user cannot close it (close requests and keys are ignored). Another
-// editor gives its own template, texts, flag and placement as a profile.
+// user cannot close it (close requests and keys are ignored). Each editor
+// gives its template, texts, flag, placement and owners as a profile.
 #include <atomic>
 
 #include "controls/FontStatic.h"
@@ -13,7 +13,8 @@
 #include "platform/gdi/Brush.h"
 #include "platform/ui/Dialog.h"
 
-// What an editor's transfer window is; the defaults are the first editor's.
+// What an editor's transfer window is; the defaults name no flag and no
+// owner dialogs.
 struct STransferWindowProfile {
     // The template (104 of the editor's own set) has the bar 2777 or not.
     bool hasBar = true;
@@ -35,15 +36,16 @@ struct STransferWindowProfile {
     CDialog* const* programList = nullptr;
     // Mode 1 with no program list open disables the parent instead.
     bool parentWithoutProgramList = false;
+    // Mode 1 in factory-default mode: the open dialog that asked for the
+    // defaults (null while there is none).
+    CDialog* const* factoryDialog = nullptr;
 };
-const STransferWindowProfile& DefaultTransferWindowProfile();
 
 class CDisplayDlg : public CDialog, public ITransferWindow {
 public:
     static constexpr UINT IDD = 104;
     static constexpr UINT_PTR kTimerTick = 8;
 
-    explicit CDisplayDlg(CWnd* pParent);
     CDisplayDlg(CWnd* pParent, const STransferWindowProfile& profile);
     ~CDisplayDlg() override;
 
@@ -51,9 +53,9 @@ public:
     // Creates the window, hidden.
     BOOL Create();
     // Shows the window over the parent and starts the timer; disables the
-    // parent, or with bModalOwner the open modal dialog (Advanced in
-    // factory-default mode, else the profile's program list) when there is
-    // one, else the parent if the profile says so.
+    // parent, or with bModalOwner the open modal dialog (the profile's
+    // factory dialog in factory-default mode, else its program list) when
+    // there is one, else the parent if the profile says so.
     void ShowProgress(BOOL bModalOwner);
     void SetFactoryMode();
     void HideProgress();
@@ -90,12 +92,7 @@ private:
     bool m_bRefused = false;
 };
 
-class CLockDataDlg;
 // The program's transfer window (null while there is none); SetTransferDlg
 // also hands its bar and its refusal notice to the link.
 extern CDisplayDlg* g_pTransferDlg;
 void SetTransferDlg(CDisplayDlg* pDlg);
-extern CLockDataDlg* g_pLogDlg;
-// The machine preset dialog a transfer may start from; null until it exists
-// (the Advanced dialog's is beside its class).
-extern CDialog* g_pProgramDlg;

@@ -1,4 +1,4 @@
-#include "pages/LinkDlgs.h"
+#include "controls/LinkDlgs.h"
 
 #include <algorithm>
 

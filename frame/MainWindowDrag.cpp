@@ -1,4 +1,4 @@
-#include "shell/MainWindowDrag.h"
+#include "frame/MainWindowDrag.h"
 
 #include "platform/ui/UiApi.h"
 #include "platform/ui/WinApp.h"

@@ -1,4 +1,4 @@
-#include "shell/FirmwareDlgBase.h"
+#include "frame/FirmwareDlgBase.h"
 
 #include "controls/DialogBrush.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ShellObjects.h"
+#include "frame/ShellObjects.h"
 
 #include "editor/EditorProfile.h"
 #include "resources/Resources.h"

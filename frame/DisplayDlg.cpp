@@ -1,16 +1,13 @@
-#include "shell/DisplayDlg.h"
+#include "frame/DisplayDlg.h"
 
 #include "editor/EditorProfile.h"
 #include "link/LinkGlobals.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
-#include "pages/Adv_Seting.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/UiApi.h"
 
 CDisplayDlg* g_pTransferDlg = nullptr;
-CLockDataDlg* g_pLogDlg = nullptr;
-CDialog* g_pProgramDlg = nullptr;
 
 void SetTransferDlg(CDisplayDlg* pDlg)
 {
@@ -18,19 +15,6 @@ void SetTransferDlg(CDisplayDlg* pDlg)
     g_pTransferProgress = pDlg ? &pDlg->m_progress : nullptr;
     g_pTransferWindow = pDlg;
 }
-
-const STransferWindowProfile& DefaultTransferWindowProfile()
-{
-    static const STransferWindowProfile profile = [] {
-        STransferWindowProfile p;
-        p.transferActive = &g_bulkTransferActive;
-        p.programList = &g_pProgramDlg;
-        return p;
-    }();
-    return profile;
-}
-
-CDisplayDlg::CDisplayDlg(CWnd* pParent) : CDisplayDlg(pParent, DefaultTransferWindowProfile()) {}
 
 CDisplayDlg::CDisplayDlg(CWnd* pParent, const STransferWindowProfile& profile)
     : CDialog(IDD, pParent), m_profile(profile), m_caption(profile.labelRules), m_pParent(pParent)
@@ -76,7 +60,8 @@ CWnd* CDisplayDlg::OwnerToDisable() const
 {
     if (!m_bModalOwner)
         return m_pParent;
-    CDialog* modal = m_bFactoryMode ? g_pAdvancedDlg : (m_profile.programList ? *m_profile.programList : nullptr);
+    CDialog* const* owner = m_bFactoryMode ? m_profile.factoryDialog : m_profile.programList;
+    CDialog* modal = owner ? *owner : nullptr;
     if (modal && modal->m_hWnd)
         return modal;
     return m_profile.parentWithoutProgramList ? m_pParent : nullptr;

@@ -1,4 +1,4 @@
-#include "pages/BandRow.h"
+#include "controls/BandRow.h"
 
 #include "controls/BitmapSlider.h"
 #include "controls/NumEdit.h"

@@ -1,4 +1,4 @@
-#include "shell/AboutDlg.h"
+#include "frame/AboutDlg.h"
 
 #include "editor/EditorProfile.h"
 #include "model/SharedTexts.h"

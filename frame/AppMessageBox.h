@@ -8,4 +8,4 @@
 #include "platform/base/String.h"
 #include "platform/ui/UiDefs.h"
 
-int QE305DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nCode);
+int EditorDoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nCode);

@@ -1,15 +1,15 @@
-#include "shell/MainFrame.h"
+#include "frame/MainFrame.h"
 
 #include "editor/EditorProfile.h"
+#include "frame/CaptionView.h"
+#include "frame/ChildFrame.h"
+#include "frame/EditorApp.h"
+#include "frame/ShellObjects.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/ui/Document.h"
 #include "platform/ui/Icon.h"
-#include "shell/CaptionView.h"
-#include "shell/ChildFrame.h"
-#include "shell/QE305App.h"
-#include "shell/QE305View.h"
-#include "shell/ShellObjects.h"
 
 namespace {
 constexpr UINT kMainFrameResource = 128;
@@ -162,10 +162,9 @@ void CMainFrame::NewMainView(int mode)
     SendMessage(WM_COMMAND, ID_FILE_CLOSE);
     g_viewMode = mode;
     SetChineseUi(false);
-    auto* app = static_cast<CQE305App*>(AfxGetApp());
+    auto* app = dynamic_cast<CEditorApp*>(AfxGetApp());
     CDocument* doc = nullptr;
-    CFrameWnd* frame = OpenViewFrame(app ? app->MainViewClass() : RUNTIME_CLASS(CQE305View),
-                                     app ? app->m_pSecondTemplate : nullptr, doc);
+    CFrameWnd* frame = OpenViewFrame(app ? app->MainViewClass() : nullptr, app ? app->m_pSecondTemplate : nullptr, doc);
     if (!frame)
         return;
     frame->SetForegroundWindow();
@@ -178,7 +177,7 @@ void CMainFrame::NewMainView(int mode)
 void CMainFrame::OnCaptionView()
 {
     SendMessage(WM_COMMAND, ID_FILE_CLOSE);
-    auto* app = static_cast<CQE305App*>(AfxGetApp());
+    auto* app = dynamic_cast<CEditorApp*>(AfxGetApp());
     CDocument* doc = nullptr;
     CFrameWnd* frame = OpenViewFrame(RUNTIME_CLASS(CCaptionView), app ? app->m_pDocTemplate : nullptr, doc);
     if (!frame)

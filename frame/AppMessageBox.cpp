@@ -1,14 +1,14 @@
-#include "shell/AppMessageBox.h"
+#include "frame/AppMessageBox.h"
 
 #include "editor/EditorProfile.h"
+#include "frame/MessageBox.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/OtherWindowsDisabled.h"
 #include "platform/ui/UiApi.h"
 #include "platform/ui/WinApp.h"
-#include "shell/MessageBox.h"
 
-int QE305DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nCode)
+int EditorDoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nCode)
 {
     CWinApp* app = AfxGetApp();
     CWnd* owner = AfxGetSafeOwner(nullptr);

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "controls/DialogBrush.h"
+#include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "model/ViewState.h"
-#include "pages/RoleMenu.h"
 #include "platform/gdi/PngImage.h"
 
 // The system's locale identifier, read once at start-up.

@@ -1,4 +1,4 @@
-#include "pages/RoleMenu.h"
+#include "controls/RoleMenu.h"
 
 CMenu g_roleMenu;
 int g_roleMenuOpen = 0;

@@ -1,4 +1,4 @@
-#include "shell/ChildFrame.h"
+#include "frame/ChildFrame.h"
 
 #include "editor/EditorProfile.h"
 
