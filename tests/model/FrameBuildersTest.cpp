@@ -34,15 +34,7 @@ std::string HeaderHex(const CSendData* f)
 // Expected frame: header fields, payload → the complete hex with checksum.
 std::string Frame(BYTE cmd, BYTE preset, BYTE type, BYTE ch, BYTE group, BYTE link, const std::vector<BYTE>& payload)
 {
-    std::vector<BYTE> f = {0x6E, 0x6E, 0x6E, 0xEE, cmd, 1, preset, type, ch, group, link, 0,
-                           static_cast<BYTE>(payload.size() & 0xFF), static_cast<BYTE>(payload.size() >> 8)};
-    f.insert(f.end(), payload.begin(), payload.end());
-    BYTE x = 0;
-    for (size_t i = 4; i < f.size(); ++i)
-        x ^= f[i];
-    f.push_back(x);
-    f.push_back(0xAA);
-    return Hex(f.data(), static_cast<int>(f.size()));
+    return FrameHex(cmd, preset, type, ch, group, link, payload);
 }
 
 std::vector<BYTE> Bytes(const BYTE* p, int n)

@@ -28,27 +28,8 @@ constexpr int kMasterSwitch = kSysMasterBlock + 6;
 // A complete frame from its header fields and payload, checksum and trailer.
 std::string Frame(BYTE cmd, int preset, int type, int ch, BYTE group, BYTE link, const std::vector<BYTE>& payload)
 {
-    std::vector<BYTE> f = {0x6E,
-                           0x6E,
-                           0x6E,
-                           0xEE,
-                           cmd,
-                           1,
-                           static_cast<BYTE>(preset),
-                           static_cast<BYTE>(type),
-                           static_cast<BYTE>(ch),
-                           group,
-                           link,
-                           0,
-                           static_cast<BYTE>(payload.size() & 0xFF),
-                           static_cast<BYTE>(payload.size() >> 8)};
-    f.insert(f.end(), payload.begin(), payload.end());
-    BYTE x = 0;
-    for (size_t i = 4; i < f.size(); ++i)
-        x ^= f[i];
-    f.push_back(x);
-    f.push_back(0xAA);
-    return HexBytes(f.data(), static_cast<int>(f.size()));
+    return FrameHex(cmd, static_cast<BYTE>(preset), static_cast<BYTE>(type), static_cast<BYTE>(ch), group, link,
+                    payload);
 }
 
 std::vector<BYTE> Bytes(const BYTE* p, int n)
