@@ -42,6 +42,7 @@
 #include "lineb/ui/LineBEditorProfile.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "model/KTV_OutData.h"
 #include "model/LinkState.h"
 #include "model/UiLanguage.h"
@@ -268,7 +269,7 @@ void BM_LineBFormReadBack(benchmark::State& state)
     FormBenchTransfer(state, lineb::WM_LIVE_PROGRAM_READ, nullptr,
                       [](CFormBenchSession& s) {
                           // As an accepted identity starts it.
-                          std::lock_guard lock(g_sendQueueLock);
+                          std::lock_guard lock(SendQueueLockForTests());
                           s.view->QueueDeviceInfoRequests(TRUE);
                           s.view->ReadPresetFromDevice(0);
                       },

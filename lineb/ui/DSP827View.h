@@ -9,6 +9,7 @@
 // talking to the form through its host interface); the form binds their
 // controls in its template and hands them their commands.
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "controls/FStatic.h"
@@ -162,12 +163,13 @@ public:
 
     // ---- program transfers and the processor's replies (user-interface
     // thread; nothing is queued while the link is closed) ----
-    // The caller holds g_sendQueueLock. FALSE: the version request alone;
+    // The caller runs it inside the link's RunQueued. FALSE: the version
+    // request alone;
     // TRUE: the whole set of device information, counted for the progress.
     void QueueDeviceInfoRequests(BOOL all);
     // Program n (0..20) read from the processor as the live program; until
-    // its last block has arrived no edit is sent. For 0 the caller holds
-    // g_sendQueueLock and the read continues its transfer. Link closed: the
+    // its last block has arrived no edit is sent. For 0 the caller runs it
+    // inside the link's RunQueued and the read continues its transfer. Link closed: the
     // failure box.
     void ReadPresetFromDevice(int n) override;
     // Stored programs 1..10 read into their slots of the image. Link
@@ -312,13 +314,14 @@ public:
     // "Reset" 2228: asks, then resets the selected output's link group.
     void OnResetEqButton();
     // Output n's bands to their default frequencies, flat and bypassed;
-    // with a link open its block is queued (the caller holds
-    // g_sendQueueLock), the group's last one marked as the transfer's end.
+    // with a link open its block is queued (the caller runs it inside
+    // RunQueued), the group's last one marked as the transfer's end.
     void ResetOutputEq(int n);
     // 2299 and 2306 hand the page its all-bypass and mode switches.
     void OnBypassAllButton();
     void OnEqModeButton();
     // IOutputPageHost. Nothing is queued while the link is closed.
+    void RunQueued(const std::function<void()>& steps) override;
     void MuteLinkGroup(int output, BOOL mute) override;
     void SendOutputBlock(int output) override;
     void ResetGroupEq() override;
@@ -388,8 +391,8 @@ public:
     static constexpr UINT kMinimizeKey = 2282;
     // The source-mix toggles, link keys and group selectors.
     CMixingPanel& Mixing() { return m_mixing; }
-    // Queues output n's whole-block frame (the caller holds
-    // g_sendQueueLock); the link group's last one asks for the end notice
+    // Queues output n's whole-block frame (the caller runs it inside
+    // RunQueued); the link group's last one asks for the end notice
     // and shows the transfer window.
     void QueueOutputBlock(int n, CSendData* block);
     // Output n's polarity key, volume spin and fader from the model.
@@ -470,8 +473,6 @@ private:
     BOOL m_bUpgradeConnecting = FALSE;
     LONGLONG m_upgradeConnectStartNs = 0;
     CDelaysPanel m_delays{*this};
-    // The panel's position buttons, as the replies of a transfer reach them.
-    CXPButton (&m_btnPosition)[kPositionCount] = m_delays.m_btnPosition;
 };
 
 // The firmware upgrade's file (the dialog's path field), and the user's end

@@ -75,36 +75,27 @@ LRESULT CDSP827View::OnDeviceVersion(WPARAM, LPARAM)
     if (!m_bConnected || ::g_upgradeInProgress)
         return 0;
     BYTE text[kComparedVersionChars];
-    {
-        std::lock_guard lock(g_sendQueueLock);
-        std::memcpy(text, g_systemRecords.version, sizeof text);
-    }
+    m_pLink->RunQueued([&] { std::memcpy(text, g_systemRecords.version, sizeof text); });
     const EVersionVerdict verdict = CheckDeviceVersion(text, CmdIdentity());
     if (verdict != EVersionVerdict::kMatch) {
         OnConnectButton();
-        {
-            std::lock_guard lock(g_sendQueueLock);
-            m_command.ClearQueue();
-        }
+        m_pLink->EmptyQueue();
         if (verdict == EVersionVerdict::kMismatch)
             ShowVersionMismatch();
-        std::lock_guard lock(g_sendQueueLock);
-        std::memset(g_systemRecords.version, ' ', sizeof g_systemRecords.version);
+        m_pLink->RunQueued([] { std::memset(g_systemRecords.version, ' ', sizeof g_systemRecords.version); });
         return 0;
     }
-    std::lock_guard lock(g_sendQueueLock);
-    QueueDeviceInfoRequests(TRUE);
-    ReadPresetFromDevice(0);
+    m_pLink->RunQueued([&] {
+        QueueDeviceInfoRequests(TRUE);
+        ReadPresetFromDevice(0);
+    });
     return 0;
 }
 
 void CDSP827View::ShowVersionMismatch()
 {
     BYTE digit;
-    {
-        std::lock_guard lock(g_sendQueueLock);
-        digit = g_systemRecords.version[kComparedVersionChars - 1];
-    }
+    m_pLink->RunQueued([&] { digit = g_systemRecords.version[kComparedVersionChars - 1]; });
     ::AfxMessageBox(VersionMismatchText(CmdIdentity(), digit, IsChineseUi()).GetString(), MB_OK);
 }
 
@@ -255,10 +246,8 @@ void CDSP827View::QueueSystemItem(int item, int arg)
 {
     if (!m_bConnected)
         return;
-    std::lock_guard lock(g_sendQueueLock);
     // An item or index that names no record gives no frame.
-    if (CSendData* frame = BuildSystemFrame(item, arg))
-        m_command.Enqueue(frame);
+    m_pLink->RunQueued([&] { m_pLink->Queue(BuildSystemFrame(item, arg)); });
 }
 
 // ---- the update file in the settings ----

@@ -3,8 +3,9 @@
 // linked partners) and the handling of the captionless main window: its
 // drag by the form's surface and the minimise and close keys.
 //
-// Every frame of a link goes into the queue under g_sendQueueLock, so the
-// processor hears the mutes, the copies and the restores as one batch.
+// Every frame of a link goes into the queue in one run of the link's queue,
+// so the processor hears the mutes, the copies and the restores as one
+// batch.
 #include <mutex>
 
 #include "controls/RefreshScope.h"
@@ -60,6 +61,11 @@ CKTV_Data* CDSP827View::GetBoundModel() const
 BOOL CDSP827View::IsLinkOpen() const
 {
     return m_bConnected;
+}
+
+void CDSP827View::RunQueued(const std::function<void()>& steps)
+{
+    m_pLink->RunQueued(steps);
 }
 
 void CDSP827View::KeepOwnSwitch(int n)

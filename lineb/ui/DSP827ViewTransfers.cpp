@@ -15,6 +15,7 @@
 #include "controls/RefreshScope.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/LinkMessages.h"
+#include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/TransferBuilder.h"
 #include "lineb/ui/DSP827View.h"
@@ -25,9 +26,6 @@ namespace lineb {
 
 namespace {
 
-// The listening position the processor has selected (0..3).
-constexpr int kXferCurrentPositionByte = 48;
-constexpr int kXferLastPosition = kPositionCount - 1;
 // The name edit shows this many characters of a name.
 constexpr int kXferNameEditChars = 13;
 
@@ -192,14 +190,8 @@ LRESULT CDSP827View::OnProgramsReadDone(WPARAM, LPARAM)
 
 LRESULT CDSP827View::OnPositionsRead(WPARAM, LPARAM)
 {
-    m_pLink->RunQueued([] {
-        BYTE& current = g_positionBlock[kXferCurrentPositionByte];
-        if (current > kXferLastPosition)
-            current = kXferLastPosition;
-    });
-    for (CXPButton& position : m_btnPosition)
-        position.SetState(FALSE);
-    SelectListeningPosition(0, FALSE);
+    m_pLink->RunQueued([] { CPositions().HoldCurrentInRange(); });
+    m_delays.ShowArrivedPositions();
     return 0;
 }
 

@@ -18,6 +18,7 @@
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
+#include "link/QueueLockForTests.h"
 #include "model/Filter.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
@@ -417,7 +418,7 @@ TEST_F(DSP827CrossoverTest, WithTheLinkClosedTheGroupTransfersQueueNothing)
     Out(0)->SetChannelOn(1);
     Select(0);
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         view->MuteLinkGroup(0, TRUE);
         view->SendOutputBlock(1);
         view->MuteLinkGroup(0, FALSE);

@@ -26,6 +26,7 @@
 #include "lineb/ui/DSP827View.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "model/FrameBuilders.h"
 #include "model/KTV_OutData.h"
 #include "model/LinkState.h"
@@ -124,7 +125,7 @@ TEST_F(DSP827LinkTest, ConnectingAsksTheVersionFirstPollsAndSendsEditsThePressAf
     // What was queued and changed before the link is forgotten.
     lineb::CKTV_Data* model = view->GetDSP827Doc()->GetModel();
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         view->m_command.Enqueue(lineb::BuildSystemRequestFrame(52, 0));
     }
     lineb::g_deviceConnected = 1;
@@ -169,7 +170,7 @@ TEST_F(DSP827LinkTest, DeviceInformationRequestsInTableOrderCounted)
         want.push_back({0, program});
     for (int i = 0; i < lineb::kDeviceInfoReadCount - 1; ++i)
         want.push_back({lineb::g_deviceInfoReadOrder[i], 0});
-    std::lock_guard lock(g_sendQueueLock);
+    std::lock_guard lock(SendQueueLockForTests());
     view->m_pLink->StartCount();
     view->QueueDeviceInfoRequests(TRUE);
     ASSERT_EQ(view->m_command.GetQueueCount(), int(want.size()));
@@ -199,7 +200,7 @@ TEST_F(DSP827LinkTest, ABatchQueuedWhileTheWorkerPollsArrivesWholeAndInOrder)
     constexpr int kPrograms = 10;
     std::size_t before;
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         before = m_device.Processor().Log().size();
         for (int program = 1; program <= kPrograms; ++program)
             view->m_pLink->Queue(lineb::BuildSystemRequestFrame(0, program, lineb::g_deviceAddress));
@@ -228,13 +229,13 @@ TEST_F(DSP827LinkTest, TheCapSwitchAnswerWhileTheFormTakesTheLockDoesNotStall)
     view->OnConnectButton();
     ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         view->m_pLink->Queue(lineb::BuildSystemRequestFrame(lineb::kItemCrossoverCapOn, 0, lineb::g_deviceAddress));
     }
     int rounds = 0;
     EXPECT_TRUE(PumpUntil(
         [&] {
-            std::lock_guard lock(g_sendQueueLock);
+            std::lock_guard lock(SendQueueLockForTests());
             ++rounds;
             const CSendData* head = view->m_command.GetHead();
             const bool pending = head && head->GetData()[8] == lineb::kItemCrossoverCapOn;
@@ -394,7 +395,7 @@ TEST_F(DSP827LinkTest, TheProcessorsIdentityDecidesWhetherTheLinkStaysAndWhatThe
             EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(lineb::g_systemRecords.version), 11),
                       std::string(11, ' '));
-            std::lock_guard lock(g_sendQueueLock);
+            std::lock_guard lock(SendQueueLockForTests());
             EXPECT_EQ(view->m_command.GetQueueCount(), 0);
             EXPECT_FALSE(Logged(52, lineb::kBlockSystem, ds::EFrameFate::kData));
         }
@@ -407,7 +408,7 @@ TEST_F(DSP827LinkTest, SystemItemsAreSentWhileTheLinkIsOpenOnly)
     // Closed: nothing is queued.
     view->QueueSystemItem(64, 0);
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         EXPECT_EQ(view->m_command.GetQueueCount(), 0);
     }
     Plug();
@@ -459,7 +460,7 @@ protected:
     // it (the frames queued before it go too).
     std::vector<SXferSeen> Take(const std::function<void()>& queueIt)
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         const int before = view->m_command.GetQueueCount();
         queueIt();
         std::vector<SXferSeen> seen;
@@ -518,7 +519,7 @@ protected:
     // live program, as one transfer.
     void StartLiveRead()
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         view->m_pLink->StartCount();
         view->QueueDeviceInfoRequests(TRUE);
         view->ReadPresetFromDevice(0);
@@ -861,7 +862,7 @@ TEST_F(DSP827TransfersTest, FaultsOnAReadOrASendEndAsTheLinkDecides)
         }
         {
             // The worker's next frame is the transfer's first.
-            std::lock_guard lock(g_sendQueueLock);
+            std::lock_guard lock(SendQueueLockForTests());
             view->m_command.ClearQueue();
             m_device.Processor().ArmFault(ds::SSimFault::AtFrame(c.kind, c.frame));
             lineb::g_deviceConnected = 1;
