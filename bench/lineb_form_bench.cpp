@@ -366,14 +366,14 @@ void BM_LineBFormLinkedFaderStep(benchmark::State& state)
             std::copy(std::begin(groups), std::end(groups), lineb::g_outputLinkGroup);
         },
         [](CFormBenchSession& s, int round) {
-            CBitmapSlider& fader = s.view->m_sliderVolume[0];
+            CBitmapSlider& fader = s.view->Strips().m_sliderVolume[0];
             fader.SetInvertedPos(FormBenchFaderPos(round));
             s.view->SendMessage(WM_BITMAPSLIDER_MOVING, kFormBenchFaderBase, 0);
         },
         [](CFormBenchSession& s, int round) {
             // The partners have the gain and show it.
             return lineb::g_outputChannels[2]->GetEffectiveGain() == FormBenchFaderPos(round) &&
-                   s.view->m_spinVolume[2].GetPos() == FormBenchFaderPos(round);
+                   s.view->Strips().m_spinVolume[2].GetPos() == FormBenchFaderPos(round);
         });
 }
 BENCHMARK(BM_LineBFormLinkedFaderStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -38,8 +38,6 @@ struct SCmdKeyLook {
 constexpr SCmdKeyLook kCmdEqModeLook = {{3312, 3313, 3313, 3310, 3311, 3311}, {3318, 3319, 3319, 3316, 3317, 3317}};
 constexpr SCmdKeyLook kCmdEqResetLook = {{3300, 3301, 3301, 3300, 3301, 3301}, {3302, 3303, 3303, 3302, 3303, 3303}};
 constexpr SCmdKeyLook kCmdBypassLook = {{8822, 8823, 8823, 8820, 8821, 8821}, {8812, 8813, 8813, 8810, 8811, 8811}};
-constexpr SCmdKeyLook kCmdPolarityLook = {{3320, 3323, 3323, 3322, 3321, 3321},
-                                          {3324, 3327, 3327, 3326, 3325, 3325}};
 
 void CmdSetLook(CXPButton& key, const SCmdKeyLook& look, bool chinese)
 {
@@ -136,14 +134,7 @@ void CDSP827View::ApplyLanguage()
     CmdSetLook(m_btnEqCommand, kCmdEqModeLook, chinese);
     CmdSetLook(m_btnResetEq, kCmdEqResetLook, chinese);
     CmdSetLook(m_btnEqBypass, kCmdBypassLook, chinese);
-    for (UINT n = 0; n < kOutputCount; ++n) {
-        const UINT on = (chinese ? 423 : 323) + n;
-        const UINT off = (chinese ? 403 : 303) + n;
-        const UINT offHover = (chinese ? 413 : 313) + n;
-        m_btnOutputName[n].SetBitmaps(on, on, on, off, offHover, offHover);
-        m_btnOutputName[n].Invalidate();
-        CmdSetLook(m_btnPolarity[n], kCmdPolarityLook, chinese);
-    }
+    m_strips.ApplyKeyLanguage(chinese);
     CXPButton* commands[] = {&m_btnProgram, &m_btnSystem, &m_btnReport, &m_btnHelp};
     for (UINT c = 1; c <= 4; ++c) {
         const UINT normal = (chinese ? 8700 : 8720) + c;
@@ -164,9 +155,7 @@ void CDSP827View::ApplyLanguage()
     m_labelPosName.SetWindowText(chinese ? "  组名" : "Name");
 
     // The level fields show their values in the new language.
-    m_editMaster.SetValue(m_editMaster.GetValue());
-    for (CNumEdit& edit : m_editVolume)
-        edit.SetValue(edit.GetValue());
+    m_strips.ShowLevelsInLanguage();
     m_delays.ShowPositionName(CPositions().Current());
     if (COutputDlg* page = GetOutputPage())
         page->ApplyLanguage();

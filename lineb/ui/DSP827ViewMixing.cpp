@@ -80,12 +80,12 @@ void CDSP827View::ShowCopiedOutput(int n)
         if (COutputDlg* page = GetOutputPage())
             page->LoadSelectedOutput();
     }
-    RefreshOutputStrip(n);
+    m_strips.RefreshOutputStrip(n);
 }
 
 void CDSP827View::ShowOutputSelected(int n, BOOL on)
 {
-    m_btnOutputName[n].SetState(on);
+    m_strips.ShowOutputSelected(n, on);
 }
 
 void CDSP827View::QueueCopiedBlock(int b, CSendData* block)
@@ -110,19 +110,6 @@ void CDSP827View::QueueOutputBlock(int n, CSendData* block)
         if (m_pTransferDlg && m_pTransferDlg->GetSafeHwnd())
             m_pTransferDlg->ShowProgress(1);
     }
-}
-
-void CDSP827View::RefreshOutputStrip(int n)
-{
-    ::CKTV_OutData* out = m_pModel && n >= 0 && n < kOutputCount ? m_pModel->GetOutputChannel(n) : nullptr;
-    if (!out)
-        return;
-    // A gain the model holds outside the spin's range is brought in quietly.
-    CRefreshScope refresh;
-    m_btnPolarity[n].SetState(out->GetPolarity() != 0);
-    const int gain = out->GetEffectiveGain();
-    m_spinVolume[n].SetPos(gain);
-    m_sliderVolume[n].SetInvertedPos(m_spinVolume[n].GetPos());
 }
 
 // ---------------------------------------------------------------- the window

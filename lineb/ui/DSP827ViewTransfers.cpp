@@ -141,10 +141,7 @@ BOOL CDSP827View::CloseSerialLink()
         m_labelModel.SetWindowText(g_modelName);
     if (CKTV_Data* model = XferModel(*this))
         model->ClearDirtyFlags(0);
-    for (CSLamp& lamp : m_lamps) {
-        if (lamp.GetSafeHwnd())
-            lamp.SetLevel(0);
-    }
+    m_strips.ClearLamps();
     g_bulkTransferActive = 0;
     return TRUE;
 }
@@ -197,8 +194,7 @@ LRESULT CDSP827View::OnPositionsRead(WPARAM, LPARAM)
 
 LRESULT CDSP827View::OnStatusLevels(WPARAM, LPARAM)
 {
-    for (int i = 0; i < kOutputCount; ++i)
-        m_lamps[i].SetLevel(g_outputLevelCodes[i].load());
+    m_strips.ShowStatusLevels();
     return 0;
 }
 

@@ -185,8 +185,8 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         {"link all", &view->Mixing().m_btnLink[3], {3336, 3337}, {3346, 3347}},
     };
     for (UINT n = 0; n < lineb::kOutputCount; ++n) {
-        keys.push_back({"output select", &view->m_btnOutputName[n], {323 + n, 303 + n}, {423 + n, 403 + n}});
-        keys.push_back({"polarity", &view->m_btnPolarity[n], {3320, 3322}, {3324, 3326}});
+        keys.push_back({"output select", &view->Strips().m_btnOutputName[n], {323 + n, 303 + n}, {423 + n, 403 + n}});
+        keys.push_back({"polarity", &view->Strips().m_btnPolarity[n], {3320, 3322}, {3324, 3326}});
     }
     // Selections the switch must keep.
     view->Crossover().m_comboHighPassDesign.SetCurSel(2);
@@ -194,7 +194,7 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
     view->Crossover().m_comboLowPassDesign.SetCurSel(1);
     view->Crossover().m_comboLowPassSlope.SetCurSel(3);
     lineb::g_delayUnit = 2;
-    view->m_editVolume[4].SetValue(0);
+    view->Strips().m_editVolume[4].SetValue(0);
 
     struct {
         bool chinese;
@@ -244,7 +244,7 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         EXPECT_EQ(CmdListText(view->Crossover().m_comboHighPassDesign, 2), c.design);
         EXPECT_EQ(CmdListText(view->Crossover().m_comboLowPassSlope, 7), c.slopeOff);
         EXPECT_EQ(CmdListText(view->Delays().m_comboDelayUnit, 2), c.unit);
-        EXPECT_EQ(testsupport::Text(view->m_editVolume[4]), c.levelOff);
+        EXPECT_EQ(testsupport::Text(view->Strips().m_editVolume[4]), c.levelOff);
 
         // The form as the user sees it: every control drawn on the window,
         // each key showing its picture in this language.

@@ -103,7 +103,7 @@ TEST_F(DSP827CrossoverTest, ThePageFillsTheTabAreaUncutHiddenUntilAnOutputIsShow
     page->GainEdit(COutputDlg::kBands - 1).SetFocus();
     ui.Key(view, VK_TAB);
     ui.RunUntilIdle();
-    EXPECT_EQ(CWnd::GetFocus(), &view->m_editVolume[0]);
+    EXPECT_EQ(CWnd::GetFocus(), &view->Strips().m_editVolume[0]);
 }
 
 TEST_F(DSP827CrossoverTest, TheFormWithThePageAndAMarkedBandIsPictured)

@@ -56,12 +56,12 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
         {2070, &v.Delays().m_btnModeOpen, &key, false},
         {2071, &v.Delays().m_btnModeSave, &key, false},
         {2072, &v.Delays().m_labelPosition, &label, false},
-        {2225, &v.m_editMaster, &edit, true},
-        {2226, &v.m_spinMaster, &spin, false},
-        {2227, &v.m_sliderMaster, &fader, true},
+        {2225, &v.Strips().m_editMaster, &edit, true},
+        {2226, &v.Strips().m_spinMaster, &spin, false},
+        {2227, &v.Strips().m_sliderMaster, &fader, true},
         {2228, &v.m_btnResetEq, &key, true},
         {2246, &v.Delays().m_btnEditDelay, &key, false},
-        {2280, &v.m_btnMasterOn, &key, false},
+        {2280, &v.Strips().m_btnMasterOn, &key, false},
         {2281, &v.m_btnClose, &key, true},
         {2282, &v.m_btnMinimize, &key, true},
         {2284, &v.m_labelModel, &clear, true},
@@ -89,18 +89,18 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
         c.push_back({2285 + k, &v.Delays().m_btnDelayUnit[k], &typeid(lineb::CBitButton), false});
     for (UINT n = 0; n < kOutputCount; ++n) {
         const SControl perOutput[] = {
-            {1404 + n, &v.m_lamps[n], &typeid(lineb::CSLamp), false},
-            {1944 + n, &v.m_btnPolarity[n], &key, true},
-            {2103 + n, &v.m_btnLine[n], &key, false},
+            {1404 + n, &v.Strips().m_lamps[n], &typeid(lineb::CSLamp), false},
+            {1944 + n, &v.Strips().m_btnPolarity[n], &key, true},
+            {2103 + n, &v.Strips().m_btnLine[n], &key, false},
             {2300 + n, &v.Delays().m_editDelay[n], &edit, true},
             {2307 + n, &v.Delays().m_spinDelay[n], &spin, false},
-            {6052 + n, &v.m_btnOutputOn[n], &key, true},
-            {6703 + n, &v.m_btnOutputName[n], &key, true},
+            {6052 + n, &v.Strips().m_btnOutputOn[n], &key, true},
+            {6703 + n, &v.Strips().m_btnOutputName[n], &key, true},
             {8600 + n, &v.Mixing().m_comboOutput[n], &typeid(CComboBox), false},
-            {8630 + n, &v.m_editVolume[n], &edit, true},
-            {8640 + n, &v.m_spinVolume[n], &spin, false},
-            {8650 + n, &v.m_sliderVolume[n], &fader, true},
-            {8900 + n, &v.m_btnChannel[n], &key, false},
+            {8630 + n, &v.Strips().m_editVolume[n], &edit, true},
+            {8640 + n, &v.Strips().m_spinVolume[n], &spin, false},
+            {8650 + n, &v.Strips().m_sliderVolume[n], &fader, true},
+            {8900 + n, &v.Strips().m_btnChannel[n], &key, false},
             {8910 + n, &v.Delays().m_btnDelayUp[n], &key, false},
             {8920 + n, &v.Delays().m_btnDelayDown[n], &key, false},
             {8960 + n, &v.Delays().m_labelDelay[n], &label, false},
@@ -185,13 +185,13 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         {"mode open", &view->Delays().m_btnModeOpen, 3362, 0},
         {"mode save", &view->Delays().m_btnModeSave, 3365, 0},
         {"Link56", &view->Mixing().m_btnLink[2], 3330, 3331},
-        {"master on", &view->m_btnMasterOn, 238, 239},
+        {"master on", &view->Strips().m_btnMasterOn, 238, 239},
         {"language", &view->m_btnLanguage, 8700, 8720},
     };
     for (UINT n = 0; n < lineb::kOutputCount; ++n) {
-        keys.push_back({"name", &view->m_btnOutputName[n], 323 + n, 303 + n});
-        keys.push_back({"channel", &view->m_btnChannel[n], 8950 + n, 8930 + n});
-        keys.push_back({"on", &view->m_btnOutputOn[n], 235, 236});
+        keys.push_back({"name", &view->Strips().m_btnOutputName[n], 323 + n, 303 + n});
+        keys.push_back({"channel", &view->Strips().m_btnChannel[n], 8950 + n, 8930 + n});
+        keys.push_back({"on", &view->Strips().m_btnOutputOn[n], 235, 236});
         keys.push_back({"delay up", &view->Delays().m_btnDelayUp[n], 9020 + n, 0});
         keys.push_back({"delay down", &view->Delays().m_btnDelayDown[n], 9000 + n, 0});
         for (auto& row : view->Mixing().m_btnSourceMix)
@@ -208,31 +208,31 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         k.key->SetState(state);
     }
     // The first output is chosen at start-up.
-    EXPECT_TRUE(view->m_btnChannel[0].GetState());
-    EXPECT_FALSE(view->m_btnChannel[1].GetState());
+    EXPECT_TRUE(view->Strips().m_btnChannel[0].GetState());
+    EXPECT_FALSE(view->Strips().m_btnChannel[1].GetState());
 
     // Levels: spin over its edit, 0..60 read as dB; the outputs' faders
     // and edits each other's buddies.
     for (int n = 0; n < lineb::kOutputCount; ++n) {
-        EXPECT_EQ(view->m_spinVolume[n].GetBuddy(), &view->m_editVolume[n]) << n;
-        EXPECT_EQ(view->m_editVolume[n].GetKind(), 25) << n;
-        EXPECT_EQ(view->m_editVolume[n].GetMaximum(), 60) << n;
-        EXPECT_EQ(view->m_editVolume[n].GetLimitText(), 6u) << n;
-        EXPECT_EQ(view->m_editVolume[n].GetBuddySlider(), &view->m_sliderVolume[n]) << n;
-        EXPECT_EQ(view->m_sliderVolume[n].GetRangeMax(), 60) << n;
-        EXPECT_EQ(view->m_sliderVolume[n].GetLastThumbID(), 218u) << n;
+        EXPECT_EQ(view->Strips().m_spinVolume[n].GetBuddy(), &view->Strips().m_editVolume[n]) << n;
+        EXPECT_EQ(view->Strips().m_editVolume[n].GetKind(), 25) << n;
+        EXPECT_EQ(view->Strips().m_editVolume[n].GetMaximum(), 60) << n;
+        EXPECT_EQ(view->Strips().m_editVolume[n].GetLimitText(), 6u) << n;
+        EXPECT_EQ(view->Strips().m_editVolume[n].GetBuddySlider(), &view->Strips().m_sliderVolume[n]) << n;
+        EXPECT_EQ(view->Strips().m_sliderVolume[n].GetRangeMax(), 60) << n;
+        EXPECT_EQ(view->Strips().m_sliderVolume[n].GetLastThumbID(), 218u) << n;
         EXPECT_EQ(view->Delays().m_spinDelay[n].GetBuddy(), &view->Delays().m_editDelay[n]) << n;
         EXPECT_EQ(view->Delays().m_editDelay[n].GetKind(), lineb::g_delayUnit) << n;
         EXPECT_EQ(view->Delays().m_editDelay[n].GetMaximum(), 960) << n;
         EXPECT_EQ(view->Delays().m_editDelay[n].GetLimitText(), 10u) << n;
         EXPECT_EQ(view->Delays().m_labelDelay[n].GetTextColor(), RGB(0, 0, 0)) << n;
     }
-    EXPECT_EQ(view->m_spinMaster.GetBuddy(), &view->m_editMaster);
-    EXPECT_EQ(view->m_editMaster.GetKind(), 25);
-    EXPECT_EQ(view->m_sliderMaster.GetRangeMax(), 60);
+    EXPECT_EQ(view->Strips().m_spinMaster.GetBuddy(), &view->Strips().m_editMaster);
+    EXPECT_EQ(view->Strips().m_editMaster.GetKind(), 25);
+    EXPECT_EQ(view->Strips().m_sliderMaster.GetRangeMax(), 60);
     CString text;
-    view->m_editVolume[0].SetValue(45);
-    view->m_editVolume[0].GetWindowText(text);
+    view->Strips().m_editVolume[0].SetValue(45);
+    view->Strips().m_editVolume[0].GetWindowText(text);
     EXPECT_EQ(text, "-15dB");
 
     // The crossover: frequency edits in Hz over 20..20000 and the four

@@ -308,8 +308,8 @@ TEST_F(DSP827LinkTest, PullingTheCableClosesOnceButNotWhileTheProcessorRestarts)
     // A transfer shown as running, lamps lit and a name shown go with the
     // link.
     lineb::g_bulkTransferActive = 1;
-    view->m_lamps[3].SetLevel(200);
-    ASSERT_TRUE(view->m_lamps[3].IsLit(0));
+    view->Strips().m_lamps[3].SetLevel(200);
+    ASSERT_TRUE(view->Strips().m_lamps[3].IsLit(0));
     view->m_editName.SetWindowText("PROGRAM 7");
     view->m_labelModel.SetWindowText("DSP827 PROGRAM 7");
     m_backend.Backend().RemoveDevice(kDsp827LinkPath);
@@ -318,7 +318,7 @@ TEST_F(DSP827LinkTest, PullingTheCableClosesOnceButNotWhileTheProcessorRestarts)
     ASSERT_EQ(boxes.size(), 1u);
     ExpectClosed();
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
-    for (const lineb::CSLamp& lamp : view->m_lamps)
+    for (const lineb::CSLamp& lamp : view->Strips().m_lamps)
         EXPECT_FALSE(lamp.IsLit(0));
     CString text;
     view->m_editName.GetWindowText(text);
@@ -773,8 +773,8 @@ TEST_F(DSP827TransfersTest, RepliesReachLampsPositionsEffectAndNames)
     for (int i = 0; i < lineb::kOutputCount; ++i)
         lineb::g_outputLevelCodes[i] = i == 2 ? 16 + 5 : 0;
     view->SendMessage(lineb::WM_STATUS_LEVELS, 0, 0);
-    EXPECT_TRUE(view->m_lamps[2].IsLit(0));
-    EXPECT_FALSE(view->m_lamps[1].IsLit(0));
+    EXPECT_TRUE(view->Strips().m_lamps[2].IsLit(0));
+    EXPECT_FALSE(view->Strips().m_lamps[1].IsLit(0));
 
     lineb::g_positionBlock[48] = 7;
     view->Delays().m_btnPosition[1].SetState(TRUE);
@@ -830,7 +830,7 @@ TEST_F(DSP827TransfersTest, RepliesReachLampsPositionsEffectAndNames)
     EXPECT_EQ(view->m_progress.GetPos(), 0);
     EXPECT_EQ(Text(view->m_editName), "");
     EXPECT_EQ(Text(view->m_labelModel), lineb::g_modelName);
-    for (const lineb::CSLamp& lamp : view->m_lamps)
+    for (const lineb::CSLamp& lamp : view->Strips().m_lamps)
         EXPECT_FALSE(lamp.IsLit(0));
 }
 

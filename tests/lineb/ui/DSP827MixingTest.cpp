@@ -77,7 +77,7 @@ protected:
         EXPECT_EQ(Out(o)->GetMixLevel1(), kMixingLooks[o].mix);
         EXPECT_EQ(Out(o)->IsChannelOn(), on);
         // The strip shows what the output now has.
-        EXPECT_EQ(view->m_spinVolume[o].GetPos(), from.gain);
+        EXPECT_EQ(view->Strips().m_spinVolume[o].GetPos(), from.gain);
     }
     void Select(int o)
     {
@@ -126,7 +126,7 @@ protected:
     {
         std::vector<int> on;
         for (int o = 0; o < lineb::kOutputCount; ++o)
-            if (view->m_btnOutputName[o].GetState())
+            if (view->Strips().m_btnOutputName[o].GetState())
                 on.push_back(o);
         return on;
     }
@@ -418,10 +418,10 @@ TEST_F(DSP827MixingTest, TheHiddenGroupCombosJoinTheirOutputOnceGivenEntries)
 TEST_F(DSP827MixingTest, AStripRefreshBringsAGainOutsideTheFaderInWithoutABox)
 {
     Out(1)->SetGain(75);
-    view->RefreshOutputStrip(1);
+    view->Strips().RefreshOutputStrip(1);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(view->m_spinVolume[1].GetPos(), 60);
-    EXPECT_EQ(view->m_sliderVolume[1].GetInvertedPos(), 60);
+    EXPECT_EQ(view->Strips().m_spinVolume[1].GetPos(), 60);
+    EXPECT_EQ(view->Strips().m_sliderVolume[1].GetInvertedPos(), 60);
 }
 
 // ---------------------------------------------------------------- the window
@@ -446,17 +446,17 @@ TEST_F(DSP827MixingTest, APressOnTheSurfaceDragsTheMainWindowAPressOnAControlDoe
     view->GetWindowRect(&formRect);
     const CPoint inset = formRect.TopLeft() - mainRect.TopLeft();
     CRect keyRect;
-    view->m_btnPolarity[0].GetClientRect(&keyRect);
+    view->Strips().m_btnPolarity[0].GetClientRect(&keyRect);
     CRect editRect;
-    view->m_editVolume[0].GetClientRect(&editRect);
+    view->Strips().m_editVolume[0].GetClientRect(&editRect);
     struct {
         const char* what;
         CWnd* target;
         CPoint at;
         bool moves;
     } cases[] = {{"surface", view, surface, true},
-                 {"key", &view->m_btnPolarity[0], keyRect.CenterPoint(), false},
-                 {"edit", &view->m_editVolume[0], editRect.CenterPoint(), false}};
+                 {"key", &view->Strips().m_btnPolarity[0], keyRect.CenterPoint(), false},
+                 {"edit", &view->Strips().m_editVolume[0], editRect.CenterPoint(), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CRect before;

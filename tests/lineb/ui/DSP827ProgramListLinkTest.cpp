@@ -124,7 +124,7 @@ TEST_F(DSP827ProgramListLinkTest, StoreRecallAndDeleteReachTheProcessorsProgram)
     ASSERT_TRUE(PumpUntil([&] { return lineb::g_deviceConnected.load() == 1; }, 20000));
     EXPECT_EQ(m_device.Processor().Image().CurrentPreset(), kProgram);
     EXPECT_EQ(Out(2)->GetEffectiveGain(), 17);
-    EXPECT_EQ(view->m_spinVolume[2].GetPos(), 17);
+    EXPECT_EQ(view->Strips().m_spinVolume[2].GetPos(), 17);
     EXPECT_EQ(Out(4)->GetDelay(), 480);
     CString shown;
     view->m_editName.GetWindowText(shown);

@@ -182,7 +182,7 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheFirstOutputsCurveKeepsItsTransferWindow
     ui.Click(&view->m_graph, CPoint(300, 60));
     ui.RunUntilIdle();
     EXPECT_NE(App().m_pMainWnd, nullptr);
-    view->m_editVolume[2].SetFocus();
+    view->Strips().m_editVolume[2].SetFocus();
     ui.Click(view, CPoint(30, 100));
     ui.RunUntilIdle();
     EXPECT_EQ(CWnd::GetFocus(), view);
@@ -197,7 +197,7 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheFirstOutputsCurveKeepsItsTransferWindow
         CWnd* to;
     } const tabs[] = {{&view->Delays().m_editDelay[5], &view->m_tab},
                       {&view->m_tab, &lastGain},
-                      {&lastGain, &view->m_editVolume[0]}};
+                      {&lastGain, &view->Strips().m_editVolume[0]}};
     for (const auto& t : tabs) {
         t.from->SetFocus();
         ui.Key(t.from, VK_TAB);

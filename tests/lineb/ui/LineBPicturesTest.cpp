@@ -87,9 +87,9 @@ TEST_F(LineBPicturesTest, TheFormsKeysByLanguageShowTheirPicturesAtTheirKeysSize
         {8803, &view->m_btnReport},    {8804, &view->m_btnHelp},
     };
     for (UINT n = 0; n < lineb::kOutputCount; ++n) {
-        keys.push_back({1944 + n, &view->m_btnPolarity[n]});
-        keys.push_back({6703 + n, &view->m_btnOutputName[n]});
-        keys.push_back({8900 + n, &view->m_btnChannel[n]});
+        keys.push_back({1944 + n, &view->Strips().m_btnPolarity[n]});
+        keys.push_back({6703 + n, &view->Strips().m_btnOutputName[n]});
+        keys.push_back({8900 + n, &view->Strips().m_btnChannel[n]});
     }
     std::vector<std::string> faults;
     for (bool chinese : {false, true}) {
