@@ -199,7 +199,33 @@ public:
     // 1143: an effect program's block arrived in the live effect area.
     LRESULT OnEffectBlockRead(WPARAM wParam, LPARAM lParam);
 
-    // ---- the controls of template 101 (n: output 0..5) ----
+    // ---- the form's own controls of template 101, for those that look at
+    // them (the start-up switches, tests) ----
+    CFStatic& Graph() { return m_graph; }
+    CEdit& NameEdit() { return m_editName; }
+    CSkinTabCtrl& Tab() { return m_tab; }
+    CXPButton& ConnectKey() { return m_btnConnect; }
+    CGradientProgressCtrl& Progress() { return m_progress; }
+    CTransparentStatic& PositionNameLabel() { return m_labelPosName; }
+    CFontStatic& VersionLabel() { return m_labelVersion; }
+    CStatic& Picture() { return m_picture; }
+    CXPButton& ResetEqKey() { return m_btnResetEq; }
+    CXPButton& CloseKey() { return m_btnClose; }
+    CXPButton& MinimizeKey() { return m_btnMinimize; }
+    CTransparentStatic& ModelLabel() { return m_labelModel; }
+    CXPButton& EqBypassKey() { return m_btnEqBypass; }
+    CXPButton& EqModeKey() { return m_btnEqCommand; }
+    CXPButton& LanguageKey() { return m_btnLanguage; }
+    CXPButton& ProgramKey() { return m_btnProgram; }
+    CXPButton& SystemKey() { return m_btnSystem; }
+    CXPButton& ReportKey() { return m_btnReport; }
+    CXPButton& HelpKey() { return m_btnHelp; }
+    CFont& NameFont() { return m_fontName; }
+    // The transfer window (made in the controls' set-up; null before).
+    CDisplayDlg* TransferWindow() const { return m_pTransferDlg.get(); }
+
+private:
+    // ---- the controls of template 101 ----
     CFStatic m_graph;                                  // 1000
     CEdit m_editName;                                  // 1002
     CSkinTabCtrl m_tab;                                // 1368
@@ -223,13 +249,19 @@ public:
     // (position label).
     CFont m_fontName;
     CFont m_fontPosName;
+
+public:
     // The link's engine and link (worker, device, cycles).
     CKTVCommand m_command;
     std::unique_ptr<CLinkCore> m_pLink;
+
+private:
     CMsgBox m_msgBox;
     std::unique_ptr<CDisplayDlg> m_pTransferDlg;
     CBitmap m_bmpBackCn;  // 285
     CBitmap m_bmpBackEn;  // 284
+
+public:
     // The working folder at start-up, and the dialogs' patterns (kept whole,
     // however long the folder's name).
     CString m_szCurrentDir;

@@ -56,13 +56,13 @@ CKTV_Data* XferModel(const CDSP827View& view)
 // The bar's range is the transfer's count; the transfer runs from here.
 void XferStartBar(CDSP827View& view, int count, BOOL windowMode)
 {
-    if (view.m_progress.GetSafeHwnd()) {
-        view.m_progress.SetRange(0, count);
-        view.m_progress.SetPos(0);
+    if (view.Progress().GetSafeHwnd()) {
+        view.Progress().SetRange(0, count);
+        view.Progress().SetPos(0);
     }
     g_bulkTransferActive = 1;
-    if (view.m_pTransferDlg && view.m_pTransferDlg->GetSafeHwnd())
-        view.m_pTransferDlg->ShowProgress(windowMode);
+    if (view.TransferWindow() && view.TransferWindow()->GetSafeHwnd())
+        view.TransferWindow()->ShowProgress(windowMode);
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ TEST_F(DSP827AFormTest, DelaySpinsAreNumberedFrom2310AndTheOldIdsReachNothing)
 TEST_F(DSP827AFormTest, SeatMapKeysChooseAsTheNameKeysDoInModesOneAndTwo)
 {
     auto chosen = [&] {
-        std::vector<int> state = {view->GetCurrentOutput(), lineb::g_selectedOutput, view->m_graph.GetOutputIndex(),
+        std::vector<int> state = {view->GetCurrentOutput(), lineb::g_selectedOutput, view->Graph().GetOutputIndex(),
                                   view->Crossover().m_spinHighPass.GetPos()};
         for (int i = 0; i < lineb::kOutputCount; ++i) {
             state.push_back(view->Strips().m_btnChannel[i].GetState());
@@ -474,7 +474,7 @@ TEST_F(DSP827AFormTest, FilesTakeThisBuildsExtensionsAndOpenDSP827s)
         ASSERT_GT(bytes.size(), 16u);
         EXPECT_EQ(bytes.substr(1, 15), c.signature);
     }
-    EXPECT_EQ(Text(view->m_labelModel), "DSP827A:show");
+    EXPECT_EQ(Text(view->ModelLabel()), "DSP827A:show");
     chooser.Answer("");
     EXPECT_FALSE(view->Delays().LoadModeFile());
     EXPECT_EQ(chooser.requests.back().filters[0].first, "*.pfac");
@@ -489,7 +489,7 @@ TEST_F(DSP827AFormTest, FilesTakeThisBuildsExtensionsAndOpenDSP827s)
     chooser.Answer(other.c_str());
     ASSERT_TRUE(view->OpenAllProgramsFile());
     EXPECT_EQ(lineb::g_storedPrograms[3].output[2][9], written);
-    EXPECT_EQ(Text(view->m_labelModel), "DSP827A:night");
+    EXPECT_EQ(Text(view->ModelLabel()), "DSP827A:night");
     EXPECT_TRUE(boxes.texts.empty());
 }
 

@@ -43,9 +43,9 @@ TEST_F(DSP827AStartUpTest, TextsFilesAndOutputsAreItsOwn)
     lineb::CDSP827View* view = lineb::g_pMainView.load();
     ASSERT_NE(view, nullptr);
     CString text;
-    view->m_labelVersion.GetWindowText(text);
+    view->VersionLabel().GetWindowText(text);
     EXPECT_EQ(text, "DSP827A-1.01(F)");
-    view->m_labelModel.GetWindowText(text);
+    view->ModelLabel().GetWindowText(text);
     EXPECT_EQ(text, "DSP827A");
     struct SPattern {
         const CString* pattern;

@@ -69,7 +69,7 @@ protected:
         Unplug();
     }
 
-    UINT KeyPicture() const { return view->m_btnConnect.ShownBitmap(); }
+    UINT KeyPicture() const { return view->ConnectKey().ShownBitmap(); }
     void ExpectClosed()
     {
         EXPECT_FALSE(view->IsConnected());
@@ -310,8 +310,8 @@ TEST_F(DSP827LinkTest, PullingTheCableClosesOnceButNotWhileTheProcessorRestarts)
     lineb::g_bulkTransferActive = 1;
     view->Strips().m_lamps[3].SetLevel(200);
     ASSERT_TRUE(view->Strips().m_lamps[3].IsLit(0));
-    view->m_editName.SetWindowText("PROGRAM 7");
-    view->m_labelModel.SetWindowText("DSP827 PROGRAM 7");
+    view->NameEdit().SetWindowText("PROGRAM 7");
+    view->ModelLabel().SetWindowText("DSP827 PROGRAM 7");
     m_backend.Backend().RemoveDevice(kDsp827LinkPath);
     ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 5000));
     ui.RunUntilIdle();
@@ -321,11 +321,11 @@ TEST_F(DSP827LinkTest, PullingTheCableClosesOnceButNotWhileTheProcessorRestarts)
     for (const lineb::CSLamp& lamp : view->Strips().m_lamps)
         EXPECT_FALSE(lamp.IsLit(0));
     CString text;
-    view->m_editName.GetWindowText(text);
+    view->NameEdit().GetWindowText(text);
     EXPECT_EQ(text, "");
-    view->m_labelModel.GetWindowText(text);
+    view->ModelLabel().GetWindowText(text);
     EXPECT_EQ(text, lineb::g_modelName);
-    EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+    EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
 }
 
 TEST_F(DSP827LinkTest, ClosingTheProgramDuringAReadWaitEndsWithinIt)
@@ -537,7 +537,7 @@ protected:
         w.GetWindowText(text);
         return text;
     }
-    bool BarFull() const { return view->m_progress.GetPos() == view->m_progress.GetRangeUpper(); }
+    bool BarFull() const { return view->Progress().GetPos() == view->Progress().GetRangeUpper(); }
     ds::CSimImage& Sim() { return m_device.Processor().Image(); }
     bool m_plugged = false;
     void ExpectLiveEqualsSim(int simProgram)
@@ -619,12 +619,12 @@ TEST_F(DSP827TransfersTest, TransfersQueueTheirFramesWithProgressMarks)
         ASSERT_EQ(seen.size(), c.want.size());
         for (size_t i = 0; i < seen.size(); ++i)
             EXPECT_EQ(seen[i], c.want[i]) << i;
-        EXPECT_EQ(view->m_progress.GetRangeUpper(), c.want.back().pos);
-        EXPECT_EQ(view->m_progress.GetPos(), 0);
+        EXPECT_EQ(view->Progress().GetRangeUpper(), c.want.back().pos);
+        EXPECT_EQ(view->Progress().GetPos(), 0);
         EXPECT_EQ(lineb::g_bulkTransferActive.load(), 1);
-        EXPECT_TRUE(view->m_pTransferDlg->IsWindowVisible());
+        EXPECT_TRUE(view->TransferWindow()->IsWindowVisible());
         EXPECT_EQ(lineb::g_deviceConnected.load(), c.deviceConnected);
-        view->m_pTransferDlg->HideProgress();
+        view->TransferWindow()->HideProgress();
     }
 }
 
@@ -645,8 +645,8 @@ TEST_F(DSP827TransfersTest, TheLiveReadAfterConnectingFillsImageModelAndForm)
         EXPECT_EQ(model->GetOutputChannel(i)->IsChannelOn(), 1) << i;
     }
     // The name's 16 bytes as they stand, blanks included.
-    EXPECT_EQ(Text(view->m_editName), "DSPSIM DEMO  ");
-    EXPECT_EQ(Text(view->m_labelModel), "DSP827:DSPSIM DEMO    ");
+    EXPECT_EQ(Text(view->NameEdit()), "DSPSIM DEMO  ");
+    EXPECT_EQ(Text(view->ModelLabel()), "DSP827:DSPSIM DEMO    ");
     EXPECT_TRUE(boxes.empty());
 
     std::filesystem::create_directories(SCREENSHOT_DIR);
@@ -676,7 +676,7 @@ TEST_F(DSP827TransfersTest, AProgramReadBecomesLiveAndSendsArriveByteExact)
     ASSERT_TRUE(PumpUntil([&] { return lineb::g_deviceConnected.load() == 1; }, 20000));
     ExpectLiveEqualsSim(3);
     EXPECT_EQ(view->GetDSP827Doc()->GetModel()->GetOutputChannel(2)->GetGain(), 41);
-    EXPECT_EQ(Text(view->m_editName), "PROGRAM THREE");
+    EXPECT_EQ(Text(view->NameEdit()), "PROGRAM THREE");
 
     for (BOOL storeFirst : {TRUE, FALSE}) {
         SCOPED_TRACE(storeFirst);
@@ -755,7 +755,7 @@ TEST_F(DSP827TransfersTest, WithTheLinkClosedTransfersQueueNothing)
             EXPECT_EQ(boxes[0], "Connection failure!");
         }
         EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
-        EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+        EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
     }
     // Connected, a program number outside the image queues nothing either.
     Connect();
@@ -815,21 +815,21 @@ TEST_F(DSP827TransfersTest, RepliesReachLampsPositionsEffectAndNames)
         std::memset(lineb::g_liveProgram.name, 0, lineb::kNameSize);
         std::memcpy(lineb::g_liveProgram.name, n.field.data(), n.field.size());
         view->ShowLiveProgramName();
-        EXPECT_EQ(Text(view->m_editName), n.edit);
-        EXPECT_EQ(Text(view->m_labelModel), n.label);
+        EXPECT_EQ(Text(view->NameEdit()), n.edit);
+        EXPECT_EQ(Text(view->ModelLabel()), n.label);
     }
 
     // The form's reset after a disconnect.
     lineb::g_bulkTransferActive = 1;
     lineb::g_deviceConnected = 1;
-    view->m_progress.SetRange(0, 10);
-    view->m_progress.SetPos(7);
+    view->Progress().SetRange(0, 10);
+    view->Progress().SetPos(7);
     EXPECT_TRUE(view->CloseSerialLink());
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
     EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
-    EXPECT_EQ(view->m_progress.GetPos(), 0);
-    EXPECT_EQ(Text(view->m_editName), "");
-    EXPECT_EQ(Text(view->m_labelModel), lineb::g_modelName);
+    EXPECT_EQ(view->Progress().GetPos(), 0);
+    EXPECT_EQ(Text(view->NameEdit()), "");
+    EXPECT_EQ(Text(view->ModelLabel()), lineb::g_modelName);
     for (const lineb::CSLamp& lamp : view->Strips().m_lamps)
         EXPECT_FALSE(lamp.IsLit(0));
 }
@@ -884,8 +884,8 @@ TEST_F(DSP827TransfersTest, FaultsOnAReadOrASendEndAsTheLinkDecides)
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
             EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
-            EXPECT_LT(view->m_progress.GetPos(), view->m_progress.GetRangeUpper());
-            EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+            EXPECT_LT(view->Progress().GetPos(), view->Progress().GetRangeUpper());
+            EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
             EXPECT_EQ(view->m_command.GetQueueCount(), 0);
         }
         m_device.Processor().ClearFaults();

@@ -271,7 +271,7 @@ TEST_F(DSP827MixingTest, PairLinksMuteTheReferenceCopyItOntoThePartnerRestoreBot
         if (pair < 2) {
             EXPECT_EQ(ProcessorOn(r), on[r]);
         }
-        EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+        EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
 
         // Pressed again: apart, the settings kept, nothing sent.
         const std::size_t unlinked = LogSize();
@@ -318,7 +318,7 @@ TEST_F(DSP827MixingTest, LinkAllMutesCopiesTheReferenceEverywhereRestoresAndIsUn
     const std::size_t from = LogSize();
     PressAndAnswer<lineb::CAll_Link_Dlg>(2250, 2251 + r);
     // The sixth block's end mark opens the transfer window.
-    EXPECT_TRUE(view->m_pTransferDlg->IsWindowVisible());
+    EXPECT_TRUE(view->TransferWindow()->IsWindowVisible());
     EXPECT_EQ(Groups(), std::vector<int>(lineb::kOutputCount, r));
     for (int o = 0; o < lineb::kOutputCount; ++o)
         ExpectTook(o, r, on[o]);
@@ -334,7 +334,7 @@ TEST_F(DSP827MixingTest, LinkAllMutesCopiesTheReferenceEverywhereRestoresAndIsUn
         want.push_back({false, o, on[o]});
     ASSERT_TRUE(PumpUntil([&] { return OutputFrames(from).size() >= want.size(); }, 20000));
     ASSERT_TRUE(Settle());
-    ASSERT_TRUE(PumpUntil([&] { return !view->m_pTransferDlg->IsWindowVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !view->TransferWindow()->IsWindowVisible(); }, 5000));
     ui.Advance(300);
     EXPECT_EQ(OutputFrames(from), want);
     for (int o = 0; o < lineb::kOutputCount; ++o)
@@ -354,7 +354,7 @@ TEST_F(DSP827MixingTest, LinkAllMutesCopiesTheReferenceEverywhereRestoresAndIsUn
     // Linked again, a program read's full refresh leaves every output alone.
     PressAndAnswer<lineb::CAll_Link_Dlg>(2250, 2251);
     ASSERT_TRUE(Settle());
-    ASSERT_TRUE(PumpUntil([&] { return !view->m_pTransferDlg->IsWindowVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !view->TransferWindow()->IsWindowVisible(); }, 5000));
     view->RefreshAllControls();
     EXPECT_EQ(Groups(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_TRUE(LinkKeysOn().empty());
@@ -375,7 +375,7 @@ TEST_F(DSP827MixingTest, WithTheLinkClosedLinkingChangesTheModelAndTheFormOnly)
     for (int o = 0; o < lineb::kOutputCount; ++o)
         ExpectTook(o, 5, on[o]);
     EXPECT_EQ(view->m_command.GetQueueCount(), 0);
-    EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+    EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
 }
 

@@ -295,8 +295,8 @@ TEST_F(DSP827StripsTest, OutputsAreChosenByNameChannelKeyAndTabOnlyInUiModesOneA
         EXPECT_EQ(view->GetCurrentOutput(), n);
         EXPECT_EQ(lineb::g_selectedOutput, n);
         EXPECT_EQ(lineb::g_currentPage, 3);
-        EXPECT_EQ(view->m_graph.GetMode(), CFStatic::modeOutput);
-        EXPECT_EQ(view->m_graph.GetOutputIndex(), n);
+        EXPECT_EQ(view->Graph().GetMode(), CFStatic::modeOutput);
+        EXPECT_EQ(view->Graph().GetOutputIndex(), n);
         for (int i = 0; i < lineb::kOutputCount; ++i) {
             EXPECT_EQ(view->Strips().m_btnChannel[i].GetState() != FALSE, i == n) << i;
             EXPECT_EQ(view->Strips().m_btnOutputName[i].GetState() != FALSE, i == n) << i;
@@ -310,17 +310,17 @@ TEST_F(DSP827StripsTest, OutputsAreChosenByNameChannelKeyAndTabOnlyInUiModesOneA
 
     // The tab, once it has entries: entry 3 keeps the output shown.
     for (const char* name : {"FL", "FR", "SL", "SR", "Center", "ULF"})
-        view->m_tab.InsertItem(view->m_tab.GetItemCount(), name);
+        view->Tab().InsertItem(view->Tab().GetItemCount(), name);
     auto tabTo = [&](int entry) {
-        view->m_tab.SetCurSel(entry);
-        NMHDR hdr{view->m_tab.m_hWnd, lineb::CDSP827View::kTabId, TCN_SELCHANGE};
+        view->Tab().SetCurSel(entry);
+        NMHDR hdr{view->Tab().m_hWnd, lineb::CDSP827View::kTabId, TCN_SELCHANGE};
         view->SendMessage(WM_NOTIFY, lineb::CDSP827View::kTabId, reinterpret_cast<LPARAM>(&hdr));
     };
     tabTo(1);
     expectSelected(1);
     tabTo(3);
     expectSelected(1);
-    EXPECT_EQ(view->m_tab.GetCurSel(), 1);
+    EXPECT_EQ(view->Tab().GetCurSel(), 1);
     tabTo(5);
     expectSelected(5);
 
