@@ -42,6 +42,7 @@
 #include "lineb/ui/LineBEditorProfile.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "model/KTV_OutData.h"
 #include "model/LinkState.h"
 #include "model/UiLanguage.h"
@@ -268,7 +269,7 @@ void BM_LineBFormReadBack(benchmark::State& state)
     FormBenchTransfer(state, lineb::WM_LIVE_PROGRAM_READ, nullptr,
                       [](CFormBenchSession& s) {
                           // As an accepted identity starts it.
-                          std::lock_guard lock(g_sendQueueLock);
+                          std::lock_guard lock(SendQueueLockForTests());
                           s.view->QueueDeviceInfoRequests(TRUE);
                           s.view->ReadPresetFromDevice(0);
                       },
@@ -365,14 +366,14 @@ void BM_LineBFormLinkedFaderStep(benchmark::State& state)
             std::copy(std::begin(groups), std::end(groups), lineb::g_outputLinkGroup);
         },
         [](CFormBenchSession& s, int round) {
-            CBitmapSlider& fader = s.view->m_sliderVolume[0];
+            CBitmapSlider& fader = s.view->Strips().m_sliderVolume[0];
             fader.SetInvertedPos(FormBenchFaderPos(round));
             s.view->SendMessage(WM_BITMAPSLIDER_MOVING, kFormBenchFaderBase, 0);
         },
         [](CFormBenchSession& s, int round) {
             // The partners have the gain and show it.
             return lineb::g_outputChannels[2]->GetEffectiveGain() == FormBenchFaderPos(round) &&
-                   s.view->m_spinVolume[2].GetPos() == FormBenchFaderPos(round);
+                   s.view->Strips().m_spinVolume[2].GetPos() == FormBenchFaderPos(round);
         });
 }
 BENCHMARK(BM_LineBFormLinkedFaderStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);

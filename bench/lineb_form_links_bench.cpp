@@ -120,7 +120,7 @@ public:
     bool LiveReadDone() const
     {
         return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
-               !view->m_pTransferDlg->IsWindowVisible();
+               !view->TransferWindow()->IsWindowVisible();
     }
     // Runs op, waits for the processor to have its last frame, and reports
     // the simulated time over the floor of the frames it took meanwhile.

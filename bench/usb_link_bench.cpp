@@ -17,6 +17,7 @@
 #include "link/CommLinkState.h"
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "link/ViewLink.h"
 #include "model/FrameBuilders.h"
 #include "model/ImageDefaults.h"
@@ -127,7 +128,7 @@ void RunFrameList(benchmark::State& state, const SLinkProfile& profile, bool vie
             view = std::thread([&] {
                 for (std::size_t i = 0; i < blocks.size(); i += 3) {
                     Sleep(200);
-                    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+                    std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
                     for (std::size_t j = i; j < blocks.size() && j < i + 3; ++j)
                         engine.Enqueue(blocks[j]);
                 }

@@ -15,6 +15,7 @@
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
+#include "link/QueueLockForTests.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_Data.h"
 #include "model/LinkState.h"
@@ -89,7 +90,7 @@ void BM_ViewTransfer(benchmark::State& state, bool write)
         device.ClearWritten();
         const LONGLONG start = RuntimeNowNs();
         if (write) {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->SendAllPresets();
         } else {
             view->ReadAllPresetsFromDevice();
@@ -100,7 +101,7 @@ void BM_ViewTransfer(benchmark::State& state, bool write)
         view->m_link.m_worker.StopCommThread(TRUE);
         view->RemoveMessageFilter(&endNs);
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_command.ClearQueue();
         }
         view->m_link.m_worker.CloseUsbHandles();

@@ -14,6 +14,7 @@
 #include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "model/ImageDefaults.h"
 #include "model/QE305Doc.h"
 #include "model/SpeakerGroups.h"
@@ -69,7 +70,7 @@ void BM_W740RoleChangeUntilIdle(benchmark::State& state)
             page->PostMessage(WM_OUTSTRIP_ROLE, 0, (++round & 1) ? 3 : 1);
             UiDrainQueue();
             QCoreApplication::processEvents();
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             if (view->m_link.m_command.GetQueueCount() == 0)
                 state.SkipWithError("no routing queued");
             view->m_link.m_command.ClearQueue();

@@ -6,8 +6,8 @@
 // on switches until the restore.
 //
 // The frames come back in the order they are to be queued; the caller
-// queues them (holding g_sendQueueLock for the whole batch) and owns what
-// it does not queue. The model is packed under the model lock here.
+// queues them (in one run of the link's queue for the whole batch) and owns
+// what it does not queue. The model is packed under the model lock here.
 #include <vector>
 
 #include "lineb/ProgramImage.h"

@@ -9,6 +9,7 @@
 #include "link/LinkTrace.h"
 #include "link/SendDataQueue.h"
 #include "link/StatusText.h"
+#include "link/detail/SendQueueLock.h"
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"

@@ -11,6 +11,7 @@
 #include "link/LinkTrace.h"
 #include "link/Net_Socket.h"
 #include "link/SendDataQueue.h"
+#include "link/detail/SendQueueLock.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
 #include "platform/base/CriticalSection.h"

@@ -6,6 +6,7 @@
 
 #include "link/LinkMessages.h"
 #include "link/LinkTrace.h"
+#include "link/detail/SendQueueLock.h"
 #include "model/FrameBuilders.h"
 #include "platform/base/Runtime.h"
 #include "platform/base/Trace.h"
@@ -36,6 +37,21 @@ void CReplyEngine::SetNotifyWnd(HWND wnd)
 void CReplyEngine::Enqueue(CSendData* frame)
 {
     m_queue.Enqueue(frame);
+}
+
+int CReplyEngine::Locked(const std::function<int()>& work)
+{
+    int result;
+    SEffect effects[kMaxEffects];
+    int count;
+    {
+        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        CModelLock modelLock;
+        result = work();
+        count = TakeEffectsLocked(effects);
+    }
+    RunEffects(effects, count);
+    return result;
 }
 
 int CReplyEngine::GetQueueCount() const

@@ -18,6 +18,7 @@
 // the collected effects run after both are released, so a user-interface
 // thread that waits for the lock can never be waiting for the engine.
 #include <atomic>
+#include <functional>
 #include <vector>
 
 #include "link/ProgressBar.h"
@@ -140,23 +141,9 @@ protected:
     // An effect of kind kLine (after the locks).
     virtual void RunLineEffect(const SEffect&) {}
 
-    // Runs work under g_sendQueueLock and the model lock, then the effects
-    // it collected.
-    template <class Work>
-    int Locked(Work&& work)
-    {
-        int result;
-        SEffect effects[kMaxEffects];
-        int count;
-        {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            CModelLock modelLock;
-            result = work();
-            count = TakeEffectsLocked(effects);
-        }
-        RunEffects(effects, count);
-        return result;
-    }
+    // Runs work under the send-queue lock and the model lock, then the
+    // effects it collected.
+    int Locked(const std::function<int()>& work);
     // Moves n bytes (at most the staging size) from source into the staging
     // area, zeroing them in source, and parses them; with the locks.
     int FeedChunk(BYTE* source, int n);

@@ -2,7 +2,15 @@
 
 #include <mutex>
 
+#include "link/QueueLockForTests.h"
+#include "link/detail/SendQueueLock.h"
+
 CCriticalSection g_sendQueueLock;
+
+CCriticalSection& SendQueueLockForTests()
+{
+    return g_sendQueueLock;
+}
 
 CSendDataQueue::~CSendDataQueue()
 {

@@ -3,24 +3,21 @@
 // the frame being written and awaiting its reply. The queue owns its frames
 // and deletes them when they are popped or cleared.
 //
-// Every operation takes g_sendQueueLock, so the user-interface thread and the
-// link worker may share the queue. A sender that appends several frames of
-// one transfer holds g_sendQueueLock around all its appends (the lock is
-// recursive), so they stay together and in order: the forms do so through
-// CLinkCore::QueueTransfer and CLinkCore::RunQueued. A thread that uses the
-// head frame after GetHead holds the lock while it does, since another
-// thread may pop or clear the queue.
+// Every operation takes the link's send-queue lock, so the user-interface
+// thread and the link worker may share the queue. A sender that appends
+// several frames of one transfer holds that lock around all its appends (the
+// lock is recursive), so they stay together and in order: outside the link
+// that is CLinkCore::QueueTransfer and CLinkCore::RunQueued. A thread of the
+// link that uses the head frame after GetHead holds the lock while it does,
+// since another thread may pop or clear the queue.
 //
-// Lock order for the whole program: g_sendQueueLock before any model lock,
-// never the other way round; no thread waits for the worker to stop while it
-// holds g_sendQueueLock.
+// Lock order for the whole program: the send-queue lock before any model
+// lock, never the other way round; no thread waits for the worker to stop
+// while it holds the send-queue lock.
 #include <deque>
 
 #include "model/SendData.h"
-#include "platform/base/CriticalSection.h"
 #include "platform/base/Types.h"
-
-extern CCriticalSection g_sendQueueLock;
 
 class CSendDataQueue {
 public:

@@ -5,6 +5,7 @@
 #include "link/LinkGlobals.h"
 #include "link/SendDataQueue.h"
 #include "link/SerialPort.h"
+#include "link/detail/SendQueueLock.h"
 #include "model/SharedTexts.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/Runtime.h"

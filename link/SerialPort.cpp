@@ -9,6 +9,7 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "link/SendDataQueue.h"
+#include "link/detail/SendQueueLock.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
 #include "platform/base/Runtime.h"

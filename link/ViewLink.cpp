@@ -7,6 +7,7 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "link/Net_Socket.h"
+#include "link/detail/SendQueueLock.h"
 #include "model/LinkState.h"
 #include "platform/base/Runtime.h"
 #include "platform/io/ProcessInfo.h"

@@ -12,6 +12,7 @@
 #include "link/LinkTrace.h"
 #include "link/SendDataQueue.h"
 #include "link/ViewLink.h"
+#include "link/detail/SendQueueLock.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
 #include "platform/base/Runtime.h"

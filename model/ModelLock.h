@@ -5,8 +5,8 @@
 // classes, and the scan as a whole, holds this lock, so a frame never carries
 // half of one edit and half of another.
 //
-// Lock order for the whole program: g_sendQueueLock before g_modelLock, never
-// the other way round. Nothing that holds g_modelLock appends to the send
+// Lock order for the whole program: the link's send-queue lock before
+// g_modelLock, never the other way round. Nothing that holds g_modelLock appends to the send
 // queue, sends a window message or waits for another thread. Code that edits
 // a filter directly (a page calling CFilter setters through GetBand) holds
 // the lock around the whole edit itself. The lock is recursive.

@@ -81,9 +81,9 @@ BOOL CDSP827App::InitInstance()
     // connect key once, as soon as the form is up.
     const char* press = std::getenv("DSP_PRESS_CONNECT");
     CDSP827View* view = g_pMainView.load();
-    if (press && std::strcmp(press, "1") == 0 && view && view->m_btnConnect.GetSafeHwnd())
+    if (press && std::strcmp(press, "1") == 0 && view && view->ConnectKey().GetSafeHwnd())
         view->PostMessage(WM_COMMAND, MAKEWPARAM(CDSP827View::kConnectId, BN_CLICKED),
-                          reinterpret_cast<LPARAM>(view->m_btnConnect.GetSafeHwnd()));
+                          reinterpret_cast<LPARAM>(view->ConnectKey().GetSafeHwnd()));
     return TRUE;
 }
 

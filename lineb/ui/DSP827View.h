@@ -1,14 +1,14 @@
 #pragma once
 // Line B's main form: a form view on template 101 over line B's document.
-// It holds every channel's controls at once with the strips' handlers, the
-// curve display (of the output chosen), the tab that
-// frames the output equaliser page, the transfer window (hidden until a
-// transfer runs), the connect key and the USB link with its worker. The
-// crossover, the mixing and links, and the delays and listening positions
-// are panels of their own (plain objects owning their controls, each
-// talking to the form through its host interface); the form binds their
-// controls in its template and hands them their commands.
+// It holds the curve display (of the output chosen), the tab that frames
+// the output equaliser page, the transfer window (hidden until a transfer
+// runs), the connect key and the USB link with its worker. The channel
+// strips, the crossover, the mixing and links, and the delays and listening
+// positions are panels of their own (plain objects owning their controls,
+// each talking to the form through its host interface); the form binds
+// their controls in its template and hands them their commands.
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "controls/FStatic.h"
@@ -32,7 +32,7 @@
 #include "lineb/ui/OutputDlg.h"
 #include "lineb/ui/OutputPageHost.h"
 #include "lineb/ui/ProgramListOwner.h"
-#include "lineb/ui/SLamp.h"
+#include "lineb/ui/StripsPanel.h"
 #include "lineb/ui/SystemItemQueue.h"
 #include "lineb/ui/TransparentStatic.h"
 #include "lineb/ui/XPButton.h"
@@ -56,6 +56,7 @@ class CDSP827View : public CFormView,
                     public ICrossoverPanelHost,
                     public IMixingPanelHost,
                     public IDelaysPanelHost,
+                    public IStripsPanelHost,
                     public ISystemItemQueue,
                     public IProgramListOwner {
     DECLARE_DYNCREATE(CDSP827View)
@@ -85,7 +86,7 @@ public:
     void SetupFiltersForMode1();
     void SetupFiltersForMode2();
     // The output shown; 0..5.
-    int GetCurrentOutput() const { return m_nCurrentOutput; }
+    int GetCurrentOutput() const override { return m_nCurrentOutput; }
     // The form's face takes the dialogs' brush; controls keep their own.
     HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
     // The background picture of the interface's language, at its own size.
@@ -162,12 +163,13 @@ public:
 
     // ---- program transfers and the processor's replies (user-interface
     // thread; nothing is queued while the link is closed) ----
-    // The caller holds g_sendQueueLock. FALSE: the version request alone;
+    // The caller runs it inside the link's RunQueued. FALSE: the version
+    // request alone;
     // TRUE: the whole set of device information, counted for the progress.
     void QueueDeviceInfoRequests(BOOL all);
     // Program n (0..20) read from the processor as the live program; until
-    // its last block has arrived no edit is sent. For 0 the caller holds
-    // g_sendQueueLock and the read continues its transfer. Link closed: the
+    // its last block has arrived no edit is sent. For 0 the caller runs it
+    // inside the link's RunQueued and the read continues its transfer. Link closed: the
     // failure box.
     void ReadPresetFromDevice(int n) override;
     // Stored programs 1..10 read into their slots of the image. Link
@@ -197,50 +199,69 @@ public:
     // 1143: an effect program's block arrived in the live effect area.
     LRESULT OnEffectBlockRead(WPARAM wParam, LPARAM lParam);
 
-    // ---- the controls of template 101 (n: output 0..5) ----
+    // ---- the form's own controls of template 101, for those that look at
+    // them (the start-up switches, tests) ----
+    CFStatic& Graph() { return m_graph; }
+    CEdit& NameEdit() { return m_editName; }
+    CSkinTabCtrl& Tab() { return m_tab; }
+    CXPButton& ConnectKey() { return m_btnConnect; }
+    CGradientProgressCtrl& Progress() { return m_progress; }
+    CTransparentStatic& PositionNameLabel() { return m_labelPosName; }
+    CFontStatic& VersionLabel() { return m_labelVersion; }
+    CStatic& Picture() { return m_picture; }
+    CXPButton& ResetEqKey() { return m_btnResetEq; }
+    CXPButton& CloseKey() { return m_btnClose; }
+    CXPButton& MinimizeKey() { return m_btnMinimize; }
+    CTransparentStatic& ModelLabel() { return m_labelModel; }
+    CXPButton& EqBypassKey() { return m_btnEqBypass; }
+    CXPButton& EqModeKey() { return m_btnEqCommand; }
+    CXPButton& LanguageKey() { return m_btnLanguage; }
+    CXPButton& ProgramKey() { return m_btnProgram; }
+    CXPButton& SystemKey() { return m_btnSystem; }
+    CXPButton& ReportKey() { return m_btnReport; }
+    CXPButton& HelpKey() { return m_btnHelp; }
+    CFont& NameFont() { return m_fontName; }
+    // The transfer window (made in the controls' set-up; null before).
+    CDisplayDlg* TransferWindow() const { return m_pTransferDlg.get(); }
+
+private:
+    // ---- the controls of template 101 ----
     CFStatic m_graph;                                  // 1000
     CEdit m_editName;                                  // 1002
     CSkinTabCtrl m_tab;                                // 1368
-    CSLamp m_lamps[kOutputCount];                      // 1404 + n
     CXPButton m_btnConnect;                            // 1413
     CGradientProgressCtrl m_progress;                  // 1414
     CTransparentStatic m_labelPosName;                 // 1483
     CFontStatic m_labelVersion;                        // 1873
-    CXPButton m_btnPolarity[kOutputCount];             // 1944 + n
     CStatic m_picture;                                 // 1970
-    CXPButton m_btnLine[kOutputCount];                 // 2103 + n
-    CNumEdit m_editMaster;                             // 2225
-    CNumSpin m_spinMaster;                             // 2226
-    CBitmapSlider m_sliderMaster;                      // 2227
     CXPButton m_btnResetEq;                            // 2228
-    CXPButton m_btnMasterOn;                           // 2280
     CXPButton m_btnClose;                              // 2281
     CXPButton m_btnMinimize;                           // 2282
     CTransparentStatic m_labelModel;                   // 2284
     CXPButton m_btnEqBypass;                           // 2299
     CXPButton m_btnEqCommand;                          // 2306
-    CXPButton m_btnOutputOn[kOutputCount];             // 6052 + n
-    CXPButton m_btnOutputName[kOutputCount];           // 6703 + n
-    CNumEdit m_editVolume[kOutputCount];               // 8630 + n
-    CNumSpin m_spinVolume[kOutputCount];               // 8640 + n
-    CBitmapSlider m_sliderVolume[kOutputCount];        // 8650 + n
     CXPButton m_btnLanguage;                           // 8800
     CXPButton m_btnProgram;                            // 8801
     CXPButton m_btnSystem;                             // 8802
     CXPButton m_btnReport;                             // 8803
     CXPButton m_btnHelp;                               // 8804
-    CXPButton m_btnChannel[kOutputCount];              // 8900 + n
     // Arial 16 weight 900 (name field, model label), Arial 20 weight 500
     // (position label).
     CFont m_fontName;
     CFont m_fontPosName;
+
+public:
     // The link's engine and link (worker, device, cycles).
     CKTVCommand m_command;
     std::unique_ptr<CLinkCore> m_pLink;
+
+private:
     CMsgBox m_msgBox;
     std::unique_ptr<CDisplayDlg> m_pTransferDlg;
     CBitmap m_bmpBackCn;  // 285
     CBitmap m_bmpBackEn;  // 284
+
+public:
     // The working folder at start-up, and the dialogs' patterns (kept whole,
     // however long the folder's name).
     CString m_szCurrentDir;
@@ -312,13 +333,14 @@ public:
     // "Reset" 2228: asks, then resets the selected output's link group.
     void OnResetEqButton();
     // Output n's bands to their default frequencies, flat and bypassed;
-    // with a link open its block is queued (the caller holds
-    // g_sendQueueLock), the group's last one marked as the transfer's end.
+    // with a link open its block is queued (the caller runs it inside
+    // RunQueued), the group's last one marked as the transfer's end.
     void ResetOutputEq(int n);
     // 2299 and 2306 hand the page its all-bypass and mode switches.
     void OnBypassAllButton();
     void OnEqModeButton();
     // IOutputPageHost. Nothing is queued while the link is closed.
+    void RunQueued(const std::function<void()>& steps) override;
     void MuteLinkGroup(int output, BOOL mute) override;
     void SendOutputBlock(int output) override;
     void ResetGroupEq() override;
@@ -346,29 +368,18 @@ public:
     // The document's model, kept for the strips (null without a document).
     void BindData();
     CKTV_Data* m_pModel = nullptr;
-    // Output n's on switch; its partners keep theirs.
-    void OnMuteButton(int n);
-    // Output n's polarity; the partners' keys show what the model copied.
-    void OnPolarityButton(int n);
-    void ShowLinkedPolarity(int n);
-    // Output n's volume from its spin or edit, from its fader; the partners'
-    // spins and faders show the gains the model copied.
-    void OnVolumeChanged(int n);
-    void OnFaderChanged(int n);
-    void ShowLinkedVolumes(int n);
-    // 10449 while a fader is dragged, 10450 when released (wParam its id);
-    // the release takes the focus to the fader's edit. Both return 1.
+    // The lamps, the polarity, line, on, name and channel keys, the volumes
+    // and the master strip.
+    CStripsPanel& Strips() { return m_strips; }
+    // 10449 while a fader is dragged, 10450 when released (wParam its id),
+    // handed to the strips. Both return 1.
     LRESULT OnSliderMoving(WPARAM wParam, LPARAM lParam);
     LRESULT OnSliderMoved(WPARAM wParam, LPARAM lParam);
-    // The music input's volume (spin, edit, fader): a new value switches it
-    // on. Its on switch.
-    void OnMasterVolumeChanged();
-    void OnMasterOnButton();
-    // "Line": whether output n's curve is drawn; the selected output's is
-    // always drawn and its key does nothing.
-    void ToggleCurveShown(int n);
-    // The name and channel keys: output n unless it is the current one.
-    void OnChannelButton(int n);
+    // IStripsPanelHost (with GetBoundModel, GetCurrentOutput and
+    // RedrawCurve): the name and channel keys choose output n unless it is
+    // the current one.
+    void OnChannelButton(int n) override;
+    CFontStatic& ChannelLabel(int n) override;
     // SelectOutput in UI modes 1 and 2 only.
     void SelectOutputForMode(int n);
     // Output n becomes the one whose crossover and equaliser are edited and
@@ -388,12 +399,10 @@ public:
     static constexpr UINT kMinimizeKey = 2282;
     // The source-mix toggles, link keys and group selectors.
     CMixingPanel& Mixing() { return m_mixing; }
-    // Queues output n's whole-block frame (the caller holds
-    // g_sendQueueLock); the link group's last one asks for the end notice
+    // Queues output n's whole-block frame (the caller runs it inside
+    // RunQueued); the link group's last one asks for the end notice
     // and shows the transfer window.
     void QueueOutputBlock(int n, CSendData* block);
-    // Output n's polarity key, volume spin and fader from the model.
-    void RefreshOutputStrip(int n);
     // The main window moves with a press dragged on the form's surface.
     BOOL IsDraggingWindow() const { return m_windowDrag.IsDragging(); }
     void OnMinimizeButton();
@@ -470,8 +479,7 @@ private:
     BOOL m_bUpgradeConnecting = FALSE;
     LONGLONG m_upgradeConnectStartNs = 0;
     CDelaysPanel m_delays{*this};
-    // The panel's position buttons, as the replies of a transfer reach them.
-    CXPButton (&m_btnPosition)[kPositionCount] = m_delays.m_btnPosition;
+    CStripsPanel m_strips{*this};
 };
 
 // The firmware upgrade's file (the dialog's path field), and the user's end

@@ -38,8 +38,6 @@ struct SCmdKeyLook {
 constexpr SCmdKeyLook kCmdEqModeLook = {{3312, 3313, 3313, 3310, 3311, 3311}, {3318, 3319, 3319, 3316, 3317, 3317}};
 constexpr SCmdKeyLook kCmdEqResetLook = {{3300, 3301, 3301, 3300, 3301, 3301}, {3302, 3303, 3303, 3302, 3303, 3303}};
 constexpr SCmdKeyLook kCmdBypassLook = {{8822, 8823, 8823, 8820, 8821, 8821}, {8812, 8813, 8813, 8810, 8811, 8811}};
-constexpr SCmdKeyLook kCmdPolarityLook = {{3320, 3323, 3323, 3322, 3321, 3321},
-                                          {3324, 3327, 3327, 3326, 3325, 3325}};
 
 void CmdSetLook(CXPButton& key, const SCmdKeyLook& look, bool chinese)
 {
@@ -75,36 +73,27 @@ LRESULT CDSP827View::OnDeviceVersion(WPARAM, LPARAM)
     if (!m_bConnected || ::g_upgradeInProgress)
         return 0;
     BYTE text[kComparedVersionChars];
-    {
-        std::lock_guard lock(g_sendQueueLock);
-        std::memcpy(text, g_systemRecords.version, sizeof text);
-    }
+    m_pLink->RunQueued([&] { std::memcpy(text, g_systemRecords.version, sizeof text); });
     const EVersionVerdict verdict = CheckDeviceVersion(text, CmdIdentity());
     if (verdict != EVersionVerdict::kMatch) {
         OnConnectButton();
-        {
-            std::lock_guard lock(g_sendQueueLock);
-            m_command.ClearQueue();
-        }
+        m_pLink->EmptyQueue();
         if (verdict == EVersionVerdict::kMismatch)
             ShowVersionMismatch();
-        std::lock_guard lock(g_sendQueueLock);
-        std::memset(g_systemRecords.version, ' ', sizeof g_systemRecords.version);
+        m_pLink->RunQueued([] { std::memset(g_systemRecords.version, ' ', sizeof g_systemRecords.version); });
         return 0;
     }
-    std::lock_guard lock(g_sendQueueLock);
-    QueueDeviceInfoRequests(TRUE);
-    ReadPresetFromDevice(0);
+    m_pLink->RunQueued([&] {
+        QueueDeviceInfoRequests(TRUE);
+        ReadPresetFromDevice(0);
+    });
     return 0;
 }
 
 void CDSP827View::ShowVersionMismatch()
 {
     BYTE digit;
-    {
-        std::lock_guard lock(g_sendQueueLock);
-        digit = g_systemRecords.version[kComparedVersionChars - 1];
-    }
+    m_pLink->RunQueued([&] { digit = g_systemRecords.version[kComparedVersionChars - 1]; });
     ::AfxMessageBox(VersionMismatchText(CmdIdentity(), digit, IsChineseUi()).GetString(), MB_OK);
 }
 
@@ -145,14 +134,7 @@ void CDSP827View::ApplyLanguage()
     CmdSetLook(m_btnEqCommand, kCmdEqModeLook, chinese);
     CmdSetLook(m_btnResetEq, kCmdEqResetLook, chinese);
     CmdSetLook(m_btnEqBypass, kCmdBypassLook, chinese);
-    for (UINT n = 0; n < kOutputCount; ++n) {
-        const UINT on = (chinese ? 423 : 323) + n;
-        const UINT off = (chinese ? 403 : 303) + n;
-        const UINT offHover = (chinese ? 413 : 313) + n;
-        m_btnOutputName[n].SetBitmaps(on, on, on, off, offHover, offHover);
-        m_btnOutputName[n].Invalidate();
-        CmdSetLook(m_btnPolarity[n], kCmdPolarityLook, chinese);
-    }
+    m_strips.ApplyKeyLanguage(chinese);
     CXPButton* commands[] = {&m_btnProgram, &m_btnSystem, &m_btnReport, &m_btnHelp};
     for (UINT c = 1; c <= 4; ++c) {
         const UINT normal = (chinese ? 8700 : 8720) + c;
@@ -173,9 +155,7 @@ void CDSP827View::ApplyLanguage()
     m_labelPosName.SetWindowText(chinese ? "  组名" : "Name");
 
     // The level fields show their values in the new language.
-    m_editMaster.SetValue(m_editMaster.GetValue());
-    for (CNumEdit& edit : m_editVolume)
-        edit.SetValue(edit.GetValue());
+    m_strips.ShowLevelsInLanguage();
     m_delays.ShowPositionName(CPositions().Current());
     if (COutputDlg* page = GetOutputPage())
         page->ApplyLanguage();
@@ -255,10 +235,8 @@ void CDSP827View::QueueSystemItem(int item, int arg)
 {
     if (!m_bConnected)
         return;
-    std::lock_guard lock(g_sendQueueLock);
     // An item or index that names no record gives no frame.
-    if (CSendData* frame = BuildSystemFrame(item, arg))
-        m_command.Enqueue(frame);
+    m_pLink->RunQueued([&] { m_pLink->Queue(BuildSystemFrame(item, arg)); });
 }
 
 // ---- the update file in the settings ----

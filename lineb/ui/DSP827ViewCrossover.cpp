@@ -13,7 +13,6 @@
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
-#include "link/SendDataQueue.h"
 #include "model/Filter.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
@@ -215,18 +214,16 @@ void CDSP827View::ReloadAfterReset()
 
 void CDSP827View::ResetGroupEq()
 {
-    {
-        std::lock_guard<CCriticalSection> queue(g_sendQueueLock);
-        ResetGroupEqBatch();
-    }
+    m_pLink->RunQueued([&] { ResetGroupEqBatch(); });
     ReloadAfterReset();
 }
 
 void CDSP827View::ResetGroupEqLocked()
 {
-    std::lock_guard<CCriticalSection> queue(g_sendQueueLock);
-    ResetGroupEqBatch();
-    ReloadAfterReset();
+    m_pLink->RunQueued([&] {
+        ResetGroupEqBatch();
+        ReloadAfterReset();
+    });
 }
 
 void CDSP827View::OnResetEqButton()

@@ -91,9 +91,11 @@ CDSP827View::EUpgradeFailure CDSP827View::WhyUpgradeLinkLost()
     }
     // A step is written again only when refused; silence ends it at its
     // first writing.
-    std::lock_guard lock(g_sendQueueLock);
-    const CSendData* head = m_command.GetHead();
-    const bool refused = head && (head->GetResendFlag() || head->GetRetryCount() > 1);
+    bool refused = false;
+    m_pLink->RunQueued([&] {
+        const CSendData* head = m_command.GetHead();
+        refused = head && (head->GetResendFlag() || head->GetRetryCount() > 1);
+    });
     return refused ? EUpgradeFailure::kRefused : EUpgradeFailure::kNoAnswer;
 }
 
@@ -159,10 +161,7 @@ BOOL CDSP827View::ConnectForUpgrade()
 {
     if (m_pLink->OpenUnclaimedDevice()) {
         m_bUpgradeConnecting = FALSE;
-        {
-            std::lock_guard lock(g_sendQueueLock);
-            m_command.ClearQueue();
-        }
+        m_pLink->EmptyQueue();
         ::g_upgradeInProgress = 1;
         StartLink();
         return TRUE;
@@ -178,8 +177,7 @@ BOOL CDSP827View::ConnectForUpgrade()
         ::g_upgradeInProgress = 0;
         ShowUpgradeFailed(EUpgradeFailure::kNoDevice);
         ShowConnectFailed();
-        std::lock_guard lock(g_sendQueueLock);
-        m_command.ClearQueue();
+        m_pLink->EmptyQueue();
     }
     return FALSE;
 }
@@ -193,20 +191,17 @@ void CDSP827View::NextFirmwareFrame()
 
 void CDSP827View::QueueKeepAliveFrame()
 {
-    std::lock_guard lock(g_sendQueueLock);
-    m_pLink->m_firmware.QueueKeepAlive(m_command);
+    m_pLink->RunQueued([&] { m_pLink->m_firmware.QueueKeepAlive(m_command); });
 }
 
 void CDSP827View::QueueDspFrames()
 {
-    std::lock_guard lock(g_sendQueueLock);
-    m_pLink->m_firmware.QueueDspFrames(m_command);
+    m_pLink->RunQueued([&] { m_pLink->m_firmware.QueueDspFrames(m_command); });
 }
 
 void CDSP827View::QueueMcuFrames()
 {
-    std::lock_guard lock(g_sendQueueLock);
-    m_pLink->m_firmware.QueueMcuFrames(m_command);
+    m_pLink->RunQueued([&] { m_pLink->m_firmware.QueueMcuFrames(m_command); });
 }
 
 // ---- the end ----

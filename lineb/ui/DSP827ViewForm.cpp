@@ -26,25 +26,11 @@ constexpr UINT kFormBackEn = 284;
 constexpr COLORREF kFormTabBack = 0xEEE4E3;
 constexpr COLORREF kFormVersionBack = RGB(255, 0, 0);
 constexpr COLORREF kFormModelText = 0xACACAE;
-// Levels: codes 0..60 read as code - 60 dB (kind 25).
-constexpr int kFormLevelMax = 60;
-constexpr int kFormLevelKind = 25;
 // The crossover slopes' lists: 12 to 48 dB/Oct and OFF, or 12 and 24 only.
 constexpr int kFormFullSlopeSet = 0;
 constexpr int kFormShortSlopeSet = 1;
 // The output equaliser page's last gain edit.
 constexpr int kFormPageLastGainId = 5030;
-
-// A level's spin and edit: the spin steps the edit over 0..60 in dB.
-void FormSetUpLevel(CNumSpin& spin, CNumEdit& edit)
-{
-    spin.SetBuddy(&edit);
-    spin.SetRange32(0, kFormLevelMax);
-    edit.SetKind(kFormLevelKind, "");
-    edit.SetStep(1.0);
-    edit.SetOffset(60.0);
-    edit.SetLimitText(6);
-}
 
 void FormSetMusicFilterKind(CKTV_Data* model, int filter, int kind)
 {
@@ -69,31 +55,23 @@ void FormSetCrossoverSlopeSet(CKTV_Data* model, int set)
 void CDSP827View::DoDataExchange(CDataExchange* pDX)
 {
     CFormView::DoDataExchange(pDX);
-    // Families by base id: output n (or position, link, unit, row) at base + n.
-    auto bindAll = [pDX](UINT base, auto& controls) {
-        UINT id = base;
-        for (auto& c : controls)
-            DDX_Control(pDX, id++, c);
-    };
     DDX_Control(pDX, kGraphId, m_graph);
     DDX_Control(pDX, 1002, m_editName);
     DDX_Control(pDX, kTabId, m_tab);
-    bindAll(1404, m_lamps);
+    m_strips.BindLamps(pDX);
     DDX_Control(pDX, kConnectId, m_btnConnect);
     DDX_Control(pDX, 1414, m_progress);
     DDX_Control(pDX, 1483, m_labelPosName);
     DDX_Control(pDX, 1873, m_labelVersion);
-    bindAll(1944, m_btnPolarity);
+    m_strips.BindPolarityKeys(pDX);
     DDX_Control(pDX, 1970, m_picture);
     m_delays.BindPositions(pDX);
-    bindAll(2103, m_btnLine);
-    DDX_Control(pDX, 2225, m_editMaster);
-    DDX_Control(pDX, 2226, m_spinMaster);
-    DDX_Control(pDX, 2227, m_sliderMaster);
+    m_strips.BindLineKeys(pDX);
+    m_strips.BindMasterLevel(pDX);
     DDX_Control(pDX, 2228, m_btnResetEq);
     m_delays.BindManagerKey(pDX);
     m_mixing.BindLinkKeys(pDX);
-    DDX_Control(pDX, 2280, m_btnMasterOn);
+    m_strips.BindMasterOn(pDX);
     DDX_Control(pDX, 2281, m_btnClose);
     DDX_Control(pDX, 2282, m_btnMinimize);
     DDX_Control(pDX, 2284, m_labelModel);
@@ -104,18 +82,15 @@ void CDSP827View::DoDataExchange(CDataExchange* pDX)
     m_delays.BindSpins(pDX);
     m_mixing.BindMixToggles(pDX);
     m_crossover.Bind(pDX);
-    bindAll(6052, m_btnOutputOn);
-    bindAll(6703, m_btnOutputName);
+    m_strips.BindOutputKeys(pDX);
     m_mixing.BindGroupCombos(pDX);
-    bindAll(8630, m_editVolume);
-    bindAll(8640, m_spinVolume);
-    bindAll(8650, m_sliderVolume);
+    m_strips.BindVolumes(pDX);
     DDX_Control(pDX, 8800, m_btnLanguage);
     DDX_Control(pDX, 8801, m_btnProgram);
     DDX_Control(pDX, 8802, m_btnSystem);
     DDX_Control(pDX, 8803, m_btnReport);
     DDX_Control(pDX, 8804, m_btnHelp);
-    bindAll(8900, m_btnChannel);
+    m_strips.BindChannelKeys(pDX);
     m_delays.BindSteps(pDX);
 }
 
@@ -169,43 +144,13 @@ void CDSP827View::InitControls()
     m_btnMinimize.SetBitmaps(444, 445, 445, 0, 0, 0);
     m_btnClose.SetBitmaps(446, 447, 447, 0, 0, 0);
 
-    for (UINT n = 0; n < kOutputCount; ++n) {
-        CXPButton& name = m_btnOutputName[n];
-        name.SetBitmaps(323 + n, 323 + n, 323 + n, 303 + n, 313 + n, 313 + n);
-        name.SetState(FALSE);
-        CXPButton& channel = m_btnChannel[n];
-        channel.SetBitmaps(8950 + n, 8950 + n, 8950 + n, 8930 + n, 8940 + n, 8940 + n);
-        channel.SetState(FALSE);
-        if (!LineBBuild().form.channelButtonsShown)
-            channel.ShowWindow(SW_HIDE);
-        channel.SetLinkedLabel(&m_delays.DelayLabel(n));
-        FormSetUpLevel(m_spinVolume[n], m_editVolume[n]);
-        CBitmapSlider& fader = m_sliderVolume[n];
-        fader.SetBitmapChannel(281, 283);
-        fader.SetBitmapThumb(218, 219, TRUE);
-        fader.SetRange(0, kFormLevelMax);
-        fader.SetMargins(LineBBuild().form.outputFaderLeftMargin, 6, 1, 1);
-        fader.SetBuddyEdit(&m_editVolume[n]);
-        m_editVolume[n].SetBuddySlider(&fader);
-    }
-
-    // The master may reach above 0 dB where the build says so.
-    const SLineBFormSwitches& form = LineBBuild().form;
-    FormSetUpLevel(m_spinMaster, m_editMaster);
-    m_spinMaster.SetRange32(0, form.masterTop);
-    m_sliderMaster.SetBitmapChannel(357, 357);
-    m_sliderMaster.SetBitmapThumb(218, 219, TRUE);
-    m_sliderMaster.SetRange(0, form.masterTop);
-    const int* margins = form.masterFaderMargins;
-    m_sliderMaster.SetMargins(margins[0], margins[1], margins[2], margins[3]);
-    m_btnMasterOn.SetBitmaps(238, 237, 237, 239, 239, 239);
+    m_strips.InitLevels();
 
     m_delays.InitControls();
 
     m_btnLanguage.SetBitmaps(8700, 8710, 8710, 8720, 8730, 8730);
     m_btnConnect.SetBitmaps(8751, 8740, 8740, 0, 0, 0);
-    for (CXPButton& on : m_btnOutputOn)
-        on.SetBitmaps(235, 234, 234, 236, 236, 236);
+    m_strips.InitSwitches();
 
     m_crossover.InitControls();
 
@@ -213,8 +158,7 @@ void CDSP827View::InitControls()
     // empty until the processor reports its UI mode.
     m_labelVersion.SetBackColor(kFormVersionBack);
     m_labelVersion.SetFontStyle("", 18, RGB(255, 255, 255), 1);
-    for (CSLamp& lamp : m_lamps)
-        lamp.CalcLayout();
+    m_strips.InitLamps();
 
     m_tab.SetBackColor(kFormTabBack);
     m_tab.SetDrawMode(2);
@@ -308,7 +252,7 @@ BOOL CDSP827View::PreTranslateMessage(MSG* pMsg)
         }
         // The equaliser page's last gain edit: back to the first volume.
         if (focus && id == kFormPageLastGainId && focus->GetParent() != this) {
-            m_editVolume[0].SetFocus();
+            m_strips.FocusFirstVolume();
             return FALSE;
         }
     }

@@ -3,8 +3,9 @@
 // linked partners) and the handling of the captionless main window: its
 // drag by the form's surface and the minimise and close keys.
 //
-// Every frame of a link goes into the queue under g_sendQueueLock, so the
-// processor hears the mutes, the copies and the restores as one batch.
+// Every frame of a link goes into the queue in one run of the link's queue,
+// so the processor hears the mutes, the copies and the restores as one
+// batch.
 #include <mutex>
 
 #include "controls/RefreshScope.h"
@@ -62,6 +63,11 @@ BOOL CDSP827View::IsLinkOpen() const
     return m_bConnected;
 }
 
+void CDSP827View::RunQueued(const std::function<void()>& steps)
+{
+    m_pLink->RunQueued(steps);
+}
+
 void CDSP827View::KeepOwnSwitch(int n)
 {
     m_outputGroups.KeepSwitch(m_pModel, n);
@@ -74,12 +80,12 @@ void CDSP827View::ShowCopiedOutput(int n)
         if (COutputDlg* page = GetOutputPage())
             page->LoadSelectedOutput();
     }
-    RefreshOutputStrip(n);
+    m_strips.RefreshOutputStrip(n);
 }
 
 void CDSP827View::ShowOutputSelected(int n, BOOL on)
 {
-    m_btnOutputName[n].SetState(on);
+    m_strips.ShowOutputSelected(n, on);
 }
 
 void CDSP827View::QueueCopiedBlock(int b, CSendData* block)
@@ -104,19 +110,6 @@ void CDSP827View::QueueOutputBlock(int n, CSendData* block)
         if (m_pTransferDlg && m_pTransferDlg->GetSafeHwnd())
             m_pTransferDlg->ShowProgress(1);
     }
-}
-
-void CDSP827View::RefreshOutputStrip(int n)
-{
-    ::CKTV_OutData* out = m_pModel && n >= 0 && n < kOutputCount ? m_pModel->GetOutputChannel(n) : nullptr;
-    if (!out)
-        return;
-    // A gain the model holds outside the spin's range is brought in quietly.
-    CRefreshScope refresh;
-    m_btnPolarity[n].SetState(out->GetPolarity() != 0);
-    const int gain = out->GetEffectiveGain();
-    m_spinVolume[n].SetPos(gain);
-    m_sliderVolume[n].SetInvertedPos(m_spinVolume[n].GetPos());
 }
 
 // ---------------------------------------------------------------- the window

@@ -15,6 +15,7 @@
 #include "controls/RefreshScope.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/LinkMessages.h"
+#include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/TransferBuilder.h"
 #include "lineb/ui/DSP827View.h"
@@ -25,9 +26,6 @@ namespace lineb {
 
 namespace {
 
-// The listening position the processor has selected (0..3).
-constexpr int kXferCurrentPositionByte = 48;
-constexpr int kXferLastPosition = kPositionCount - 1;
 // The name edit shows this many characters of a name.
 constexpr int kXferNameEditChars = 13;
 
@@ -58,13 +56,13 @@ CKTV_Data* XferModel(const CDSP827View& view)
 // The bar's range is the transfer's count; the transfer runs from here.
 void XferStartBar(CDSP827View& view, int count, BOOL windowMode)
 {
-    if (view.m_progress.GetSafeHwnd()) {
-        view.m_progress.SetRange(0, count);
-        view.m_progress.SetPos(0);
+    if (view.Progress().GetSafeHwnd()) {
+        view.Progress().SetRange(0, count);
+        view.Progress().SetPos(0);
     }
     g_bulkTransferActive = 1;
-    if (view.m_pTransferDlg && view.m_pTransferDlg->GetSafeHwnd())
-        view.m_pTransferDlg->ShowProgress(windowMode);
+    if (view.TransferWindow() && view.TransferWindow()->GetSafeHwnd())
+        view.TransferWindow()->ShowProgress(windowMode);
 }
 
 }  // namespace
@@ -143,10 +141,7 @@ BOOL CDSP827View::CloseSerialLink()
         m_labelModel.SetWindowText(g_modelName);
     if (CKTV_Data* model = XferModel(*this))
         model->ClearDirtyFlags(0);
-    for (CSLamp& lamp : m_lamps) {
-        if (lamp.GetSafeHwnd())
-            lamp.SetLevel(0);
-    }
+    m_strips.ClearLamps();
     g_bulkTransferActive = 0;
     return TRUE;
 }
@@ -192,21 +187,14 @@ LRESULT CDSP827View::OnProgramsReadDone(WPARAM, LPARAM)
 
 LRESULT CDSP827View::OnPositionsRead(WPARAM, LPARAM)
 {
-    m_pLink->RunQueued([] {
-        BYTE& current = g_positionBlock[kXferCurrentPositionByte];
-        if (current > kXferLastPosition)
-            current = kXferLastPosition;
-    });
-    for (CXPButton& position : m_btnPosition)
-        position.SetState(FALSE);
-    SelectListeningPosition(0, FALSE);
+    m_pLink->RunQueued([] { CPositions().HoldCurrentInRange(); });
+    m_delays.ShowArrivedPositions();
     return 0;
 }
 
 LRESULT CDSP827View::OnStatusLevels(WPARAM, LPARAM)
 {
-    for (int i = 0; i < kOutputCount; ++i)
-        m_lamps[i].SetLevel(g_outputLevelCodes[i].load());
+    m_strips.ShowStatusLevels();
     return 0;
 }
 

@@ -87,9 +87,8 @@ void CDSP827View::OnConnectButton()
         return;
     }
     TraceLinkEvent("USB link opened");
-    {
-        std::lock_guard lock(g_sendQueueLock);
-        m_command.ClearQueue();
+    m_pLink->RunQueued([&] {
+        m_pLink->EmptyQueue();
         if (CDSP827Doc* doc = GetDSP827Doc()) {
             if (CKTV_Data* model = doc->GetModel())
                 model->ClearDirtyFlags(0);
@@ -97,7 +96,7 @@ void CDSP827View::OnConnectButton()
         m_bConnected = TRUE;
         m_pLink->StartCount();
         QueueDeviceInfoRequests(FALSE);
-    }
+    });
     std::memset(::g_usbReadReport, 0, sizeof ::g_usbReadReport);
     std::memset(lineb::g_usbReadReport, 0, sizeof lineb::g_usbReadReport);
     SetConnectButtonState(TRUE);
@@ -145,10 +144,7 @@ LRESULT CDSP827View::OnLinkLost(WPARAM, LPARAM)
     const bool upgrading = ::g_upgradeInProgress.exchange(0) != 0;
     const EUpgradeFailure why = upgrading ? WhyUpgradeLinkLost() : EUpgradeFailure::kNoAnswer;
     DisconnectUsb();
-    {
-        std::lock_guard lock(g_sendQueueLock);
-        m_command.ClearQueue();
-    }
+    m_pLink->EmptyQueue();
     if (upgrading)
         ShowUpgradeFailed(why);
     ShowConnectFailed();

@@ -277,6 +277,13 @@ void CDelaysPanel::OnPositionButton(int n)
     SelectListeningPosition(n, TRUE);
 }
 
+void CDelaysPanel::ShowArrivedPositions()
+{
+    for (CXPButton& position : m_btnPosition)
+        position.SetState(FALSE);
+    SelectListeningPosition(0, FALSE);
+}
+
 void CDelaysPanel::OnPositionCommand(UINT id)
 {
     OnPositionButton(static_cast<int>(id) - kPositionButtonBase);

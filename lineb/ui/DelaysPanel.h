@@ -100,6 +100,9 @@ public:
     // The current position (0..3): send TRUE makes n current unless it is;
     // FALSE re-shows the current one.
     void SelectListeningPosition(int n, BOOL send);
+    // The block arrived from the processor: every position button off, then
+    // the current position shown again (nothing sent).
+    void ShowArrivedPositions();
     // Makes n current, shows it and marks the block for sending.
     void ApplyListeningPosition(int n);
     // Label 2072: the name of position n (0..3).

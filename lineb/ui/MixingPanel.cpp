@@ -4,9 +4,9 @@
 // copy).
 //
 // The model's setters copy level and limiter changes between linked
-// outputs. Every frame of a link goes into the queue under g_sendQueueLock,
-// so the processor hears the mutes, the copies and the restores as one
-// batch.
+// outputs. Every frame of a link goes into the queue in one run of the
+// link's queue (through the host), so the processor hears the mutes, the
+// copies and the restores as one batch.
 #include "lineb/ui/MixingPanel.h"
 
 #include <mutex>
@@ -16,7 +16,6 @@
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/LinkDlgs.h"
-#include "link/SendDataQueue.h"
 #include "model/KTV_OutData.h"
 #include "platform/ui/DataExchange.h"
 
@@ -164,8 +163,7 @@ void CMixingPanel::OnGroupComboChanged(int n)
     if (choice < 0)
         return;
     m_nLastGroupChoice = choice;
-    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-    SetOutputGroup(choice, n);
+    m_host.RunQueued([&] { SetOutputGroup(choice, n); });
 }
 
 void CMixingPanel::ClearOutputLinks()
@@ -232,24 +230,22 @@ void CMixingPanel::LinkOutputPair(int pair, int side)
     };
     if (pair == kMixPairs - 1) {
         // The centre and sub pair links without muting.
-        {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-            SetOutputGroup(r, j);
-        }
+        m_host.RunQueued([&] { SetOutputGroup(r, j); });
         key.SetState(TRUE);
         showPartners();
         return;
     }
     key.SetState(TRUE);
-    std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
-    m_host.MuteLinkGroup(r, TRUE);
-    // The joiner was not muted, but the restore below covers the whole new
-    // group: it gets back its own switch, saved here.
-    if (m_host.IsLinkOpen())
-        m_host.KeepOwnSwitch(j);
-    SetOutputGroup(r, j);
-    showPartners();
-    m_host.MuteLinkGroup(r, FALSE);
+    m_host.RunQueued([&] {
+        m_host.MuteLinkGroup(r, TRUE);
+        // The joiner was not muted, but the restore below covers the whole
+        // new group: it gets back its own switch, saved here.
+        if (m_host.IsLinkOpen())
+            m_host.KeepOwnSwitch(j);
+        SetOutputGroup(r, j);
+        showPartners();
+        m_host.MuteLinkGroup(r, FALSE);
+    });
 }
 
 void CMixingPanel::OnLinkAllButton()
@@ -275,8 +271,7 @@ void CMixingPanel::LinkAllOutputs(int r)
     const int selected = g_selectedOutput;
     for (CXPButton& key : m_btnLink)
         key.SetState(TRUE);
-    {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+    m_host.RunQueued([&] {
         COutputGroups::JoinAll(r);
         m_host.MuteLinkGroup(r, TRUE);
         for (const SGroupCopy& copy : COutputGroups::CopyToAll(m_host.GetBoundModel(), r, m_host.IsLinkOpen())) {
@@ -284,7 +279,7 @@ void CMixingPanel::LinkAllOutputs(int r)
             ShowCopy(copy.to);
         }
         m_host.MuteLinkGroup(r, FALSE);
-    }
+    });
     m_host.RedrawCurve(-1);
     for (int i = 0; i < kOutputCount; ++i)
         if (i != selected)

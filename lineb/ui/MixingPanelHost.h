@@ -5,6 +5,8 @@
 // that took another's settings, the output select keys of linked partners
 // and the form's window (the link questions' parent). The form implements
 // it; the panel never sees the form's class.
+#include <functional>
+
 #include "platform/base/Types.h"
 
 class CSendData;
@@ -19,12 +21,15 @@ public:
     // The model the strips were bound to; null before.
     virtual CKTV_Data* GetBoundModel() const = 0;
     virtual BOOL IsLinkOpen() const = 0;
+    // Runs steps as one transfer of the link: what they queue stays
+    // together, in order (runs nest).
+    virtual void RunQueued(const std::function<void()>& steps) = 0;
     // Mutes (TRUE) or restores (FALSE) output's link group at the processor.
-    // The caller holds g_sendQueueLock.
+    // The caller runs it inside RunQueued.
     virtual void MuteLinkGroup(int output, BOOL mute) = 0;
     // Output n's present switch is what the group's restore gives it.
     virtual void KeepOwnSwitch(int n) = 0;
-    // A copy's block (null: nothing) queued under g_sendQueueLock.
+    // A copy's block (null: nothing) queued as part of the caller's run.
     virtual void QueueCopiedBlock(int n, CSendData* block) = 0;
     // Output n took another's settings: its strip (and, selected, its
     // crossover and equaliser page) shows them.

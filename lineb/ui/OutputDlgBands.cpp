@@ -10,7 +10,6 @@
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/OutputDlg.h"
 #include "lineb/ui/OutputPageHost.h"
-#include "link/SendDataQueue.h"
 #include "model/Filter.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
@@ -236,19 +235,25 @@ void COutputDlg::OnBypassAllButton()
 void COutputDlg::SendLinkedBypassAll(BOOL all)
 {
     const int sel = g_selectedOutput;
-    std::lock_guard<CCriticalSection> queue(g_sendQueueLock);
-    if (m_pForm)
-        m_pForm->MuteLinkGroup(sel, TRUE);
-    for (int o = 0; o < kOutputCount; ++o) {
-        if (g_outputLinkGroup[o] != g_outputLinkGroup[sel])
-            continue;
-        if (o != sel && g_outputChannels[o])
-            g_outputChannels[o]->BypassBands(all);
+    const auto steps = [&] {
         if (m_pForm)
-            m_pForm->SendOutputBlock(o);
-    }
+            m_pForm->MuteLinkGroup(sel, TRUE);
+        for (int o = 0; o < kOutputCount; ++o) {
+            if (g_outputLinkGroup[o] != g_outputLinkGroup[sel])
+                continue;
+            if (o != sel && g_outputChannels[o])
+                g_outputChannels[o]->BypassBands(all);
+            if (m_pForm)
+                m_pForm->SendOutputBlock(o);
+        }
+        if (m_pForm)
+            m_pForm->MuteLinkGroup(sel, FALSE);
+    };
+    // Without a form nothing is queued.
     if (m_pForm)
-        m_pForm->MuteLinkGroup(sel, FALSE);
+        m_pForm->RunQueued(steps);
+    else
+        steps();
 }
 
 void COutputDlg::OnEqModeButton()

@@ -3,6 +3,8 @@
 // the group transfers, the equaliser resets of the selected output's link
 // group and the form's two mirror keys of the page's mode and all-bypass
 // state. The form implements it; the page never sees the form's class.
+#include <functional>
+
 #include "platform/base/Types.h"
 
 class CWnd;
@@ -11,14 +13,18 @@ namespace lineb {
 
 class IOutputPageHost {
 public:
+    // Runs steps as one transfer of the link: what they queue stays
+    // together, in order, and the link's worker waits until they return
+    // (runs nest).
+    virtual void RunQueued(const std::function<void()>& steps) = 0;
     // Mutes (TRUE) or restores (FALSE) every output of output's link group
-    // at the processor. The caller holds g_sendQueueLock.
+    // at the processor. The caller runs it inside RunQueued.
     virtual void MuteLinkGroup(int output, BOOL mute) = 0;
-    // Queues output's whole block. The caller holds g_sendQueueLock.
+    // Queues output's whole block. The caller runs it inside RunQueued.
     virtual void SendOutputBlock(int output) = 0;
     // Reset the equalisers of the selected output's group, send them and
-    // reload the page: taking the lock themselves, the first releasing it
-    // before the reload.
+    // reload the page, each as one run of the link's queue: the first
+    // reloads after its run, the second inside it.
     virtual void ResetGroupEq() = 0;
     virtual void ResetGroupEqLocked() = 0;
     // The form's mirror keys: 2306 (mode, 1 = GEQ) and 2299 (all bypassed).

@@ -83,9 +83,9 @@ TEST_F(DSP827A2FormTest, TextsSettingsKeyAndOutputsAreItsOwn)
     auto* frame = dynamic_cast<CMainFrame*>(App().m_pMainWnd);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(A2WindowText(*frame), "DSP 827-A2-1.01(F)");
-    EXPECT_EQ(A2WindowText(view->m_labelVersion), "DSP 827-A2-1.01(F)");
-    EXPECT_FALSE(view->m_labelVersion.IsWindowVisible());
-    EXPECT_EQ(A2WindowText(view->m_labelModel), "DSP 827-A2");
+    EXPECT_EQ(A2WindowText(view->VersionLabel()), "DSP 827-A2-1.01(F)");
+    EXPECT_FALSE(view->VersionLabel().IsWindowVisible());
+    EXPECT_EQ(A2WindowText(view->ModelLabel()), "DSP 827-A2");
     EXPECT_EQ(A2String(128), "DSP 827-A2-1.01(F)");
     EXPECT_EQ(A2String(AFX_IDS_APP_TITLE), "DSP 827-A2-1.01(F)");
     EXPECT_EQ(A2String(129), "\nDSP827A\nDSP827A\n\n\nDSP827A.Document\nDSP827A Document");
@@ -118,22 +118,22 @@ TEST_F(DSP827A2FormTest, ModelLabelDrawsItsTenthCharacterInTheSecondFont)
     lineb::CDSP827View* view = StartForm();
     ASSERT_NE(view, nullptr);
     CRect rc;
-    view->m_labelModel.GetClientRect(&rc);
-    view->m_labelModel.SetText("");
+    view->ModelLabel().GetClientRect(&rc);
+    view->ModelLabel().SetText("");
     ui.RunUntilIdle();
-    const std::vector<COLORREF> background = testsupport::ClientPixels(&view->m_labelModel);
+    const std::vector<COLORREF> background = testsupport::ClientPixels(&view->ModelLabel());
     for (const char* name : {"", "曲目一"}) {
         SCOPED_TRACE(name);
         if (*name)
             view->ShowFileName(name);
         else
-            view->m_labelModel.SetText(lineb::g_modelName);
+            view->ModelLabel().SetText(lineb::g_modelName);
         ui.RunUntilIdle();
         const CString text = *name ? CString("DSP 827-A2:") + name : CString("DSP 827-A2");
-        EXPECT_EQ(A2WindowText(view->m_labelModel), text.GetString());
+        EXPECT_EQ(A2WindowText(view->ModelLabel()), text.GetString());
         const std::vector<COLORREF> want = testsupport::SpecialCharDrawing(
-            background, rc.Width(), rc.Height(), view->m_fontName, view->m_labelModel.GetTextColor(), text, 9);
-        EXPECT_EQ(testsupport::FirstDifference(testsupport::ClientPixels(&view->m_labelModel), want, rc.Width()), "");
+            background, rc.Width(), rc.Height(), view->NameFont(), view->ModelLabel().GetTextColor(), text, 9);
+        EXPECT_EQ(testsupport::FirstDifference(testsupport::ClientPixels(&view->ModelLabel()), want, rc.Width()), "");
     }
     EXPECT_TRUE(CUiHarness::SavePng(App().m_pMainWnd, SCREENSHOT_DIR "/dsp827a2_form_en.png"));
 }
@@ -145,7 +145,7 @@ TEST_F(DSP827A2FormTest, VersionLabelDrawsItsTenthCharacterInTheSecondFont)
 {
     lineb::CDSP827View* view = StartForm();
     ASSERT_NE(view, nullptr);
-    lineb::CFontStatic& label = view->m_labelVersion;
+    lineb::CFontStatic& label = view->VersionLabel();
     ui.RunUntilIdle();
     EXPECT_FALSE(label.IsWindowVisible());
     EXPECT_EQ(A2WindowText(label), "DSP 827-A2-1.01(F)");
@@ -297,12 +297,12 @@ TEST_F(DSP827A2FormTest, TransferWindowCentredOverTheMainWindow)
             SCOPED_TRACE(mode);
             lineb::g_programDialog = mode ? &list : nullptr;
             lineb::g_bulkTransferActive = 1;
-            view->m_pTransferDlg->ShowProgress(mode);
+            view->TransferWindow()->ShowProgress(mode);
             ui.RunUntilIdle();
-            EXPECT_TRUE(view->m_pTransferDlg->IsWindowVisible());
+            EXPECT_TRUE(view->TransferWindow()->IsWindowVisible());
             EXPECT_FALSE((mode ? static_cast<CWnd*>(&list) : view)->IsWindowEnabled());
             CRect shown;
-            view->m_pTransferDlg->GetWindowRect(&shown);
+            view->TransferWindow()->GetWindowRect(&shown);
             if (centred) {
                 EXPECT_NEAR(shown.CenterPoint().x, main.CenterPoint().x, 1);
                 EXPECT_NEAR(shown.CenterPoint().y, main.CenterPoint().y, 1);
@@ -310,9 +310,9 @@ TEST_F(DSP827A2FormTest, TransferWindowCentredOverTheMainWindow)
                 EXPECT_EQ(shown.TopLeft(), CPoint(500, 400));
             }
             if (centred && mode == 0) {
-                EXPECT_TRUE(CUiHarness::SavePng(view->m_pTransferDlg.get(), SCREENSHOT_DIR "/dsp827a2_transfer.png"));
+                EXPECT_TRUE(CUiHarness::SavePng(view->TransferWindow(), SCREENSHOT_DIR "/dsp827a2_transfer.png"));
             }
-            view->m_pTransferDlg->HideProgress();
+            view->TransferWindow()->HideProgress();
             lineb::g_bulkTransferActive = 0;
         }
         lineb::g_programDialog = nullptr;

@@ -9,6 +9,7 @@
 #include "lineb/KTV_Data.h"
 #include "lineb/ui/CurSYSDlg.h"
 #include "lineb/ui/DelayDlg.h"
+#include "link/QueueLockForTests.h"
 #include "model/KTV_OutData.h"
 #include "model/UiLanguage.h"
 #include "support/BoxCapture.h"
@@ -163,7 +164,7 @@ TEST_F(DSP827A2LinkTest, ProgramLoadsAndReadsShowThePositionAgain)
         {"live program",
          [&] {
              {
-                 std::lock_guard lock(g_sendQueueLock);
+                 std::lock_guard lock(SendQueueLockForTests());
                  view->m_pLink->StartCount();
                  view->ReadPresetFromDevice(0);
              }

@@ -155,25 +155,25 @@ TEST_F(DSP827AFormTest, TheMasterReachesSixDecibelsTheOutputsStopAtZero)
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.how);
         if (c.typed) {
-            TypeInto(view->m_editMaster, c.typed);
+            TypeInto(view->Strips().m_editMaster, c.typed);
         } else if (std::string(c.how).rfind("spin", 0) == 0) {
-            view->m_spinMaster.SetPos(c.set);
+            view->Strips().m_spinMaster.SetPos(c.set);
             Command(2226);
         } else {
-            view->m_sliderMaster.SetInvertedPos(c.set);
+            view->Strips().m_sliderMaster.SetInvertedPos(c.set);
             view->SendMessage(WM_BITMAPSLIDER_MOVED, 2227);
         }
         EXPECT_EQ(music->GetGain(), c.gain);
-        EXPECT_EQ(view->m_spinMaster.GetPos(), c.gain);
-        EXPECT_EQ(view->m_sliderMaster.GetInvertedPos(), c.gain);
-        EXPECT_EQ(Text(view->m_editMaster), c.shown);
+        EXPECT_EQ(view->Strips().m_spinMaster.GetPos(), c.gain);
+        EXPECT_EQ(view->Strips().m_sliderMaster.GetInvertedPos(), c.gain);
+        EXPECT_EQ(Text(view->Strips().m_editMaster), c.shown);
     }
     for (const char* typed : {"6", "0"}) {
-        TypeInto(view->m_editVolume[1], typed);
+        TypeInto(view->Strips().m_editVolume[1], typed);
         EXPECT_EQ(model->GetOutputChannel(1)->GetGain(), 60) << typed;
-        EXPECT_EQ(Text(view->m_editVolume[1]), "0dB") << typed;
+        EXPECT_EQ(Text(view->Strips().m_editVolume[1]), "0dB") << typed;
     }
-    EXPECT_EQ(view->m_sliderVolume[1].GetRangeMax(), 60);
+    EXPECT_EQ(view->Strips().m_sliderVolume[1].GetRangeMax(), 60);
     EXPECT_TRUE(boxes.texts.empty());
 }
 
@@ -221,8 +221,8 @@ TEST_F(DSP827AFormTest, TheMasterAndOutputKnobsStandAtThisBuildsMargins)
         int top;
         CPoint knobAtTop;
     } const cases[] = {
-        {"master", view->m_sliderMaster, 66, CPoint(27, 2)},
-        {"output 3", view->m_sliderVolume[2], 60, CPoint(28, 6)},
+        {"master", view->Strips().m_sliderMaster, 66, CPoint(27, 2)},
+        {"output 3", view->Strips().m_sliderVolume[2], 60, CPoint(28, 6)},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,12 +282,12 @@ TEST_F(DSP827AFormTest, DelaySpinsAreNumberedFrom2310AndTheOldIdsReachNothing)
 TEST_F(DSP827AFormTest, SeatMapKeysChooseAsTheNameKeysDoInModesOneAndTwo)
 {
     auto chosen = [&] {
-        std::vector<int> state = {view->GetCurrentOutput(), lineb::g_selectedOutput, view->m_graph.GetOutputIndex(),
+        std::vector<int> state = {view->GetCurrentOutput(), lineb::g_selectedOutput, view->Graph().GetOutputIndex(),
                                   view->Crossover().m_spinHighPass.GetPos()};
         for (int i = 0; i < lineb::kOutputCount; ++i) {
-            state.push_back(view->m_btnChannel[i].GetState());
-            state.push_back(view->m_btnOutputName[i].GetState());
-            state.push_back(view->m_btnLine[i].GetState());
+            state.push_back(view->Strips().m_btnChannel[i].GetState());
+            state.push_back(view->Strips().m_btnOutputName[i].GetState());
+            state.push_back(view->Strips().m_btnLine[i].GetState());
         }
         return state;
     };
@@ -304,13 +304,13 @@ TEST_F(DSP827AFormTest, SeatMapKeysChooseAsTheNameKeysDoInModesOneAndTwo)
         view->SelectOutput(0);
         const std::vector<int> before = chosen();
         lineb::g_viewMode = mode;
-        click(view->m_btnOutputName[4]);
+        click(view->Strips().m_btnOutputName[4]);
         const std::vector<int> byName = chosen();
         lineb::g_viewMode = 1;
         view->SelectOutput(0);
         lineb::g_viewMode = mode;
-        ASSERT_TRUE(view->m_btnChannel[4].IsWindowVisible());
-        click(view->m_btnChannel[4]);
+        ASSERT_TRUE(view->Strips().m_btnChannel[4].IsWindowVisible());
+        click(view->Strips().m_btnChannel[4]);
         EXPECT_EQ(chosen(), byName);
         if (mode == 1 || mode == 2) {
             EXPECT_EQ(view->GetCurrentOutput(), 4);
@@ -474,7 +474,7 @@ TEST_F(DSP827AFormTest, FilesTakeThisBuildsExtensionsAndOpenDSP827s)
         ASSERT_GT(bytes.size(), 16u);
         EXPECT_EQ(bytes.substr(1, 15), c.signature);
     }
-    EXPECT_EQ(Text(view->m_labelModel), "DSP827A:show");
+    EXPECT_EQ(Text(view->ModelLabel()), "DSP827A:show");
     chooser.Answer("");
     EXPECT_FALSE(view->Delays().LoadModeFile());
     EXPECT_EQ(chooser.requests.back().filters[0].first, "*.pfac");
@@ -489,7 +489,7 @@ TEST_F(DSP827AFormTest, FilesTakeThisBuildsExtensionsAndOpenDSP827s)
     chooser.Answer(other.c_str());
     ASSERT_TRUE(view->OpenAllProgramsFile());
     EXPECT_EQ(lineb::g_storedPrograms[3].output[2][9], written);
-    EXPECT_EQ(Text(view->m_labelModel), "DSP827A:night");
+    EXPECT_EQ(Text(view->ModelLabel()), "DSP827A:night");
     EXPECT_TRUE(boxes.texts.empty());
 }
 

@@ -149,7 +149,7 @@ TEST_F(DSP827ALinkTest, TheMasterTopAndTheMixLevelsReachTheProcessor)
     ConnectAs(lineb::DSP827ABuild(), "LB827-V1.00");
     ASSERT_TRUE(LiveReadDone());
 
-    view->m_spinMaster.SetPos(66);
+    view->Strips().m_spinMaster.SetPos(66);
     view->SendMessage(WM_COMMAND, 2226, 0);
     constexpr int kGainByte = lineb::kInputLevelGroup * 8 + lineb::kInputLevelGain;
     EXPECT_TRUE(PumpUntil(

@@ -43,9 +43,9 @@ TEST_F(DSP827AStartUpTest, TextsFilesAndOutputsAreItsOwn)
     lineb::CDSP827View* view = lineb::g_pMainView.load();
     ASSERT_NE(view, nullptr);
     CString text;
-    view->m_labelVersion.GetWindowText(text);
+    view->VersionLabel().GetWindowText(text);
     EXPECT_EQ(text, "DSP827A-1.01(F)");
-    view->m_labelModel.GetWindowText(text);
+    view->ModelLabel().GetWindowText(text);
     EXPECT_EQ(text, "DSP827A");
     struct SPattern {
         const CString* pattern;
@@ -94,16 +94,16 @@ TEST_F(DSP827AStartUpTest, TextsFilesAndOutputsAreItsOwn)
     // The form as the build has it: the master to 66 (+6 dB), the outputs
     // to 60; delay spins 2310+n; the seat map's channel buttons shown.
     int low = -1, high = -1;
-    view->m_spinMaster.GetRange32(low, high);
+    view->Strips().m_spinMaster.GetRange32(low, high);
     EXPECT_EQ(high, 66);
-    EXPECT_EQ(view->m_sliderMaster.GetRangeMax(), 66);
+    EXPECT_EQ(view->Strips().m_sliderMaster.GetRangeMax(), 66);
     for (int n = 0; n < lineb::kOutputCount; ++n) {
-        view->m_spinVolume[n].GetRange32(low, high);
+        view->Strips().m_spinVolume[n].GetRange32(low, high);
         EXPECT_EQ(high, 60) << n;
-        EXPECT_EQ(view->m_sliderVolume[n].GetRangeMax(), 60) << n;
+        EXPECT_EQ(view->Strips().m_sliderVolume[n].GetRangeMax(), 60) << n;
         EXPECT_EQ(view->Delays().m_spinDelay[n].GetDlgCtrlID(), 2310 + n) << n;
         EXPECT_EQ(view->Delays().m_spinDelay[n].GetBuddy()->GetSafeHwnd(), view->Delays().m_editDelay[n].GetSafeHwnd()) << n;
-        EXPECT_TRUE(view->m_btnChannel[n].IsWindowVisible()) << n;
+        EXPECT_TRUE(view->Strips().m_btnChannel[n].IsWindowVisible()) << n;
     }
     EXPECT_EQ(view->GetDlgItem(2313)->GetSafeHwnd(), view->Delays().m_spinDelay[3].GetSafeHwnd());
 
@@ -162,10 +162,10 @@ TEST_F(DSP827AStartUpTest, ItsOwnPicturesLieOverDSP827s)
         ui.RunUntilIdle();
         const std::string language = chinese ? "cn" : "en";
         for (int n = 0; n < lineb::kOutputCount; ++n) {
-            for (UINT id : testsupport::KeyPictures(view->m_btnOutputName[n]))
+            for (UINT id : testsupport::KeyPictures(view->Strips().m_btnOutputName[n]))
                 check(id, CSize(76, 30), language + " name key " + std::to_string(n));
             const CSize seat = testsupport::TemplateKeySize(*view->GetTemplate(), 8900 + n);
-            for (UINT id : testsupport::KeyPictures(view->m_btnChannel[n]))
+            for (UINT id : testsupport::KeyPictures(view->Strips().m_btnChannel[n]))
                 check(id, seat, language + " channel key " + std::to_string(n));
         }
         check(chinese ? 285 : 284, CSize(1200, 675), language + " background");

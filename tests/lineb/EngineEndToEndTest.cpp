@@ -11,6 +11,7 @@
 
 #include "lineb/KTV_Data.h"
 #include "lineb/KTV_MusicRoute.h"
+#include "link/QueueLockForTests.h"
 #include "tools/dspsim/SimLayout.h"
 #include "tools/dspsim/SimProcessor.h"
 
@@ -68,7 +69,7 @@ protected:
 
     void QueueWriteAll()
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         for (int p = 0; p <= kStoredProgramCount; ++p) {
             const BOOL live = p == 0;
             m_engine.Enqueue(BuildSystemFrame(kItemProgramName, p));
@@ -86,7 +87,7 @@ protected:
     }
     void QueueReadAll()
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         for (int p = 0; p <= kLastProgram; ++p) {
             if (p <= kStoredProgramCount) {
                 m_engine.Enqueue(BuildSystemRequestFrame(kItemProgramName, p));
@@ -193,7 +194,7 @@ TEST_F(LineBEndToEnd, SystemRecordsRoundTrip)
     const SSystemRecords sent = g_systemRecords;
     std::vector<BYTE> positions(g_positionBlock, g_positionBlock + kPositionBlockSize);
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         for (int item : items)
             m_engine.Enqueue(BuildSystemFrame(item, 0));
         m_engine.Enqueue(BuildSystemFrame(kItemCrossoverCapOn, 0));
@@ -202,7 +203,7 @@ TEST_F(LineBEndToEnd, SystemRecordsRoundTrip)
     std::memset(&g_systemRecords, 0, sizeof g_systemRecords);
     std::memset(g_positionBlock, 0, sizeof g_positionBlock);
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         for (int item : items)
             m_engine.Enqueue(BuildSystemRequestFrame(item, 0, 1));
         m_engine.Enqueue(BuildSystemRequestFrame(kItemCrossoverCapOn, 0));
@@ -211,7 +212,7 @@ TEST_F(LineBEndToEnd, SystemRecordsRoundTrip)
     }
     m_sim.Image().Status()[9] = 0x21;
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         m_engine.Enqueue(BuildGroupFrame(kBlockStatusPoll, 0, 0));
     }
     RunQueue();
@@ -232,7 +233,7 @@ TEST_F(LineBEndToEnd, SystemRecordsRoundTrip)
 TEST_F(LineBEndToEnd, FaultsEndAsTheEngineSays)
 {
     auto write = [&] {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         m_engine.Enqueue(BuildGroupFrame(kBlockOutput, 1, 3));
     };
     auto received = [&] { return m_sim.Stats().framesReceived; };
@@ -279,7 +280,7 @@ TEST_F(LineBEndToEnd, FaultsEndAsTheEngineSays)
     // Firmware wanted: data replies come back empty.
     m_sim.SetEmptyDataReplies(TRUE);
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         m_engine.Enqueue(BuildSystemRequestFrame(kItemVersion, 0));
     }
     EXPECT_TRUE(Exchange());
@@ -306,7 +307,7 @@ TEST_F(LineBEndToEnd, MusicGroupFramesLandInTheProcessorsLiveProgram)
     music->GetHighPass()->SetFreq(80, FALSE);
     music->GetLowPass()->SetSlope(1, FALSE);
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         for (int band = 0; band < music->GetBandCount(); ++band)
             m_engine.Enqueue(music->BuildBandFrame(band, band));
         m_engine.Enqueue(music->PackLevelGroup(TRUE));
@@ -333,7 +334,7 @@ TEST_F(LineBEndToEnd, OneGainEditIsOneWriteFrame)
     const std::size_t before = m_sim.Log().size();
     model.GetOutputChannel(2)->SetGain(33);
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         m_engine.Enqueue(model.BuildNextDirtyFrame());
     }
     RunQueue();
@@ -351,7 +352,7 @@ TEST_F(LineBEndToEnd, OneGainEditIsOneWriteFrame)
     model.GetOutputChannel(4)->SetMixLevel3(100);
     g_positionPending = 1;
     for (int i = 0; i < 2; ++i) {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         m_engine.Enqueue(model.BuildNextDirtyFrame());
     }
     RunQueue();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "link/QueueLockForTests.h"
 #include "platform/base/WinThread.h"
 
 namespace lineb::enginetest {
@@ -36,7 +37,7 @@ TEST_F(LineBEngineTest, CapSwitchNoticeIsSentWhileTheFormWaitsForTheWorker)
         handlerThread = GetCurrentThreadId();
         seen = g_systemRecords.crossoverCapOn;
         // The handler may queue under the queue lock: the engine holds none.
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         m_engine.Enqueue(BuildSystemFrame(kItemCrossoverCapOn, 0));
     };
     Queue(1);

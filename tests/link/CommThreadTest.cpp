@@ -1,5 +1,6 @@
 // The worker thread: its control from the user-interface thread (here the
 // test thread) and its modes, with the simulated processor as the device.
+#include "link/QueueLockForTests.h"
 #include "link/UsbLinkFixture.h"
 
 #include "model/ModelLock.h"
@@ -113,7 +114,7 @@ TEST_F(UsbLinkTest, EditsReachTheProcessorAndItsRepliesLandInTheImage)
             block[i] = static_cast<BYTE>(i * 3 + 1);
     }
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         m_engine.Enqueue(BuildBlockRequestFrame(0, kBlockMusic, 1, FALSE));
     }
     ASSERT_TRUE(PumpUntil(

@@ -4,6 +4,7 @@
 // answers, parsed by the engine, leave the editor's image equal to the
 // processor's in everything a reply stores.
 #include "EngineFixture.h"
+#include "link/QueueLockForTests.h"
 #include "support/SimImageMatch.h"
 
 #include <random>
@@ -69,7 +70,7 @@ protected:
     }
     void QueueReadAll()
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         for (int p = 0; p <= kStoredPresetCount; ++p) {
             m_engine.Enqueue(BuildSystemRequestFrame(kSysItemPresetName, p));
             for (int c = 0; c < kMusicChannelCount; ++c)
@@ -171,7 +172,7 @@ TEST_P(EngineEndToEndTest, WritesFromTheModelReachTheProcessorAndAreAccepted)
     for (BYTE& b : std::span<BYTE>(reinterpret_cast<BYTE*>(&g_currentPreset), sizeof g_currentPreset))
         b = static_cast<BYTE>(r());
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         for (int c = 0; c < kMusicChannelCount; ++c)
             m_engine.Enqueue(BuildBlockFrame(0, kBlockMusic, c, TRUE, FALSE));
         for (int c = 0; c < kOutputChannelCount; ++c)

@@ -11,6 +11,7 @@
 
 #include "link/KTVCommand.h"
 #include "link/LinkCore.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/FrameBuilders.h"
 
@@ -40,7 +41,7 @@ protected:
     std::vector<SQueued> Drain()
     {
         std::vector<SQueued> out;
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         while (CSendData* f = engine.GetHead()) {
             out.push_back({f->GetData()[8], f->GetCountsProgress(), f->GetProgressPos(), f->GetEndNotify()});
             engine.PopHead();
@@ -96,9 +97,9 @@ TEST_F(LinkTransferTest, ARunHoldsTheQueueUntilItReturnsAndNests)
         link.RunQueued([&] { link.Queue(Item(1)); });
         // Another thread (the worker) cannot take the queue meanwhile.
         std::thread other([&] {
-            otherGotIt = g_sendQueueLock.try_lock();
+            otherGotIt = SendQueueLockForTests().try_lock();
             if (otherGotIt)
-                g_sendQueueLock.unlock();
+                SendQueueLockForTests().unlock();
         });
         other.join();
         link.Queue(Item(2));
@@ -106,9 +107,9 @@ TEST_F(LinkTransferTest, ARunHoldsTheQueueUntilItReturnsAndNests)
     EXPECT_FALSE(otherGotIt);
     EXPECT_EQ(Drain(), (std::vector<SQueued>{{1, 0, 0, 0}, {2, 0, 0, 0}}));
     std::thread after([&] {
-        otherGotIt = g_sendQueueLock.try_lock();
+        otherGotIt = SendQueueLockForTests().try_lock();
         if (otherGotIt)
-            g_sendQueueLock.unlock();
+            SendQueueLockForTests().unlock();
     });
     after.join();
     EXPECT_TRUE(otherGotIt);

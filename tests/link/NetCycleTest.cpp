@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "NetFakes.h"
+#include "link/QueueLockForTests.h"
 #include "model/FrameBuilders.h"
 #include "model/KTV_OutData.h"
 #include "tools/dspsim/SimLayout.h"
@@ -39,7 +40,7 @@ protected:
     }
     int HeadRetries()
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         CSendData* head = m_engine.GetHead();
         return head ? head->GetRetryCount() : -1;
     }

@@ -16,6 +16,7 @@
 #include "link/LinkOwner.h"
 #include "link/NetCycle.h"
 #include "link/Net_Socket.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "platform/base/SimClock.h"
 #include "platform/io/TcpSocket.h"
@@ -118,7 +119,7 @@ public:
     void ShowUsbConnectFailed() override {}
     void QueueNextFirmwareFrames() override
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         m_upload.QueueNextFrames(m_engine);
     }
     void OnConnectButton() override {}
@@ -162,7 +163,7 @@ protected:
     }
     void QueueStep(int step, int payload = 48)
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         const Bytes bytes(static_cast<std::size_t>(payload), 0x5A);
         m_engine.Enqueue(CFirmwareUpload::BuildStepFrame(step, bytes.data(), payload, 1));
     }

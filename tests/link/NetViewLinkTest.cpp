@@ -12,6 +12,7 @@
 #include "NetFakes.h"
 #include "UsbLinkFixture.h"
 #include "link/Ping_Net_Thread.h"
+#include "link/QueueLockForTests.h"
 #include "model/KTV_OutData.h"
 
 using namespace usblinktest;
@@ -175,7 +176,7 @@ TEST_F(NetViewLinkTest, FramesReachTheProcessorInTheirOrderNeverSoonerThanThePac
     std::vector<BYTE> queued;
     std::size_t frames = 0;
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         for (CSendData* frame : {BuildGroupFrame(kBlockOutput, 0, 0), BuildGroupFrame(kBlockOutput, 1, 5),
                                  BuildBlockFrame(0, kBlockOutput, 2, TRUE, FALSE), BuildGroupFrame(kBlockMusic, 0, 3),
                                  BuildBlockFrame(0, kBlockMusic, 1, TRUE, FALSE)}) {
@@ -235,7 +236,7 @@ TEST_F(NetViewLinkTest, ASilentProcessorLosesTheLinkOnTheThirdAttemptThroughTheW
     ASSERT_TRUE(ConnectNetwork());
     m_sim.SetSilent(TRUE);
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         m_engine.Enqueue(BuildGroupFrame(kBlockOutput, 0, 0));
     }
     const LONGLONG start = RuntimeNowNs();

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "link/QueueLockForTests.h"
 #include "platform/base/WinThread.h"
 
 using namespace enginetest;
@@ -87,7 +88,7 @@ TEST_F(ReplyThreadTest, OutputRoleNoticeFromTheWorkerWhileTheViewWaitsForIt)
             return;
         handlerThread = GetCurrentThreadId();
         std::memcpy(rolesSeen, g_systemSettings + kSysOutputRoles, 8);
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         m_engine.Enqueue(BuildSystemFrame(kSysItemPresetName, 0));
     };
     Queue(1);

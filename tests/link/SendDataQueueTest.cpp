@@ -7,6 +7,7 @@
 
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/LinkState.h"
 #include "model/FrameBuilders.h"
@@ -111,7 +112,7 @@ TEST(SendDataQueue, TwoThreadsLoseAndTearNothing)
 
     std::thread producer([&] {
         for (int t = 0; t < kTransfers; ++t) {
-            CSingleLock lock(&g_sendQueueLock, TRUE);
+            CSingleLock lock(&SendQueueLockForTests(), TRUE);
             for (int k = 0; k < kFramesPerTransfer; ++k)
                 q.Enqueue(new CCountedFrame(t * kFramesPerTransfer + k));
         }
@@ -121,7 +122,7 @@ TEST(SendDataQueue, TwoThreadsLoseAndTearNothing)
     std::vector<int> received;
     std::thread worker([&] {
         for (;;) {
-            CSingleLock lock(&g_sendQueueLock, TRUE);
+            CSingleLock lock(&SendQueueLockForTests(), TRUE);
             CSendData* head = q.GetHead();
             if (!head) {
                 lock.Unlock();
@@ -150,7 +151,7 @@ TEST(SendDataQueue, ClearFromAnotherThreadWhileTheWorkerPops)
     std::atomic<bool> stop{false};
     std::thread clearer([&] {
         for (int i = 0; i < 2000; ++i) {
-            CSingleLock lock(&g_sendQueueLock, TRUE);
+            CSingleLock lock(&SendQueueLockForTests(), TRUE);
             q.Enqueue(new CCountedFrame(i));
             q.Enqueue(new CCountedFrame(i));
             if (i % 3 == 0)
@@ -159,7 +160,7 @@ TEST(SendDataQueue, ClearFromAnotherThreadWhileTheWorkerPops)
         stop = true;
     });
     while (!stop) {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         if (CSendData* head = q.GetHead()) {
             EXPECT_EQ(head->GetLength(), 24);
             q.PopHead();

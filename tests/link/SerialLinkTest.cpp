@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SerialLinkFixture.h"
+#include "link/QueueLockForTests.h"
 #include "model/KTV_OutData.h"
 
 using namespace seriallinktest;
@@ -126,7 +127,7 @@ TEST_F(SerialLinkTest, EditsAndABlockReadGoThroughTheWorkerAndTheTerminalEachFra
             out5[i] = static_cast<BYTE>(i * 7 + 3);
     }
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         m_engine.Enqueue(BuildBlockRequestFrame(0, kBlockOutput, 5, FALSE));
     }
     ASSERT_TRUE(PumpUntil([this] { return QueueCount() == 0; }, 20000));
@@ -149,7 +150,7 @@ TEST_F(SerialLinkTest, ASilentProcessorIsPolledWrittenAgainPolledAndThenTheLinkI
     m_sim.SetSilent(TRUE);
     const LONGLONG start = RuntimeNowNs();
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         m_engine.Enqueue(MarkedFrame());
     }
     // Written at once; again after the second 500 ms time-out.
@@ -198,7 +199,7 @@ TEST_F(SerialLinkTest, TheReplyWaitIsLongerForATransfersLastFrameAndWhileUpgradi
         g_upgradeInProgress = c.upgrading;
         const LONGLONG start = RuntimeNowNs();
         {
-            CSingleLock lock(&g_sendQueueLock, TRUE);
+            CSingleLock lock(&SendQueueLockForTests(), TRUE);
             m_engine.Enqueue(MarkedFrame(c.marks));
         }
         // Real time a loaded machine adds to each step counts on the clock
@@ -221,7 +222,7 @@ TEST_F(SerialLinkTest, ADamagedReplyIsWrittenAgainAndARefusalIsWrittenAgainByThe
     ASSERT_TRUE(ConnectSerial());
     m_sim.CorruptNextReply();
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         m_engine.Enqueue(MarkedFrame());
     }
     ASSERT_TRUE(PumpUntil([this] { return QueueCount() == 0; }, 20000));
@@ -229,7 +230,7 @@ TEST_F(SerialLinkTest, ADamagedReplyIsWrittenAgainAndARefusalIsWrittenAgainByThe
 
     m_sim.RefuseNextFrames(1);
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         m_engine.Enqueue(MarkedFrame());
     }
     ASSERT_TRUE(PumpUntil([this] { return QueueCount() == 0; }, 20000));
@@ -248,7 +249,7 @@ TEST_F(SerialLinkTest, TheFirmwareApplyStepKeepsTheMonitorAsleepFourSecondsAfter
     apply.iapStep = 54;
     const LONGLONG start = RuntimeNowNs();
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         m_engine.Enqueue(MarkedFrame(apply));
     }
     ASSERT_TRUE(PumpUntil([this] { return QueueCount() == 0; }, 20000));
@@ -262,7 +263,7 @@ TEST_F(SerialLinkTest, APulledCableFailsThePortOnceAndTheWorkerStillStops)
     ASSERT_TRUE(ConnectSerial());
     m_sim.SetSilent(TRUE);
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         m_engine.Enqueue(MarkedFrame());
     }
     ASSERT_EQ(FramesAfterMs(1, RuntimeNowNs()) >= 0, true);
@@ -297,7 +298,7 @@ TEST_F(SerialLinkTest, ShutdownEndsAParkedMonitorAndStopReturnsDuringAnExchange)
     ASSERT_TRUE(ConnectSerial());
     m_sim.SetSilent(TRUE);
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         m_engine.Enqueue(MarkedFrame());
     }
     ASSERT_GE(FramesAfterMs(1, RuntimeNowNs()), 0);
@@ -398,7 +399,7 @@ TEST_F(SerialLinkTest, AFrameNotWrittenByItsTimeOutIsWrittenThenCountedAsItsFirs
     m_sim.SetSilent(TRUE);
     std::unique_ptr<CSendData> frame(MarkedFrame());
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         ResetSerialRxFlags();
         g_serialCurrentFrame = frame.get();
     }
@@ -406,7 +407,7 @@ TEST_F(SerialLinkTest, AFrameNotWrittenByItsTimeOutIsWrittenThenCountedAsItsFirs
     ::SetEvent(g_serialEvents[kSerialEventGo]);
     EXPECT_ABOUT_MS(FramesAfterMs(1, start), 500);
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         EXPECT_EQ(frame->GetRetryCount(), 1);
     }
     // Its next time-out is its second: written again.
@@ -423,7 +424,7 @@ TEST_F(SerialLinkTest, ADamagedReplyAtTheRetryLimitFailsThePort)
     frame->SetRetryCount(CSerialPort::kRetryLimit);
     m_sim.CorruptNextReply();
     {
-        CSingleLock lock(&g_sendQueueLock, TRUE);
+        CSingleLock lock(&SendQueueLockForTests(), TRUE);
         ResetSerialRxFlags();
         g_serialCurrentFrame = frame.get();
     }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 
+#include "link/QueueLockForTests.h"
 #include "model/Conversions.h"
 #include "model/Filter.h"
 #include "model/KTV_Data.h"
@@ -95,7 +96,7 @@ protected:
     std::vector<int> BlockTypes()
     {
         std::vector<int> out;
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         while (CSendData* f = view->m_link.m_command.GetHead()) {
             out.push_back(f->GetData()[7]);
             view->m_link.m_command.PopHead();

@@ -15,6 +15,7 @@
 #include "controls/MouseMoveNotify.h"
 #include "link/EngineFixture.h"
 #include "link/LinkMessages.h"
+#include "link/QueueLockForTests.h"
 #include "platform/base/Trace.h"
 #include "platform/ui/DialogTemplate.h"
 #include "platform/ui/Menu.h"
@@ -520,7 +521,7 @@ TEST_F(InPutDlgTest, AChoiceFlushesTheViewsQueueDroppingAndAcknowledgingAStatusR
     });
     auto report = [&](const Bytes& values) {
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_command.Enqueue(BuildSystemFrame(kSysItemMasterBlock, 0));
         }
         Bytes reply = SystemData(kSysItemStatus, values);

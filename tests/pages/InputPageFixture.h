@@ -12,6 +12,7 @@
 #include "controls/SharedFonts.h"
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/FrameBuilders.h"
 #include "model/ImageDefaults.h"
@@ -73,7 +74,7 @@ protected:
     {
         Link(false);
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_command.ClearQueue();
         }
         ClosePage();
@@ -117,7 +118,7 @@ protected:
     std::vector<SSysFrame> Drain()
     {
         std::vector<SSysFrame> out;
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         while (CSendData* f = view->m_link.m_command.GetHead()) {
             const BYTE* d = f->GetData();
             const int n = f->GetLength();

@@ -19,6 +19,7 @@
 #include "controls/SharedFonts.h"
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/FrameBuilders.h"
 #include "model/ImageDefaults.h"
@@ -94,7 +95,7 @@ protected:
     void TearDown() override
     {
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_command.ClearQueue();
         }
         page->DestroyWindow();
@@ -144,7 +145,7 @@ protected:
     std::vector<SItem> Drain()
     {
         std::vector<SItem> out;
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         while (CSendData* f = view->m_link.m_command.GetHead()) {
             const BYTE* d = f->GetData();
             if (f->GetLength() > kFrameHeaderSize && d[7] == kBlockSystem)

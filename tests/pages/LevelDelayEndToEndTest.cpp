@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include "link/LinkMessages.h"
+#include "link/QueueLockForTests.h"
 #include "model/KTV_OutData.h"
 #include "model/PresetImage.h"
 #include "model/SpeakerGroups.h"
@@ -82,7 +83,7 @@ protected:
     void ReadDeviceInfo(int masterLow)
     {
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->QueueDeviceInfoRequests(TRUE);
         }
         ASSERT_TRUE(PumpUntil([&] { return Local(kSysMasterBlock) == masterLow; }, 60000));

@@ -12,6 +12,7 @@
 
 #include "controls/RoleMenu.h"
 #include "controls/SharedFonts.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_OutData.h"
@@ -109,7 +110,7 @@ public:
     {
         view->m_link.m_worker.m_bLinkRunning = 0;
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_command.ClearQueue();
         }
         view->SetOutputPage(nullptr);
@@ -119,7 +120,7 @@ public:
     std::vector<std::array<int, 4>> TakeFrames()
     {
         std::vector<std::array<int, 4>> out;
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         while (CSendData* f = view->m_link.m_command.GetHead()) {
             const BYTE* d = f->GetData();
             out.push_back({d[7], d[8], d[9], d[10]});

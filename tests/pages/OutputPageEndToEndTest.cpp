@@ -16,6 +16,7 @@
 #include "OutputPage.h"
 #include "controls/LinkDlgs.h"
 #include "link/LinkMessages.h"
+#include "link/QueueLockForTests.h"
 #include "model/Conversions.h"
 #include "model/Filter.h"
 #include "model/FrameBuilders.h"
@@ -459,7 +460,7 @@ TEST_F(OutputPageEndToEndTest, LinkingTheRearPairOnTheReferenceOutputReachesTheP
         [&] {
             int queued;
             {
-                std::lock_guard<CCriticalSection> queue(g_sendQueueLock);
+                std::lock_guard<CCriticalSection> queue(SendQueueLockForTests());
                 queued = view->m_link.m_command.GetQueueCount();
             }
             auto lock = Sim().Lock();

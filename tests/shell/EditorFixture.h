@@ -16,6 +16,7 @@
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/Ping_Net_Thread.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
@@ -120,7 +121,7 @@ protected:
     // Frames waiting in the link's queue.
     int QueueCount()
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         return view->m_link.m_command.GetQueueCount();
     }
     // Linked and in step with the processor: read back, the transfer window

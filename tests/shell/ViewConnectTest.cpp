@@ -18,6 +18,7 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "link/Ping_Net_Thread.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/ImageDefaults.h"
 #include "model/LinkState.h"
@@ -87,7 +88,7 @@ protected:
     {
         view->m_link.m_worker.StopCommThread(TRUE);
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_command.ClearQueue();
         }
         view->DestroyWindow();

@@ -17,6 +17,7 @@
 
 #include "EditorFixture.h"
 #include "link/LinkMessages.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/Conversions.h"
 #include "model/KTV_Data.h"
@@ -47,7 +48,7 @@ protected:
     }
     int QueueCount()
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         return view->m_link.m_command.GetQueueCount();
     }
     CString LiveName()

@@ -13,6 +13,7 @@
 #include "link/FirmwareSteps.h"
 #include "link/FirmwareUpload.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/QE305Doc.h"
 #include "model/SharedTexts.h"
@@ -73,7 +74,7 @@ protected:
         AfxSetMessageBoxHandler(oldHandler);
         SetFileChooser(nullptr);
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_command.ClearQueue();
         }
         view->DestroyWindow();
@@ -155,7 +156,7 @@ TEST_F(ViewFirmwareTest, LoadingSetsTheHiddenBarAndHandsTheWorkerTheUploadsFrame
     std::vector<int> steps;
     for (int call = 0; call < 3; ++call) {
         view->m_link.QueueNextFirmwareFrames();
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         while (CSendData* f = view->m_link.m_command.GetHead()) {
             steps.push_back(f->GetIapStep());
             view->m_link.m_command.PopHead();

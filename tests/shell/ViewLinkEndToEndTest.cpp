@@ -25,6 +25,7 @@
 #include "link/LinkMessages.h"
 #include "link/NetCycle.h"
 #include "link/ProgressBar.h"
+#include "link/QueueLockForTests.h"
 #include "link/StatusText.h"
 #include "model/FrameBuilders.h"
 #include "model/ImageDefaults.h"
@@ -141,7 +142,7 @@ protected:
     {
         view->m_link.m_worker.StopCommThread(TRUE);
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_command.ClearQueue();
         }
         view->RemoveMessageFilter(this);
@@ -209,7 +210,7 @@ protected:
     {
         StopLink();
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_command.ClearQueue();
         }
         if (Usb()) {
@@ -309,7 +310,7 @@ TEST_P(ViewLinkTest, AllPresetsWrittenLandInTheProcessor)
     ScrambleEditor(7);
     Connect();
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         view->SendAllPresets();
     }
     ASSERT_TRUE(WaitFor(WM_TRANSFER_END, 0, 1));
@@ -359,7 +360,7 @@ TEST_P(ViewLinkTest, ReadBacksMirrorTheProcessorAndEndWithTheirNotices)
             b ^= 0x5A;
     }
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         view->m_link.m_nTransferCount = 0;
         view->QueueDeviceInfoRequests(TRUE);
         view->ReadPresetFromDevice(0);
@@ -428,7 +429,7 @@ TEST_P(ViewLinkTest, ARefusalOrALostAnswerIsResentOverTcpAndLosesTheLinkOverUsb)
             Sim().ClearLog();
             const int id = Sim().ArmFault(ds::SSimFault::OnMatch(kind, place.frame));
             {
-                std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+                std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
                 view->SendAllPresets();
             }
             if (!Usb()) {
@@ -481,7 +482,7 @@ TEST_P(ViewLinkTest, ASilentDeviceGivesOneLinkLostNotice)
         Connect();
         Sim().ArmFault(ds::SSimFault::OnMatch(ds::EFaultKind::kGoSilent, place.frame));
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->SendAllPresets();
         }
         ASSERT_TRUE(WaitFor(WM_LINK_LOST));
@@ -551,7 +552,7 @@ TEST_F(ViewTcpLinkTest, AReadBackOutlivesAResetOrRefusalAndReportsALongOutage)
         for (const ds::SSimFault& f : c.faults)
             Sim().ArmFault(f);
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_nTransferCount = 0;
             view->QueueDeviceInfoRequests(TRUE);
             view->ReadPresetFromDevice(0);

@@ -14,6 +14,7 @@
 #include "EditorFixture.h"
 #include "link/DeviceIdentity.h"
 #include "link/LinkMessages.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/CopySource.h"
 #include "model/FrameBuilders.h"
@@ -89,7 +90,7 @@ protected:
     }
     int QueueCount()
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         return view->m_link.m_command.GetQueueCount();
     }
     // The processor's live music band 1 gain and output 1 gain, moved off
@@ -305,13 +306,13 @@ TEST_F(ViewRepliesTest, RolesTheProcessorRepeatsOrDoesNotKnowAreCorrectedThere)
     view->OnConnectButton();
     ASSERT_FALSE(view->IsLinkRunning());
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         view->m_link.m_command.ClearQueue();
     }
     view->SendMessage(WM_OUTPUT_MAP_RECEIVED, 0, 0);
     ASSERT_EQ(QueueCount(), 1);
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         std::unique_ptr<CSendData> expected(BuildSystemFrame(kSysItemPresetName, 0));
         const CSendData* head = view->m_link.m_command.GetHead();
         ASSERT_NE(head, nullptr);
@@ -630,7 +631,7 @@ TEST_F(ViewRepliesTest, TheSerialLinkOpensOnThePortAndClosesWithEveryLinkFlag)
     EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
     EXPECT_EQ(line.c_cflag & (PARENB | CSTOPB), 0u);
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         view->QueueDeviceInfoRequests(FALSE);
     }
     view->m_link.m_worker.RunCommThread();

@@ -10,6 +10,7 @@
 
 #include "link/KTVCommand.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/Conversions.h"
 #include "model/FrameBuilders.h"
@@ -80,7 +81,7 @@ protected:
     void TearDown() override
     {
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->m_link.m_command.ClearQueue();
         }
         view->DestroyWindow();
@@ -108,7 +109,7 @@ protected:
     std::vector<SFrame> Drain()
     {
         std::vector<SFrame> out;
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         while (CSendData* f = view->m_link.m_command.GetHead()) {
             SFrame s;
             s.bytes.assign(f->GetData(), f->GetData() + f->GetLength());
@@ -224,7 +225,7 @@ TEST_F(ViewTransfersTest, AllPresetsAre108FramesInOrderCountedTo104)
     Link(true);
     g_systemSettings[kSysMasterBlock + 6] = 1;
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         view->SendAllPresets();
     }
     ui.RunUntilIdle();
@@ -368,7 +369,7 @@ TEST_F(ViewTransfersTest, ReadsOfOnePresetAllStoredPresetsAndTheDeviceInformatio
     // After a version check: the information, then the live preset, in one count.
     view->m_link.m_nTransferCount = 0;
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         view->QueueDeviceInfoRequests(TRUE);
         view->ReadPresetFromDevice(0);
     }
@@ -385,7 +386,7 @@ TEST_F(ViewTransfersTest, ReadsOfOnePresetAllStoredPresetsAndTheDeviceInformatio
     EXPECT_EQ(hi, 24);
 
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         view->QueueDeviceInfoRequests(FALSE);
     }
     EXPECT_EQ(g_waitSystemAck.load(), 1);

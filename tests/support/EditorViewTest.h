@@ -20,6 +20,7 @@
 
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "model/ImageDefaults.h"
 #include "model/LinkState.h"
 #include "model/ModelLock.h"
@@ -119,7 +120,7 @@ protected:
     void StopLink()
     {
         view->m_link.m_worker.StopCommThread(TRUE);
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         view->m_link.m_command.ClearQueue();
     }
     // The view, its frame and the document gone.

@@ -129,12 +129,12 @@ TEST_F(DSP827CommandsTest, ViewModeReportsSetTheTitleForOneAndTwoOnlyAndTheWorkA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         main->SetWindowText("before");
-        view->m_labelVersion.SetWindowText("before");
+        view->VersionLabel().SetWindowText("before");
         view->SendMessage(lineb::WM_DEVICE_VIEW_MODE, c.mode, 0);
         EXPECT_EQ(lineb::g_viewMode, c.mode);
         const std::string want = c.titled ? lineb::g_versionText.GetString() : "before";
         EXPECT_EQ(testsupport::Text(main), want);
-        EXPECT_EQ(testsupport::Text(view->m_labelVersion), want);
+        EXPECT_EQ(testsupport::Text(view->VersionLabel()), want);
     }
 
     CFilter* filter6 = Model()->GetMusicChannel(0)->GetEq().GetAt(6);
@@ -172,21 +172,21 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         UINT cn[2];
     };
     std::vector<SKey> keys = {
-        {"eq mode", &view->m_btnEqCommand, {3312, 3310}, {3318, 3316}},
-        {"eq reset", &view->m_btnResetEq, {3300, 3300}, {3302, 3302}},
-        {"bypass all", &view->m_btnEqBypass, {8822, 8820}, {8812, 8810}},
+        {"eq mode", &view->EqModeKey(), {3312, 3310}, {3318, 3316}},
+        {"eq reset", &view->ResetEqKey(), {3300, 3300}, {3302, 3302}},
+        {"bypass all", &view->EqBypassKey(), {8822, 8820}, {8812, 8810}},
         {"delay manager", &view->Delays().m_btnEditDelay, {3350, 3350}, {3352, 3352}},
-        {"program", &view->m_btnProgram, {8721, 8721}, {8701, 8701}},
-        {"system", &view->m_btnSystem, {8722, 8722}, {8702, 8702}},
-        {"report", &view->m_btnReport, {8723, 8723}, {8703, 8703}},
-        {"about", &view->m_btnHelp, {8724, 8724}, {8704, 8704}},
+        {"program", &view->ProgramKey(), {8721, 8721}, {8701, 8701}},
+        {"system", &view->SystemKey(), {8722, 8722}, {8702, 8702}},
+        {"report", &view->ReportKey(), {8723, 8723}, {8703, 8703}},
+        {"about", &view->HelpKey(), {8724, 8724}, {8704, 8704}},
         {"link 1-2", &view->Mixing().m_btnLink[0], {3330, 3331}, {3340, 3341}},
         {"link 3-4", &view->Mixing().m_btnLink[1], {3332, 3333}, {3342, 3343}},
         {"link all", &view->Mixing().m_btnLink[3], {3336, 3337}, {3346, 3347}},
     };
     for (UINT n = 0; n < lineb::kOutputCount; ++n) {
-        keys.push_back({"output select", &view->m_btnOutputName[n], {323 + n, 303 + n}, {423 + n, 403 + n}});
-        keys.push_back({"polarity", &view->m_btnPolarity[n], {3320, 3322}, {3324, 3326}});
+        keys.push_back({"output select", &view->Strips().m_btnOutputName[n], {323 + n, 303 + n}, {423 + n, 403 + n}});
+        keys.push_back({"polarity", &view->Strips().m_btnPolarity[n], {3320, 3322}, {3324, 3326}});
     }
     // Selections the switch must keep.
     view->Crossover().m_comboHighPassDesign.SetCurSel(2);
@@ -194,7 +194,7 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
     view->Crossover().m_comboLowPassDesign.SetCurSel(1);
     view->Crossover().m_comboLowPassSlope.SetCurSel(3);
     lineb::g_delayUnit = 2;
-    view->m_editVolume[4].SetValue(0);
+    view->Strips().m_editVolume[4].SetValue(0);
 
     struct {
         bool chinese;
@@ -232,10 +232,10 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
             EXPECT_EQ(k.key->ShownBitmap(), want[1]);
             k.key->SetState(state);
         }
-        EXPECT_EQ(view->m_btnConnect.ShownBitmap(), c.connectKey);
-        EXPECT_EQ(testsupport::Text(view->m_btnProgram), c.program);
-        EXPECT_EQ(testsupport::Text(view->m_btnHelp), c.about);
-        EXPECT_EQ(testsupport::Text(view->m_labelPosName), c.name);
+        EXPECT_EQ(view->ConnectKey().ShownBitmap(), c.connectKey);
+        EXPECT_EQ(testsupport::Text(view->ProgramKey()), c.program);
+        EXPECT_EQ(testsupport::Text(view->HelpKey()), c.about);
+        EXPECT_EQ(testsupport::Text(view->PositionNameLabel()), c.name);
         EXPECT_EQ(view->Crossover().m_comboHighPassDesign.GetCurSel(), 2);
         EXPECT_EQ(view->Crossover().m_comboHighPassSlope.GetCurSel(), 7);
         EXPECT_EQ(view->Crossover().m_comboLowPassDesign.GetCurSel(), 1);
@@ -244,12 +244,12 @@ TEST_F(DSP827CommandsTest, LanguageSwitchPicturesEveryKeyedButtonRefillsListsKee
         EXPECT_EQ(CmdListText(view->Crossover().m_comboHighPassDesign, 2), c.design);
         EXPECT_EQ(CmdListText(view->Crossover().m_comboLowPassSlope, 7), c.slopeOff);
         EXPECT_EQ(CmdListText(view->Delays().m_comboDelayUnit, 2), c.unit);
-        EXPECT_EQ(testsupport::Text(view->m_editVolume[4]), c.levelOff);
+        EXPECT_EQ(testsupport::Text(view->Strips().m_editVolume[4]), c.levelOff);
 
         // The form as the user sees it: every control drawn on the window,
         // each key showing its picture in this language.
         ui.RunUntilIdle();
-        EXPECT_EQ(CmdPictureShown(view->m_btnConnect, c.connectKey), "");
+        EXPECT_EQ(CmdPictureShown(view->ConnectKey(), c.connectKey), "");
         for (const SKey& k : keys) {
             if (k.key->IsWindowVisible()) {
                 EXPECT_EQ(CmdPictureShown(*k.key, k.key->ShownBitmap()), "") << k.name;
@@ -273,8 +273,8 @@ TEST_F(DSP827CommandsTest, TheHelpDialogsLanguageSwitchRelabelsTheForm)
     view->OnHelpCommand();
     EXPECT_TRUE(IsChineseUi());
     EXPECT_EQ(lineb::g_appliedChineseUi.load(), 1);
-    EXPECT_EQ(testsupport::Text(view->m_btnSystem), "系统");
-    EXPECT_EQ(view->m_btnHelp.ShownBitmap(), 8704u);
+    EXPECT_EQ(testsupport::Text(view->SystemKey()), "系统");
+    EXPECT_EQ(view->HelpKey().ShownBitmap(), 8704u);
 }
 
 TEST_F(DSP827CommandsTest, CommandButtonsOpenTheirDialogs)

@@ -18,6 +18,7 @@
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
+#include "link/QueueLockForTests.h"
 #include "model/Filter.h"
 #include "model/KTV_OutData.h"
 #include "model/ModelLock.h"
@@ -61,15 +62,15 @@ protected:
 TEST_F(DSP827CrossoverTest, ThePageFillsTheTabAreaUncutHiddenUntilAnOutputIsShownAndTabLeadsInAndOut)
 {
     ASSERT_TRUE(page->GetSafeHwnd());
-    EXPECT_EQ(page->GetParent(), &view->m_tab);
-    EXPECT_EQ(view->m_tab.GetWindow(GW_CHILD), page);
+    EXPECT_EQ(page->GetParent(), &view->Tab());
+    EXPECT_EQ(view->Tab().GetWindow(GW_CHILD), page);
     // The form shows output 0 at start-up (UI mode 1).
     EXPECT_TRUE(page->IsWindowVisible());
     CRect area, pageRect, tabRect;
-    view->m_tab.GetClientRect(&area);
+    view->Tab().GetClientRect(&area);
     EXPECT_EQ(area.Size(), CSize(kXoverAreaW, kXoverAreaH));
     page->GetWindowRect(&pageRect);
-    view->m_tab.GetWindowRect(&tabRect);
+    view->Tab().GetWindowRect(&tabRect);
     EXPECT_EQ(pageRect, tabRect);
 
     Select(3);
@@ -94,7 +95,7 @@ TEST_F(DSP827CrossoverTest, ThePageFillsTheTabAreaUncutHiddenUntilAnOutputIsShow
 
     // Tab from the tab goes into the page; Tab on the page's last gain
     // field goes on to the first output's volume.
-    view->m_tab.SetFocus();
+    view->Tab().SetFocus();
     ui.Key(view, VK_TAB);
     ui.RunUntilIdle();
     CWnd* focus = CWnd::GetFocus();
@@ -102,7 +103,7 @@ TEST_F(DSP827CrossoverTest, ThePageFillsTheTabAreaUncutHiddenUntilAnOutputIsShow
     page->GainEdit(COutputDlg::kBands - 1).SetFocus();
     ui.Key(view, VK_TAB);
     ui.RunUntilIdle();
-    EXPECT_EQ(CWnd::GetFocus(), &view->m_editVolume[0]);
+    EXPECT_EQ(CWnd::GetFocus(), &view->Strips().m_editVolume[0]);
 }
 
 TEST_F(DSP827CrossoverTest, TheFormWithThePageAndAMarkedBandIsPictured)
@@ -141,7 +142,7 @@ TEST_F(DSP827CrossoverTest, TheMirrorKeysHandThePageItsAllBypassAndModeSwitches)
     struct {
         CXPButton* key;
         const char* asked;
-    } cases[] = {{&view->m_btnEqBypass, "Whether ByPass All EQ?"}, {&view->m_btnEqCommand, nullptr}};
+    } cases[] = {{&view->EqBypassKey(), "Whether ByPass All EQ?"}, {&view->EqModeKey(), nullptr}};
     // Outputs start in GEQ mode: the mode key asks for PEQ.
     cases[1].asked = Out(0)->GetGeqMode() ? "Whether the GEQMode convert to PEQMode?"
                                           : "Whether the PEQMode convert to GEQMode?";
@@ -158,7 +159,7 @@ TEST_F(DSP827CrossoverTest, TheMirrorKeysHandThePageItsAllBypassAndModeSwitches)
     }
     // Declined: the band and the mirrors as they were.
     EXPECT_EQ(Out(0)->GetBand(4)->GetGainPos(), 260);
-    EXPECT_FALSE(view->m_btnEqBypass.GetState());
+    EXPECT_FALSE(view->EqBypassKey().GetState());
 }
 
 // ---------------------------------------------------------------- crossover
@@ -182,7 +183,7 @@ TEST_F(DSP827CrossoverTest, TheCrossoverControlsShowTheSelectedOutput)
     EXPECT_EQ(view->Crossover().m_comboLowPassDesign.GetCurSel(), 2);
     EXPECT_EQ(view->Crossover().m_spinLowPass.GetPos(), 9000);
     EXPECT_EQ(view->Crossover().m_comboLowPassSlope.GetCurSel(), 7);
-    EXPECT_TRUE(view->m_btnEqBypass.GetState());
+    EXPECT_TRUE(view->EqBypassKey().GetState());
 }
 
 TEST_F(DSP827CrossoverTest, FrequenciesKeepTheirOrderAndReachEveryLinkedOutputTheSixthIncluded)
@@ -216,7 +217,7 @@ TEST_F(DSP827CrossoverTest, FrequenciesKeepTheirOrderAndReachEveryLinkedOutputTh
             EXPECT_EQ(Out(o)->GetHighPass()->GetFreq(), c.hpWant) << o;
             EXPECT_EQ(Out(o)->GetLowPass()->GetFreq(), c.lpWant) << o;
         }
-        EXPECT_EQ(view->m_graph.GetHighlightedBand(), c.point);
+        EXPECT_EQ(view->Graph().GetHighlightedBand(), c.point);
     }
     CString hpText;
     view->Crossover().m_editHighPass.GetWindowText(hpText);
@@ -254,7 +255,7 @@ TEST_F(DSP827CrossoverTest, SelectorsByListOrCommandSetTheFilterAndTheLinkedOnes
             CFilter* f = c.highPass ? Out(o)->GetHighPass() : Out(o)->GetLowPass();
             EXPECT_EQ(c.slope ? f->GetSlope() : f->GetDesign(), c.entry) << o;
         }
-        EXPECT_EQ(view->m_graph.GetHighlightedBand(), c.highPass ? 31 : 32);
+        EXPECT_EQ(view->Graph().GetHighlightedBand(), c.highPass ? 31 : 32);
     }
     // Lists of no selector here, and entries no list holds: nothing.
     view->Crossover().m_comboLowPassSlope.SetCurSel(3);
@@ -306,9 +307,9 @@ TEST_F(DSP827CrossoverTest, ResetAsksByLanguageAndWithoutALinkResetsTheGroupInTh
         EXPECT_EQ(Text(page->GainEdit(6)), reset ? "0.0" : "10.0");
         EXPECT_EQ(page->BypassButton(6).GetState(), reset ? TRUE : FALSE);
         if (reset) {
-            EXPECT_EQ(view->m_graph.GetHighlightedBand(), -1);
+            EXPECT_EQ(view->Graph().GetHighlightedBand(), -1);
         }
-        EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+        EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
         EXPECT_EQ(view->m_command.GetQueueCount(), 0);
     }
 }
@@ -335,7 +336,7 @@ TEST_F(DSP827CrossoverTest, AnUnlinkedResetMutesSendsTheBlockAndRestoresTheSwitc
         EXPECT_EQ(Out(2)->IsChannelOn(), on);
         EXPECT_EQ(ProcessorOn(2), on);
         EXPECT_EQ(Out(2)->GetBand(0)->GetGainPos(), 200);
-        EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+        EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
     }
 }
 
@@ -353,7 +354,7 @@ TEST_F(DSP827CrossoverTest, ALinkAllResetSendsSixMutesSixBlocksSixRestoresAndThe
     const std::size_t from = LogSize();
     answers = {IDOK};
     Command(2228);
-    EXPECT_TRUE(view->m_pTransferDlg->IsWindowVisible());
+    EXPECT_TRUE(view->TransferWindow()->IsWindowVisible());
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 1);
     std::vector<SXoverFrame> want;
     for (int o = 0; o < 6; ++o)
@@ -365,7 +366,7 @@ TEST_F(DSP827CrossoverTest, ALinkAllResetSendsSixMutesSixBlocksSixRestoresAndThe
     ASSERT_TRUE(PumpUntil([&] { return OutputFrames(from).size() >= want.size(); }, 20000));
     EXPECT_EQ(OutputFrames(from), want);
     // The sixth block's answer ends the transfer and the window goes.
-    ASSERT_TRUE(PumpUntil([&] { return !view->m_pTransferDlg->IsWindowVisible(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !view->TransferWindow()->IsWindowVisible(); }, 10000));
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
     for (int o = 0; o < lineb::kOutputCount; ++o) {
         EXPECT_EQ(Out(o)->IsChannelOn(), o % 2 == 0 ? 1 : 0) << o;
@@ -391,7 +392,7 @@ TEST_F(DSP827CrossoverTest, BypassAllOfTwoLinkedOutputsMutesBothSendsTwoBlocksAn
             Out(0)->GetBand(12)->SetGainPos(250);
         }
         Select(0);
-        ASSERT_FALSE(view->m_btnEqBypass.GetState());
+        ASSERT_FALSE(view->EqBypassKey().GetState());
         const std::size_t from = LogSize();
         answers = {IDOK};
         Command(2299);
@@ -406,7 +407,7 @@ TEST_F(DSP827CrossoverTest, BypassAllOfTwoLinkedOutputsMutesBothSendsTwoBlocksAn
         EXPECT_EQ(Out(1)->IsChannelOn(), c.on1);
         EXPECT_EQ(ProcessorOn(0), c.on0);
         EXPECT_EQ(ProcessorOn(1), c.on1);
-        EXPECT_TRUE(view->m_btnEqBypass.GetState());
+        EXPECT_TRUE(view->EqBypassKey().GetState());
         EXPECT_TRUE(Out(1)->GetBand(12)->IsBypassed());
     }
 }
@@ -417,14 +418,14 @@ TEST_F(DSP827CrossoverTest, WithTheLinkClosedTheGroupTransfersQueueNothing)
     Out(0)->SetChannelOn(1);
     Select(0);
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         view->MuteLinkGroup(0, TRUE);
         view->SendOutputBlock(1);
         view->MuteLinkGroup(0, FALSE);
     }
     EXPECT_EQ(view->m_command.GetQueueCount(), 0);
     EXPECT_EQ(Out(0)->IsChannelOn(), 1);
-    EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+    EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
 }
 
 // The link key that decides, in the order they are looked at.

@@ -44,29 +44,29 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
     const std::type_info& label = typeid(lineb::CFontStatic);
     const std::type_info& clear = typeid(lineb::CTransparentStatic);
     std::vector<SControl> c = {
-        {1000, &v.m_graph, &typeid(CFStatic), true},
-        {1002, &v.m_editName, &typeid(CEdit), false},
-        {1368, &v.m_tab, &typeid(CSkinTabCtrl), true},
-        {1413, &v.m_btnConnect, &key, true},
-        {1414, &v.m_progress, &typeid(lineb::CGradientProgressCtrl), false},
-        {1483, &v.m_labelPosName, &clear, false},
-        {1873, &v.m_labelVersion, &label, false},
-        {1970, &v.m_picture, &typeid(CStatic), false},
+        {1000, &v.Graph(), &typeid(CFStatic), true},
+        {1002, &v.NameEdit(), &typeid(CEdit), false},
+        {1368, &v.Tab(), &typeid(CSkinTabCtrl), true},
+        {1413, &v.ConnectKey(), &key, true},
+        {1414, &v.Progress(), &typeid(lineb::CGradientProgressCtrl), false},
+        {1483, &v.PositionNameLabel(), &clear, false},
+        {1873, &v.VersionLabel(), &label, false},
+        {1970, &v.Picture(), &typeid(CStatic), false},
         {2064, &v.Delays().m_comboDelayUnit, &selector, true},
         {2070, &v.Delays().m_btnModeOpen, &key, false},
         {2071, &v.Delays().m_btnModeSave, &key, false},
         {2072, &v.Delays().m_labelPosition, &label, false},
-        {2225, &v.m_editMaster, &edit, true},
-        {2226, &v.m_spinMaster, &spin, false},
-        {2227, &v.m_sliderMaster, &fader, true},
-        {2228, &v.m_btnResetEq, &key, true},
+        {2225, &v.Strips().m_editMaster, &edit, true},
+        {2226, &v.Strips().m_spinMaster, &spin, false},
+        {2227, &v.Strips().m_sliderMaster, &fader, true},
+        {2228, &v.ResetEqKey(), &key, true},
         {2246, &v.Delays().m_btnEditDelay, &key, false},
-        {2280, &v.m_btnMasterOn, &key, false},
-        {2281, &v.m_btnClose, &key, true},
-        {2282, &v.m_btnMinimize, &key, true},
-        {2284, &v.m_labelModel, &clear, true},
-        {2299, &v.m_btnEqBypass, &key, true},
-        {2306, &v.m_btnEqCommand, &key, true},
+        {2280, &v.Strips().m_btnMasterOn, &key, false},
+        {2281, &v.CloseKey(), &key, true},
+        {2282, &v.MinimizeKey(), &key, true},
+        {2284, &v.ModelLabel(), &clear, true},
+        {2299, &v.EqBypassKey(), &key, true},
+        {2306, &v.EqModeKey(), &key, true},
         {5500, &v.Crossover().m_editHighPass, &edit, true},
         {5501, &v.Crossover().m_spinHighPass, &spin, false},
         {5502, &v.Crossover().m_editLowPass, &edit, true},
@@ -75,11 +75,11 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
         {5511, &v.Crossover().m_comboHighPassSlope, &selector, true},
         {5512, &v.Crossover().m_comboLowPassDesign, &selector, true},
         {5513, &v.Crossover().m_comboLowPassSlope, &selector, true},
-        {8800, &v.m_btnLanguage, &key, false},
-        {8801, &v.m_btnProgram, &key, true},
-        {8802, &v.m_btnSystem, &key, true},
-        {8803, &v.m_btnReport, &key, false},
-        {8804, &v.m_btnHelp, &key, true},
+        {8800, &v.LanguageKey(), &key, false},
+        {8801, &v.ProgramKey(), &key, true},
+        {8802, &v.SystemKey(), &key, true},
+        {8803, &v.ReportKey(), &key, false},
+        {8804, &v.HelpKey(), &key, true},
     };
     for (UINT k = 0; k < 4; ++k) {
         c.push_back({2066 + k, &v.Delays().m_btnPosition[k], &key, false});
@@ -89,18 +89,18 @@ std::vector<SControl> FormControls(lineb::CDSP827View& v)
         c.push_back({2285 + k, &v.Delays().m_btnDelayUnit[k], &typeid(lineb::CBitButton), false});
     for (UINT n = 0; n < kOutputCount; ++n) {
         const SControl perOutput[] = {
-            {1404 + n, &v.m_lamps[n], &typeid(lineb::CSLamp), false},
-            {1944 + n, &v.m_btnPolarity[n], &key, true},
-            {2103 + n, &v.m_btnLine[n], &key, false},
+            {1404 + n, &v.Strips().m_lamps[n], &typeid(lineb::CSLamp), false},
+            {1944 + n, &v.Strips().m_btnPolarity[n], &key, true},
+            {2103 + n, &v.Strips().m_btnLine[n], &key, false},
             {2300 + n, &v.Delays().m_editDelay[n], &edit, true},
             {2307 + n, &v.Delays().m_spinDelay[n], &spin, false},
-            {6052 + n, &v.m_btnOutputOn[n], &key, true},
-            {6703 + n, &v.m_btnOutputName[n], &key, true},
+            {6052 + n, &v.Strips().m_btnOutputOn[n], &key, true},
+            {6703 + n, &v.Strips().m_btnOutputName[n], &key, true},
             {8600 + n, &v.Mixing().m_comboOutput[n], &typeid(CComboBox), false},
-            {8630 + n, &v.m_editVolume[n], &edit, true},
-            {8640 + n, &v.m_spinVolume[n], &spin, false},
-            {8650 + n, &v.m_sliderVolume[n], &fader, true},
-            {8900 + n, &v.m_btnChannel[n], &key, false},
+            {8630 + n, &v.Strips().m_editVolume[n], &edit, true},
+            {8640 + n, &v.Strips().m_spinVolume[n], &spin, false},
+            {8650 + n, &v.Strips().m_sliderVolume[n], &fader, true},
+            {8900 + n, &v.Strips().m_btnChannel[n], &key, false},
             {8910 + n, &v.Delays().m_btnDelayUp[n], &key, false},
             {8920 + n, &v.Delays().m_btnDelayDown[n], &key, false},
             {8960 + n, &v.Delays().m_labelDelay[n], &label, false},
@@ -180,18 +180,18 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         UINT off;  // 0: no picture when off
     };
     std::vector<SKeyLook> keys = {
-        {"minimise", &view->m_btnMinimize, 444, 0},
-        {"close", &view->m_btnClose, 446, 0},
+        {"minimise", &view->MinimizeKey(), 444, 0},
+        {"close", &view->CloseKey(), 446, 0},
         {"mode open", &view->Delays().m_btnModeOpen, 3362, 0},
         {"mode save", &view->Delays().m_btnModeSave, 3365, 0},
         {"Link56", &view->Mixing().m_btnLink[2], 3330, 3331},
-        {"master on", &view->m_btnMasterOn, 238, 239},
-        {"language", &view->m_btnLanguage, 8700, 8720},
+        {"master on", &view->Strips().m_btnMasterOn, 238, 239},
+        {"language", &view->LanguageKey(), 8700, 8720},
     };
     for (UINT n = 0; n < lineb::kOutputCount; ++n) {
-        keys.push_back({"name", &view->m_btnOutputName[n], 323 + n, 303 + n});
-        keys.push_back({"channel", &view->m_btnChannel[n], 8950 + n, 8930 + n});
-        keys.push_back({"on", &view->m_btnOutputOn[n], 235, 236});
+        keys.push_back({"name", &view->Strips().m_btnOutputName[n], 323 + n, 303 + n});
+        keys.push_back({"channel", &view->Strips().m_btnChannel[n], 8950 + n, 8930 + n});
+        keys.push_back({"on", &view->Strips().m_btnOutputOn[n], 235, 236});
         keys.push_back({"delay up", &view->Delays().m_btnDelayUp[n], 9020 + n, 0});
         keys.push_back({"delay down", &view->Delays().m_btnDelayDown[n], 9000 + n, 0});
         for (auto& row : view->Mixing().m_btnSourceMix)
@@ -208,31 +208,31 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         k.key->SetState(state);
     }
     // The first output is chosen at start-up.
-    EXPECT_TRUE(view->m_btnChannel[0].GetState());
-    EXPECT_FALSE(view->m_btnChannel[1].GetState());
+    EXPECT_TRUE(view->Strips().m_btnChannel[0].GetState());
+    EXPECT_FALSE(view->Strips().m_btnChannel[1].GetState());
 
     // Levels: spin over its edit, 0..60 read as dB; the outputs' faders
     // and edits each other's buddies.
     for (int n = 0; n < lineb::kOutputCount; ++n) {
-        EXPECT_EQ(view->m_spinVolume[n].GetBuddy(), &view->m_editVolume[n]) << n;
-        EXPECT_EQ(view->m_editVolume[n].GetKind(), 25) << n;
-        EXPECT_EQ(view->m_editVolume[n].GetMaximum(), 60) << n;
-        EXPECT_EQ(view->m_editVolume[n].GetLimitText(), 6u) << n;
-        EXPECT_EQ(view->m_editVolume[n].GetBuddySlider(), &view->m_sliderVolume[n]) << n;
-        EXPECT_EQ(view->m_sliderVolume[n].GetRangeMax(), 60) << n;
-        EXPECT_EQ(view->m_sliderVolume[n].GetLastThumbID(), 218u) << n;
+        EXPECT_EQ(view->Strips().m_spinVolume[n].GetBuddy(), &view->Strips().m_editVolume[n]) << n;
+        EXPECT_EQ(view->Strips().m_editVolume[n].GetKind(), 25) << n;
+        EXPECT_EQ(view->Strips().m_editVolume[n].GetMaximum(), 60) << n;
+        EXPECT_EQ(view->Strips().m_editVolume[n].GetLimitText(), 6u) << n;
+        EXPECT_EQ(view->Strips().m_editVolume[n].GetBuddySlider(), &view->Strips().m_sliderVolume[n]) << n;
+        EXPECT_EQ(view->Strips().m_sliderVolume[n].GetRangeMax(), 60) << n;
+        EXPECT_EQ(view->Strips().m_sliderVolume[n].GetLastThumbID(), 218u) << n;
         EXPECT_EQ(view->Delays().m_spinDelay[n].GetBuddy(), &view->Delays().m_editDelay[n]) << n;
         EXPECT_EQ(view->Delays().m_editDelay[n].GetKind(), lineb::g_delayUnit) << n;
         EXPECT_EQ(view->Delays().m_editDelay[n].GetMaximum(), 960) << n;
         EXPECT_EQ(view->Delays().m_editDelay[n].GetLimitText(), 10u) << n;
         EXPECT_EQ(view->Delays().m_labelDelay[n].GetTextColor(), RGB(0, 0, 0)) << n;
     }
-    EXPECT_EQ(view->m_spinMaster.GetBuddy(), &view->m_editMaster);
-    EXPECT_EQ(view->m_editMaster.GetKind(), 25);
-    EXPECT_EQ(view->m_sliderMaster.GetRangeMax(), 60);
+    EXPECT_EQ(view->Strips().m_spinMaster.GetBuddy(), &view->Strips().m_editMaster);
+    EXPECT_EQ(view->Strips().m_editMaster.GetKind(), 25);
+    EXPECT_EQ(view->Strips().m_sliderMaster.GetRangeMax(), 60);
     CString text;
-    view->m_editVolume[0].SetValue(45);
-    view->m_editVolume[0].GetWindowText(text);
+    view->Strips().m_editVolume[0].SetValue(45);
+    view->Strips().m_editVolume[0].GetWindowText(text);
     EXPECT_EQ(text, "-15dB");
 
     // The crossover: frequency edits in Hz over 20..20000 and the four
@@ -286,19 +286,19 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
 
     // Labels, fonts and the tab's look.
     EXPECT_EQ(view->Delays().m_labelPosition.GetTextColor(), RGB(255, 0, 0));
-    EXPECT_EQ(view->m_labelModel.GetTextColor(), 0xACACAEu);
+    EXPECT_EQ(view->ModelLabel().GetTextColor(), 0xACACAEu);
     CString model;
-    view->m_labelModel.GetWindowText(model);
+    view->ModelLabel().GetWindowText(model);
     EXPECT_EQ(model, lineb::g_modelName);
-    view->m_labelVersion.GetWindowText(text);
+    view->VersionLabel().GetWindowText(text);
     EXPECT_EQ(text, lineb::g_versionText);
-    EXPECT_EQ(view->m_labelVersion.GetStoredText(), "");
-    EXPECT_EQ(view->m_labelVersion.GetFontHeight(), 18);
-    EXPECT_EQ(view->m_labelVersion.GetTextColor(), 0xFFFFFFu);
+    EXPECT_EQ(view->VersionLabel().GetStoredText(), "");
+    EXPECT_EQ(view->VersionLabel().GetFontHeight(), 18);
+    EXPECT_EQ(view->VersionLabel().GetTextColor(), 0xFFFFFFu);
     struct {
         CWnd* control;
         int height, weight;
-    } const fonts[] = {{&view->m_editName, 16, 900}, {&view->m_labelModel, 16, 900}, {&view->m_labelPosName, 20, 500}};
+    } const fonts[] = {{&view->NameEdit(), 16, 900}, {&view->ModelLabel(), 16, 900}, {&view->PositionNameLabel(), 20, 500}};
     for (const auto& f : fonts) {
         LOGFONT lf{};
         ASSERT_NE(f.control->GetFont(), nullptr);
@@ -307,8 +307,8 @@ TEST_F(DSP827FormTest, ControlsTakeTheirPicturesRangesKindsListsAndLooks)
         EXPECT_EQ(lf.lfHeight, f.height);
         EXPECT_EQ(lf.lfWeight, f.weight);
     }
-    EXPECT_EQ(view->m_tab.GetBackColor(), 0xEEE4E3u);
-    EXPECT_EQ(view->m_tab.GetDrawMode(), 2);
+    EXPECT_EQ(view->Tab().GetBackColor(), 0xEEE4E3u);
+    EXPECT_EQ(view->Tab().GetDrawMode(), 2);
     EXPECT_EQ(CSkinTabCtrl::GetLookFlags(), 0x1Fu);
     EXPECT_EQ(view->GetCurrentOutput(), 0);
 }

@@ -203,7 +203,7 @@ TEST_F(DSP827HelpTest, TheLanguageKeyRelabelsTheFormAndItsDelayLabels)
         bool operator==(const SFormTexts&) const = default;
     };
     const auto shown = [&] {
-        return SFormTexts{Text(view->m_btnHelp),      Text(view->m_btnProgram),     Text(view->m_labelPosName),
+        return SFormTexts{Text(view->HelpKey()),      Text(view->ProgramKey()),     Text(view->PositionNameLabel()),
                           Text(view->Delays().m_comboDelayUnit), Text(view->Delays().m_labelDelay[0]), Text(view->Delays().m_labelDelay[5])};
     };
     const SFormTexts english{"About", "Program", "Name", "Ms", "1.000MS", "20.000MS"};

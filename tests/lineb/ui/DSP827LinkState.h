@@ -38,7 +38,7 @@ inline bool WaitDsp827LiveRead(lineb::CDSP827View& view, DWORD ms = 20000)
     return testsupport::PumpUntil(
         [&] {
             return lineb::g_deviceConnected.load() == 1 && lineb::g_bulkTransferActive.load() == 0 &&
-                   !view.m_pTransferDlg->IsWindowVisible();
+                   !view.TransferWindow()->IsWindowVisible();
         },
         ms);
 }

@@ -26,6 +26,7 @@
 #include "lineb/ui/DSP827View.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "model/FrameBuilders.h"
 #include "model/KTV_OutData.h"
 #include "model/LinkState.h"
@@ -68,7 +69,7 @@ protected:
         Unplug();
     }
 
-    UINT KeyPicture() const { return view->m_btnConnect.ShownBitmap(); }
+    UINT KeyPicture() const { return view->ConnectKey().ShownBitmap(); }
     void ExpectClosed()
     {
         EXPECT_FALSE(view->IsConnected());
@@ -124,7 +125,7 @@ TEST_F(DSP827LinkTest, ConnectingAsksTheVersionFirstPollsAndSendsEditsThePressAf
     // What was queued and changed before the link is forgotten.
     lineb::CKTV_Data* model = view->GetDSP827Doc()->GetModel();
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         view->m_command.Enqueue(lineb::BuildSystemRequestFrame(52, 0));
     }
     lineb::g_deviceConnected = 1;
@@ -169,7 +170,7 @@ TEST_F(DSP827LinkTest, DeviceInformationRequestsInTableOrderCounted)
         want.push_back({0, program});
     for (int i = 0; i < lineb::kDeviceInfoReadCount - 1; ++i)
         want.push_back({lineb::g_deviceInfoReadOrder[i], 0});
-    std::lock_guard lock(g_sendQueueLock);
+    std::lock_guard lock(SendQueueLockForTests());
     view->m_pLink->StartCount();
     view->QueueDeviceInfoRequests(TRUE);
     ASSERT_EQ(view->m_command.GetQueueCount(), int(want.size()));
@@ -199,7 +200,7 @@ TEST_F(DSP827LinkTest, ABatchQueuedWhileTheWorkerPollsArrivesWholeAndInOrder)
     constexpr int kPrograms = 10;
     std::size_t before;
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         before = m_device.Processor().Log().size();
         for (int program = 1; program <= kPrograms; ++program)
             view->m_pLink->Queue(lineb::BuildSystemRequestFrame(0, program, lineb::g_deviceAddress));
@@ -228,13 +229,13 @@ TEST_F(DSP827LinkTest, TheCapSwitchAnswerWhileTheFormTakesTheLockDoesNotStall)
     view->OnConnectButton();
     ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         view->m_pLink->Queue(lineb::BuildSystemRequestFrame(lineb::kItemCrossoverCapOn, 0, lineb::g_deviceAddress));
     }
     int rounds = 0;
     EXPECT_TRUE(PumpUntil(
         [&] {
-            std::lock_guard lock(g_sendQueueLock);
+            std::lock_guard lock(SendQueueLockForTests());
             ++rounds;
             const CSendData* head = view->m_command.GetHead();
             const bool pending = head && head->GetData()[8] == lineb::kItemCrossoverCapOn;
@@ -307,24 +308,24 @@ TEST_F(DSP827LinkTest, PullingTheCableClosesOnceButNotWhileTheProcessorRestarts)
     // A transfer shown as running, lamps lit and a name shown go with the
     // link.
     lineb::g_bulkTransferActive = 1;
-    view->m_lamps[3].SetLevel(200);
-    ASSERT_TRUE(view->m_lamps[3].IsLit(0));
-    view->m_editName.SetWindowText("PROGRAM 7");
-    view->m_labelModel.SetWindowText("DSP827 PROGRAM 7");
+    view->Strips().m_lamps[3].SetLevel(200);
+    ASSERT_TRUE(view->Strips().m_lamps[3].IsLit(0));
+    view->NameEdit().SetWindowText("PROGRAM 7");
+    view->ModelLabel().SetWindowText("DSP827 PROGRAM 7");
     m_backend.Backend().RemoveDevice(kDsp827LinkPath);
     ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 5000));
     ui.RunUntilIdle();
     ASSERT_EQ(boxes.size(), 1u);
     ExpectClosed();
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
-    for (const lineb::CSLamp& lamp : view->m_lamps)
+    for (const lineb::CSLamp& lamp : view->Strips().m_lamps)
         EXPECT_FALSE(lamp.IsLit(0));
     CString text;
-    view->m_editName.GetWindowText(text);
+    view->NameEdit().GetWindowText(text);
     EXPECT_EQ(text, "");
-    view->m_labelModel.GetWindowText(text);
+    view->ModelLabel().GetWindowText(text);
     EXPECT_EQ(text, lineb::g_modelName);
-    EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+    EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
 }
 
 TEST_F(DSP827LinkTest, ClosingTheProgramDuringAReadWaitEndsWithinIt)
@@ -394,7 +395,7 @@ TEST_F(DSP827LinkTest, TheProcessorsIdentityDecidesWhetherTheLinkStaysAndWhatThe
             EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(lineb::g_systemRecords.version), 11),
                       std::string(11, ' '));
-            std::lock_guard lock(g_sendQueueLock);
+            std::lock_guard lock(SendQueueLockForTests());
             EXPECT_EQ(view->m_command.GetQueueCount(), 0);
             EXPECT_FALSE(Logged(52, lineb::kBlockSystem, ds::EFrameFate::kData));
         }
@@ -407,7 +408,7 @@ TEST_F(DSP827LinkTest, SystemItemsAreSentWhileTheLinkIsOpenOnly)
     // Closed: nothing is queued.
     view->QueueSystemItem(64, 0);
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         EXPECT_EQ(view->m_command.GetQueueCount(), 0);
     }
     Plug();
@@ -459,7 +460,7 @@ protected:
     // it (the frames queued before it go too).
     std::vector<SXferSeen> Take(const std::function<void()>& queueIt)
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         const int before = view->m_command.GetQueueCount();
         queueIt();
         std::vector<SXferSeen> seen;
@@ -518,7 +519,7 @@ protected:
     // live program, as one transfer.
     void StartLiveRead()
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         view->m_pLink->StartCount();
         view->QueueDeviceInfoRequests(TRUE);
         view->ReadPresetFromDevice(0);
@@ -536,7 +537,7 @@ protected:
         w.GetWindowText(text);
         return text;
     }
-    bool BarFull() const { return view->m_progress.GetPos() == view->m_progress.GetRangeUpper(); }
+    bool BarFull() const { return view->Progress().GetPos() == view->Progress().GetRangeUpper(); }
     ds::CSimImage& Sim() { return m_device.Processor().Image(); }
     bool m_plugged = false;
     void ExpectLiveEqualsSim(int simProgram)
@@ -618,12 +619,12 @@ TEST_F(DSP827TransfersTest, TransfersQueueTheirFramesWithProgressMarks)
         ASSERT_EQ(seen.size(), c.want.size());
         for (size_t i = 0; i < seen.size(); ++i)
             EXPECT_EQ(seen[i], c.want[i]) << i;
-        EXPECT_EQ(view->m_progress.GetRangeUpper(), c.want.back().pos);
-        EXPECT_EQ(view->m_progress.GetPos(), 0);
+        EXPECT_EQ(view->Progress().GetRangeUpper(), c.want.back().pos);
+        EXPECT_EQ(view->Progress().GetPos(), 0);
         EXPECT_EQ(lineb::g_bulkTransferActive.load(), 1);
-        EXPECT_TRUE(view->m_pTransferDlg->IsWindowVisible());
+        EXPECT_TRUE(view->TransferWindow()->IsWindowVisible());
         EXPECT_EQ(lineb::g_deviceConnected.load(), c.deviceConnected);
-        view->m_pTransferDlg->HideProgress();
+        view->TransferWindow()->HideProgress();
     }
 }
 
@@ -644,8 +645,8 @@ TEST_F(DSP827TransfersTest, TheLiveReadAfterConnectingFillsImageModelAndForm)
         EXPECT_EQ(model->GetOutputChannel(i)->IsChannelOn(), 1) << i;
     }
     // The name's 16 bytes as they stand, blanks included.
-    EXPECT_EQ(Text(view->m_editName), "DSPSIM DEMO  ");
-    EXPECT_EQ(Text(view->m_labelModel), "DSP827:DSPSIM DEMO    ");
+    EXPECT_EQ(Text(view->NameEdit()), "DSPSIM DEMO  ");
+    EXPECT_EQ(Text(view->ModelLabel()), "DSP827:DSPSIM DEMO    ");
     EXPECT_TRUE(boxes.empty());
 
     std::filesystem::create_directories(SCREENSHOT_DIR);
@@ -675,7 +676,7 @@ TEST_F(DSP827TransfersTest, AProgramReadBecomesLiveAndSendsArriveByteExact)
     ASSERT_TRUE(PumpUntil([&] { return lineb::g_deviceConnected.load() == 1; }, 20000));
     ExpectLiveEqualsSim(3);
     EXPECT_EQ(view->GetDSP827Doc()->GetModel()->GetOutputChannel(2)->GetGain(), 41);
-    EXPECT_EQ(Text(view->m_editName), "PROGRAM THREE");
+    EXPECT_EQ(Text(view->NameEdit()), "PROGRAM THREE");
 
     for (BOOL storeFirst : {TRUE, FALSE}) {
         SCOPED_TRACE(storeFirst);
@@ -754,7 +755,7 @@ TEST_F(DSP827TransfersTest, WithTheLinkClosedTransfersQueueNothing)
             EXPECT_EQ(boxes[0], "Connection failure!");
         }
         EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
-        EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+        EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
     }
     // Connected, a program number outside the image queues nothing either.
     Connect();
@@ -772,8 +773,8 @@ TEST_F(DSP827TransfersTest, RepliesReachLampsPositionsEffectAndNames)
     for (int i = 0; i < lineb::kOutputCount; ++i)
         lineb::g_outputLevelCodes[i] = i == 2 ? 16 + 5 : 0;
     view->SendMessage(lineb::WM_STATUS_LEVELS, 0, 0);
-    EXPECT_TRUE(view->m_lamps[2].IsLit(0));
-    EXPECT_FALSE(view->m_lamps[1].IsLit(0));
+    EXPECT_TRUE(view->Strips().m_lamps[2].IsLit(0));
+    EXPECT_FALSE(view->Strips().m_lamps[1].IsLit(0));
 
     lineb::g_positionBlock[48] = 7;
     view->Delays().m_btnPosition[1].SetState(TRUE);
@@ -814,22 +815,22 @@ TEST_F(DSP827TransfersTest, RepliesReachLampsPositionsEffectAndNames)
         std::memset(lineb::g_liveProgram.name, 0, lineb::kNameSize);
         std::memcpy(lineb::g_liveProgram.name, n.field.data(), n.field.size());
         view->ShowLiveProgramName();
-        EXPECT_EQ(Text(view->m_editName), n.edit);
-        EXPECT_EQ(Text(view->m_labelModel), n.label);
+        EXPECT_EQ(Text(view->NameEdit()), n.edit);
+        EXPECT_EQ(Text(view->ModelLabel()), n.label);
     }
 
     // The form's reset after a disconnect.
     lineb::g_bulkTransferActive = 1;
     lineb::g_deviceConnected = 1;
-    view->m_progress.SetRange(0, 10);
-    view->m_progress.SetPos(7);
+    view->Progress().SetRange(0, 10);
+    view->Progress().SetPos(7);
     EXPECT_TRUE(view->CloseSerialLink());
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
     EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
-    EXPECT_EQ(view->m_progress.GetPos(), 0);
-    EXPECT_EQ(Text(view->m_editName), "");
-    EXPECT_EQ(Text(view->m_labelModel), lineb::g_modelName);
-    for (const lineb::CSLamp& lamp : view->m_lamps)
+    EXPECT_EQ(view->Progress().GetPos(), 0);
+    EXPECT_EQ(Text(view->NameEdit()), "");
+    EXPECT_EQ(Text(view->ModelLabel()), lineb::g_modelName);
+    for (const lineb::CSLamp& lamp : view->Strips().m_lamps)
         EXPECT_FALSE(lamp.IsLit(0));
 }
 
@@ -861,7 +862,7 @@ TEST_F(DSP827TransfersTest, FaultsOnAReadOrASendEndAsTheLinkDecides)
         }
         {
             // The worker's next frame is the transfer's first.
-            std::lock_guard lock(g_sendQueueLock);
+            std::lock_guard lock(SendQueueLockForTests());
             view->m_command.ClearQueue();
             m_device.Processor().ArmFault(ds::SSimFault::AtFrame(c.kind, c.frame));
             lineb::g_deviceConnected = 1;
@@ -883,8 +884,8 @@ TEST_F(DSP827TransfersTest, FaultsOnAReadOrASendEndAsTheLinkDecides)
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
             EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
-            EXPECT_LT(view->m_progress.GetPos(), view->m_progress.GetRangeUpper());
-            EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+            EXPECT_LT(view->Progress().GetPos(), view->Progress().GetRangeUpper());
+            EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
             EXPECT_EQ(view->m_command.GetQueueCount(), 0);
         }
         m_device.Processor().ClearFaults();

@@ -16,6 +16,7 @@
 #include "lineb/ui/DSP827View.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "model/KTV_OutData.h"
 #include "model/LinkState.h"
 #include "model/UiLanguage.h"
@@ -99,7 +100,7 @@ protected:
     {
         return testsupport::PumpUntil(
             [&] {
-                std::lock_guard lock(g_sendQueueLock);
+                std::lock_guard lock(SendQueueLockForTests());
                 return view->m_command.GetQueueCount() == 0 && lineb::g_bulkTransferActive.load() == 0;
             },
             ms);

@@ -77,7 +77,7 @@ protected:
         EXPECT_EQ(Out(o)->GetMixLevel1(), kMixingLooks[o].mix);
         EXPECT_EQ(Out(o)->IsChannelOn(), on);
         // The strip shows what the output now has.
-        EXPECT_EQ(view->m_spinVolume[o].GetPos(), from.gain);
+        EXPECT_EQ(view->Strips().m_spinVolume[o].GetPos(), from.gain);
     }
     void Select(int o)
     {
@@ -126,7 +126,7 @@ protected:
     {
         std::vector<int> on;
         for (int o = 0; o < lineb::kOutputCount; ++o)
-            if (view->m_btnOutputName[o].GetState())
+            if (view->Strips().m_btnOutputName[o].GetState())
                 on.push_back(o);
         return on;
     }
@@ -271,7 +271,7 @@ TEST_F(DSP827MixingTest, PairLinksMuteTheReferenceCopyItOntoThePartnerRestoreBot
         if (pair < 2) {
             EXPECT_EQ(ProcessorOn(r), on[r]);
         }
-        EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+        EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
 
         // Pressed again: apart, the settings kept, nothing sent.
         const std::size_t unlinked = LogSize();
@@ -318,7 +318,7 @@ TEST_F(DSP827MixingTest, LinkAllMutesCopiesTheReferenceEverywhereRestoresAndIsUn
     const std::size_t from = LogSize();
     PressAndAnswer<lineb::CAll_Link_Dlg>(2250, 2251 + r);
     // The sixth block's end mark opens the transfer window.
-    EXPECT_TRUE(view->m_pTransferDlg->IsWindowVisible());
+    EXPECT_TRUE(view->TransferWindow()->IsWindowVisible());
     EXPECT_EQ(Groups(), std::vector<int>(lineb::kOutputCount, r));
     for (int o = 0; o < lineb::kOutputCount; ++o)
         ExpectTook(o, r, on[o]);
@@ -334,7 +334,7 @@ TEST_F(DSP827MixingTest, LinkAllMutesCopiesTheReferenceEverywhereRestoresAndIsUn
         want.push_back({false, o, on[o]});
     ASSERT_TRUE(PumpUntil([&] { return OutputFrames(from).size() >= want.size(); }, 20000));
     ASSERT_TRUE(Settle());
-    ASSERT_TRUE(PumpUntil([&] { return !view->m_pTransferDlg->IsWindowVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !view->TransferWindow()->IsWindowVisible(); }, 5000));
     ui.Advance(300);
     EXPECT_EQ(OutputFrames(from), want);
     for (int o = 0; o < lineb::kOutputCount; ++o)
@@ -354,7 +354,7 @@ TEST_F(DSP827MixingTest, LinkAllMutesCopiesTheReferenceEverywhereRestoresAndIsUn
     // Linked again, a program read's full refresh leaves every output alone.
     PressAndAnswer<lineb::CAll_Link_Dlg>(2250, 2251);
     ASSERT_TRUE(Settle());
-    ASSERT_TRUE(PumpUntil([&] { return !view->m_pTransferDlg->IsWindowVisible(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !view->TransferWindow()->IsWindowVisible(); }, 5000));
     view->RefreshAllControls();
     EXPECT_EQ(Groups(), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_TRUE(LinkKeysOn().empty());
@@ -375,7 +375,7 @@ TEST_F(DSP827MixingTest, WithTheLinkClosedLinkingChangesTheModelAndTheFormOnly)
     for (int o = 0; o < lineb::kOutputCount; ++o)
         ExpectTook(o, 5, on[o]);
     EXPECT_EQ(view->m_command.GetQueueCount(), 0);
-    EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+    EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
 }
 
@@ -418,10 +418,10 @@ TEST_F(DSP827MixingTest, TheHiddenGroupCombosJoinTheirOutputOnceGivenEntries)
 TEST_F(DSP827MixingTest, AStripRefreshBringsAGainOutsideTheFaderInWithoutABox)
 {
     Out(1)->SetGain(75);
-    view->RefreshOutputStrip(1);
+    view->Strips().RefreshOutputStrip(1);
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(view->m_spinVolume[1].GetPos(), 60);
-    EXPECT_EQ(view->m_sliderVolume[1].GetInvertedPos(), 60);
+    EXPECT_EQ(view->Strips().m_spinVolume[1].GetPos(), 60);
+    EXPECT_EQ(view->Strips().m_sliderVolume[1].GetInvertedPos(), 60);
 }
 
 // ---------------------------------------------------------------- the window
@@ -446,17 +446,17 @@ TEST_F(DSP827MixingTest, APressOnTheSurfaceDragsTheMainWindowAPressOnAControlDoe
     view->GetWindowRect(&formRect);
     const CPoint inset = formRect.TopLeft() - mainRect.TopLeft();
     CRect keyRect;
-    view->m_btnPolarity[0].GetClientRect(&keyRect);
+    view->Strips().m_btnPolarity[0].GetClientRect(&keyRect);
     CRect editRect;
-    view->m_editVolume[0].GetClientRect(&editRect);
+    view->Strips().m_editVolume[0].GetClientRect(&editRect);
     struct {
         const char* what;
         CWnd* target;
         CPoint at;
         bool moves;
     } cases[] = {{"surface", view, surface, true},
-                 {"key", &view->m_btnPolarity[0], keyRect.CenterPoint(), false},
-                 {"edit", &view->m_editVolume[0], editRect.CenterPoint(), false}};
+                 {"key", &view->Strips().m_btnPolarity[0], keyRect.CenterPoint(), false},
+                 {"edit", &view->Strips().m_editVolume[0], editRect.CenterPoint(), false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CRect before;

@@ -28,7 +28,7 @@ protected:
     }
     void Select(int output)
     {
-        view->m_graph.ShowOutputChannel(output);
+        view->Graph().ShowOutputChannel(output);
         page->ShowOutput(output);
         view->Crossover().Refresh();
         ui.RunUntilIdle();

@@ -52,7 +52,7 @@ protected:
     bool TransferOver()
     {
         return PumpUntil(
-            [&] { return lineb::g_bulkTransferActive.load() == 0 && !view->m_pTransferDlg->IsWindowVisible(); },
+            [&] { return lineb::g_bulkTransferActive.load() == 0 && !view->TransferWindow()->IsWindowVisible(); },
             20000);
     }
     static bool Same(std::span<const BYTE> a, const BYTE* b) { return std::equal(a.begin(), a.end(), b); }
@@ -92,7 +92,7 @@ TEST_F(DSP827ProgramListLinkTest, StoreRecallAndDeleteReachTheProcessorsProgram)
     m_list.m_editName.SetWindowText("Road");
     Key(CProgramDlg::kStoreButton);
     // The transfer window holds the list while the program goes.
-    EXPECT_TRUE(view->m_pTransferDlg->IsWindowVisible());
+    EXPECT_TRUE(view->TransferWindow()->IsWindowVisible());
     EXPECT_FALSE(m_list.IsWindowEnabled());
     ASSERT_TRUE(TransferOver());
     ASSERT_TRUE(Settle());
@@ -107,7 +107,7 @@ TEST_F(DSP827ProgramListLinkTest, StoreRecallAndDeleteReachTheProcessorsProgram)
             EXPECT_TRUE(Same(image.Block(kProgram, lineb::kBlockOutput, o), lineb::g_liveProgram.output[o])) << o;
     }
     CString label;
-    view->m_labelModel.GetWindowText(label);
+    view->ModelLabel().GetWindowText(label);
     EXPECT_NE(label.Find("Road"), -1);
 
     // Changed here only, then program 3 recalled: the processor's program
@@ -124,10 +124,10 @@ TEST_F(DSP827ProgramListLinkTest, StoreRecallAndDeleteReachTheProcessorsProgram)
     ASSERT_TRUE(PumpUntil([&] { return lineb::g_deviceConnected.load() == 1; }, 20000));
     EXPECT_EQ(m_device.Processor().Image().CurrentPreset(), kProgram);
     EXPECT_EQ(Out(2)->GetEffectiveGain(), 17);
-    EXPECT_EQ(view->m_spinVolume[2].GetPos(), 17);
+    EXPECT_EQ(view->Strips().m_spinVolume[2].GetPos(), 17);
     EXPECT_EQ(Out(4)->GetDelay(), 480);
     CString shown;
-    view->m_editName.GetWindowText(shown);
+    view->NameEdit().GetWindowText(shown);
     EXPECT_EQ(shown, "Road");
 
     // Deleted: the name goes, here and at the processor; the settings stay

@@ -34,7 +34,7 @@ public:
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
         ASSERT_TRUE(WaitDsp827LiveRead(view))
             << lineb::g_deviceConnected.load() << lineb::g_bulkTransferActive.load()
-            << view.m_pTransferDlg->IsWindowVisible() << view.IsConnected() << m_device.Processor().Log().size();
+            << view.TransferWindow()->IsWindowVisible() << view.IsConnected() << m_device.Processor().Log().size();
     }
 
     CFakeHidBackendScope m_backend;

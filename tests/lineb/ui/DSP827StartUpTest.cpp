@@ -108,7 +108,7 @@ TEST_F(DSP827StartUpTest, FramesAtTheOriginWithTheEmptyForm)
     EXPECT_EQ(view->GetTemplate()->units, CRect(0, 0, 786, 378));
     EXPECT_EQ(view->GetTemplate()->fontFace, "Arial");
     EXPECT_EQ(view->GetTemplate()->pointSize, 8);
-    EXPECT_EQ(lineb::g_pTransferProgress.load(), &view->m_progress);
+    EXPECT_EQ(lineb::g_pTransferProgress.load(), &view->Progress());
 
     CDC* dc = view->GetDC();
     EXPECT_EQ(dc->GetDeviceCaps(LOGPIXELSX), 96);
@@ -151,19 +151,19 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheFirstOutputsCurveKeepsItsTransferWindow
 
     // The curve display: the first output of the document's model, chosen
     // at start-up.
-    EXPECT_EQ(view->m_graph.GetMode(), CFStatic::modeOutput);
-    EXPECT_EQ(view->m_graph.GetOutputIndex(), 0);
+    EXPECT_EQ(view->Graph().GetMode(), CFStatic::modeOutput);
+    EXPECT_EQ(view->Graph().GetOutputIndex(), 0);
     EXPECT_EQ(view->GetCurrentOutput(), 0);
-    CRect plot = view->m_graph.GetPlotRect();
+    CRect plot = view->Graph().GetPlotRect();
     EXPECT_EQ(plot.left, 35);
     CKTV_OutData* out = view->GetDSP827Doc()->GetModel()->GetOutputChannel(0);
     EXPECT_TRUE(plot.PtInRect(out->GetEq().GetAt(10)->GetHandleRect().CenterPoint()));
 
     // The transfer window: made, hidden, owned by the form.
-    ASSERT_NE(view->m_pTransferDlg, nullptr);
-    EXPECT_EQ(lineb::g_pTransferDlg, view->m_pTransferDlg.get());
-    EXPECT_TRUE(view->m_pTransferDlg->GetSafeHwnd());
-    EXPECT_FALSE(view->m_pTransferDlg->IsWindowVisible());
+    ASSERT_NE(view->TransferWindow(), nullptr);
+    EXPECT_EQ(lineb::g_pTransferDlg, view->TransferWindow());
+    EXPECT_TRUE(view->TransferWindow()->GetSafeHwnd());
+    EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
 
     // The link's end of a transfer clears the flag the window blinks by.
     lineb::g_bulkTransferActive = 1;
@@ -173,16 +173,16 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheFirstOutputsCurveKeepsItsTransferWindow
     // Enter and Escape take the focus to the form and close nothing; so
     // does a press on the curve display.
     for (UINT vk : {VK_RETURN, VK_ESCAPE}) {
-        view->m_graph.SetFocus();
-        ui.Key(&view->m_graph, vk);
+        view->Graph().SetFocus();
+        ui.Key(&view->Graph(), vk);
         ui.RunUntilIdle();
         EXPECT_EQ(CWnd::GetFocus(), view) << vk;
         EXPECT_EQ(lineb::g_pMainView.load(), view) << vk;
     }
-    ui.Click(&view->m_graph, CPoint(300, 60));
+    ui.Click(&view->Graph(), CPoint(300, 60));
     ui.RunUntilIdle();
     EXPECT_NE(App().m_pMainWnd, nullptr);
-    view->m_editVolume[2].SetFocus();
+    view->Strips().m_editVolume[2].SetFocus();
     ui.Click(view, CPoint(30, 100));
     ui.RunUntilIdle();
     EXPECT_EQ(CWnd::GetFocus(), view);
@@ -191,13 +191,13 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheFirstOutputsCurveKeepsItsTransferWindow
     // frames, and from the page's last gain back to the first volume. An
     // edit on the tab stands for the page here.
     CEdit lastGain;
-    ASSERT_TRUE(lastGain.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 30, 60, 50), &view->m_tab, 5030));
+    ASSERT_TRUE(lastGain.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(10, 30, 60, 50), &view->Tab(), 5030));
     struct {
         CWnd* from;
         CWnd* to;
-    } const tabs[] = {{&view->Delays().m_editDelay[5], &view->m_tab},
-                      {&view->m_tab, &lastGain},
-                      {&lastGain, &view->m_editVolume[0]}};
+    } const tabs[] = {{&view->Delays().m_editDelay[5], &view->Tab()},
+                      {&view->Tab(), &lastGain},
+                      {&lastGain, &view->Strips().m_editVolume[0]}};
     for (const auto& t : tabs) {
         t.from->SetFocus();
         ui.Key(t.from, VK_TAB);
@@ -208,13 +208,13 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheFirstOutputsCurveKeepsItsTransferWindow
 
     // The tab's fourth entry is no output: choosing it keeps the one shown.
     for (const char* label : {"1", "2", "3", "4"})
-        view->m_tab.InsertItem(view->m_tab.GetItemCount(), label);
-    view->m_tab.SetCurSel(0);
+        view->Tab().InsertItem(view->Tab().GetItemCount(), label);
+    view->Tab().SetCurSel(0);
     CRect fourth;
-    ASSERT_TRUE(view->m_tab.GetItemRect(3, &fourth));
-    ui.Click(&view->m_tab, fourth.CenterPoint());
+    ASSERT_TRUE(view->Tab().GetItemRect(3, &fourth));
+    ui.Click(&view->Tab(), fourth.CenterPoint());
     ui.RunUntilIdle();
-    EXPECT_EQ(view->m_tab.GetCurSel(), 0);
+    EXPECT_EQ(view->Tab().GetCurSel(), 0);
     EXPECT_EQ(view->GetCurrentOutput(), 0);
 
     // The background picture by language: where the two differ, the form
@@ -230,7 +230,7 @@ TEST_F(DSP827StartUpTest, TheFormShowsTheFirstOutputsCurveKeepsItsTransferWindow
                 differs = QPoint(x, y);
     ASSERT_GE(differs.x(), 0);
     // The connect key stands on the pictures' top row.
-    view->m_btnConnect.ShowWindow(SW_HIDE);
+    view->ConnectKey().ShowWindow(SW_HIDE);
     for (bool cn : {true, false}) {
         SetChineseUi(cn);
         view->Invalidate();

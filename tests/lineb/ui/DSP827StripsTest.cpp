@@ -88,9 +88,9 @@ protected:
     void ExpectVolumeShown(int n, int code, const char* text)
     {
         SCOPED_TRACE("output " + std::to_string(n));
-        EXPECT_EQ(view->m_spinVolume[n].GetPos(), code);
-        EXPECT_EQ(Text(view->m_editVolume[n]), text);
-        EXPECT_EQ(view->m_sliderVolume[n].GetInvertedPos(), code);
+        EXPECT_EQ(view->Strips().m_spinVolume[n].GetPos(), code);
+        EXPECT_EQ(Text(view->Strips().m_editVolume[n]), text);
+        EXPECT_EQ(view->Strips().m_sliderVolume[n].GetInvertedPos(), code);
     }
 
     lineb::CDSP827View* view = nullptr;
@@ -114,18 +114,18 @@ TEST_F(DSP827StripsTest, OnSwitchesStayWithTheirOutputPolarityShowsOnThePartners
     const BOOL was0 = Out(0)->IsChannelOn() != 0;
     const UINT picture[2] = {236, 235};  // off, on
     CRect r;
-    view->m_btnOutputOn[1].GetClientRect(&r);
-    ui.Click(&view->m_btnOutputOn[1], r.CenterPoint());
+    view->Strips().m_btnOutputOn[1].GetClientRect(&r);
+    ui.Click(&view->Strips().m_btnOutputOn[1], r.CenterPoint());
     ui.RunUntilIdle();
     EXPECT_EQ(Out(1)->IsChannelOn() != 0, !was1);
-    EXPECT_EQ(view->m_btnOutputOn[1].GetState() != FALSE, !was1);
-    EXPECT_EQ(view->m_btnOutputOn[1].ShownBitmap(), picture[!was1]);
+    EXPECT_EQ(view->Strips().m_btnOutputOn[1].GetState() != FALSE, !was1);
+    EXPECT_EQ(view->Strips().m_btnOutputOn[1].ShownBitmap(), picture[!was1]);
     EXPECT_EQ(Out(0)->IsChannelOn() != 0, was0);
-    EXPECT_EQ(view->m_btnOutputOn[0].ShownBitmap(), picture[was0]);
+    EXPECT_EQ(view->Strips().m_btnOutputOn[0].ShownBitmap(), picture[was0]);
     EXPECT_NE(Out(1)->GetLevelDirty(), 0);
     Command(6053);
     EXPECT_EQ(Out(1)->IsChannelOn() != 0, was1);
-    EXPECT_EQ(view->m_btnOutputOn[1].ShownBitmap(), picture[was1]);
+    EXPECT_EQ(view->Strips().m_btnOutputOn[1].ShownBitmap(), picture[was1]);
     EXPECT_EQ(Out(0)->IsChannelOn() != 0, was0);
 
     // Polarity of output 0: its key and its partner's (by the copied value)
@@ -133,14 +133,14 @@ TEST_F(DSP827StripsTest, OnSwitchesStayWithTheirOutputPolarityShowsOnThePartners
     Command(1944);
     EXPECT_EQ(Out(0)->GetPolarity(), 1);
     EXPECT_EQ(Out(1)->GetPolarity(), 1);
-    EXPECT_TRUE(view->m_btnPolarity[0].GetState());
-    EXPECT_TRUE(view->m_btnPolarity[1].GetState());
-    EXPECT_FALSE(view->m_btnPolarity[2].GetState());
+    EXPECT_TRUE(view->Strips().m_btnPolarity[0].GetState());
+    EXPECT_TRUE(view->Strips().m_btnPolarity[1].GetState());
+    EXPECT_FALSE(view->Strips().m_btnPolarity[2].GetState());
     EXPECT_EQ(Out(1)->IsChannelOn() != 0, was1);
     Command(1945);
     EXPECT_EQ(Out(0)->GetPolarity(), 0);
-    EXPECT_FALSE(view->m_btnPolarity[0].GetState());
-    EXPECT_FALSE(view->m_btnPolarity[1].GetState());
+    EXPECT_FALSE(view->Strips().m_btnPolarity[0].GetState());
+    EXPECT_FALSE(view->Strips().m_btnPolarity[1].GetState());
 }
 
 TEST_F(DSP827StripsTest, SpinEditAndFaderAgreeClampTypedValuesAndShowTheLinkedOutputs)
@@ -163,17 +163,17 @@ TEST_F(DSP827StripsTest, SpinEditAndFaderAgreeClampTypedValuesAndShowTheLinkedOu
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.how);
         if (c.typed) {
-            view->m_editVolume[2].SetFocus();
+            view->Strips().m_editVolume[2].SetFocus();
             ui.RunUntilIdle();
-            view->m_editVolume[2].SetSel(0, -1);
-            ui.Type(&view->m_editVolume[2], c.typed);
+            view->Strips().m_editVolume[2].SetSel(0, -1);
+            ui.Type(&view->Strips().m_editVolume[2], c.typed);
             ui.RunUntilIdle();
             view->SetFocus();  // the edit commits as it loses the focus
         } else if (std::string(c.how) == "spin") {
-            view->m_spinVolume[2].SetPos(c.set);
+            view->Strips().m_spinVolume[2].SetPos(c.set);
             Command(8642);
         } else {
-            view->m_sliderVolume[2].SetInvertedPos(c.set);
+            view->Strips().m_sliderVolume[2].SetInvertedPos(c.set);
             view->SendMessage(WM_BITMAPSLIDER_MOVING, 8652);
         }
         ui.RunUntilIdle();
@@ -195,7 +195,7 @@ TEST_F(DSP827StripsTest, SpinEditAndFaderAgreeClampTypedValuesAndShowTheLinkedOu
 TEST_F(DSP827StripsTest, AFaderDragSetsTheGainAtEveryStepAndItsReleaseFocusesTheEdit)
 {
     lineb::g_deviceConnected = 1;
-    lineb::CBitmapSlider& fader = view->m_sliderVolume[5];
+    lineb::CBitmapSlider& fader = view->Strips().m_sliderVolume[5];
     CRect r;
     fader.GetClientRect(&r);
     const int x = r.CenterPoint().x;
@@ -209,13 +209,13 @@ TEST_F(DSP827StripsTest, AFaderDragSetsTheGainAtEveryStepAndItsReleaseFocusesThe
         ui.RunUntilIdle();
         EXPECT_EQ(Out(5)->GetGain(), fader.GetInvertedPos());
         EXPECT_NE(Out(5)->GetLevelDirty(), 0);
-        EXPECT_EQ(view->m_spinVolume[5].GetPos(), fader.GetInvertedPos());
-        EXPECT_NE(CWnd::GetFocus(), &view->m_editVolume[5]);
+        EXPECT_EQ(view->Strips().m_spinVolume[5].GetPos(), fader.GetInvertedPos());
+        EXPECT_NE(CWnd::GetFocus(), &view->Strips().m_editVolume[5]);
     }
     ui.MouseUp(&fader, CPoint(x, fader.PosToPixel(fader.GetRangeMax() - 30)));
     ui.RunUntilIdle();
     EXPECT_EQ(Out(5)->GetGain(), fader.GetInvertedPos());
-    EXPECT_EQ(CWnd::GetFocus(), &view->m_editVolume[5]);
+    EXPECT_EQ(CWnd::GetFocus(), &view->Strips().m_editVolume[5]);
 }
 
 TEST_F(DSP827StripsTest, TheMasterStripSwitchesTheMusicInputOnOnlyForANewValue)
@@ -223,69 +223,69 @@ TEST_F(DSP827StripsTest, TheMasterStripSwitchesTheMusicInputOnOnlyForANewValue)
     CMusic_InData* music = Music();
     const int start = music->GetEffectiveGain();
     // Switched off by its key (on first, if need be).
-    if (!view->m_btnMasterOn.GetState())
+    if (!view->Strips().m_btnMasterOn.GetState())
         Command(2280);
     ASSERT_TRUE(music->IsChannelOn());
     Command(2280);
-    EXPECT_FALSE(view->m_btnMasterOn.GetState());
+    EXPECT_FALSE(view->Strips().m_btnMasterOn.GetState());
     EXPECT_FALSE(music->IsChannelOn());
 
     // The same value by spin or fader: still off.
-    view->m_spinMaster.SetPos(start);
+    view->Strips().m_spinMaster.SetPos(start);
     Command(2226);
     view->SendMessage(WM_BITMAPSLIDER_MOVING, 2227);
     EXPECT_FALSE(music->IsChannelOn());
-    EXPECT_FALSE(view->m_btnMasterOn.GetState());
+    EXPECT_FALSE(view->Strips().m_btnMasterOn.GetState());
 
     // A new value by the spin: on again, fader along.
-    view->m_spinMaster.SetPos(30);
+    view->Strips().m_spinMaster.SetPos(30);
     Command(2226);
     EXPECT_EQ(music->GetGain(), 30);
     EXPECT_TRUE(music->IsChannelOn());
-    EXPECT_TRUE(view->m_btnMasterOn.GetState());
-    EXPECT_EQ(view->m_sliderMaster.GetInvertedPos(), 30);
+    EXPECT_TRUE(view->Strips().m_btnMasterOn.GetState());
+    EXPECT_EQ(view->Strips().m_sliderMaster.GetInvertedPos(), 30);
 
     // By the fader, released: spin along, focus to the master edit.
     Command(2280);
     ASSERT_FALSE(music->IsChannelOn());
-    view->m_sliderMaster.SetInvertedPos(45);
+    view->Strips().m_sliderMaster.SetInvertedPos(45);
     view->SendMessage(WM_BITMAPSLIDER_MOVED, 2227);
     EXPECT_EQ(music->GetGain(), 45);
     EXPECT_TRUE(music->IsChannelOn());
-    EXPECT_TRUE(view->m_btnMasterOn.GetState());
-    EXPECT_EQ(view->m_spinMaster.GetPos(), 45);
-    EXPECT_EQ(Text(view->m_editMaster), "-15dB");
-    EXPECT_EQ(CWnd::GetFocus(), &view->m_editMaster);
+    EXPECT_TRUE(view->Strips().m_btnMasterOn.GetState());
+    EXPECT_EQ(view->Strips().m_spinMaster.GetPos(), 45);
+    EXPECT_EQ(Text(view->Strips().m_editMaster), "-15dB");
+    EXPECT_EQ(CWnd::GetFocus(), &view->Strips().m_editMaster);
 }
 
 TEST_F(DSP827StripsTest, LineKeysOfOtherOutputsToggleTheirCurveTheSelectedOnesStaysOn)
 {
     ASSERT_EQ(view->GetCurrentOutput(), 0);
-    EXPECT_TRUE(view->m_btnLine[0].GetState());
+    EXPECT_TRUE(view->Strips().m_btnLine[0].GetState());
     for (UINT id : {2103u, 6063u}) {
         Command(id);
         EXPECT_EQ(lineb::g_lineFlags[0], 0) << id;
-        EXPECT_TRUE(view->m_btnLine[0].GetState()) << id;
+        EXPECT_TRUE(view->Strips().m_btnLine[0].GetState()) << id;
     }
     // Both ids of output 4's key, each a toggle.
     Command(2107);
     EXPECT_NE(lineb::g_lineFlags[4], 0);
-    EXPECT_TRUE(view->m_btnLine[4].GetState());
+    EXPECT_TRUE(view->Strips().m_btnLine[4].GetState());
     Command(6067);
     EXPECT_EQ(lineb::g_lineFlags[4], 0);
-    EXPECT_FALSE(view->m_btnLine[4].GetState());
+    EXPECT_FALSE(view->Strips().m_btnLine[4].GetState());
 
     // Output 2's curve kept on while another is selected; selecting it and
     // leaving it again gives back its own flag.
     Command(2105);
     Command(6704);
-    EXPECT_TRUE(view->m_btnLine[1].GetState());
+    EXPECT_TRUE(view->Strips().m_btnLine[1].GetState());
     EXPECT_EQ(lineb::g_lineFlags[1], 0);
     Command(6705);
-    EXPECT_FALSE(view->m_btnLine[1].GetState());
-    EXPECT_TRUE(view->m_btnLine[2].GetState());
+    EXPECT_FALSE(view->Strips().m_btnLine[1].GetState());
+    EXPECT_TRUE(view->Strips().m_btnLine[2].GetState());
     Command(6703);
-    EXPECT_TRUE(view->m_btnLine[2].GetState());
+    EXPECT_TRUE(view->Strips().m_btnLine[2].GetState());
 }
 
 TEST_F(DSP827StripsTest, OutputsAreChosenByNameChannelKeyAndTabOnlyInUiModesOneAndTwo)
@@ -295,11 +295,11 @@ TEST_F(DSP827StripsTest, OutputsAreChosenByNameChannelKeyAndTabOnlyInUiModesOneA
         EXPECT_EQ(view->GetCurrentOutput(), n);
         EXPECT_EQ(lineb::g_selectedOutput, n);
         EXPECT_EQ(lineb::g_currentPage, 3);
-        EXPECT_EQ(view->m_graph.GetMode(), CFStatic::modeOutput);
-        EXPECT_EQ(view->m_graph.GetOutputIndex(), n);
+        EXPECT_EQ(view->Graph().GetMode(), CFStatic::modeOutput);
+        EXPECT_EQ(view->Graph().GetOutputIndex(), n);
         for (int i = 0; i < lineb::kOutputCount; ++i) {
-            EXPECT_EQ(view->m_btnChannel[i].GetState() != FALSE, i == n) << i;
-            EXPECT_EQ(view->m_btnOutputName[i].GetState() != FALSE, i == n) << i;
+            EXPECT_EQ(view->Strips().m_btnChannel[i].GetState() != FALSE, i == n) << i;
+            EXPECT_EQ(view->Strips().m_btnOutputName[i].GetState() != FALSE, i == n) << i;
         }
     };
     expectSelected(0);
@@ -310,17 +310,17 @@ TEST_F(DSP827StripsTest, OutputsAreChosenByNameChannelKeyAndTabOnlyInUiModesOneA
 
     // The tab, once it has entries: entry 3 keeps the output shown.
     for (const char* name : {"FL", "FR", "SL", "SR", "Center", "ULF"})
-        view->m_tab.InsertItem(view->m_tab.GetItemCount(), name);
+        view->Tab().InsertItem(view->Tab().GetItemCount(), name);
     auto tabTo = [&](int entry) {
-        view->m_tab.SetCurSel(entry);
-        NMHDR hdr{view->m_tab.m_hWnd, lineb::CDSP827View::kTabId, TCN_SELCHANGE};
+        view->Tab().SetCurSel(entry);
+        NMHDR hdr{view->Tab().m_hWnd, lineb::CDSP827View::kTabId, TCN_SELCHANGE};
         view->SendMessage(WM_NOTIFY, lineb::CDSP827View::kTabId, reinterpret_cast<LPARAM>(&hdr));
     };
     tabTo(1);
     expectSelected(1);
     tabTo(3);
     expectSelected(1);
-    EXPECT_EQ(view->m_tab.GetCurSel(), 1);
+    EXPECT_EQ(view->Tab().GetCurSel(), 1);
     tabTo(5);
     expectSelected(5);
 
@@ -344,21 +344,21 @@ TEST_F(DSP827StripsTest, ALinkedPairLightsBothNameKeysUnlessAllAreLinked)
 {
     view->Mixing().m_btnLink[0].SetState(TRUE);  // "link12"
     Command(6704);
-    EXPECT_TRUE(view->m_btnOutputName[0].GetState());
-    EXPECT_TRUE(view->m_btnOutputName[1].GetState());
+    EXPECT_TRUE(view->Strips().m_btnOutputName[0].GetState());
+    EXPECT_TRUE(view->Strips().m_btnOutputName[1].GetState());
     Command(6706);
-    EXPECT_FALSE(view->m_btnOutputName[0].GetState());
-    EXPECT_FALSE(view->m_btnOutputName[1].GetState());
-    EXPECT_TRUE(view->m_btnOutputName[3].GetState());
-    EXPECT_FALSE(view->m_btnOutputName[2].GetState());
+    EXPECT_FALSE(view->Strips().m_btnOutputName[0].GetState());
+    EXPECT_FALSE(view->Strips().m_btnOutputName[1].GetState());
+    EXPECT_TRUE(view->Strips().m_btnOutputName[3].GetState());
+    EXPECT_FALSE(view->Strips().m_btnOutputName[2].GetState());
 
     // "linkall": the name keys are left as they are.
     view->Mixing().m_btnLink[3].SetState(TRUE);
     Command(6703);
-    EXPECT_TRUE(view->m_btnOutputName[3].GetState());
-    EXPECT_FALSE(view->m_btnOutputName[0].GetState());
-    EXPECT_TRUE(view->m_btnChannel[0].GetState());
-    EXPECT_FALSE(view->m_btnChannel[3].GetState());
+    EXPECT_TRUE(view->Strips().m_btnOutputName[3].GetState());
+    EXPECT_FALSE(view->Strips().m_btnOutputName[0].GetState());
+    EXPECT_TRUE(view->Strips().m_btnChannel[0].GetState());
+    EXPECT_FALSE(view->Strips().m_btnChannel[3].GetState());
 }
 
 TEST_F(DSP827StripsTest, DraggedCrossoverPointsShowTheirFrequencyOnTheSelectedOutputsFields)
@@ -417,24 +417,24 @@ TEST_F(DSP827StripsTest, TheFullRefreshShowsAChangedModelAndHoldsGainsOutOfRange
 
     view->RefreshAllControls();
     EXPECT_TRUE(boxes.empty());
-    EXPECT_FALSE(view->m_btnMasterOn.GetState());
-    EXPECT_EQ(view->m_spinMaster.GetPos(), 20);
-    EXPECT_EQ(view->m_sliderMaster.GetInvertedPos(), 20);
+    EXPECT_FALSE(view->Strips().m_btnMasterOn.GetState());
+    EXPECT_EQ(view->Strips().m_spinMaster.GetPos(), 20);
+    EXPECT_EQ(view->Strips().m_sliderMaster.GetInvertedPos(), 20);
     for (int n = 0; n < lineb::kOutputCount; ++n) {
         SCOPED_TRACE(n);
         const SOutput& o = want[n];
-        EXPECT_EQ(view->m_btnOutputOn[n].GetState() != FALSE, o.on != 0);
-        EXPECT_EQ(view->m_btnPolarity[n].GetState() != FALSE, o.polarity != 0);
+        EXPECT_EQ(view->Strips().m_btnOutputOn[n].GetState() != FALSE, o.on != 0);
+        EXPECT_EQ(view->Strips().m_btnPolarity[n].GetState() != FALSE, o.polarity != 0);
         const int shown = std::min(Out(n)->GetEffectiveGain(), 60);
-        EXPECT_EQ(view->m_spinVolume[n].GetPos(), shown);
-        EXPECT_EQ(view->m_sliderVolume[n].GetInvertedPos(), shown);
+        EXPECT_EQ(view->Strips().m_spinVolume[n].GetPos(), shown);
+        EXPECT_EQ(view->Strips().m_sliderVolume[n].GetInvertedPos(), shown);
         for (int row = 0; row < 4; ++row)
             EXPECT_EQ(view->Mixing().m_btnSourceMix[row][n].GetState() != FALSE, o.mix[row] != 0) << row;
         EXPECT_EQ(view->Delays().m_spinDelay[n].GetPos(), o.delay);
         // The selected output's and flagged outputs' curves are drawn.
-        EXPECT_EQ(view->m_btnLine[n].GetState() != FALSE, n == 2 || n == 4);
+        EXPECT_EQ(view->Strips().m_btnLine[n].GetState() != FALSE, n == 2 || n == 4);
     }
-    EXPECT_EQ(view->m_spinVolume[3].GetPos(), 60);
+    EXPECT_EQ(view->Strips().m_spinVolume[3].GetPos(), 60);
 }
 
 // ---------------------------------------------------------------- the processor
@@ -471,7 +471,7 @@ TEST_F(DSP827StripsLinkTest, AVolumeChangeReachesTheProcessorAsTheOutputsLevelFr
     Out(4)->SetDelay(0x0123);
     Out(4)->SetPolarity(1);
     m_device.Processor().ClearLog();
-    view->m_spinVolume[4].SetPos(38);
+    view->Strips().m_spinVolume[4].SetPos(38);
     Command(8644);
     auto levelFrame = [&]() -> const dspsim::SFrameRecord* {
         static dspsim::SFrameRecord found;

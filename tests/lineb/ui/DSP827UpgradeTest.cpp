@@ -31,6 +31,7 @@
 #include "link/CommLinkState.h"
 #include "link/FirmwareSteps.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "model/LinkState.h"
 #include "model/UiLanguage.h"
 #include "platform/base/Runtime.h"
@@ -650,7 +651,7 @@ TEST_F(DSP827UpgradeTest, AnIdentityNoticeLeftFromTheClosedLinkQueuesNothingInto
     PressUpdate();
     ASSERT_TRUE(PumpUntil([&] { return g_curIapStep.load() == kStepMcuData; }, 60000));
     {
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         std::memcpy(lineb::g_systemRecords.version, "LBB61-V1.00", 11);
     }
     view->SendMessage(lineb::WM_DEVICE_VERSION, 0, 0);

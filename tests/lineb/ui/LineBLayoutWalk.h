@@ -103,8 +103,8 @@ protected:
         Plug();
         view->OnConnectButton();
         ASSERT_TRUE(view->IsConnected());
-        ASSERT_TRUE(testsupport::PumpUntil([&] { return view->m_pTransferDlg->IsWindowVisible() != FALSE; }, 20000));
-        Check(*view->m_pTransferDlg, "transfer");
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return view->TransferWindow()->IsWindowVisible() != FALSE; }, 20000));
+        Check(*view->TransferWindow(), "transfer");
         ASSERT_TRUE(WaitDsp827LiveRead(*view));
         this->ui.RunUntilIdle();
 
@@ -125,7 +125,7 @@ protected:
                 out->GetLowPass()->SetFreq(12500, FALSE);
             }
             view->Crossover().Refresh();
-            view->m_graph.Redraw(-1);
+            view->Graph().Redraw(-1);
             this->ui.RunUntilIdle();
         }
         Check(frame, "form_crossover_moved");

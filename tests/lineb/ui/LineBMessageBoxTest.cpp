@@ -170,7 +170,7 @@ TEST_F(LineBQuestionTest, BypassAllAndTheModeSwitchDeclinedChangeNothingInEither
         EXPECT_EQ(shownButtons, c.buttons);
         EXPECT_FALSE(Out(0)->GetBand(12)->IsBypassed());
         EXPECT_EQ(Out(0)->GetBand(12)->GetGainPos(), 250);
-        EXPECT_FALSE(view->m_btnEqBypass.GetState());
+        EXPECT_FALSE(view->EqBypassKey().GetState());
 
         Ask([&] { PageCommand(page->EqModeButton()); }, IDCANCEL, EPress::kClick);
         ASSERT_EQ(asked.size(), 2u);
@@ -203,7 +203,7 @@ TEST_F(LineBQuestionTest, TheProgramListsDeleteCancelledKeepsTheNameAtTheProcess
     m_list.m_editName.SetWindowText("Mine");
     m_list.SendMessage(WM_COMMAND, MAKEWPARAM(CProgramDlg::kStoreButton, BN_CLICKED), 0);
     ASSERT_TRUE(PumpUntil(
-        [&] { return lineb::g_bulkTransferActive.load() == 0 && !view->m_pTransferDlg->IsWindowVisible(); }, 20000));
+        [&] { return lineb::g_bulkTransferActive.load() == 0 && !view->TransferWindow()->IsWindowVisible(); }, 20000));
     ASSERT_TRUE(Settle());
     std::string mine(16, '\0');
     std::memcpy(mine.data(), "Mine", 4);

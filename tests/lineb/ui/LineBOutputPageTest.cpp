@@ -45,12 +45,22 @@ public:
     CNoteHost* wnd = nullptr;
     // What the form's group reset does to the model, then the page reload.
     std::function<void()> reset;
+    // Runs of the link's queue open now; a frame queued outside one is
+    // marked as such.
+    int runs = 0;
 
+    void RunQueued(const std::function<void()>& steps) override
+    {
+        ++runs;
+        steps();
+        --runs;
+    }
     void MuteLinkGroup(int output, BOOL mute) override
     {
-        calls.push_back((mute ? "mute " : "restore ") + std::to_string(output));
+        calls.push_back(Unqueued() + (mute ? "mute " : "restore ") + std::to_string(output));
     }
-    void SendOutputBlock(int output) override { calls.push_back("block " + std::to_string(output)); }
+    void SendOutputBlock(int output) override { calls.push_back(Unqueued() + "block " + std::to_string(output)); }
+    std::string Unqueued() const { return runs > 0 ? "" : "unqueued "; }
     void ResetGroupEq() override
     {
         calls.push_back("reset");

@@ -83,13 +83,13 @@ TEST_F(LineBPicturesTest, TheFormsKeysByLanguageShowTheirPicturesAtTheirKeysSize
     // polarity, name and channel keys (the hidden ones too).
     std::vector<std::pair<UINT, CXPButton*>> keys = {
         {2246, &view->Delays().m_btnEditDelay}, {2247, &view->Mixing().m_btnLink[0]}, {2248, &view->Mixing().m_btnLink[1]},
-        {2250, &view->Mixing().m_btnLink[3]},   {8801, &view->m_btnProgram}, {8802, &view->m_btnSystem},
-        {8803, &view->m_btnReport},    {8804, &view->m_btnHelp},
+        {2250, &view->Mixing().m_btnLink[3]},   {8801, &view->ProgramKey()}, {8802, &view->SystemKey()},
+        {8803, &view->ReportKey()},    {8804, &view->HelpKey()},
     };
     for (UINT n = 0; n < lineb::kOutputCount; ++n) {
-        keys.push_back({1944 + n, &view->m_btnPolarity[n]});
-        keys.push_back({6703 + n, &view->m_btnOutputName[n]});
-        keys.push_back({8900 + n, &view->m_btnChannel[n]});
+        keys.push_back({1944 + n, &view->Strips().m_btnPolarity[n]});
+        keys.push_back({6703 + n, &view->Strips().m_btnOutputName[n]});
+        keys.push_back({8900 + n, &view->Strips().m_btnChannel[n]});
     }
     std::vector<std::string> faults;
     for (bool chinese : {false, true}) {

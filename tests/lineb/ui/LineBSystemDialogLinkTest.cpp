@@ -14,6 +14,7 @@
 #include "lineb/ui/SystemItemQueue.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "model/LinkState.h"
 #include "platform/base/SimClock.h"
 #include "platform/io/FakeHidBackend.h"
@@ -33,7 +34,7 @@ public:
     {
         if (!m_view->IsConnected())
             return;
-        std::lock_guard lock(g_sendQueueLock);
+        std::lock_guard lock(SendQueueLockForTests());
         m_view->m_pLink->Queue(lineb::BuildSystemFrame(item, arg));
     }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "W740Fixture.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/ModelLock.h"
 #include "model/PresetImage.h"
@@ -50,7 +51,7 @@ protected:
     }
     int QueueCount()
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         return view->m_link.m_command.GetQueueCount();
     }
     static std::vector<BYTE> LivePreset()

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "W740Fixture.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "model/FrameBuilders.h"
 #include "model/LinkState.h"
@@ -60,7 +61,7 @@ protected:
     }
     int QueueCount()
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         return view->m_link.m_command.GetQueueCount();
     }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "W740Fixture.h"
+#include "link/QueueLockForTests.h"
 #include "model/FrameBuilders.h"
 #include "model/KTV_Data.h"
 #include "model/KTV_OutData.h"
@@ -163,7 +164,7 @@ TEST_F(W740LinkTest, TweeterHighPassesRaisedOnReadBackAreSentToTheProcessor)
     // Once in step, a read-back that changes nothing sends nothing more.
     m_sim->ClearLog();
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         view->ReadPresetFromDevice(0);
     }
     ASSERT_TRUE(PumpUntil([&] { return g_bulkTransferActive == 0 && view->m_link.m_command.GetQueueCount() == 0; },

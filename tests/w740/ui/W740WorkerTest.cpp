@@ -16,6 +16,7 @@
 #include "W740Fixture.h"
 #include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
+#include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
 #include "link/ViewLink.h"
 #include "model/FrameBuilders.h"
@@ -77,7 +78,7 @@ protected:
     }
     int QueueCount()
     {
-        std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+        std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         return view->m_link.m_command.GetQueueCount();
     }
     bool InStep() { return g_deviceConnected == 1 && QueueCount() == 0 && g_bulkTransferActive == 0; }
@@ -234,7 +235,7 @@ TEST_F(W740WorkerTest, ReadBacksAndDisconnectsWhileTheProcessorAnswersAllFinish)
         // the view) among the device's records while the worker exchanges
         // frames under the queue lock.
         {
-            std::lock_guard<CCriticalSection> lock(g_sendQueueLock);
+            std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
             view->QueueDeviceInfoRequests(TRUE);
             view->ReadPresetFromDevice(0);
         }
