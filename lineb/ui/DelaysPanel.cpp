@@ -403,20 +403,12 @@ constexpr UINT kDelayManagerLookCn[6] = {3352, 3353, 3353, 3352, 3353, 3353};
 const char* const kDelayUnitsEn[] = {"Ms", "Cm", "In"};
 const char* const kDelayUnitsCn[] = {"毫秒", "厘米", "英寸"};
 
-template <typename TControls>
-void DelayBindAll(CDataExchange* pDX, UINT base, TControls& controls)
-{
-    UINT id = base;
-    for (auto& c : controls)
-        DDX_Control(pDX, id++, c);
-}
-
 }  // namespace
 
 void CDelaysPanel::BindPositions(CDataExchange* pDX)
 {
     DDX_Control(pDX, 2064, m_comboDelayUnit);
-    DelayBindAll(pDX, kPositionButtonBase, m_btnPosition);
+    DDX_ControlRun(pDX, kPositionButtonBase, m_btnPosition);
     DDX_Control(pDX, 2070, m_btnModeOpen);
     DDX_Control(pDX, 2071, m_btnModeSave);
     DDX_Control(pDX, 2072, m_labelPosition);
@@ -429,24 +421,24 @@ void CDelaysPanel::BindManagerKey(CDataExchange* pDX)
 
 void CDelaysPanel::BindUnitButtons(CDataExchange* pDX)
 {
-    DelayBindAll(pDX, kDelayUnitButtonBase, m_btnDelayUnit);
+    DDX_ControlRun(pDX, kDelayUnitButtonBase, m_btnDelayUnit);
 }
 
 void CDelaysPanel::BindEdits(CDataExchange* pDX)
 {
-    DelayBindAll(pDX, kDelayEditBase, m_editDelay);
+    DDX_ControlRun(pDX, kDelayEditBase, m_editDelay);
 }
 
 void CDelaysPanel::BindSpins(CDataExchange* pDX)
 {
-    DelayBindAll(pDX, LineBBuild().form.delaySpinBase, m_spinDelay);
+    DDX_ControlRun(pDX, LineBBuild().form.delaySpinBase, m_spinDelay);
 }
 
 void CDelaysPanel::BindSteps(CDataExchange* pDX)
 {
-    DelayBindAll(pDX, kDelayUpBase, m_btnDelayUp);
-    DelayBindAll(pDX, kDelayDownBase, m_btnDelayDown);
-    DelayBindAll(pDX, 8960, m_labelDelay);
+    DDX_ControlRun(pDX, kDelayUpBase, m_btnDelayUp);
+    DDX_ControlRun(pDX, kDelayDownBase, m_btnDelayDown);
+    DDX_ControlRun(pDX, 8960, m_labelDelay);
 }
 
 void CDelaysPanel::InitControls()

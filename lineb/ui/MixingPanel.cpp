@@ -48,32 +48,24 @@ struct SMixGroupEnd {
 };
 constexpr SMixGroupEnd kMixGroupEnds[] = {{3, 5}, {0, 1}, {1, 3}, {2, 5}};
 
-template <typename TControls>
-void MixBindAll(CDataExchange* pDX, UINT base, TControls& controls)
-{
-    UINT id = base;
-    for (auto& c : controls)
-        DDX_Control(pDX, id++, c);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- set-up
 
 void CMixingPanel::BindLinkKeys(CDataExchange* pDX)
 {
-    MixBindAll(pDX, kLinkKeyBase, m_btnLink);
+    DDX_ControlRun(pDX, kLinkKeyBase, m_btnLink);
 }
 
 void CMixingPanel::BindMixToggles(CDataExchange* pDX)
 {
     for (UINT row = 0; LineBBuild().form.hasMixToggles && row < kMixInputs; ++row)
-        MixBindAll(pDX, kMixToggleBase + kOutputCount * row, m_btnSourceMix[row]);
+        DDX_ControlRun(pDX, kMixToggleBase + kOutputCount * row, m_btnSourceMix[row]);
 }
 
 void CMixingPanel::BindGroupCombos(CDataExchange* pDX)
 {
-    MixBindAll(pDX, kGroupComboBase, m_comboOutput);
+    DDX_ControlRun(pDX, kGroupComboBase, m_comboOutput);
 }
 
 void CMixingPanel::InitControls()

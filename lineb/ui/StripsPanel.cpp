@@ -43,14 +43,6 @@ int StripOutputOf(UINT id, UINT base)
     return id >= base && id < base + kOutputCount ? static_cast<int>(id - base) : -1;
 }
 
-template <class Control>
-void StripBindAll(CDataExchange* pDX, UINT base, Control (&controls)[kOutputCount])
-{
-    UINT id = base;
-    for (Control& c : controls)
-        DDX_Control(pDX, id++, c);
-}
-
 // A level's spin and edit: the spin steps the edit over 0..60 in dB.
 void StripSetUpLevel(CNumSpin& spin, CNumEdit& edit)
 {
@@ -77,17 +69,17 @@ void StripShowLevel(CNumSpin& spin, CBitmapSlider& fader, int gain)
 
 void CStripsPanel::BindLamps(CDataExchange* pDX)
 {
-    StripBindAll(pDX, kStripLampBase, m_lamps);
+    DDX_ControlRun(pDX, kStripLampBase, m_lamps);
 }
 
 void CStripsPanel::BindPolarityKeys(CDataExchange* pDX)
 {
-    StripBindAll(pDX, kStripPolarityBase, m_btnPolarity);
+    DDX_ControlRun(pDX, kStripPolarityBase, m_btnPolarity);
 }
 
 void CStripsPanel::BindLineKeys(CDataExchange* pDX)
 {
-    StripBindAll(pDX, kStripLineBase, m_btnLine);
+    DDX_ControlRun(pDX, kStripLineBase, m_btnLine);
 }
 
 void CStripsPanel::BindMasterLevel(CDataExchange* pDX)
@@ -104,20 +96,20 @@ void CStripsPanel::BindMasterOn(CDataExchange* pDX)
 
 void CStripsPanel::BindOutputKeys(CDataExchange* pDX)
 {
-    StripBindAll(pDX, kStripOnBase, m_btnOutputOn);
-    StripBindAll(pDX, kStripNameBase, m_btnOutputName);
+    DDX_ControlRun(pDX, kStripOnBase, m_btnOutputOn);
+    DDX_ControlRun(pDX, kStripNameBase, m_btnOutputName);
 }
 
 void CStripsPanel::BindVolumes(CDataExchange* pDX)
 {
-    StripBindAll(pDX, kStripVolumeEditBase, m_editVolume);
-    StripBindAll(pDX, kStripVolumeSpinBase, m_spinVolume);
-    StripBindAll(pDX, kStripFaderBase, m_sliderVolume);
+    DDX_ControlRun(pDX, kStripVolumeEditBase, m_editVolume);
+    DDX_ControlRun(pDX, kStripVolumeSpinBase, m_spinVolume);
+    DDX_ControlRun(pDX, kStripFaderBase, m_sliderVolume);
 }
 
 void CStripsPanel::BindChannelKeys(CDataExchange* pDX)
 {
-    StripBindAll(pDX, kStripChannelBase, m_btnChannel);
+    DDX_ControlRun(pDX, kStripChannelBase, m_btnChannel);
 }
 
 void CStripsPanel::InitLevels()

@@ -22,6 +22,15 @@ public:
 // Attaches rControl to the dialog's control nIDC the first time (the object
 // then receives the control's messages).
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
+// Attaches a run of controls (an array or a nested array's row) to
+// consecutive control ids from firstId, in order.
+template <typename TControls>
+void DDX_ControlRun(CDataExchange* pDX, UINT firstId, TControls& controls)
+{
+    UINT id = firstId;
+    for (auto& c : controls)
+        DDX_Control(pDX, static_cast<int>(id++), c);
+}
 
 // The control's text as a whole decimal number (leading and trailing blanks
 // allowed). On saving, any other text shows "Please enter an integer." and
