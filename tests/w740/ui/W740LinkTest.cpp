@@ -149,8 +149,11 @@ TEST_F(W740LinkTest, TweeterHighPassesRaisedOnReadBackAreSentToTheProcessor)
         return ReadImageUWord(m_sim->Image().Block(0, kBlockOutput, o).data() + kHpAt);
     };
     Start();
-    ASSERT_TRUE(PumpUntil([&] { return g_deviceConnected == 1 && g_bulkTransferActive == 0; }, 20000));
-    ASSERT_TRUE(PumpUntil([&] { return view->m_link.m_command.GetQueueCount() == 0; }, 20000));
+    // The transfer's end notice comes before the read-back's own, which
+    // shows the values and raises the tweeters: wait for what reaches the
+    // processor, not for the flags.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return deviceHighPass(0) != 20 && deviceHighPass(2) != 20 && QueueCount() == 0; }, 20000));
     CKTV_Data* model = view->GetModel();
     struct SCase {
         int output;
@@ -167,8 +170,10 @@ TEST_F(W740LinkTest, TweeterHighPassesRaisedOnReadBackAreSentToTheProcessor)
         std::lock_guard<CCriticalSection> lock(SendQueueLockForTests());
         view->ReadPresetFromDevice(0);
     }
-    ASSERT_TRUE(PumpUntil([&] { return g_bulkTransferActive == 0 && view->m_link.m_command.GetQueueCount() == 0; },
-                          20000));
+    // The read-back clears the connected mark and its own notice sets it
+    // again, once whatever it raised is queued.
+    ASSERT_TRUE(
+        PumpUntil([&] { return g_deviceConnected == 1 && g_bulkTransferActive == 0 && QueueCount() == 0; }, 20000));
     for (const ds::SSimFrame& f : Writes())
         EXPECT_FALSE(f.block == kBlockOutput) << int(f.item);
 }
