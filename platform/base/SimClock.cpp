@@ -1,5 +1,6 @@
 #include "platform/base/SimClock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -45,19 +46,27 @@ void CSimClock::OnThreadWaiting()
 
 void CSimClock::DriverLoop()
 {
+    // Waits announce themselves; a look without one catches a wait whose
+    // announcement came while the others were still busy, or a thread that
+    // has since ended. Such looks mostly find what the last one found: each
+    // one in a row that neither a poke prompted nor ended in a jump doubles
+    // the time to the next, up to kLongest, and the next poke starts again
+    // at kShortest.
+    constexpr auto kShortest = std::chrono::milliseconds(1);
+    constexpr auto kLongest = std::chrono::milliseconds(16);
+    auto period = kShortest;
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
-        // Waits announce themselves; the short period catches a wait whose
-        // announcement came while the others were still busy.
-        m_wake.wait_for(lock, std::chrono::milliseconds(1), [this] { return m_poked || m_stop; });
+        const bool poked = m_wake.wait_for(lock, period, [this] { return m_poked || m_stop; });
         if (m_stop)
             break;
         m_poked = false;
         lock.unlock();
         // Let a thread that is about to wake from a pending poke run first.
         std::this_thread::yield();
-        TryJump();
+        const BOOL jumped = TryJump();
         lock.lock();
+        period = poked || jumped ? kShortest : std::min(period * 2, kLongest);
     }
 }
 
