@@ -498,6 +498,10 @@ void COutputDlg::ShowChannel()
     m_pCurrent = m_pModel->GetOutputChannel(sel);
     if (!m_pCurrent)
         return;
+    // The whole page paints again once everything is loaded (below): the
+    // graph, which would draw at once for each setting it loads, is marked
+    // for that paint now and leaves its drawing to it.
+    m_graph.Invalidate(FALSE);
 
     ShowStripSelection(sel);
 
