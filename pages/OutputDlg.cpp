@@ -498,9 +498,10 @@ void COutputDlg::ShowChannel()
     m_pCurrent = m_pModel->GetOutputChannel(sel);
     if (!m_pCurrent)
         return;
-    // The whole page paints again once everything is loaded (below): the
-    // graph, which would draw at once for each setting it loads, is marked
-    // for that paint now and leaves its drawing to it.
+    // Each control repaints what it changes, the page under it where it
+    // needs to: nothing else of the page is painted again. The graph, which
+    // would draw at once for each setting it loads, is marked for one paint
+    // now and leaves its drawing to it.
     m_graph.Invalidate(FALSE);
 
     ShowStripSelection(sel);
@@ -524,7 +525,6 @@ void COutputDlg::ShowChannel()
 
     ShowMusicChannelBadge(g_selectedMusicInput);
     ShowStripValues();
-    Invalidate();
     g_previousOutput = sel;
 }
 
