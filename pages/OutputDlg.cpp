@@ -586,10 +586,14 @@ void COutputDlg::OnPaint()
         return;
     CRect rc;
     GetClientRect(&rc);
+    // Only the area to paint: the context is clipped to it anyway.
+    CRect area;
+    if (!area.IntersectRect(rc, CRect(dc.m_ps.rcPaint)))
+        return;
     CDC mem;
     mem.CreateCompatibleDC(&dc);
     CBitmap* old = mem.SelectObject(&back);
-    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
+    dc.BitBlt(area.left, area.top, area.Width(), area.Height(), &mem, area.left, area.top, SRCCOPY);
     mem.SelectObject(old);
 }
 
