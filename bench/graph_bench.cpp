@@ -6,7 +6,8 @@
 // reach) with its bands flat and with all 31 raised or cut, the curve then
 // bending at each; and W740 as it runs: its model profiles installed (31
 // bands an output) and the graph at the size its output page gives it.
-// Goal: median 1 ms each. Headless.
+// Goal: median 0.5 ms each (to the repainted surface). Headless. Line B's
+// drag in the same form is in lineb_controls_bench.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // the window's surface and blitted by the host (headless). Goal: 2 ms
 // median. And a drag on line B's curve display with all six "Line" flags
 // on: one posted move with the button down on a band's handle, through the
-// band's drag, the seven curves' recompute and the plot's repaint. Goal:
-// 1 ms median.
+// band's drag, the seven curves' recompute and the plot's repaint, in the
+// form of line A's drags in graph_bench. Goal: 0.5 ms median.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,16 +1,16 @@
 // Choosing another output on the output page: outputs 3 and 4 in turn (ten
 // bands and four, so the rows, shelf selectors and kind buttons change each
-// time), each choice refreshed and the whole page painted through to the
-// window's surface and blitted by the host (headless). Goal: 16 ms median.
+// time), each choice refreshed and what changed painted through to the
+// window's surface and blitted by the host (headless). Goal: 3 ms median.
 // One step of a band fader's drag with two outputs linked to the shown one:
 // the fader's moving notice, the band's setter and the copies, the gain
-// field, fader, curve and repaint until idle. Goal: 2 ms median.
+// field, fader, curve and repaint until idle. Goal: 1 ms median.
 // One linked step of a three-way front left speaker's delay in centimetres:
 // the spin steps and commits its output, its delay notice steps the two
 // partners, the fields repaint until idle. Goal: 1 ms median.
 // W740's page: a step of band 21's fader drag with one linked output until
-// idle, goal 2 ms median; showing outputs 3 and 4 in turn (31 bands each),
-// repainted, goal 16 ms median.
+// idle, goal 1 ms median; showing outputs 3 and 4 in turn (31 bands each),
+// repainted, goal 3 ms median.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -312,7 +312,11 @@ void CFStatic::DrawPlot(bool changedOnly)
         return;  // the view mode shows no output: the plot is left as it is
     // A graph nobody sees is drawn whole when it is shown (showing paints
     // it); until then only what the drawing leaves in the model is done.
-    const bool visible = IsWindowVisible() != FALSE;
+    // A paint already on its way draws the whole graph again: a drawing
+    // now would be covered by it, so it waits for that paint too (a page
+    // that shows another channel redraws the graph once, not after every
+    // setting it loads).
+    const bool visible = IsWindowVisible() != FALSE && !GetUpdateRect(nullptr);
     CDC* dc = visible ? GetDC() : nullptr;
     if (visible && !dc)
         return;
@@ -721,39 +725,46 @@ void CFStatic::PaintCurve(CGraphics& g, const SPlotCurve& curve, const CRect& cl
     const int segments = (n - 1) / step;
     if (segments <= 0)
         return;
-    // The segments that reach into the clip, and one more at each end: what
-    // lies beyond them is too far away to touch a pixel inside.
-    int first = segments, last = -1;
-    if (clip == m_plotRect) {
-        first = 0;
-        last = segments - 1;
-    } else {
-        const float reach = static_cast<float>(FStaticStrokeReach(curve.width));
-        const float left = static_cast<float>(clip.left) - reach, right = static_cast<float>(clip.right) + reach;
+    CRect area;
+    if (!area.IntersectRect(clip, m_plotRect))
+        return;
+    // The rasteriser's work grows with the square of the cells a pixel row
+    // of the stroke holds: the curve is stroked in strips of the plot's
+    // width, each cut to its strip, with the segments that reach into it and
+    // one more at each end (what lies beyond them is too far away to touch a
+    // pixel inside). Each pixel is covered by one strip and gets what a
+    // whole stroke gives it.
+    const float reach = static_cast<float>(FStaticStrokeReach(curve.width));
+    const CGraphicsPen pen(curve.argb, curve.width);
+    for (int left = area.left; left < area.right; left += kCurveStripWidth) {
+        const CRect strip(left, area.top, std::min<int>(left + kCurveStripWidth, area.right), area.bottom);
+        const float lo = static_cast<float>(strip.left) - reach, hi = static_cast<float>(strip.right) + reach;
+        int first = segments, last = -1;
         for (int k = 0; k < segments; ++k) {
-            float lo = curve.points[static_cast<size_t>(k * step)].X, hi = lo;
+            float a = curve.points[static_cast<size_t>(k * step)].X, b = a;
             for (int j = 1; j <= step; ++j) {
                 const float x = curve.points[static_cast<size_t>(k * step + j)].X;
-                lo = std::min(lo, x);
-                hi = std::max(hi, x);
+                a = std::min(a, x);
+                b = std::max(b, x);
             }
-            if (hi >= left && lo <= right) {
+            if (b >= lo && a <= hi) {
                 first = std::min(first, k);
                 last = std::max(last, k);
             }
         }
         if (last < 0)
-            return;
+            continue;
         first = std::max(0, first - 1);
         last = std::min(segments - 1, last + 1);
+        const SPointF* from = curve.points.data() + first * step;
+        const int count = (last - first + 1) * step + 1;
+        g.SetClip(strip);
+        if (curve.beziers)
+            g.DrawBeziers(pen, from, count);
+        else
+            g.DrawLines(pen, from, count);
     }
-    const CGraphicsPen pen(curve.argb, curve.width);
-    const SPointF* from = curve.points.data() + first * step;
-    const int count = (last - first + 1) * step + 1;
-    if (curve.beziers)
-        g.DrawBeziers(pen, from, count);
-    else
-        g.DrawLines(pen, from, count);
+    g.SetClip(m_plotRect);
 }
 
 void CFStatic::PrepareCurveSurface(CGraphics& g) const

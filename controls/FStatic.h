@@ -159,6 +159,8 @@ private:
     // Draws scene with every pixel inside clip as a whole drawing has it.
     void PaintScene(CDC* pDC, const SPlotScene& scene, const CRect& clip);
     void PaintCurve(CGraphics& g, const SPlotCurve& curve, const CRect& clip) const;
+    // The width of the strips a curve is stroked in.
+    static constexpr int kCurveStripWidth = 64;
     // The other outputs' curves drawn under the shown one: the marked
     // outputs in their own colours (the look's line flags), else the shown
     // output's speaker group in the group colour while the group display is

@@ -498,6 +498,11 @@ void COutputDlg::ShowChannel()
     m_pCurrent = m_pModel->GetOutputChannel(sel);
     if (!m_pCurrent)
         return;
+    // Each control repaints what it changes, the page under it where it
+    // needs to: nothing else of the page is painted again. The graph, which
+    // would draw at once for each setting it loads, is marked for one paint
+    // now and leaves its drawing to it.
+    m_graph.Invalidate(FALSE);
 
     ShowStripSelection(sel);
 
@@ -520,7 +525,6 @@ void COutputDlg::ShowChannel()
 
     ShowMusicChannelBadge(g_selectedMusicInput);
     ShowStripValues();
-    Invalidate();
     g_previousOutput = sel;
 }
 
@@ -582,10 +586,14 @@ void COutputDlg::OnPaint()
         return;
     CRect rc;
     GetClientRect(&rc);
+    // Only the area to paint: the context is clipped to it anyway.
+    CRect area;
+    if (!area.IntersectRect(rc, CRect(dc.m_ps.rcPaint)))
+        return;
     CDC mem;
     mem.CreateCompatibleDC(&dc);
     CBitmap* old = mem.SelectObject(&back);
-    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
+    dc.BitBlt(area.left, area.top, area.Width(), area.Height(), &mem, area.left, area.top, SRCCOPY);
     mem.SelectObject(old);
 }
 

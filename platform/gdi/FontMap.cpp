@@ -266,7 +266,15 @@ int CFontMap::TextWidth(const SFontFace& face, const QString& text)
 {
     if (text.isEmpty())
         return 0;
-    return face.metrics.horizontalAdvance(text);
+    constexpr size_t kMostWidthsKept = 4096;
+    std::lock_guard<std::mutex> lock(face.widthsLock);
+    if (const auto it = face.widths.find(text); it != face.widths.end())
+        return it->second;
+    if (face.widths.size() >= kMostWidthsKept)
+        face.widths.clear();
+    const int width = face.metrics.horizontalAdvance(text);
+    face.widths.emplace(text, width);
+    return width;
 }
 
 LOGFONT CFontMap::StockLogFont(int index)

@@ -1,6 +1,9 @@
 #pragma once
 // Windows face names to the installed fonts, text metrics as the system gives
 // them, and the pinned dialog base units of the template fonts.
+#include <mutex>
+#include <unordered_map>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QString>
@@ -14,6 +17,10 @@ struct SFontFace {
     QFont font;
     QFontMetrics metrics;
     TEXTMETRIC tm;
+    // Widths of texts measured before (the same labels are measured at every
+    // redraw), emptied when it grows large.
+    mutable std::mutex widthsLock;
+    mutable std::unordered_map<QString, int> widths;
     SFontFace(const QFont& f, const TEXTMETRIC& t) : font(f), metrics(f), tm(t) {}
 };
 

@@ -171,14 +171,20 @@ namespace {
 // their part of it; all FALSE: only the see-through ones.
 void InvalidateChildrenIn(CWnd* w, const QRegion& rgn, bool erase, bool all, int childMode)
 {
+    // A page holds a few hundred children and a field's change invalidates
+    // a small area: the ones clear of its bounds are passed over cheaply.
+    const QRect bounds = rgn.boundingRect();
     for (CWnd* c : w->State().children) {
         SWndState& cs2 = c->State();
         if (!(cs2.style & WS_VISIBLE))
             continue;
         if (!all && !(cs2.exStyle & WS_EX_TRANSPARENT))
             continue;
+        const QRect childRect(cs2.rect.left, cs2.rect.top, cs2.rect.Width(), cs2.rect.Height());
+        if (!bounds.intersects(childRect))
+            continue;
         const CPoint off = cs2.rect.TopLeft() + ClientRectInWindow(c).TopLeft();
-        const QRegion part = rgn & QRegion(QRect(cs2.rect.left, cs2.rect.top, cs2.rect.Width(), cs2.rect.Height()));
+        const QRegion part = rgn & QRegion(childRect);
         if (part.isEmpty())
             continue;
         // The frame of a child under the area is drawn again too.

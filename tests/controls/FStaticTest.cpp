@@ -423,6 +423,43 @@ TEST_F(FStaticTest, ClearingTheActiveBandRepaintsAtOnce)
     EXPECT_TRUE(graph.IsWindowEnabled());
 }
 
+TEST_F(FStaticTest, ARedrawWithAPaintOnItsWayIsLeftToThatPaint)
+{
+    // The graph's client as the host's surface holds it.
+    auto shown = [this] {
+        return host.GetSurface()->Image().copy(kGraphRect.left, kGraphRect.top, kGraphRect.Width(),
+                                               kGraphRect.Height());
+    };
+    ShowMusic();
+    const QImage plain = shown();
+    ASSERT_EQ(Count(kPlot, cFill), 0);
+
+    // A paint on its way: the band is highlighted at once (the state) but
+    // drawn by that paint, as a drawing at once draws it.
+    graph.Invalidate(FALSE);
+    graph.Redraw(3);
+    EXPECT_EQ(graph.GetHighlightedBand(), 3);
+    EXPECT_EQ(graph.GetActiveFilter(), MusicBand(3));
+    EXPECT_TRUE(shown() == plain);
+    ui.RunUntilIdle();
+    EXPECT_GT(Count(kPlot, cFill), 0);
+    const QImage highlighted = shown();
+    graph.Redraw(3);  // no paint on its way: drawn at once
+    EXPECT_TRUE(shown() == highlighted);
+
+    // Several changes before the paint: it draws the last.
+    graph.Invalidate(FALSE);
+    graph.Redraw(5);
+    MusicBand(3)->SetGainPos(MusicBand(3)->GetGainPos() + 40);
+    graph.Redraw(3);
+    EXPECT_TRUE(shown() == highlighted);
+    ui.RunUntilIdle();
+    const QImage raised = shown();
+    EXPECT_FALSE(raised == highlighted);
+    graph.Redraw(3);
+    EXPECT_TRUE(shown() == raised);
+}
+
 // ---------------------------------------------------------------- pointer
 
 TEST_F(FStaticTest, ScanFindsTheLowestBandUnderThePointer)

@@ -251,6 +251,43 @@ TEST_F(OutputDlgTest, TheRefreshShowsTheOutputOnEveryFrameControl)
     EXPECT_FALSE(P().EqModeButton().GetState());
 }
 
+TEST_F(OutputDlgTest, ASwitchRepaintsAllThatAWholeRepaintOfThePageWouldChange)
+{
+    // Outputs unlike each other in every control a switch loads.
+    Out(1)->SetPolarity(1);
+    Out(1)->SetGeqMode(1);
+    Out(1)->GetHighPass()->SetFreq(200, FALSE);
+    Out(1)->GetLowPass()->SetFreq(5000, FALSE);
+    for (int b = 0; b < 10; ++b) {
+        Out(1)->GetBand(b)->SetGainPos(150 + 12 * b);
+        Out(2)->GetBand(b)->SetFreq(100 + 150 * b, TRUE);
+        Out(2)->GetBand(b)->SetBandwidthIndex(5 + 3 * b);
+    }
+    Out(2)->GetBand(3)->SetBypass(1);
+    Out(2)->SetGain(300);
+    Out(5)->SetPolarity(1);
+    for (int b = 0; b < 4; ++b)
+        Out(5)->GetBand(b)->SetBypass(1);
+    g_outputLinkGroup[3] = 0;
+    const int savedViewMode = g_viewMode;
+    g_viewMode = 1;  // the graph draws the outputs
+    const struct {
+        int output;
+        int musicInput;
+    } steps[] = {{1, 0}, {4, 0}, {2, 2}, {5, 2}, {0, 1}, {3, 1}, {1, 3}, {6, 3}, {2, 0}, {0, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.output);
+        g_selectedMusicInput = s.musicInput;
+        P().SelectOutput(s.output);
+        h.RunUntilIdle();
+        const QImage switched = host.Top().GetSurface()->Image().copy();
+        P().Invalidate();
+        h.RunUntilIdle();
+        EXPECT_TRUE(SameImage(switched, host.Top().GetSurface()->Image()));
+    }
+    g_viewMode = savedViewMode;
+}
+
 TEST_F(OutputDlgTest, AStripClickOrAChannelButtonCarryingAnOutputSelectsIt)
 {
     // A click on strip 3's select button posts 0x4C8 to the page.

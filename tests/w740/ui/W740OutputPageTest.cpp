@@ -266,6 +266,43 @@ TEST_F(W740OutputPageTest, ShowingAnOutputSelectsOnlyItsBarAndShowsItsGainDelayA
     }
 }
 
+TEST_F(W740OutputPageTest, ASwitchRepaintsAllThatAWholeRepaintOfThePageWouldChange)
+{
+    // Outputs unlike each other in every control a switch loads.
+    for (int o = 0; o < 8; ++o) {
+        CKTV_OutData* out = Out(o);
+        out->SetGain(100 + 60 * o);
+        out->SetDelay(120 * o);
+        out->SetPolarity(o % 2);
+        out->SetChannelOn(o % 3 ? 1 : 0);
+        out->SetGeqMode(o == 2 || o == 5 ? 1 : 0);
+        out->GetHighPass()->SetFreq(20 + 90 * o, FALSE);
+        out->GetLowPass()->SetFreq(20000 - 1500 * o, FALSE);
+        for (int n = 0; n < 31; ++n) {
+            out->GetBand(n)->SetGainPos(o == 4 ? 200 : 150 + (n * 7 + o * 13) % 100);
+            out->GetBand(n)->SetBandwidthIndex((n + o) % 40);
+        }
+    }
+    LinkFirstTwo();
+    // The page's pixels as its window's surface holds them.
+    auto shown = [this] {
+        CRect r;
+        page->GetWindowRect(&r);
+        CWnd* top = page->GetTopLevelParent();
+        CRect frame;
+        top->GetWindowRect(&frame);
+        return top->GetSurface()->Image().copy(r.left - frame.left, r.top - frame.top, r.Width(), r.Height());
+    };
+    for (int output : {3, 4, 0, 2, 5, 1, 7, 4, 6, 0}) {
+        SCOPED_TRACE(output);
+        Show(output);
+        const QImage switched = shown();
+        page->Invalidate();
+        ui.RunUntilIdle();
+        EXPECT_TRUE(switched == shown());
+    }
+}
+
 TEST_F(W740OutputPageTest, CrossoverRulesHoldTheTweeterFloorAndKeepHighPassUnderLowPass)
 {
     struct SCase {
