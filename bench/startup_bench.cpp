@@ -1,14 +1,17 @@
 // Start-up of "DSP QE305", "W740", "DSP827", "DSP827A" and "DSP827A2", headless: from starting the process
 // to its main frame's first blit (the line the editor prints with
-// DSP_EXIT_AFTER_FIRST_BLIT set), the form with its pages and no device,
-// goal at most 150 ms median and at most 4 times a bare Qt window's first
-// paint in the same run; the process's peak resident size as a counter,
-// goal at most 80 MB. The editor gets settings of its own that
-// point its network checks at loopback.
+// DSP_EXIT_AFTER_FIRST_BLIT set), the form with its pages and no device.
+// Goals, per editor: at most 1.5 times a bare Qt window's first paint
+// measured in the same run (ratio_to_bare_window), and a peak resident size
+// of at most 48 MB (peak_rss_MB, the median over the starts of each
+// process's peak). The launcher, ZNEBoxProgram, is held to the same goals.
+// The editor gets settings of its own that point its network checks at
+// loopback; what the programs print on their standard error is dropped.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
 #include <spawn.h>
@@ -46,8 +49,8 @@ std::string MakeConfigFolder()
 // Starts exe and waits for the first character of its first line (the
 // first blit, or the bare window's first paint): the seconds from the start
 // to it, or a negative value when it did not come or the process did not
-// exit cleanly. peakMb takes the process's peak resident size.
-double StartToFirstLine(const char* exe, char* const* envp, double& peakMb)
+// exit cleanly. peakMb gets the process's peak resident size added.
+double StartToFirstLine(const char* exe, char* const* envp, std::vector<double>& peakMb)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -56,6 +59,7 @@ double StartToFirstLine(const char* exe, char* const* envp, double& peakMb)
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     char* argv[] = {const_cast<char*>(exe), nullptr};
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = -1;
@@ -79,7 +83,7 @@ double StartToFirstLine(const char* exe, char* const* envp, double& peakMb)
     wait4(pid, &status, 0, &ru);
     if (!seen || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
-    peakMb = std::max(peakMb, static_cast<double>(ru.ru_maxrss) / 1024.0);
+    peakMb.push_back(static_cast<double>(ru.ru_maxrss) / 1024.0);
     return std::chrono::duration<double>(first - start).count();
 }
 
@@ -92,7 +96,7 @@ double Median(std::vector<double> v)
 
 // Each iteration starts the bare window too (untimed), just before the
 // editor, so that the ratio of the two medians holds under the machine's
-// load of the moment: ratio_to_bare_window, goal at most 4.
+// load of the moment: ratio_to_bare_window, goal at most 1.5.
 void BM_StartToFirstBlit(benchmark::State& state, const char* exe)
 {
     const std::string config = MakeConfigFolder();
@@ -111,8 +115,7 @@ void BM_StartToFirstBlit(benchmark::State& state, const char* exe)
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    double peakMb = 0;
-    double anchorMb = 0;
+    std::vector<double> peakMb, anchorMb;
     std::vector<double> times, anchors;
     for (auto _ : state) {
         const double anchor = StartToFirstLine(ANCHOR_EXE, envp.data(), anchorMb);
@@ -126,7 +129,8 @@ void BM_StartToFirstBlit(benchmark::State& state, const char* exe)
         times.push_back(t);
         anchors.push_back(anchor);
     }
-    state.counters["peak_rss_MB"] = peakMb;
+    state.counters["peak_rss_MB"] = Median(peakMb);
+    state.counters["bare_window_rss_MB"] = Median(anchorMb);
     state.counters["median_ms"] = Median(times) * 1e3;
     state.counters["bare_window_ms"] = Median(anchors) * 1e3;
     state.counters["ratio_to_bare_window"] = Median(times) / Median(anchors);
@@ -147,7 +151,7 @@ DSP_STARTUP_ENTRY(W740, W740_EXE);
 DSP_STARTUP_ENTRY(DSP827, DSP827_EXE);
 DSP_STARTUP_ENTRY(DSP827A, DSP827A_EXE);
 DSP_STARTUP_ENTRY(DSP827A2, DSP827A2_EXE);
-// The launcher: its dialog's first blit, same goals.
+// The launcher: its dialog's first blit, the same goals.
 DSP_STARTUP_ENTRY(ZNEBoxProgram, ZNEBOX_EXE);
 
 }  // namespace

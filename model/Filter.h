@@ -5,6 +5,8 @@
 // (it follows the set frequency at most one octave per frame), the dirty
 // word of the change scan, and the filter's own picture in the response
 // graph: its 241-point response, curve polygon, handles and label.
+#include <memory>
+
 #include "model/FilterProfile.h"
 #include "platform/base/Archive.h"
 #include "platform/base/Point.h"
@@ -128,7 +130,7 @@ public:
     const double* GetResponse() const
     {
         EnsureResponse();
-        return m_response;
+        return m_curve->response;
     }
 
     // --- Graph geometry ---------------------------------------------------
@@ -166,7 +168,7 @@ public:
     const CPoint* GetPolygon() const
     {
         EnsureResponse();
-        return m_polygon;
+        return m_curve->polygon;
     }
     const CString& GetLabel() const { return m_label; }
     CPoint GetDragOffset() const { return m_dragOffset; }
@@ -202,8 +204,8 @@ private:
     // data) draws flat. Undefined slopes and designs of a crossover draw flat
     // in its own response.
     bool HasDefinedResponse() const;
-    // Points 1..241 of the polygon from the response.
-    void SetPolygonHeights() const;
+    // The polygon from the response and the plot size.
+    void SetPolygon() const;
     void EnsureResponse() const
     {
         if (m_responseStale)
@@ -235,9 +237,20 @@ private:
 
     const SFilterProfile* m_pProfile;
 
+    // The response and its polygon, about 4 KB: most filters of a document
+    // are never drawn, so the block is allocated when first read.
+    struct SCurve {
+        double response[kResponsePoints];
+        CPoint polygon[kPolygonPoints];
+    };
+    double* Response() const;
+
     // Computed on demand (callers hold the model lock).
-    mutable double m_response[kResponsePoints] = {};
+    mutable std::unique_ptr<SCurve> m_curve;
     mutable bool m_responseStale = true;
+    // Whether the graph gave its rectangle: the polygon stays at the origin
+    // until it does.
+    bool m_graphPlaced = false;
     mutable bool m_geometryStale = true;
     CPoint m_dragOffset;
     mutable CRect m_rcHandle;
@@ -263,7 +276,6 @@ private:
     int m_dirty = 0;
     int m_slopeSet = 0;
     int m_geqMode;
-    mutable CPoint m_polygon[kPolygonPoints];
     mutable CRect m_rcLabel;
     CString m_label;
 };

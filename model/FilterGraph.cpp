@@ -27,13 +27,8 @@ void CFilter::SetGraphRect(const CRect& rect)
 {
     m_graphHeight = rect.Height();
     m_graphWidth = rect.Width();
+    m_graphPlaced = true;
     LayoutHandle();
-    const int ox = m_pProfile->plotOffsetX;
-    const int y0 = PlotGainToY(0.0) + m_pProfile->plotOffsetY;
-    m_polygon[0] = CPoint(ox, y0);
-    m_polygon[kPolygonPoints - 1] = CPoint(m_graphWidth + ox, y0);
-    for (int i = 0; i < kResponsePoints; ++i)
-        m_polygon[i + 1].x = FreqToX(g_freqTable[i], m_graphWidth) + ox;
     RecalcResponse();
 }
 

@@ -1,5 +1,6 @@
 // Magnitude responses of a filter at the 241 grid frequencies, for display
 // only: the device receives the parameters, never coefficients.
+#include <algorithm>
 #include <cmath>
 
 #include "model/Conversions.h"
@@ -78,10 +79,16 @@ double CFilter::CalcLog10(double v)
     return std::log10(v);
 }
 
+double* CFilter::Response() const
+{
+    if (!m_curve)
+        m_curve = std::make_unique<SCurve>();
+    return m_curve->response;
+}
+
 void CFilter::FillFlat() const
 {
-    for (double& r : m_response)
-        r = 0.0;
+    std::fill_n(Response(), kResponsePoints, 0.0);
 }
 
 bool CFilter::HasDefinedResponse() const
@@ -102,7 +109,7 @@ void CFilter::ComputeResponse() const
     const int off = m_pProfile->slopeOffCode;
     if (!HasDefinedResponse()) {
         FillFlat();
-        SetPolygonHeights();
+        SetPolygon();
         return;
     }
     switch (m_kind) {
@@ -134,14 +141,28 @@ void CFilter::ComputeResponse() const
     default:
         break;
     }
-    SetPolygonHeights();
+    SetPolygon();
 }
 
-void CFilter::SetPolygonHeights() const
+void CFilter::SetPolygon() const
 {
+    const double* response = Response();
+    CPoint* polygon = m_curve->polygon;
     const int oy = m_pProfile->plotOffsetY;
+    if (!m_graphPlaced) {
+        // No plot yet: the ends and the columns lie at the origin.
+        polygon[0] = CPoint();
+        polygon[kPolygonPoints - 1] = CPoint();
+        for (int i = 0; i < kResponsePoints; ++i)
+            polygon[i + 1] = CPoint(0, PlotGainToY(response[i]) + oy);
+        return;
+    }
+    const int ox = m_pProfile->plotOffsetX;
+    const int y0 = PlotGainToY(0.0) + oy;
+    polygon[0] = CPoint(ox, y0);
+    polygon[kPolygonPoints - 1] = CPoint(m_graphWidth + ox, y0);
     for (int i = 0; i < kResponsePoints; ++i)
-        m_polygon[i + 1].y = PlotGainToY(m_response[i]) + oy;
+        polygon[i + 1] = CPoint(FreqToX(g_freqTable[i], m_graphWidth) + ox, PlotGainToY(response[i]) + oy);
 }
 
 // The centre snaps to the nearest grid frequency so the peak always falls
@@ -156,7 +177,7 @@ void CFilter::CalcPeakResponse() const
     const double alpha = s0 * std::sinh(m_pProfile->peakBandwidthFactor * m_bandwidth * w0 / s0);
     FillFlat();
     AddSectionLevels({1.0 + alpha * A, -2.0 * c0, 1.0 - alpha * A, GuardA0(1.0 + alpha / A), -2.0 * c0, 1.0 - alpha / A},
-                     m_response);
+                     Response());
 }
 
 void CFilter::CalcShelfResponse() const
@@ -199,7 +220,7 @@ void CFilter::CalcShelfResponse() const
         s.b2 = A * ((A + 1) + (A - 1) * c - beta);
     }
     s.a0 = GuardA0(s.a0);
-    AddSectionLevels(s, m_response);
+    AddSectionLevels(s, Response());
 }
 
 void CFilter::CalcHighPassResponse() const
@@ -245,7 +266,7 @@ void CFilter::CalcCrossoverResponse(bool highPass) const
             const double qk = tab.besselLowQ[row][k];
             if (pk == 0.0)
                 continue;
-            AddSectionLevels({T, 2 * T, T, pk * t + T + qk, 2 * T - 2 * qk, T - pk * t + qk}, m_response);
+            AddSectionLevels({T, 2 * T, T, pk * t + T + qk, 2 * T - 2 * qk, T - pk * t + qk}, Response());
         }
         return;
     }
@@ -278,6 +299,6 @@ void CFilter::CalcCrossoverResponse(bool highPass) const
             const double b = highPass ? (1.0 + c0) / 2.0 : (1.0 - c0) / 2.0;
             s = {b, highPass ? -(1.0 + c0) : 1.0 - c0, b, GuardA0(1.0 + alpha), -2.0 * c0, 1.0 - alpha};
         }
-        AddSectionLevels(s, m_response);
+        AddSectionLevels(s, Response());
     }
 }

@@ -254,12 +254,18 @@ void InvalidateUnder(CWnd* w, const CRect& rectInParentClient)
     if (w->State().region)
         area &= w->State().region->translated(rectInParentClient.left, rectInParentClient.top);
     InvalidateClient(parent, area, true, kChildrenNone);
-    // Siblings that the area uncovers or that lie under it paint again.
+    // Siblings that the area uncovers or that lie under it paint again. A
+    // dialog being laid out moves hundreds of them: the ones clear of the
+    // area's bounds are passed by without a region of their own.
+    const QRect bounds = area.boundingRect();
     for (CWnd* s : parent->State().children) {
         if (s == w || !(s->State().style & WS_VISIBLE))
             continue;
         const CRect& sr = s->State().rect;
-        const QRegion part = area & QRegion(QRect(sr.left, sr.top, sr.Width(), sr.Height()));
+        const QRect siblingRect(sr.left, sr.top, sr.Width(), sr.Height());
+        if (!bounds.intersects(siblingRect))
+            continue;
+        const QRegion part = area & QRegion(siblingRect);
         if (part.isEmpty())
             continue;
         const CPoint off = sr.TopLeft() + ClientRectInWindow(s).TopLeft();

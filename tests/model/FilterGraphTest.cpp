@@ -191,6 +191,41 @@ TEST_F(FilterGraph, PolygonEnclosesTheCurveAndTheZeroLine)
     EXPECT_EQ(p[k1000Hz + 1].y, GainToY(6.0, kH) + 10);
 }
 
+// The polygon is laid out when read: before the graph gives a plot its
+// columns and ends lie at the origin; after, it follows the last plot given
+// and the band's values at the time of reading.
+TEST_F(FilterGraph, PolygonFollowsTheLastPlotAndTheValuesWhenRead)
+{
+    CFilter f;
+    f.SetFreq(1000, FALSE);
+    f.SetBandwidth(1.0);
+    f.SetGain(6.0);
+    f.SetBypass(0);
+    const CPoint* p = f.GetPolygon();
+    EXPECT_EQ(p[0], CPoint());
+    EXPECT_EQ(p[242], CPoint());
+    for (int i = 0; i < CFilter::kResponsePoints; ++i)
+        ASSERT_EQ(p[i + 1].x, 0) << i;
+
+    struct SPlot {
+        int width, height;
+    };
+    for (const SPlot plot : {SPlot{kW, kH}, SPlot{300, 120}, SPlot{kW, kH}}) {
+        SCOPED_TRACE(plot.width);
+        f.SetGraphRect(CRect(40, 10, 40 + plot.width, 10 + plot.height));
+        f.SetGain(plot.width == 300 ? -3.0 : 6.0);
+        p = f.GetPolygon();
+        const int zeroY = GainToY(0.0, plot.height) + 10;
+        EXPECT_EQ(p[0], CPoint(40, zeroY));
+        EXPECT_EQ(p[242], CPoint(plot.width + 40, zeroY));
+        for (int i = 0; i < CFilter::kResponsePoints; ++i) {
+            ASSERT_EQ(p[i + 1].x, FreqToX(g_freqTable[i], plot.width) + 40) << i;
+            ASSERT_EQ(p[i + 1].y, GainToY(f.GetResponse()[i], plot.height) + 10) << i;
+        }
+        EXPECT_EQ(p[k1000Hz + 1].y, GainToY(plot.width == 300 ? -3.0 : 6.0, plot.height) + 10);
+    }
+}
+
 TEST_F(FilterGraph, BandHandleEdgesAndLabel)
 {
     struct Row {
