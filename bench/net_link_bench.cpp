@@ -4,7 +4,9 @@
 // simulated clock. The link cannot be faster than its pacing floor: 5 ms
 // after every cycle, and one more cycle for each scanned edit (the cycle
 // that queues it). Counters: the simulated time taken, the floor, and their
-// ratio (goal: at most 1.05, the rest being the link's own overhead).
+// ratio (goal: at most 1.02 with the threads free to run on any core, the
+// rest being the link's own overhead: the wake-ups of the exchange and the
+// handling between them).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -257,9 +257,18 @@ void CKTVCommand::OnSystemReply()
 
 void CKTVCommand::OnStatusReply()
 {
+    // The processor repeats its levels many times a second: the form hears
+    // of them when they change, not at every reply.
     const int count = std::min(m_nPayloadLength - 2, kStatusIntCount);
-    for (int i = 0; i < count; ++i)
-        g_statusInts[i] = Payload()[i];
+    bool changed = !m_bStatusShown;
+    for (int i = 0; i < count; ++i) {
+        const int value = Payload()[i];
+        if (g_statusInts[i].exchange(value) != value)
+            changed = true;
+    }
+    if (!changed)
+        return;
+    m_bStatusShown = m_hNotifyWnd.load() != nullptr;
     PostToNotify(WM_STATUS_LEVELS, 0, 0);
 }
 

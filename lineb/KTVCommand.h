@@ -49,6 +49,9 @@ protected:
     BOOL IsLastOfRead(const CSendData* head) const override;
     IProgressBar* TransferBar() const override;
     void RunFirmwareStep(int step) override;
+    // A new window or link has shown no status yet.
+    void OnNotifyWndSet() override { m_bStatusShown = false; }
+    void OnQueueCleared() override { m_bStatusShown = false; }
 
 private:
     // Finishes the head when the reply was taken.
@@ -63,6 +66,10 @@ private:
     IEngineUi* m_pUi = nullptr;
     // The firmware progress has shown its data text (communication thread).
     BOOL m_bDataTextShown = FALSE;
+    // The form has been told of the status values it holds: a reply that
+    // repeats them tells it nothing new (set under the engine's locks; a new
+    // window is set without them).
+    std::atomic<bool> m_bStatusShown{false};
 };
 
 }  // namespace lineb

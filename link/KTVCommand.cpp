@@ -71,8 +71,10 @@ CKTVCommand::~CKTVCommand() = default;
 
 void CKTVCommand::OnNotifyWndSet()
 {
-    // A notice still pending for a previous window will never be handled.
+    // A notice still pending for a previous window will never be handled;
+    // the new one has been told nothing.
     m_bStatusPending = false;
+    m_nStatusNoticeNs = -1;
 }
 
 // ---- queue hooks ----
@@ -90,6 +92,8 @@ void CKTVCommand::OnQueueCleared()
     g_serialCurrentFrame = nullptr;
     if (g_serialReplyDone)
         ::SetEvent(g_serialReplyDone);
+    // A new link tells the view its first status whatever the last one was.
+    m_nStatusNoticeNs = -1;
 }
 
 // ---- input ----
@@ -363,11 +367,22 @@ void CKTVCommand::OnStatusReply()
     if (n > kStatusValueCount)
         return;
     const BYTE* P = Payload();
-    for (int i = 0; i < n; ++i)
+    bool same = n == m_nLatestStatusCount.load();
+    for (int i = 0; i < n; ++i) {
+        same = same && g_statusValues[i] == P[i];
         g_statusValues[i] = P[i];
+    }
     m_nLatestStatusCount = n;
+    // The processor repeats its status many times a second: values the view
+    // was told of already go to it again only now and then, for what it
+    // shows of them that may have changed meanwhile (a page shown since).
+    const LONGLONG now = RuntimeNowNs();
+    const LONGLONG noticeAt = m_nStatusNoticeNs.load();
+    if (same && noticeAt >= 0 && now - noticeAt < kStatusRepeatMs * 1000000LL)
+        return;
     if (m_bStatusPending.exchange(true))
         return;
+    m_nStatusNoticeNs = now;
     SEffect e{};
     e.kind = SEffect::kLine;
     e.hwnd = m_hNotifyWnd.load();
@@ -401,8 +416,10 @@ void CKTVCommand::FinishUpdate()
 
 void CKTVCommand::RunLineEffect(const SEffect& e)
 {
-    if (!e.hwnd || !PostMessage(e.hwnd, e.message, e.wParam, e.lParam))
+    if (!e.hwnd || !PostMessage(e.hwnd, e.message, e.wParam, e.lParam)) {
         m_bStatusPending = false;
+        m_nStatusNoticeNs = -1;
+    }
 }
 
 void CKTVCommand::SetUpgradeText(const char* chinese, const char* english, BOOL evenWhenCancelling)

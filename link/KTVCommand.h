@@ -59,6 +59,9 @@ public:
     // (set before the link starts).
     void SetClearsLastRoles(BOOL clears) { m_bClearsLastRoles = clears; }
 
+    // A status that repeats the last one reaches the view at most this often.
+    static constexpr LONGLONG kStatusRepeatMs = 100;
+
     // Number of firmware-step replies counted since start-up.
     int m_nSum_Pos = 0;
 
@@ -90,6 +93,9 @@ private:
 
     int m_nDataPhase = 0;
     std::atomic<bool> m_bStatusPending{false};
+    // When the view was last told of a status (runtime clock); -1 when it
+    // is to hear of the next one whatever its values.
+    std::atomic<LONGLONG> m_nStatusNoticeNs{-1};
     std::atomic<int> m_nLatestStatusCount{0};
     BOOL m_bClearsLastRoles = TRUE;
 };

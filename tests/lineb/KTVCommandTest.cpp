@@ -239,6 +239,33 @@ TEST_F(LineBEngineTest, StatusValues)
     EXPECT_EQ(m_form.Take(), (Notices{{WM_STATUS_LEVELS, 0, 0}, {WM_STATUS_LEVELS, 0, 0}}));
 }
 
+// The processor repeats its levels many times a second: the form hears of
+// them when they change, and of the first ones on a new link or window.
+TEST_F(LineBEngineTest, RepeatedStatusTellsTheFormNothing)
+{
+    struct SCase {
+        const char* what;
+        Bytes values;
+        bool clearFirst;  // the queue emptied before it, as a new link does
+        bool told;
+    };
+    const SCase cases[] = {
+        {"the first levels", Pattern(12, 1), false, true},
+        {"the same again", Pattern(12, 1), false, false},
+        {"one level changed", [] { Bytes b = Pattern(12, 1); b[6] ^= 1; return b; }(), false, true},
+        {"the same as the last", [] { Bytes b = Pattern(12, 1); b[6] ^= 1; return b; }(), false, false},
+        {"the same on a new link", [] { Bytes b = Pattern(12, 1); b[6] ^= 1; return b; }(), true, true},
+    };
+    for (const SCase& c : cases) {
+        if (c.clearFirst)
+            m_engine.ClearQueue();
+        Queue(1);
+        Feed(System(3, c.values));
+        EXPECT_EQ(g_outputLevelCodes[2].load(), c.values[6]) << c.what << ": stored whether told or not";
+        EXPECT_EQ(m_form.Take(), (c.told ? Notices{{WM_STATUS_LEVELS, 0, 0}} : Notices{})) << c.what;
+    }
+}
+
 TEST_F(LineBEngineTest, EmptyDataReplyAsksForFirmware)
 {
     Queue(1, {.progressPos = 3});

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "link/QueueLockForTests.h"
+#include "platform/base/FakeClock.h"
 #include "platform/base/WinThread.h"
 
 using namespace enginetest;
@@ -176,3 +177,54 @@ TEST_F(ReplyThreadTest, PendingStatusNoticeIsForgottenWithItsWindow)
 }
 
 }  // namespace
+
+namespace {
+
+// One status reply of a row and whether the view hears of it.
+struct SStatusCase {
+    const char* what;
+    Bytes values;
+    DWORD advanceMs;     // on the fake clock, before the reply
+    bool clearFirst;     // the queue cleared before it (a new link)
+    bool told;
+};
+
+}  // namespace
+
+TEST_F(ReplyThreadTest, RepeatedStatusReachesTheViewOnlyWhenNewOrNowAndThen)
+{
+    CFakeClockScope clock;
+    // The view's handler acknowledges each notice, as the main view's does.
+    m_view.m_hook = [&](UINT message, WPARAM, LPARAM) {
+        if (message == WM_STATUS_REPORT)
+            m_engine.AcknowledgeStatusReport();
+    };
+    constexpr DWORD kRepeat = static_cast<DWORD>(CKTVCommand::kStatusRepeatMs);
+    const SStatusCase cases[] = {
+        {"the first report", {1, 2}, 0, false, true},
+        {"the same again at once", {1, 2}, 1, false, false},
+        {"the same just before the repeat is due", {1, 2}, kRepeat - 2, false, false},
+        {"a changed value", {1, 3}, 0, false, true},
+        {"one value fewer", {1}, 0, false, true},
+        {"the same as the last", {1}, 10, false, false},
+        {"the same once the repeat is due", {1}, kRepeat, false, true},
+        {"the same on a new link", {1}, 0, true, true},
+    };
+    for (const SStatusCase& c : cases) {
+        if (c.clearFirst)
+            m_engine.ClearQueue();
+        Queue(1);
+        clock.Advance(c.advanceMs);
+        Feed(SystemData(kSysItemStatus, c.values));
+        const std::vector<SNotice> got = m_view.Take();
+        EXPECT_EQ(got.size(), c.told ? 1u : 0u) << c.what;
+        EXPECT_EQ(g_statusValues[static_cast<int>(c.values.size()) - 1], c.values.back()) << c.what << ": stored";
+        EXPECT_FALSE(m_engine.IsStatusNoticePending()) << c.what;
+    }
+    // A report the view was told of reaches a new view again.
+    CNoticeWindow other;
+    m_engine.SetNotifyWnd(other.Handle());
+    Queue(1);
+    Feed(SystemData(kSysItemStatus, {1}));
+    EXPECT_EQ(other.Take(), (std::vector<SNotice>{{WM_STATUS_REPORT, 0, 1}}));
+}
