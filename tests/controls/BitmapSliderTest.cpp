@@ -13,6 +13,8 @@
 
 using namespace buttontest;
 
+// Named: its sources share units with others in a unity build.
+namespace bitmap_slider_test {
 namespace {
 
 enum : UINT { kChannel = 9301, kChannelActive, kThumb, kThumbActive, kThumbDisabled, kWide, kMissing = 9399 };
@@ -576,3 +578,5 @@ TEST_F(BoundSliderTest, FilterMovesItsSlider)
 }
 
 }  // namespace
+
+}  // namespace bitmap_slider_test

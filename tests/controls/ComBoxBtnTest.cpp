@@ -9,6 +9,8 @@
 
 using namespace buttontest;
 
+// Named: its sources share units with others in a unity build.
+namespace com_box_btn_test {
 namespace {
 
 enum : UINT { kNormal = 9301, kHover, kDisabledBmp };
@@ -437,3 +439,5 @@ TEST_F(ComBoxBtnTest, ListBoxReportsOnReleaseAndKeysButNeverOnSetCurSel)
 }
 
 }  // namespace
+
+}  // namespace com_box_btn_test

@@ -16,6 +16,8 @@
 
 using namespace buttontest;
 
+// Named: its sources share units with others in a unity build.
+namespace frames_and_links_test {
 namespace {
 
 constexpr COLORREF kLight = RGB(250, 250, 250), kDarkFace = RGB(73, 72, 72), kRed = RGB(255, 0, 0);
@@ -493,3 +495,5 @@ TEST_F(FramesAndLinksTest, ScreenshotOfTheFourControls)
 }
 
 }  // namespace
+
+}  // namespace frames_and_links_test

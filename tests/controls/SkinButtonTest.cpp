@@ -17,6 +17,8 @@
 #include "resources/Resources.h"
 #include "support/UiHarness.h"
 
+// Named: its sources share units with others in a unity build.
+namespace skin_button_test {
 namespace {
 
 constexpr COLORREF kParentFill = RGB(10, 20, 30);
@@ -427,3 +429,5 @@ TEST_F(SkinButtonTest, TooltipShowsAfterARestAndHidesOnPressAndLeave)
 }
 
 }  // namespace
+
+}  // namespace skin_button_test

@@ -13,6 +13,8 @@
 
 using namespace buttontest;
 
+// Named: its sources share units with others in a unity build.
+namespace xp_button_test {
 namespace {
 
 enum : UINT { kOnN = 9201, kOnH, kOnP, kOffN, kOffH, kOffP, kCkOn, kCkOff, kDisOn, kDisOff, kHalves, kGone = 9299 };
@@ -425,3 +427,5 @@ TEST_F(XPButtonTest, ScreenshotOfBothButtonsInEveryLook)
 }
 
 }  // namespace
+
+}  // namespace xp_button_test

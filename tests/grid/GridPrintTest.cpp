@@ -16,6 +16,8 @@
 #include "support/PdfTools.h"
 #include "support/ScriptedPrintDialog.h"
 
+// Named: its sources share units with others in a unity build.
+namespace grid_print_test {
 namespace {
 
 using Calls = std::vector<std::string>;
@@ -470,3 +472,5 @@ TEST_F(CGridPrintTest, ARealPdfHoldsTitleHeadingsCellsAndFooters)
 }
 
 }  // namespace
+
+}  // namespace grid_print_test

@@ -41,6 +41,8 @@
 #include "tools/dspsim/SimPtyServer.h"
 #include "tools/dspsim/SimTcpServerThread.h"
 
+// Named: its sources share units with others in a unity build.
+namespace view_connect_test {
 namespace {
 
 namespace ds = dspsim;
@@ -401,3 +403,5 @@ TEST_F(ViewConnectTest, UpgradeConnectionsPerMode)
 }
 
 }  // namespace
+
+}  // namespace view_connect_test

@@ -9,6 +9,8 @@
 using namespace simtest;
 using namespace dspsim;
 
+// Named: its sources share units with others in a unity build.
+namespace dspsim_line_b_test {
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -247,3 +249,5 @@ TEST(LineBDemonstration, NamesItsProgramSetsItsOutputsAndStepsItsLevels)
 }
 
 }  // namespace
+
+}  // namespace dspsim_line_b_test

@@ -28,6 +28,8 @@ extern char** environ;
 
 using namespace simtest;
 
+// Named: its sources share units with others in a unity build.
+namespace dspsim_process_test {
 namespace {
 
 constexpr int kProcWaitMs = 20000;
@@ -375,3 +377,5 @@ TEST(DspSimProcess, TakesAnUpgradeOfItsUpdateFileAcrossItsRestartOnItsUsbSide)
 }
 
 }  // namespace
+
+}  // namespace dspsim_process_test

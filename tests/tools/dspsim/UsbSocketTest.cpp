@@ -17,6 +17,8 @@
 using namespace simtest;
 using namespace dspsim;
 
+// Named: its sources share units with others in a unity build.
+namespace dspsim_usb_socket_test {
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -132,3 +134,5 @@ TEST_F(UsbSocketTest, GarbledOrUnfinishedReportsOfAnEditorAreDropped)
     EXPECT_EQ(AskVersion(*device), VersionAnswer());
     EXPECT_EQ(m_stream.ReportsRefused(), 1);
 }
+
+}  // namespace dspsim_usb_socket_test
