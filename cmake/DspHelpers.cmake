@@ -38,29 +38,36 @@ function(dsp_test_build_options name)
   endif()
 endfunction()
 
-# dsp_test(NAME SOURCES... DEPS libs...)
+# dsp_test(NAME [BUNDLE n] SOURCES... DEPS libs...)
 # A GoogleTest program whose cases ctest discovers. Tests run headless.
+# BUNDLE: up to n of its suites (or n cases of a table) run in one process,
+# for programs whose suites take less time than the process's start and end.
 function(dsp_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BUNDLE" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} case_watchdog GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   dsp_test_build_options(${name})
-  dsp_add_test_suites(${name})
+  if(NOT ARG_BUNDLE)
+    set(ARG_BUNDLE 1)
+  endif()
+  dsp_add_test_suites(${name} ${ARG_BUNDLE})
   set_property(GLOBAL APPEND PROPERTY DSP_TEST_PROGRAMS ${name})
   set_property(GLOBAL APPEND PROPERTY DSP_UNITY_TARGETS ${name})
 endfunction()
 
-# One ctest test per suite of the program, listed when ctest starts (so the
-# list follows the program as built). A suite that outlives DSP_SUITE_TIMEOUT
-# fails by name; a single case is stopped sooner by the case watchdog.
-function(dsp_add_test_suites name)
+# One ctest test per suite of the program (or per bundle of suites), listed
+# when ctest starts (so the list follows the program as built). A test that
+# outlives DSP_SUITE_TIMEOUT fails by name; a single case is stopped sooner by
+# the case watchdog.
+function(dsp_add_test_suites name bundle)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
   set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(NOT EXISTS [==[${tests_file}]==] OR
    [==[$<TARGET_FILE:${name}>]==] IS_NEWER_THAN [==[${tests_file}]==] OR
-   [==[${include_file}]==] IS_NEWER_THAN [==[${tests_file}]==])
+   [==[${include_file}]==] IS_NEWER_THAN [==[${tests_file}]==] OR
+   [==[${PROJECT_SOURCE_DIR}/cmake/DspTestSuites.cmake]==] IS_NEWER_THAN [==[${tests_file}]==])
   execute_process(COMMAND [==[${CMAKE_COMMAND}]==]
     \"-DTEST_EXECUTABLE=$<TARGET_FILE:${name}>\"
     \"-DTEST_FILE=${tests_file}\"
@@ -68,6 +75,8 @@ function(dsp_add_test_suites name)
     -DTEST_ENVIRONMENT=QT_QPA_PLATFORM=offscreen
     \"-DLONG_SUITES=${DSP_LONG_SUITES}\"
     \"-DSPLIT_SUITES=${DSP_SPLIT_SUITES}\"
+    \"-DALONE_SUITES=${DSP_ALONE_SUITES}\"
+    -DBUNDLE=${bundle}
     -P \"${PROJECT_SOURCE_DIR}/cmake/DspTestSuites.cmake\"
     RESULT_VARIABLE result)
   if(NOT result EQUAL 0)

@@ -1,6 +1,7 @@
 // The editors' heap set-up: large blocks from the heap and back to it, the
-// grown part in large pages where the system has them. Each suite runs in a
-// process of its own under ctest, so the settings reach no other test.
+// grown part in large pages where the system has them. ctest runs this suite
+// alone in a process of its own (DSP_ALONE_SUITES), so the settings reach no
+// other test.
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
