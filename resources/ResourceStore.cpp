@@ -60,8 +60,13 @@ using Key = std::pair<std::string, UINT>;
 // "PNG" find the same entries.
 std::string TypeKey(LPCTSTR type)
 {
-    if (IS_INTRESOURCE(type))
-        return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(type));
+    if (IS_INTRESOURCE(type)) {
+        // Appended, not prefixed: GCC 12 at -O3 takes the prefixing insert
+        // for an overlapping copy and warns.
+        std::string key(1, '#');
+        key += std::to_string(reinterpret_cast<std::uintptr_t>(type));
+        return key;
+    }
     std::string s(type);
     for (char& c : s)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
