@@ -203,7 +203,7 @@ void CProgramDlg::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
     if (key->wVKey == VK_DOWN)
         m_nCurrent = row < 0 ? 1 : std::min(row + 2, kListedPrograms);
     else if (key->wVKey == VK_UP && row >= 0)
-        m_nCurrent = std::max(row, 1);
+        m_nCurrent = row > 1 ? row : 1;  // not std::max: GCC 12 at -O3 warns of a dangling reference
     else
         return;
     ShowCurrent();

@@ -43,13 +43,30 @@ std::string Describe(CWnd* w)
     std::string t = text.GetString();
     if (t.size() > 40)
         t = t.substr(0, 37) + "...";
-    return "#" + std::to_string(w->GetDlgCtrlID()) + " " + ClassName(w) + " \"" + t + "\"";
+    // Appended piece by piece: GCC 12 at -O3 takes a prefixed literal for an
+    // overlapping copy and warns.
+    std::string d(1, '#');
+    d += std::to_string(w->GetDlgCtrlID());
+    d += ' ';
+    d += ClassName(w);
+    d += " \"";
+    d += t;
+    d += '"';
+    return d;
 }
 
 std::string Rect(const CRect& r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+    std::string d(1, '(');
+    d += std::to_string(r.left);
+    d += ',';
+    d += std::to_string(r.top);
+    d += ")-(";
+    d += std::to_string(r.right);
+    d += ',';
+    d += std::to_string(r.bottom);
+    d += ')';
+    return d;
 }
 
 std::string Rect(const QRect& r)

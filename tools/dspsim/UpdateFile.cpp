@@ -86,7 +86,8 @@ std::vector<BYTE> SUpdateImages::FileBytes() const
 {
     std::vector<BYTE> file;
     if (!dsp.empty()) {
-        file = {'W', 'D', 'S', 'P'};
+        file.reserve(kUpdMcuMarkAt);
+        file.insert(file.end(), {'W', 'D', 'S', 'P'});
         file.insert(file.end(), dsp.begin(), dsp.end());
         file.resize(kUpdMcuMarkAt, 0);
     }
