@@ -46,7 +46,7 @@ void CBtnPng::LoadSlots(int first, std::initializer_list<UINT> ids)
 {
     int look = first;
     for (UINT id : ids) {
-        auto holder = std::make_unique<CPngResourceBitmap>();
+        auto holder = std::make_shared<CPngResourceBitmap>();
         // A picture that does not decode counts as never loaded, so nothing
         // is drawn from an empty holder.
         if (holder->Load(id, kPngType))
@@ -154,16 +154,42 @@ BOOL CBtnPng::ShowWindow(int nCmdShow)
 
 // ---- composing and painting ----
 
-BOOL CBtnPng::MakeCache(SCache& cache, CDC* pLike, CDC* pFrom, int x, int y)
+BOOL CBtnPng::MakeCache(SCache& cache, CDC* pLike, CDC* pFrom, int x, int y, int width, int height)
 {
     if (!cache.dc.CreateCompatibleDC(pLike))
         return FALSE;
-    if (!cache.bitmap.CreateCompatibleBitmap(pLike, m_nImageWidth, m_nImageHeight)) {
+    if (!cache.bitmap.CreateCompatibleBitmap(pLike, width, height)) {
         cache.dc.DeleteDC();
         return FALSE;
     }
     cache.dc.SelectObject(&cache.bitmap);
-    cache.dc.BitBlt(0, 0, m_nImageWidth, m_nImageHeight, pFrom, x, y, SRCCOPY);
+    cache.dc.BitBlt(0, 0, width, height, pFrom, x, y, SRCCOPY);
+    return TRUE;
+}
+
+BOOL CBtnPng::ComposeLook(int look, CDC* pLike)
+{
+    if (look < 0 || look >= kLooks)
+        return FALSE;
+    SCache& cache = m_caches[look];
+    if (cache.Built())
+        return TRUE;
+    SPlan plan = std::move(m_plans[look]);
+    m_plans[look] = SPlan{};
+    if (!plan.due || !pLike)
+        return FALSE;
+    CPngImage* image = plan.picture ? plan.picture->GetImage() : nullptr;
+    if (!image) {
+        // The pixels the look settled before it left.
+        if (!ComposeLook(plan.from, pLike))
+            return FALSE;
+        return MakeCache(cache, pLike, &m_caches[plan.from].dc, 0, 0, plan.width, plan.height);
+    }
+    if (!MakeCache(cache, pLike, &m_background.dc, 0, 0, plan.width, plan.height))
+        return FALSE;
+    image->RotateFlip(plan.rotateFlip);
+    CGraphics graphics(&cache.dc);
+    graphics.DrawImage(*image, 0, 0, plan.width, plan.height);
     return TRUE;
 }
 
@@ -180,24 +206,43 @@ HBRUSH CBtnPng::CtlColor(CDC* pDC, UINT)
         CRect r;
         GetWindowRect(&r);
         parent->ScreenToClient(&r);
-        if (!MakeCache(m_background, &parentDC, &parentDC, r.left, r.top))
+        if (!MakeCache(m_background, &parentDC, &parentDC, r.left, r.top, m_nImageWidth, m_nImageHeight))
             return nullptr;
     }
     CRect client;
     GetClientRect(&client);
     CGraphics graphics(pDC);
     const int last = m_bChineseLoaded ? lookCnSelPressed : lookDisabledSel;
+    // The first look settled now is composed on the context as it shows (a
+    // look without a picture keeps those pixels). A push button paints its
+    // look over the context next and composes the others when they are first
+    // painted; a button of another kind shows what the context is left with,
+    // so it composes every look here, each over the one before.
+    const bool lazy = m_nKind == kButtonPush;
+    int shown = -1;
     for (int look = lookNormal; look <= last; ++look) {
         SCache& cache = m_caches[look];
-        if (cache.Built())
+        if (cache.Built() || m_plans[look].due)
             continue;
+        if (lazy && shown >= 0) {
+            SPlan& plan = m_plans[look];
+            plan.due = true;
+            plan.picture = m_images[look];
+            plan.rotateFlip = m_nRotateFlip;
+            plan.from = shown;
+            plan.width = m_nImageWidth;
+            plan.height = m_nImageHeight;
+            shown = look;
+            continue;
+        }
         // A look without a picture keeps what the one before left on the DC.
         if (CPngImage* image = m_images[look] ? m_images[look]->GetImage() : nullptr) {
             pDC->BitBlt(0, 0, client.Width(), client.Height(), &m_background.dc, 0, 0, SRCCOPY);
             image->RotateFlip(m_nRotateFlip);
             graphics.DrawImage(*image, 0, 0, m_nImageWidth, m_nImageHeight);
         }
-        MakeCache(cache, pDC, pDC, 0, 0);
+        MakeCache(cache, pDC, pDC, 0, 0, m_nImageWidth, m_nImageHeight);
+        shown = look;
     }
     if (m_nCurrent < 0)
         m_nCurrent = m_bChineseLoaded ? lookCnNormal : lookNormal;
@@ -232,7 +277,7 @@ void CBtnPng::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     CDC* pDC = CDC::FromHandle(m_pDIS->hDC);
     const int look = LookToPaint(m_pDIS->itemState);
     SCache& cache = m_caches[look];
-    if (!pDC || !cache.Built())
+    if (!pDC || !ComposeLook(look, pDC))
         return;
     CRect client;
     GetClientRect(&client);

@@ -1,9 +1,12 @@
 #pragma once
 // The push button of the soft-edged artwork: PNG pictures with alpha drawn
 // over the parent's pixels under the button. Each look (three unselected,
-// three selected, two disabled, and the six of the Chinese set) is composed
-// once, at the first colour query before a paint, into a cache of its own;
-// later paints only copy the cached look. Selected (latched) look set by the
+// three selected, two disabled, and the six of the Chinese set) is settled
+// once, at the first colour query before a paint: its picture, turn and the
+// parent's pixels under the button are fixed then. A push button composes a
+// look into a cache of its own when the look is first painted (a look never
+// shown costs neither decoding nor pixels); later paints only copy the
+// cached look. Selected (latched) look set by the
 // pages, two partners mirroring the hover look, an index tag, the hand
 // cursor and an optional 1626 to the parent, as the bitmap push button.
 #include <initializer_list>
@@ -99,10 +102,24 @@ private:
     void LoadSlots(int first, std::initializer_list<UINT> ids);
     void TakeSize(int look);
     void SyncPartnerHover(BOOL hover);
-    BOOL MakeCache(SCache& cache, CDC* pLike, CDC* pFrom, int x, int y);
+    // What a look settled at a colour query but not composed yet is made of:
+    // its picture and turn as they were then, or, without a picture that
+    // decodes, the pixels of the look settled before it (from).
+    struct SPlan {
+        bool due = false;
+        std::shared_ptr<CPngResourceBitmap> picture;
+        int rotateFlip = CPngImage::RotateNoneFlipNone;
+        int from = -1;
+        int width = 0;
+        int height = 0;
+    };
+
+    BOOL MakeCache(SCache& cache, CDC* pLike, CDC* pFrom, int x, int y, int width, int height);
+    // Composes a settled look into its cache; FALSE when it has none.
+    BOOL ComposeLook(int look, CDC* pLike);
     int LookToPaint(UINT itemState) const;
 
-    std::unique_ptr<CPngResourceBitmap> m_images[kLooks];
+    std::shared_ptr<CPngResourceBitmap> m_images[kLooks];
     BOOL m_bHover = FALSE;
     BOOL m_bPressed = FALSE;
     BOOL m_bSelected = FALSE;
@@ -112,6 +129,7 @@ private:
     BOOL m_bUseHand = TRUE;
     SCache m_background;
     SCache m_caches[kLooks];
+    SPlan m_plans[kLooks];
     BOOL m_bChineseLoaded = FALSE;
     int m_nCurrent = -1;
     int m_nImageHeight = 0;

@@ -115,17 +115,28 @@ void CInMode_Dlg::CaptureBackground(CDC* pPageDC)
         return;
     CRect client;
     GetClientRect(&client);
-    m_bgCopy.DeleteDC();
-    m_bgBitmap.DeleteObject();
-    if (!m_bgCopy.CreateCompatibleDC(pPageDC))
-        return;
-    if (!m_bgBitmap.CreateCompatibleBitmap(pPageDC, client.Width(), client.Height())) {
-        m_bgCopy.DeleteDC();
-        return;
-    }
-    m_bgCopy.SelectObject(&m_bgBitmap);
     CRect r;
     GetWindowRect(&r);
+    // Each paint of the page takes its pixels again; a copy of the same size
+    // is refilled in place. Where the bar reaches past its window's pixels
+    // nothing is copied there, so the copy is made anew, black.
+    CRect window;
+    GetTopLevelParent()->GetWindowRect(&window);
+    CRect inside;
+    inside.IntersectRect(r, window);
+    const bool refill = m_bgCopy.GetSafeHdc() && m_bgBitmap.GetSafeHandle() && inside == r &&
+                        m_bgBitmap.GetSize() == CSize(client.Width(), client.Height());
+    if (!refill) {
+        m_bgCopy.DeleteDC();
+        m_bgBitmap.DeleteObject();
+        if (!m_bgCopy.CreateCompatibleDC(pPageDC))
+            return;
+        if (!m_bgBitmap.CreateCompatibleBitmap(pPageDC, client.Width(), client.Height())) {
+            m_bgCopy.DeleteDC();
+            return;
+        }
+        m_bgCopy.SelectObject(&m_bgBitmap);
+    }
     page->ScreenToClient(&r);
     m_bgCopy.BitBlt(0, 0, client.Width(), client.Height(), pPageDC, r.left, r.top, SRCCOPY);
 }

@@ -274,9 +274,10 @@ TEST_F(BtnPngTest, SizesComeFromTheNormalOrFirstDisabledPicture)
 }
 
 // Loading reads only the pictures' headers: the window takes its size from
-// them, and a picture is decoded when the button is first painted. A button
-// never shown decodes nothing; the shown one paints each look exactly as the
-// picture decoded from its bytes and drawn over the parent.
+// them, and a look's picture is decoded when the look is first painted. A
+// button never shown decodes nothing; the shown one decodes the looks it
+// shows and paints each exactly as the picture decoded from its bytes and
+// drawn over the parent.
 TEST_F(BtnPngTest, PicturesAreDecodedAtTheFirstPaintWithTheSamePixels)
 {
     CBtnPng shown, hidden;
@@ -295,7 +296,8 @@ TEST_F(BtnPngTest, PicturesAreDecodedAtTheFirstPaintWithTheSamePixels)
     };
     EXPECT_EQ(waiting(shown), CBtnPng::kLooks);
     Show(shown);
-    EXPECT_EQ(waiting(shown), 0);
+    EXPECT_EQ(waiting(shown), CBtnPng::kLooks - 1);
+    EXPECT_FALSE(shown.GetPicture(CBtnPng::lookNormal)->IsPending());
     EXPECT_EQ(waiting(hidden), CBtnPng::kLooks);
 
     auto expected = [](UINT id) {
@@ -325,6 +327,7 @@ TEST_F(BtnPngTest, PicturesAreDecodedAtTheFirstPaintWithTheSamePixels)
     EXPECT_EQ(painted(shown), expected(kN));
     Hover(shown);
     EXPECT_EQ(painted(shown), expected(kH));
+    EXPECT_EQ(waiting(shown), CBtnPng::kLooks - 2);
 }
 
 TEST_F(BtnPngTest, SetSelectedWithTheCurrentValueDoesNothing)
@@ -456,6 +459,11 @@ TEST_F(BtnPngTest, RotateFlipReachesLooksNotYetComposed)
     later.Redraw();
     ui.RunUntilIdle();
     EXPECT_EQ(Px(later, CPoint(5, 10)), cN);  // composed before: unchanged
+    // The hover look was settled at the first paint, though first shown now:
+    // the turn set since does not reach it.
+    Hover(later);
+    EXPECT_EQ(Px(later, CPoint(5, 10)), cN);
+    EXPECT_EQ(Px(later, CPoint(35, 10)), cP);
     g_chineseUi = 1;
     later.Redraw();
     ui.RunUntilIdle();
