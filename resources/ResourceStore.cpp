@@ -1,5 +1,6 @@
 #include "resources/Resources.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <iterator>
@@ -274,6 +275,32 @@ BOOL LoadResourcePicture(LPCTSTR type, UINT id, CBitmap::SPicture& out)
         std::call_once(p.bitmapOnce, [&p] { p.bitmap = CBitmap::BitmapPixels(p.image); });
         return p.bitmap;
     };
+    return TRUE;
+}
+
+BOOL LoadResourcePictureRows(LPCTSTR type, UINT id, int rows, QImage& out)
+{
+    SEntry e;
+    if (!Store().Find(type, id, e) || !e.art || e.art->pixels != EArtPixels::opaque || rows <= 0)
+        return FALSE;
+    const SArtwork& a = *e.art;
+    if (a.width <= 0 || a.height <= 0 || a.size > static_cast<std::size_t>(INT32_MAX))
+        return FALSE;
+    rows = std::min(rows, a.height);
+    QImage img(a.width, rows, QImage::Format_RGB32);
+    if (img.isNull() || img.bytesPerLine() != a.width * 4 || img.sizeInBytes() > INT32_MAX)
+        return FALSE;
+    const int size = static_cast<int>(img.sizeInBytes());
+    PrefaultPixels(img.bits(), static_cast<std::size_t>(size));
+    // The pixels are one block, row after row: unpacking stops after the
+    // last row asked for.
+    if (LZ4_decompress_safe_partial(reinterpret_cast<const char*>(a.data), reinterpret_cast<char*>(img.bits()),
+                                    static_cast<int>(a.size), size, size) != size)
+        return FALSE;
+    const QImage form = CSurface::SurfaceForm(QImage(1, 1, QImage::Format_RGB32));
+    img.setDotsPerMeterX(form.dotsPerMeterX());
+    img.setDotsPerMeterY(form.dotsPerMeterY());
+    out = std::move(img);
     return TRUE;
 }
 

@@ -40,6 +40,12 @@ BOOL LoadResourceImage(LPCTSTR type, UINT id, QImage& out);
 // of it shares those pixels until it is drawn on. FALSE, out untouched, when
 // there is none or its header is no picture's.
 BOOL LoadResourcePicture(LPCTSTR type, UINT id, CBitmap::SPicture& out);
+// The first rows of a built-in opaque picture, in the form a bitmap of it
+// holds, unpacked now and kept by nobody: for a large picture of which a
+// drawing needs a few rows, without holding the whole of it unpacked. rows
+// is cut to the picture's height. FALSE, out untouched, for a picture that
+// is not built in or not opaque, and for no rows.
+BOOL LoadResourcePictureRows(LPCTSTR type, UINT id, int rows, QImage& out);
 // The hot spot of a cursor resource (0, 0 when it has none).
 POINT CursorHotSpot(UINT id);
 

@@ -12,6 +12,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/io/TcpSocket.h"
 #include "platform/ui/AfxMessageBox.h"
+#include "resources/Resources.h"
 #include "shell/LockDataDlg.h"
 #include "shell/QE305TransferDlg.h"
 
@@ -136,7 +137,28 @@ void CQE305View::OnDestroy()
 
 void CQE305View::OnDraw(CDC* pDC)
 {
-    DrawBitmapAt(pDC, IsChineseUi() ? m_bmpSkinCn : m_bmpSkinEn, 0, 0);
+    CBitmap& skin = IsChineseUi() ? m_bmpSkinCn : m_bmpSkinEn;
+    // The pages cover most of the skin, which would hold megabytes unpacked:
+    // each drawing unpacks it only down to the lowest row it reaches and lets
+    // it go after, copying what the context shows of it.
+    const CSize size = skin.GetSize();
+    CRect clip;
+    if (pDC && size.cx > 0 && size.cy > 0 && pDC->GetClipBox(&clip) != ERROR) {
+        CRect part;
+        if (!part.IntersectRect(clip, CRect(0, 0, size.cx, size.cy)))
+            return;  // none of it shows
+        QImage rows;
+        CBitmap picture;
+        CDC mem;
+        if (LoadResourcePictureRows(RT_BITMAP, kSkinBitmap, part.bottom, rows) && rows.width() == size.cx &&
+            picture.CreateFromImage(rows) && mem.CreateCompatibleDC(pDC)) {
+            CBitmap* old = mem.SelectObject(&picture);
+            pDC->BitBlt(part.left, part.top, part.Width(), part.Height(), &mem, part.left, part.top, SRCCOPY);
+            mem.SelectObject(old);
+            return;
+        }
+    }
+    DrawBitmapAt(pDC, skin, 0, 0);
 }
 
 BOOL CQE305View::OnEraseBkgnd(CDC*)

@@ -156,6 +156,8 @@ public:
     CXPButton m_btnConnect;          // 1413
     CSkinTabCtrl m_tab;              // 1368
     CBitButton m_btnLanguage;        // 2856
+    // The skin under the pages, both languages.
+    static constexpr UINT kSkinBitmap = 285;
     CBitmap m_bmpSkinCn, m_bmpSkinEn;
     CBitmap m_bmpSourceLabelCn, m_bmpSourceLabelEn;
     CMenu m_menuPresets, m_menuTools, m_menuLink;

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr UINT kSkinBitmap = 285;
 constexpr UINT kSourceLabelCn = 757;
 constexpr UINT kSourceLabelEn = 756;
 constexpr UINT kPresetMenu = 112;

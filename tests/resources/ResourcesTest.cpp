@@ -1,5 +1,6 @@
 // The resource store: lookups by type and id, the loaders it installs, the
 // menu tables, in-memory entries, and the generator's stable output.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -240,6 +241,43 @@ TEST_F(ResourcesTest, PictureSizesWithoutDecoding)
     }
     RemoveNamedResource("PNG", "Sized");
     RemoveNamedResource("PNG", "NoPicture");
+}
+
+// The first rows of a built-in bitmap, unpacked alone, are those rows of the
+// whole picture a bitmap of it holds; rows past its height stop there. A
+// picture added at run time, one drawn with its alpha, a missing one and no
+// rows give none and leave the out value alone.
+TEST_F(ResourcesTest, FirstRowsOfABuiltInBitmapAreThoseOfTheWholePicture)
+{
+    CBitmap::SPicture whole;
+    ASSERT_TRUE(LoadResourcePicture(RT_BITMAP, 285, whole));
+    const QImage all = whole.pixels();
+    ASSERT_EQ(all.size(), QSize(1248, 704));
+    for (int rows : {1, 52, 703, 704, 5000}) {
+        QImage part;
+        ASSERT_TRUE(LoadResourcePictureRows(RT_BITMAP, 285, rows, part)) << rows;
+        const int shown = std::min(rows, all.height());
+        EXPECT_EQ(part.format(), all.format()) << rows;
+        EXPECT_EQ(part.dotsPerMeterX(), all.dotsPerMeterX()) << rows;
+        EXPECT_EQ(part.dotsPerMeterY(), all.dotsPerMeterY()) << rows;
+        EXPECT_TRUE(part == all.copy(0, 0, all.width(), shown)) << rows;
+    }
+
+    QImage red(4, 2, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const QByteArray png = PngOf(red);
+    AddResourceBytes(RT_BITMAP, 7003, std::vector<unsigned char>(png.begin(), png.end()));
+    const struct {
+        LPCTSTR type;
+        UINT id;
+        int rows;
+    } none[] = {{RT_BITMAP, 7003, 1}, {"PNG", 654, 1}, {RT_BITMAP, 9999, 1}, {RT_BITMAP, 285, 0}, {RT_BITMAP, 285, -2}};
+    for (const auto& c : none) {
+        QImage kept(1, 1, QImage::Format_RGB32);
+        EXPECT_FALSE(LoadResourcePictureRows(c.type, c.id, c.rows, kept)) << c.id << " " << c.rows;
+        EXPECT_EQ(kept.size(), QSize(1, 1));
+    }
+    RemoveResource(RT_BITMAP, 7003);
 }
 
 std::string ReadAll(const std::string& path)

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "EditorFixture.h"
@@ -31,6 +32,7 @@
 #include "pages/OutputDlg.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/SimClock.h"
+#include "platform/gdi/ClientDC.h"
 #include "platform/io/FakeHidBackend.h"
 #include "platform/io/TcpSocket.h"
 #include "platform/ui/AfxMessageBox.h"
@@ -546,6 +548,69 @@ TEST_F(ViewFormTest, TheEditorFindsTheNetworkProcessorNamedInItsSettingsAndEndsO
     ASSERT_TRUE(PumpUntil([&] { return m_app->m_pMainWnd == nullptr; }, 5000));
     EXPECT_EQ(g_pMainView.load(), nullptr);
     server.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// The view's pixels that no shown child covers, against its skin: the
+// number that differ (of those looked at, every fourth in each direction).
+int SkinMismatches(CWnd* view)
+{
+    QImage skin;
+    if (!LoadResourceImage(RT_BITMAP, CQE305View::kSkinBitmap, skin))
+        return -1;
+    std::vector<CRect> covered;
+    for (CWnd* c = view->GetTopWindow(); c; c = c->GetNextWindow()) {
+        if (!c->IsWindowVisible())
+            continue;
+        CRect r;
+        c->GetWindowRect(&r);
+        view->ScreenToClient(&r);
+        covered.push_back(r);
+    }
+    CRect client;
+    view->GetClientRect(&client);
+    int differ = 0;
+    for (int y = 0; y < std::min(client.Height(), skin.height()); y += 4) {
+        for (int x = 0; x < std::min(client.Width(), skin.width()); x += 4) {
+            const bool under = std::any_of(covered.begin(), covered.end(),
+                                           [&](const CRect& r) { return r.PtInRect(CPoint(x, y)); });
+            const QRgb p = skin.pixel(x, y);
+            if (!under && CUiHarness::Pixel(view, x, y) != RGB(qRed(p), qGreen(p), qBlue(p)))
+                ++differ;
+        }
+    }
+    return differ;
+}
+
+// The skin shows wherever the pages and keys leave the view: after the first
+// paint, after a repaint of a strip across the top (drawn from the rows it
+// reaches) and after a repaint of the whole view over other pixels.
+TEST_F(ViewFormTest, TheSkinShowsAroundThePagesAfterWholeAndPartialRepaints)
+{
+    Start();
+    ui.RunUntilIdle();
+    EXPECT_EQ(SkinMismatches(view), 0) << "first paint";
+
+    CRect client;
+    view->GetClientRect(&client);
+    const struct {
+        const char* step;
+        CRect area;
+    } repaints[] = {{"top strip", CRect(0, 8, client.Width(), 40)}, {"whole view", client}};
+    for (const auto& r : repaints) {
+        {
+            CClientDC dc(view);
+            dc.FillSolidRect(&r.area, RGB(255, 0, 255));
+        }
+        EXPECT_GT(SkinMismatches(view), 0) << r.step;
+        view->InvalidateRect(&r.area, FALSE);
+        view->RedrawWindow(&r.area, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ui.RunUntilIdle();
+        EXPECT_EQ(SkinMismatches(view), 0) << r.step;
+    }
 }
 
 }  // namespace
