@@ -20,6 +20,7 @@
 #include "link/NetCycle.h"
 #include "link/Net_Socket.h"
 #include "link/ViewLink.h"
+#include "model/ChangeSource.h"
 #include "model/FrameBuilders.h"
 #include "model/ImageDefaults.h"
 #include "model/KTV_Data.h"
@@ -27,7 +28,9 @@
 #include "model/LinkState.h"
 #include "model/PresetImage.h"
 #include "model/QE305Doc.h"
+#include "model/SendData.h"
 #include "model/SharedTexts.h"
+#include "platform/base/Messages.h"
 #include "platform/base/Runtime.h"
 #include "platform/base/SimClock.h"
 #include "platform/io/NetAdapters.h"
@@ -80,11 +83,42 @@ SStatusPoll FindStatusPoll(const dspsim::CSimProcessor& sim, int& framesSeen)
     return {};
 }
 
-// How often this thread looks. Each look is a deadline the simulated clock
-// stops at, and the time this thread then takes runs on it: looking every
-// millisecond cut every pause of the link in five and added its own wake-ups
-// to the link's time. The end is the poll's arrival, not the look's.
+// How often this thread looks once the status poll is queued. Each look is
+// a deadline the simulated clock stops at, and the time this thread then
+// takes runs on it: looking every millisecond cut every pause of the link
+// in five and added its own wake-ups to the link's time. The end is the
+// poll's arrival, not the look's.
 constexpr DWORD kLookMs = 50;
+
+// The document's change scan, with an event set once it hands out a status
+// poll (nothing left to send): until then the looking thread waits on the
+// event with no deadline, so the clock neither stops for it nor wakes it at
+// its jumps.
+class CWatchedChanges : public IChangeSource {
+public:
+    explicit CWatchedChanges(IChangeSource& inner)
+        : m_inner(inner), m_statusQueued(CreateEvent(nullptr, TRUE, FALSE, nullptr))
+    {
+    }
+    ~CWatchedChanges() override { CloseHandle(m_statusQueued); }
+    CWatchedChanges(const CWatchedChanges&) = delete;
+    CWatchedChanges& operator=(const CWatchedChanges&) = delete;
+
+    CSendData* BuildNextDirtyFrame() override
+    {
+        CSendData* frame = m_inner.BuildNextDirtyFrame();
+        // Sync 0-3, command 4, preset 6, block 7, item 8.
+        if (frame && frame->GetLength() > 8 && frame->GetData()[4] == 0xA2 && frame->GetData()[7] == 9 &&
+            frame->GetData()[8] == 3)
+            SetEvent(m_statusQueued);
+        return frame;
+    }
+    HANDLE StatusQueued() const { return m_statusQueued; }
+
+private:
+    IChangeSource& m_inner;
+    HANDLE m_statusQueued;
+};
 
 void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
 {
@@ -138,8 +172,9 @@ void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
         services.runner = &ping;
         CNet_Socket socket(std::move(services));
         CViewLink link(&engine, &owner);
-        CNetCycle cycle(engine, socket, doc.GetModel(), link.m_bLinkRunning);
-        link.SetChangeSource(doc.GetModel());
+        CWatchedChanges changes(*doc.GetModel());
+        CNetCycle cycle(engine, socket, &changes, link.m_bLinkRunning);
+        link.SetChangeSource(&changes);
         link.SetNetworkCycle(&cycle);
         socket.m_bReachable = 1;
         if (!socket.Connect()) {
@@ -150,6 +185,7 @@ void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
 
         const ULONGLONG startMs = GetTickCount64();
         link.RunCommThread();
+        WaitForSingleObject(changes.StatusQueued(), INFINITE);
         int framesSeen = 0;
         SStatusPoll poll;
         while ((poll = FindStatusPoll(sim, framesSeen)).atMs < 0)

@@ -45,7 +45,10 @@ BOOL CNetCycle::NetWriteStep()
 {
     if (m_engine.QueueNextChange(m_pChangeSource))
         return FALSE;
-    std::vector<BYTE> bytes;
+    // Kept between cycles: a frame costs no allocation once the largest
+    // has been sent.
+    std::vector<BYTE>& bytes = m_sendBytes;
+    bytes.clear();
     BOOL longCommand = FALSE;
     {
         // The head is used under the queue lock and copied out: the send may

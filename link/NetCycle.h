@@ -5,6 +5,7 @@
 // end the link off it; every write of one frame counts an attempt, and the
 // third reports the link lost.
 #include <atomic>
+#include <vector>
 
 #include "link/LinkCycle.h"
 #include "platform/base/Types.h"
@@ -79,4 +80,6 @@ private:
     const std::atomic<int>& m_bLinkRunning;
     ILinkOwner* m_pOwner = nullptr;
     std::atomic<DWORD> m_nKeepAliveMs{kKeepAliveMs};
+    // The head frame's bytes as the write step copied them (worker thread).
+    std::vector<BYTE> m_sendBytes;
 };

@@ -111,6 +111,28 @@ BOOL CSimClock::TryJump()
     if (earliest <= now)
         return FALSE;  // that wait ends by itself
     m_offset.fetch_add(earliest - now);
-    WakeRuntimeWaiters();
+    WakeAfterJump(queues, earliest);
     return TRUE;
+}
+
+void CSimClock::WakeAfterJump(const std::vector<std::shared_ptr<CMessageQueue>>& queues, LONGLONG reached)
+{
+    // The threads whose deadline the jump reached go first: the time the
+    // others take to look again would otherwise run on the clock before
+    // the due ones wake. A thread that waits with no deadline (for an
+    // object, a message or a lock) has no time to look at again and is left
+    // alone; one that is not waiting any more is poked as before.
+    std::vector<CMessageQueue*> later;
+    later.reserve(queues.size());
+    for (const auto& queue : queues) {
+        LONGLONG deadline;
+        std::uint64_t serial;
+        const BOOL waiting = queue->GetWaitState(&deadline, &serial);
+        if (waiting && deadline >= 0 && deadline <= reached)
+            queue->Poke();
+        else if (!waiting || deadline >= 0)
+            later.push_back(queue.get());
+    }
+    for (CMessageQueue* queue : later)
+        queue->Poke();
 }

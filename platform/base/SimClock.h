@@ -12,10 +12,14 @@
 // blocked outside the runtime keeps the clock at real time.
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/base/Clock.h"
+
+class CMessageQueue;
 
 class CSimClock : public IClock {
 public:
@@ -34,6 +38,8 @@ public:
 private:
     void DriverLoop();
     BOOL TryJump();
+    // Pokes the waiting threads after a jump to reached.
+    static void WakeAfterJump(const std::vector<std::shared_ptr<CMessageQueue>>& queues, LONGLONG reached);
 
     std::atomic<LONGLONG> m_offset{0};
     std::mutex m_mutex;

@@ -192,7 +192,7 @@ void CSimTcpServer::ReceiveFromClient(int& received)
 int CSimTcpServer::RunOnce(int timeoutMs)
 {
     // Replies waiting to be released (delays) must not wait for traffic.
-    int wait = m_processor.PendingReplies() > 0 && timeoutMs > 10 ? 10 : timeoutMs;
+    int wait = m_processor.PendingReplies() > 0 && (timeoutMs < 0 || timeoutMs > 10) ? 10 : timeoutMs;
     if (m_reopenAtNs != 0) {
         const LONGLONG left = m_reopenAtNs - RuntimeNowNs();
         if (left <= 0) {
@@ -213,9 +213,9 @@ int CSimTcpServer::RunOnce(int timeoutMs)
     if (m_hWake)
         handles[count++] = m_hWake;
     if (count > 0)
-        woke = ::WaitForMultipleObjects(count, handles, FALSE, static_cast<DWORD>(wait < 0 ? 0 : wait));
+        woke = ::WaitForMultipleObjects(count, handles, FALSE, wait < 0 ? INFINITE : static_cast<DWORD>(wait));
     else
-        ::Sleep(static_cast<DWORD>(wait < 0 ? 0 : wait));
+        ::Sleep(wait < 0 ? INFINITE : static_cast<DWORD>(wait));
     int received = 0;
     // The client first: one that closed and connected again at once must
     // not find its old connection still counted as open.

@@ -74,7 +74,9 @@ public:
     // An event that ends RunOnce's wait early (the owner's own work).
     void SetWakeEvent(HANDLE event) { m_hWake = event; }
 
-    // Waits at most timeoutMs (runtime clock) for something to do: takes a
+    // Waits at most timeoutMs (runtime clock; negative: with no time limit
+    // beyond the processor's delayed replies and a closed port's reopening)
+    // for something to do: takes a
     // new connection (a second one while the first is open is closed at
     // once), feeds what the client sent, and sends what the processor has
     // released. Returns the number of bytes received.

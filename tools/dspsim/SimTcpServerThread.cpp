@@ -106,7 +106,10 @@ void CSimTcpServerThread::Serve()
         }
         for (auto& call : calls)
             call();
-        m_server.RunOnce(1000);
+        // No time limit of its own: the wake event brings calls and the
+        // stop, and a simulated clock has no deadline of this thread's to
+        // wake it for at every jump.
+        m_server.RunOnce(-1);
     }
 }
 

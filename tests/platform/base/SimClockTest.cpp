@@ -42,6 +42,20 @@ UINT SimClockParkAfterSleep(LPVOID param)
     return 0;
 }
 
+struct SLateSleeper {
+    DWORD sleepMs = 0;
+    LONGLONG start = 0;
+    std::atomic<LONGLONG> wokeMs{-1};
+};
+
+UINT SleepAndNoteTheTime(LPVOID param)
+{
+    auto* sleeper = static_cast<SLateSleeper*>(param);
+    Sleep(sleeper->sleepMs);
+    sleeper->wokeMs = MsSince(sleeper->start);
+    return 0;
+}
+
 }  // namespace
 
 // Long sleeps pass at once when nothing else runs, and take their whole
@@ -103,4 +117,28 @@ TEST(SimClock, AParkedThreadDoesNotHoldTheClockBack)
     parking.thread->ResumeThread();
     EXPECT_EQ(WaitForSingleObject(parking.thread->m_hThread, 60000), WAIT_OBJECT_0);
     delete parking.thread;
+}
+
+// A jump to one thread's deadline leaves another's wait with its own time
+// to go: when the clock then runs rather than jumps (a thread works), the
+// later sleeper still wakes at its deadline, not the jump's length late.
+TEST(SimClock, AWaitPastTheJumpEndsOnTimeWhileTheClockRuns)
+{
+    CSimClockScope scope;
+    SLateSleeper sleeper;
+    sleeper.sleepMs = 1100;
+    CWinThread* thread = AfxBeginThread(SleepAndNoteTheTime, &sleeper, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    ASSERT_NE(thread, nullptr);
+    thread->m_bAutoDelete = FALSE;
+    sleeper.start = RuntimeNowNs();
+    thread->ResumeThread();
+    Sleep(1000);
+    // Busy from here on: the clock runs with real time until the sleeper wakes.
+    const auto realLimit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sleeper.wokeMs.load() < 0 && std::chrono::steady_clock::now() < realLimit) {
+    }
+    EXPECT_GE(sleeper.wokeMs.load(), 1100);
+    EXPECT_LT(sleeper.wokeMs.load(), 1600);
+    WaitForSingleObject(thread->m_hThread, INFINITE);
+    delete thread;
 }
