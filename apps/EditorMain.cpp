@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 #include "editor/EditorProfile.h"
 #include "platform/base/Clock.h"
@@ -166,6 +167,12 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
     PrepareProcessHeap();
     CQtHost::PrepareApplication();
     QApplication qapp(argc, argv);
+    // Qt splits a fill or blend of many spans into pieces of 64 for its
+    // global thread pool and waits for them. A start-up's fills are many and
+    // small: waking a thread per core for each cost more than the pieces, on
+    // a busy or virtual machine most. One helper thread takes them all; what
+    // is drawn is the same.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     CQtHost::Install();
     InstallResources();
     CStartupSettingsBurst startupSettings;
