@@ -3,9 +3,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
@@ -13,6 +15,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 #include "editor/EditorProfile.h"
 #include "platform/base/Clock.h"
@@ -71,6 +74,32 @@ public:
 private:
     QMetaObject::Connection m_connection;
     bool m_ended = false;
+};
+
+// The first text measured loads the system's font configuration (tens of
+// files parsed), milliseconds that building the windows before it need not
+// wait for: a thread loads it from the start, and the text layer finds it
+// loaded (or, were it not yet, loads it itself). Where Qt draws without
+// that library there is nothing to do.
+class CFontConfigWarmUp {
+public:
+    CFontConfigWarmUp()
+    {
+        using FLoad = int (*)();
+        if (auto load = reinterpret_cast<FLoad>(dlsym(RTLD_DEFAULT, "FcInit")))
+            m_thread = std::thread([load] { load(); });
+    }
+    ~CFontConfigWarmUp() { Join(); }
+    CFontConfigWarmUp(const CFontConfigWarmUp&) = delete;
+    CFontConfigWarmUp& operator=(const CFontConfigWarmUp&) = delete;
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::thread m_thread;
 };
 
 // ---- test hook: DSP_TEST_PROBE ----
@@ -164,8 +193,15 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
 {
     g_startNs = RuntimeNowNs();
     PrepareProcessHeap();
+    CFontConfigWarmUp fontConfig;
     CQtHost::PrepareApplication();
     QApplication qapp(argc, argv);
+    // Qt splits a fill or blend of many spans into pieces of 64 for its
+    // global thread pool and waits for them. A start-up's fills are many and
+    // small: waking a thread per core for each cost more than the pieces, on
+    // a busy or virtual machine most. One helper thread takes them all; what
+    // is drawn is the same.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     CQtHost::Install();
     InstallResources();
     CStartupSettingsBurst startupSettings;
@@ -207,7 +243,9 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
 
     app.SetCommandLine(argc, argv);
     int code = 0;
-    if (app.InitInstance())
+    const BOOL started = app.InitInstance();
+    fontConfig.Join();
+    if (started)
         code = app.Run();
     else
         code = app.ExitInstance();

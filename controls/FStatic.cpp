@@ -904,14 +904,40 @@ BOOL CFStatic::DrawBypassSign(CPngImage& picture, CPoint& offset, const CString&
     CGraphicsPath path(CGraphicsPath::FillModeAlternate);
     path.AddString(text, m_look.allBypassFace, CGraphicsPath::FontStyleRegular, m_look.allBypassEm,
                    SPointF{origin.X - box.left(), origin.Y - box.top()}, CGraphicsPath::StringAlignmentCenter);
+    {
+        // The rasteriser's work grows faster than the outline it is given: each
+        // glow stroke is drawn in strips of the picture, each cut to its strip
+        // and given only the figures (letter outlines) whose stroke reaches
+        // into it. A round-joined stroke keeps within half its width of the
+        // figure, so those left out add nothing inside the strip, and every
+        // pixel gets what one stroke of the whole text gives it.
+        const std::vector<CGraphicsPath> figures = path.Figures();
+        std::vector<QRectF> bounds;
+        for (const CGraphicsPath& figure : figures)
+            bounds.push_back(figure.GetBounds());
+        CGraphics g(&picture);
+        g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+        CGraphicsPen glow(m_look.allBypassGlow);
+        glow.SetLineJoin(CGraphicsPen::LineJoinRound);
+        for (int w = 1; w <= m_look.allBypassGlowWidths; ++w) {
+            glow.SetWidth(static_cast<float>(w));
+            const double reach = w / 2.0 + 2.0;
+            for (int left = 0; left < box.width(); left += kSignStripWidth) {
+                const int right = std::min(left + kSignStripWidth, box.width());
+                CGraphicsPath part(CGraphicsPath::FillModeAlternate);
+                for (size_t i = 0; i < figures.size(); ++i) {
+                    if (bounds[i].right() + reach >= left && bounds[i].left() - reach <= right)
+                        part.AddPath(figures[i]);
+                }
+                if (part.IsEmpty())
+                    continue;
+                g.SetClip(CRect(left, 0, right, box.height()));
+                g.DrawPath(glow, part);
+            }
+        }
+    }
     CGraphics g(&picture);
     g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
-    CGraphicsPen glow(m_look.allBypassGlow);
-    glow.SetLineJoin(CGraphicsPen::LineJoinRound);
-    for (int w = 1; w <= m_look.allBypassGlowWidths; ++w) {
-        glow.SetWidth(static_cast<float>(w));
-        g.DrawPath(glow, path);
-    }
     g.FillPath(m_look.allBypassFill, path);
     return TRUE;
 }

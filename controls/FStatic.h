@@ -161,6 +161,8 @@ private:
     void PaintCurve(CGraphics& g, const SPlotCurve& curve, const CRect& clip) const;
     // The width of the strips a curve is stroked in.
     static constexpr int kCurveStripWidth = 64;
+    // The width of the strips the all-bypassed sign's glow is stroked in.
+    static constexpr int kSignStripWidth = 48;
     // The other outputs' curves drawn under the shown one: the marked
     // outputs in their own colours (the look's line flags), else the shown
     // output's speaker group in the group colour while the group display is

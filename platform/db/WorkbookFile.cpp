@@ -1,5 +1,6 @@
 #include "platform/db/WorkbookFile.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <random>
 
 #include <gsf/gsf-outfile-msole.h>
@@ -18,6 +18,65 @@
 #include <gsf/gsf-utils.h>
 
 namespace {
+
+// The compound-file library and the object system and I/O layer it brings
+// along cost every start of an editor milliseconds to map and relocate, for
+// files that only a spreadsheet export writes: it is loaded at the first one.
+struct SCompoundLibrary {
+    decltype(&gsf_init) init = nullptr;
+    decltype(&gsf_output_memory_new) memoryNew = nullptr;
+    decltype(&gsf_outfile_msole_new) msoleNew = nullptr;
+    decltype(&gsf_outfile_new_child) newChild = nullptr;
+    decltype(&gsf_output_write) write = nullptr;
+    decltype(&gsf_output_close) close = nullptr;
+    decltype(&gsf_output_is_closed) isClosed = nullptr;
+    decltype(&gsf_output_size) size = nullptr;
+    decltype(&gsf_output_memory_get_bytes) bytes = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& fn)
+{
+    fn = reinterpret_cast<F>(dlsym(library, name));
+    return fn != nullptr;
+}
+
+// The library with its set-up done, or null (why in error) when it cannot
+// be loaded.
+const SCompoundLibrary* CompoundLibrary(CString& error)
+{
+    static CString why;
+    static const SCompoundLibrary* const loaded = []() -> const SCompoundLibrary* {
+        void* library = dlopen(DSP_GSF_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* reason = dlerror();
+            why = CString("The compound-file library " DSP_GSF_SONAME " cannot be loaded") +
+                  (reason ? CString(": ") + reason : CString()) + ".";
+            return nullptr;
+        }
+        static SCompoundLibrary lib;
+        const bool all = Resolve(library, "gsf_init", lib.init) &&
+                         Resolve(library, "gsf_output_memory_new", lib.memoryNew) &&
+                         Resolve(library, "gsf_outfile_msole_new", lib.msoleNew) &&
+                         Resolve(library, "gsf_outfile_new_child", lib.newChild) &&
+                         Resolve(library, "gsf_output_write", lib.write) &&
+                         Resolve(library, "gsf_output_close", lib.close) &&
+                         Resolve(library, "gsf_output_is_closed", lib.isClosed) &&
+                         Resolve(library, "gsf_output_size", lib.size) &&
+                         Resolve(library, "gsf_output_memory_get_bytes", lib.bytes) &&
+                         Resolve(library, "g_object_unref", lib.unref);
+        if (!all) {
+            why = "The compound-file library " DSP_GSF_SONAME " lacks a function this program uses.";
+            return nullptr;
+        }
+        lib.init();
+        return &lib;
+    }();
+    if (!loaded)
+        error = why;
+    return loaded;
+}
 
 CString Quoted(const CString& path)
 {
@@ -114,33 +173,35 @@ void CWorkbookFile::Discard()
 
 BOOL CWorkbookFile::BuildCompoundFile(const std::vector<uint8_t>& workbook, std::vector<uint8_t>& file, CString& error)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { gsf_init(); });
-    GsfOutput* sink = gsf_output_memory_new();
-    GsfOutfile* ole = gsf_outfile_msole_new(sink);
+    const SCompoundLibrary* gsf = CompoundLibrary(error);
+    if (!gsf)
+        return FALSE;
+    GsfOutput* sink = gsf->memoryNew();
+    GsfOutfile* ole = gsf->msoleNew(sink);
     bool ok = ole != nullptr;
     if (ok) {
-        GsfOutput* entry = gsf_outfile_new_child(ole, "Workbook", FALSE);
+        GsfOutput* entry = gsf->newChild(ole, "Workbook", FALSE);
         ok = entry != nullptr;
         if (ok) {
-            ok = gsf_output_write(entry, workbook.size(), workbook.data()) != FALSE;
-            ok = gsf_output_close(entry) != FALSE && ok;
-            g_object_unref(entry);
+            ok = gsf->write(entry, workbook.size(), workbook.data()) != FALSE;
+            ok = gsf->close(entry) != FALSE && ok;
+            gsf->unref(entry);
         }
-        ok = gsf_output_close(GSF_OUTPUT(ole)) != FALSE && ok;
-        g_object_unref(ole);
+        // The compound file is an output itself.
+        ok = gsf->close(reinterpret_cast<GsfOutput*>(ole)) != FALSE && ok;
+        gsf->unref(ole);
     }
     if (ok) {
-        const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink));
-        const gsf_off_t size = gsf_output_size(sink);
+        const guint8* bytes = gsf->bytes(reinterpret_cast<GsfOutputMemory*>(sink));
+        const gsf_off_t size = gsf->size(sink);
         ok = bytes != nullptr && size > 0;
         if (ok)
             file.assign(bytes, bytes + size);
     }
     // Closing the compound file closed its sink too.
-    if (!gsf_output_is_closed(sink))
-        gsf_output_close(sink);
-    g_object_unref(sink);
+    if (!gsf->isClosed(sink))
+        gsf->close(sink);
+    gsf->unref(sink);
     if (!ok)
         error = "The workbook could not be laid out as a compound file.";
     return ok ? TRUE : FALSE;

@@ -45,3 +45,33 @@ BOOL CGraphicsPath::AddString(const CString& text, const char* faceName, int sty
     m_path.setFillRule(m_fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
     return TRUE;
 }
+
+std::vector<CGraphicsPath> CGraphicsPath::Figures() const
+{
+    std::vector<CGraphicsPath> figures;
+    const int n = m_path.elementCount();
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element e = m_path.elementAt(i);
+        if (e.isMoveTo() || figures.empty()) {
+            figures.emplace_back(m_fillMode);
+            figures.back().m_path.moveTo(e.x, e.y);
+            if (e.isMoveTo())
+                continue;
+        }
+        QPainterPath& figure = figures.back().m_path;
+        if (e.isCurveTo() && i + 2 < n) {
+            const QPainterPath::Element c2 = m_path.elementAt(i + 1), to = m_path.elementAt(i + 2);
+            figure.cubicTo(e.x, e.y, c2.x, c2.y, to.x, to.y);
+            i += 2;
+        } else {
+            figure.lineTo(e.x, e.y);
+        }
+    }
+    return figures;
+}
+
+void CGraphicsPath::AddPath(const CGraphicsPath& other)
+{
+    m_path.addPath(other.m_path);
+    m_path.setFillRule(m_fillMode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+}

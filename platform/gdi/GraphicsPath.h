@@ -1,6 +1,8 @@
 #pragma once
 // An outline for the anti-aliased layer: figures that can be stroked with a
 // pen or filled (alternate or winding rule). Text goes in as glyph outlines.
+#include <vector>
+
 #include <QPainterPath>
 
 #include "platform/base/String.h"
@@ -26,6 +28,12 @@ public:
     // path unchanged, for an empty text or a size that is not positive.
     BOOL AddString(const CString& text, const char* faceName, int style, float emSize, SPointF origin,
                    int alignment = StringAlignmentNear);
+
+    // Each figure (a start and what follows it up to the next start) as a
+    // path of its own, with this path's fill mode.
+    std::vector<CGraphicsPath> Figures() const;
+    // Appends the figures of another path, as they are.
+    void AddPath(const CGraphicsPath& other);
 
     BOOL IsEmpty() const { return m_path.isEmpty(); }
     // Bounds of the figures (not of a pen's stroke).

@@ -5,10 +5,12 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "GdiTestUtil.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Graphics.h"
+#include "platform/gdi/GraphicsPath.h"
 #include "platform/gdi/Pen.h"
 #include "platform/gdi/PngImage.h"
 
@@ -179,6 +181,52 @@ TEST(Graphics, APictureDrawnOnceBlendsLikeDrawingDirectly)
         }
     EXPECT_LE(worst, 3);
     EXPECT_TRUE(InkBox(viaPicture, kBlack).Any());
+}
+
+TEST(Graphics, AFiguresSplitAndJoinedAgainStrokesAsTheWhole)
+{
+    // A text's figures, joined again whole or only those near a strip and
+    // stroked cut to it, give every pixel what one stroke of the text does.
+    const struct {
+        const char* text;
+        size_t minFigures;
+    } kCases[] = {{"All Bypass", 9}, {"\xE7\x9B\xB4\xE9\x80\x9A", 2}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.text);
+        CGraphicsPath path(CGraphicsPath::FillModeAlternate);
+        ASSERT_TRUE(path.AddString(c.text, "Arial", CGraphicsPath::FontStyleRegular, 48, SPointF{120, 4},
+                                   CGraphicsPath::StringAlignmentCenter));
+        const std::vector<CGraphicsPath> figures = path.Figures();
+        ASSERT_GE(figures.size(), c.minFigures);
+        CGraphicsPath joined(CGraphicsPath::FillModeAlternate);
+        for (const CGraphicsPath& f : figures)
+            joined.AddPath(f);
+        EXPECT_EQ(joined.Path(), path.Path());
+        for (const float width : {1.0f, 4.0f, 7.0f}) {
+            CGraphicsPen pen(0x205E6874, width);
+            pen.SetLineJoin(CGraphicsPen::LineJoinRound);
+            CPngImage whole, strips;
+            ASSERT_TRUE(whole.Create(240, 66));
+            ASSERT_TRUE(strips.Create(240, 66));
+            CGraphics one(&whole);
+            one.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+            one.DrawPath(pen, path);
+            CGraphics g(&strips);
+            g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+            const double reach = width / 2.0 + 2.0;
+            for (int left = 0; left < 240; left += 40) {
+                CGraphicsPath part(CGraphicsPath::FillModeAlternate);
+                for (const CGraphicsPath& f : figures) {
+                    const QRectF b = f.GetBounds();
+                    if (b.right() + reach >= left && b.left() - reach <= left + 40)
+                        part.AddPath(f);
+                }
+                g.SetClip(CRect(left, 0, left + 40, 66));
+                g.DrawPath(pen, part);
+            }
+            EXPECT_EQ(strips.Image(), whole.Image()) << "width " << width;
+        }
+    }
 }
 
 TEST(Graphics, ImagesBlendOverTheContextInsideItsClip)
