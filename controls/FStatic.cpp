@@ -136,6 +136,7 @@ void CFStatic::SetDataSource(const SGraphSource& source, int graphType)
     Layout();
     m_laidOut = true;
     SetTimer(kGraphTimer, m_look.noticeMs);
+    m_noticeTimerQuiet = false;
     if (source.handPlot)
         source.handPlot(m_plotRect);
     else if (graphType == modeMusic)
@@ -218,6 +219,7 @@ void CFStatic::ClearActiveFilter(BOOL bEnable)
 void CFStatic::KillGraphTimer()
 {
     KillTimer(kGraphTimer);
+    m_noticeTimerQuiet = false;
 }
 
 void CFStatic::OnDestroy()
@@ -343,6 +345,7 @@ void CFStatic::DrawPlot(bool changedOnly)
                 if (channelMode && m_look.highlightActivates) {
                     m_pActiveFilter = selected;
                     m_lastBandIndex = m_highlightedBand;
+                    WakeNoticeTimer();
                 }
             } else {
                 selected = m_pActiveFilter;
@@ -1035,6 +1038,7 @@ void CFStatic::Scan(CPoint point)
             m_pActiveFilter = f;
             f->m_handleHit = 1;
             m_lastBandIndex = i;
+            WakeNoticeTimer();
             Redraw(-1);
             m_pointerOver = TRUE;
             return;
@@ -1060,7 +1064,7 @@ void CFStatic::TrackBand(CFilter* f, CPoint point)
     if (!f->GetHandleRect().PtInRect(point) && f->m_handleDragOn) {
         m_lastDragResult = f->DragBandPoint(point);
         if (m_lastDragResult)
-            m_changePending = TRUE;
+            MarkChangePending();
         RedrawChanged();
         m_pointerOver = FALSE;
         return;
@@ -1072,7 +1076,7 @@ void CFStatic::TrackBand(CFilter* f, CPoint point)
         if (f->m_handleDragOn) {
             m_lastDragResult = f->DragBandPoint(point);
             if (m_lastDragResult) {
-                m_changePending = TRUE;
+                MarkChangePending();
                 RedrawChanged();
             }
         }
@@ -1098,7 +1102,7 @@ BOOL CFStatic::TrackEdge(CFilter* f, CPoint point, BOOL left)
     const bool inside = r.PtInRect(point);
     if (!inside && drag) {
         m_lastDragResult = f->DragBandwidthEdge(point);
-        m_changePending = TRUE;
+        MarkChangePending();
         RedrawChanged();
         m_pointerOver = FALSE;
         return TRUE;
@@ -1111,7 +1115,7 @@ BOOL CFStatic::TrackEdge(CFilter* f, CPoint point, BOOL left)
     otherDrag = 0;
     if (drag) {
         m_lastDragResult = f->DragBandwidthEdge(point);
-        m_changePending = TRUE;
+        MarkChangePending();
         RedrawChanged();
     }
     m_pointerOver = TRUE;
@@ -1144,7 +1148,7 @@ void CFStatic::TrackCrossover(CFilter* f, CPoint point)
         }
         m_lastDragResult = f->DragCrossover(point, partnerHz);
         if (m_lastDragResult)
-            m_changePending = TRUE;
+            MarkChangePending();
         RedrawChanged();
         m_pointerOver = TRUE;
         return;
@@ -1155,7 +1159,7 @@ void CFStatic::TrackCrossover(CFilter* f, CPoint point)
     if (f->m_handleDragOn) {
         m_lastDragResult = f->DragCrossover(point, partnerHz);
         if (m_lastDragResult) {
-            m_changePending = TRUE;
+            MarkChangePending();
             RedrawChanged();
         }
     }
@@ -1198,6 +1202,7 @@ void CFStatic::OnLButtonUp(UINT nFlags, CPoint point)
     }
     ReleaseCapture();
     m_buttonReleased = TRUE;
+    WakeNoticeTimer();
     if (m_pEq && m_mode >= modeEffect && m_mode <= modeOutput && m_pActiveFilter) {
         CModelLock lock;
         CFilter* f = m_pActiveFilter;
@@ -1229,6 +1234,34 @@ void CFStatic::PostNotice(UINT message, WPARAM wParam, LPARAM lParam)
         m_pNotifyWnd->PostMessage(message, wParam, lParam);
 }
 
+void CFStatic::SetNotifyWnd(CWnd* pWnd)
+{
+    m_pNotifyWnd = pWnd;
+    WakeNoticeTimer();
+}
+
+BOOL CFStatic::HasNoticeWork() const
+{
+    // A tick clears a pending change, and reports a release until the owner
+    // has taken it; a notice names a band: none before the pointer found one.
+    return m_pNotifyWnd &&
+           (m_changePending || (m_buttonReleased && m_look.noticeOnRelease && m_lastBandIndex >= 0));
+}
+
+void CFStatic::MarkChangePending()
+{
+    m_changePending = TRUE;
+    WakeNoticeTimer();
+}
+
+void CFStatic::WakeNoticeTimer()
+{
+    if (m_noticeTimerQuiet && HasNoticeWork()) {
+        m_noticeTimerQuiet = false;
+        QuietTimer(kGraphTimer, TIMER_AWAKE);
+    }
+}
+
 void CFStatic::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != kGraphTimer || !m_pNotifyWnd)
@@ -1243,6 +1276,12 @@ void CFStatic::OnTimer(UINT_PTR nIDEvent)
     // A notice names a band: none before the pointer has found one.
     if (post && m_lastBandIndex >= 0)
         PostNotice(WM_GRAPH_BAND_CHANGED, static_cast<WPARAM>(m_lastBandIndex), m_channelCode);
+    // Nothing for the next tick: the timer rests (keeping its beat) until
+    // a drag, a release or a band found gives it some.
+    if (!HasNoticeWork()) {
+        m_noticeTimerQuiet = true;
+        QuietTimer(kGraphTimer, TIMER_QUIET);
+    }
 }
 
 void CFStatic::OnKillFocus(CWnd* pNewWnd)

@@ -40,7 +40,7 @@ public:
     explicit CFStatic(const SResponseGraphLook& look);
     ~CFStatic() override;
 
-    void SetNotifyWnd(CWnd* pWnd) { m_pNotifyWnd = pWnd; }
+    void SetNotifyWnd(CWnd* pWnd);
     // The linked-output mark; the second argument has no effect.
     BOOL LoadBitmap(UINT nID, UINT nUnused = 0);
     // Keeps what it draws and lays the plot out over the client rectangle;
@@ -192,6 +192,11 @@ private:
     void TrackCrossover(CFilter* f, CPoint point);
     CFilter* CrossoverPartner(const CFilter* f) const;
     void PostNotice(UINT message, WPARAM wParam, LPARAM lParam);
+    // Whether the next notice tick has anything to do; the timer rests
+    // while it has not, and is woken by what gives it something.
+    BOOL HasNoticeWork() const;
+    void MarkChangePending();
+    void WakeNoticeTimer();
 
     SResponseGraphLook m_look;
 
@@ -219,6 +224,8 @@ private:
     int m_channelCode = 0;
     int m_outputIndex = 0;
     BOOL m_buttonReleased = FALSE;
+    // The notice timer rests while a tick would do nothing.
+    bool m_noticeTimerQuiet = false;
     CBitmap m_linkBitmap;
     bool m_laidOut = false;
     // The all-bypassed sign, drawn once per language.

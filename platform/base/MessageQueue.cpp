@@ -10,6 +10,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/HandleTable.h"
 #include "platform/base/MessageTarget.h"
+#include "platform/base/Runtime.h"
 
 namespace {
 
@@ -397,12 +398,19 @@ BOOL CMessageQueue::PeekTimerLocked(MSG* msg, const Filter& filter, BOOL remove,
     if (!filter.MatchesRange(WM_TIMER))
         return FALSE;
     Timer* best = nullptr;
-    for (Timer& t : m_timers) {
-        if (t.dueNs <= now && filter.MatchesWindow(t.hwnd) && (!best || t.dueNs < best->dueNs))
-            best = &t;
+    for (;;) {
+        best = nullptr;
+        for (Timer& t : m_timers) {
+            if (t.dueNs <= now && filter.MatchesWindow(t.hwnd) && (!best || t.dueNs < best->dueNs))
+                best = &t;
+        }
+        if (!best)
+            return FALSE;
+        if (!best->quiet)
+            break;
+        // A quiet timer's tick passes where it would have been handled.
+        best->dueNs += best->elapseNs * ((now - best->dueNs) / best->elapseNs + 1);
     }
-    if (!best)
-        return FALSE;
     *msg = MSG{};
     msg->hwnd = best->hwnd;
     msg->message = WM_TIMER;
@@ -424,12 +432,28 @@ LONGLONG CMessageQueue::NextDueLocked(const Filter& filter) const
 {
     if (!filter.MatchesRange(WM_TIMER))
         return -1;
+    // Quiet timers wake nobody; a manual clock's steps still meet them.
+    const bool skipQuiet = !GetRuntimeClock()->IsManual();
     LONGLONG due = -1;
     for (const Timer& t : m_timers) {
+        if (t.quiet && skipQuiet)
+            continue;
         if (filter.MatchesWindow(t.hwnd) && (due < 0 || t.dueNs < due))
             due = t.dueNs;
     }
     return due;
+}
+
+void CMessageQueue::PassQuietTicks()
+{
+    if (GetRuntimeClock()->IsManual())
+        return;  // its steps meet the quiet ticks where the awake ones are handled
+    const LONGLONG now = RuntimeNowNs();
+    std::lock_guard lock(m_mutex);
+    for (Timer& t : m_timers) {
+        if (t.quiet && t.dueNs <= now)
+            t.dueNs += t.elapseNs * ((now - t.dueNs) / t.elapseNs + 1);
+    }
 }
 
 LONGLONG CMessageQueue::NextTimerDueNs()
@@ -604,9 +628,12 @@ BOOL CMessageQueue::Get(MSG* msg, HWND hwndFilter, UINT filterMin, UINT filterMa
             std::lock_guard lock(m_mutex);
             due = NextDueLocked(filter);
         }
-        if (hook && hook->WaitForWork(due))
+        if (hook && hook->WaitForWork(due)) {
+            PassQuietTicks();
             continue;
+        }
         BlockUntilPoked(seen, due);
+        PassQuietTicks();
     }
 }
 
@@ -618,9 +645,9 @@ void CMessageQueue::WaitForMessage()
         return;
     IQueueHook* hook = Hook();
     const LONGLONG due = NextTimerDueNs();
-    if (hook && hook->WaitForWork(due))
-        return;
-    BlockUntilPoked(seen, due);
+    if (!(hook && hook->WaitForWork(due)))
+        BlockUntilPoked(seen, due);
+    PassQuietTicks();
 }
 
 UINT_PTR CMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, DWORD elapseMs, TIMERPROC proc)
@@ -651,6 +678,7 @@ UINT_PTR CMessageQueue::SetTimer(HWND hwnd, UINT_PTR id, DWORD elapseMs, TIMERPR
             timer->elapseNs = elapse;
             timer->dueNs = now + elapse;
             timer->proc = proc;
+            timer->quiet = TIMER_AWAKE;
         }
         notify = WakeLocked();
     }
@@ -692,6 +720,46 @@ BOOL CMessageQueue::KillTimer(HWND hwnd, UINT_PTR id)
         me->BlockUntilPoked(seen, -1);
     }
     return TRUE;
+}
+
+BOOL CMessageQueue::QuietTimer(HWND hwnd, UINT_PTR id, UINT how)
+{
+    bool notify = false;
+    bool waking = false;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = std::find_if(m_timers.begin(), m_timers.end(),
+                                     [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+        if (it == m_timers.end())
+            return FALSE;
+        waking = it->quiet && how == TIMER_AWAKE;
+        it->quiet = how;
+        // A wait that left this timer out must take its next tick in.
+        if (waking)
+            notify = WakeLocked();
+    }
+    if (waking)
+        Notify(notify);
+    return TRUE;
+}
+
+void CMessageQueue::WakePointerTimers()
+{
+    bool notify = false;
+    bool waking = false;
+    {
+        std::lock_guard lock(m_mutex);
+        for (Timer& t : m_timers) {
+            if (t.quiet == TIMER_QUIET_UNTIL_POINTER) {
+                t.quiet = TIMER_AWAKE;
+                waking = true;
+            }
+        }
+        if (waking)
+            notify = WakeLocked();
+    }
+    if (waking)
+        Notify(notify);
 }
 
 BOOL CMessageQueue::IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc)

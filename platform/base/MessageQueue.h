@@ -71,6 +71,7 @@ public:
         LONGLONG elapseNs = 0;
         LONGLONG dueNs = 0;
         TIMERPROC proc = nullptr;
+        UINT quiet = 0;  // TIMER_AWAKE, TIMER_QUIET or TIMER_QUIET_UNTIL_POINTER
     };
 
     // Wakes the owner from any runtime wait and rings the doorbell.
@@ -115,6 +116,12 @@ public:
     UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, DWORD elapseMs, TIMERPROC proc);
     BOOL KillTimer(HWND hwnd, UINT_PTR id);
     BOOL IsTimerProc(HWND hwnd, UINT_PTR id, TIMERPROC proc);
+    // A quiet timer keeps its period and phase but neither fires nor wakes
+    // the thread (under a manual clock it still counts as due, so a test's
+    // steps stay the same); woken, it fires again from its next tick.
+    BOOL QuietTimer(HWND hwnd, UINT_PTR id, UINT how);
+    // The pointer moved: wakes the timers quiet until it does.
+    void WakePointerTimers();
     void EndTick();  // the tick handed out by the last retrieval has been handled
 
     // Suspension and stop requests.
@@ -161,6 +168,9 @@ private:
     void PutBackInputLocked(const InputEntry& entry);
     BOOL PeekTimerLocked(MSG* msg, const Filter& filter, BOOL remove, LONGLONG now);
     LONGLONG NextDueLocked(const Filter& filter) const;
+    // The ticks a quiet timer let pass by now count as taken, as an awake
+    // timer's would have been while the thread waited.
+    void PassQuietTicks();
     bool WakeLocked();  // bumps the counter; TRUE when the owner must be notified
     void Notify(bool notify);
     void ClearRunningTick();

@@ -207,6 +207,18 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
     return entry.owner->KillTimer(hwnd, id);
 }
 
+BOOL QuietTimer(HWND hwnd, UINT_PTR id, UINT how)
+{
+    if (!hwnd) {
+        const auto owner = CHandleTable::Instance().TimerOwner(id);
+        return owner ? owner->QuietTimer(nullptr, id, how) : FALSE;
+    }
+    CHandleTable::Entry entry;
+    if (!CHandleTable::Instance().Lookup(hwnd, entry))
+        return FALSE;
+    return entry.owner->QuietTimer(hwnd, id, how);
+}
+
 BOOL RequestThreadStop(DWORD threadId)
 {
     const auto queue = CMessageQueue::Find(threadId);

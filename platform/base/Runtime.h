@@ -73,6 +73,14 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc);
 // From any thread; from another thread than the owner it returns only after
 // a tick of this timer that is being handled has finished.
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
+// A timer with nothing to do may go quiet: it keeps its phase but neither
+// fires nor wakes its thread until woken (TIMER_AWAKE) by whoever gives it
+// something to do, or, with TIMER_QUIET_UNTIL_POINTER, also by the next
+// pointer move on its thread. Setting it again wakes it too.
+constexpr UINT TIMER_AWAKE = 0;
+constexpr UINT TIMER_QUIET = 1;
+constexpr UINT TIMER_QUIET_UNTIL_POINTER = 2;
+BOOL QuietTimer(HWND hwnd, UINT_PTR id, UINT how);
 
 // ---- events, waits, thread handles ----
 HANDLE CreateEvent(void* security, BOOL manualReset, BOOL initialState, LPCSTR name);

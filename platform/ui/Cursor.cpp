@@ -140,7 +140,7 @@ BOOL SetCursorPos(int x, int y)
     if (!g_mover || !g_mover(x, y))
         return FALSE;
     if (CUiThread* ui = CUiThread::Find())
-        ui->lastMouseScreen = POINT{x, y};
+        ui->PointerAt(POINT{x, y});
     return TRUE;
 }
 

@@ -276,6 +276,14 @@ void CUiThread::HoverTick()
         track = {};
 }
 
+void CUiThread::PointerAt(POINT screen)
+{
+    if (screen.x == lastMouseScreen.x && screen.y == lastMouseScreen.y)
+        return;
+    lastMouseScreen = screen;
+    m_queue->WakePointerTimers();
+}
+
 void CUiThread::PointerLeft()
 {
     UpdateTracking(nullptr, false, lastMouseScreen);
@@ -309,7 +317,7 @@ BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
 
     const POINT screen = msg.pt;
     if (remove) {
-        lastMouseScreen = screen;
+        PointerAt(screen);
         lastMouseFlags = msg.wParam;
         keys[VK_LBUTTON] = (msg.wParam & MK_LBUTTON) ? 0x80 : 0;
         keys[VK_RBUTTON] = (msg.wParam & MK_RBUTTON) ? 0x80 : 0;

@@ -49,7 +49,9 @@ public:
     // Input state.
     std::array<BYTE, 256> keys{};      // 0x80 down, 0x01 toggled
     HWND lastMouseWnd = nullptr;       // window under the pointer (no capture)
-    POINT lastMouseScreen{0, 0};
+    POINT lastMouseScreen{0, 0};  // set through PointerAt
+    // The pointer is at screen: kept, and timers quiet until it moves woken.
+    void PointerAt(POINT screen);
     WPARAM lastMouseFlags = 0;
     struct {
         HWND hwnd = nullptr;

@@ -1802,6 +1802,11 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
     return m_hWnd ? ::KillTimer(m_hWnd, nIDEvent) : FALSE;
 }
 
+BOOL CWnd::QuietTimer(UINT_PTR nIDEvent, UINT how)
+{
+    return m_hWnd ? ::QuietTimer(m_hWnd, nIDEvent, how) : FALSE;
+}
+
 int CWnd::RunModalLoop(DWORD dwFlags)
 {
     (void)dwFlags;

@@ -255,6 +255,8 @@ public:
     // ---- timers (on the runtime clock) ----
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
+    // See ::QuietTimer: TIMER_QUIET, TIMER_QUIET_UNTIL_POINTER or TIMER_AWAKE.
+    BOOL QuietTimer(UINT_PTR nIDEvent, UINT how);
 
     // ---- modal loops ----
     // Dispatches messages until EndModalLoop; returns its result.

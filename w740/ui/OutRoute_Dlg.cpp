@@ -46,6 +46,7 @@ void COutRoute_Dlg::SetBackgroundBitmaps(UINT normal, UINT hover, UINT ignored, 
 {
     COutStripBase::SetBackgroundBitmaps(normal, hover, ignored, selected);
     SetTimer(kHoverTimer, kHoverTimerMs);
+    m_hoverTimerQuiet = false;
 }
 
 // ------------------------------------------------------------ state
@@ -71,12 +72,14 @@ void COutRoute_Dlg::SetSelected(BOOL selected)
         m_btnOn.SetHighlightBitmaps(kBarSelOnOffBmp, kBarSelOnOnBmp + 1);
         SetRoleLook(TRUE);
         KillTimer(kHoverTimer);
+        m_hoverTimerQuiet = false;
     } else {
         m_btnOn.SetBitmaps(kBarOnOffBmp, kBarOnOffHotBmp, kBarOnOffPressedBmp, kBarOnOnBmp, kBarOnOnHotBmp,
                            kBarOnOnPressedBmp);
         m_btnOn.SetHighlightBitmaps(kBarOnOffHighlightBmp, kBarOnOnHighlightBmp);
         SetRoleLook(FALSE);
         SetTimer(kHoverTimer, kHoverTimerMs);
+        m_hoverTimerQuiet = false;
     }
     Invalidate(FALSE);
 }
@@ -87,6 +90,7 @@ void COutRoute_Dlg::SetLinkedState(BOOL linked)
     m_nSelected = m_nLinked;
     SetRoleLook(linked);
     Invalidate(FALSE);
+    WakeHoverTimer();
 }
 
 int COutRoute_Dlg::PaintedSlot() const
@@ -118,6 +122,30 @@ void COutRoute_Dlg::SetHovered(BOOL hovered)
     m_nHovered = hovered ? 1 : 0;
     m_btnOn.SetHighlight(hovered);
     Invalidate(FALSE);
+    WakeHoverTimer();
+}
+
+// The hover tick looks at the pointer, the bar's place and its state: while
+// none of them changes it has nothing to do, and the timer rests (keeping
+// its beat) until one does.
+void COutRoute_Dlg::WakeHoverTimer()
+{
+    if (m_hoverTimerQuiet) {
+        m_hoverTimerQuiet = false;
+        QuietTimer(kHoverTimer, TIMER_AWAKE);
+    }
+}
+
+void COutRoute_Dlg::OnEnable(BOOL bEnable)
+{
+    COutStripBase::OnEnable(bEnable);
+    WakeHoverTimer();
+}
+
+void COutRoute_Dlg::OnWindowPosChanged(WINDOWPOS* lpwndpos)
+{
+    COutStripBase::OnWindowPosChanged(lpwndpos);
+    WakeHoverTimer();
 }
 
 void COutRoute_Dlg::OnMouseMove(UINT nFlags, CPoint point)
@@ -145,14 +173,22 @@ void COutRoute_Dlg::OnTimer(UINT_PTR nIDEvent)
         GetCursorPos(&cursor);
         CRect rc;
         GetWindowRect(&rc);
+        BOOL changed = FALSE;
         if (rc.PtInRect(cursor)) {
             // A linked bar (selected with its partner) is hovered only here.
             const BOOL plain = !m_nSelected && !m_nHovered && IsWindowEnabled();
             const BOOL linked = m_nSelected && m_nLinked && !m_nHovered;
-            if (plain || linked)
+            if (plain || linked) {
                 SetHovered(TRUE);
+                changed = TRUE;
+            }
         } else if (m_nHovered) {
             SetHovered(FALSE);
+            changed = TRUE;
+        }
+        if (!changed && !m_hoverTimerQuiet) {
+            m_hoverTimerQuiet = true;
+            QuietTimer(kHoverTimer, TIMER_QUIET_UNTIL_POINTER);
         }
     }
     COutStripBase::OnTimer(nIDEvent);

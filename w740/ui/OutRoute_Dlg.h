@@ -5,7 +5,7 @@
 // its on button asks the page to switch the output, which the page does.
 // Role choices, copy and paste are the shared strip's. A 50-ms timer
 // hovers the bar while the pointer is over it (the only hover a linked bar
-// gets).
+// gets); it rests while neither the pointer nor the bar changes.
 #include "pages/OutStripBase.h"
 
 namespace w740 {
@@ -43,6 +43,8 @@ public:
     void OnMouseLeave() override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnTimer(UINT_PTR nIDEvent) override;
+    void OnEnable(BOOL bEnable) override;
+    void OnWindowPosChanged(WINDOWPOS* lpwndpos) override;
     void OnMuteButton() override;
 
 protected:
@@ -51,11 +53,15 @@ protected:
 
 private:
     void SetHovered(BOOL hovered);
+    void WakeHoverTimer();
     void SetRoleLook(BOOL selected);
 
     int m_nSelected = 0;
     int m_nHovered = 0;
     int m_nLinked = 0;
+    // The hover timer rests until the pointer, the bar's place or its state
+    // changes.
+    bool m_hoverTimerQuiet = false;
 };
 
 }  // namespace w740

@@ -616,6 +616,124 @@ TEST(RuntimeTest, TimerProcRunsOnTheSettingThreadThroughDispatch)
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+namespace {
+
+// A clock that moves by itself (not manual), stepped here by hand: the
+// runtime treats it as real time, so quiet timers wake nobody.
+class CSteppedClock : public IClock {
+public:
+    LONGLONG NowNs() const override { return now.load(); }
+    BOOL IsManual() const override { return FALSE; }
+    std::atomic<LONGLONG> now{3600LL * 1000000000LL};
+};
+
+// Stands for the event loop a GetMessage waits in: runs what the test says
+// happens during the wait and counts it as done.
+class CWaitingHook : public IQueueHook {
+public:
+    void Ring() override {}
+    BOOL WaitForWork(LONGLONG deadlineNs) override
+    {
+        deadlines.push_back(deadlineNs);
+        if (during)
+            during();
+        return TRUE;
+    }
+    std::function<void()> during;
+    std::vector<LONGLONG> deadlines;
+};
+
+}  // namespace
+
+TEST(RuntimeTest, AQuietTimerKeepsItsBeatButNeitherFiresNorWakes)
+{
+    CWatchdog dog("quiet timer");
+    CRecorder w;
+    const HWND h = CreateWindowHandle(&w);
+    MSG msg;
+    auto takeTimers = [&] {
+        std::vector<WPARAM> ids;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+            if (msg.message == WM_TIMER)
+                ids.push_back(msg.wParam);
+        return ids;
+    };
+    using Ids = std::vector<WPARAM>;
+    {
+        // On a manual clock a test's steps meet the quiet ticks where awake
+        // ones would be handled; they pass without a message.
+        CFakeClockScope clock;
+        DrainQueue();
+        SetTimer(h, 5, 100, nullptr);  // beats at +100, +200, ...
+        ASSERT_TRUE(QuietTimer(h, 5, TIMER_QUIET));
+        clock.Advance(250);
+        EXPECT_EQ(takeTimers(), Ids{});
+        // Woken, it keeps its beat: the next tick at +300, not 100 ms after the wake.
+        ASSERT_TRUE(QuietTimer(h, 5, TIMER_AWAKE));
+        clock.Advance(49);
+        EXPECT_EQ(takeTimers(), Ids{});
+        clock.Advance(1);
+        EXPECT_EQ(takeTimers(), Ids{5});
+        // Woken before a due tick was looked at: that tick comes, as an awake
+        // timer's would after the handler that woke it.
+        QuietTimer(h, 5, TIMER_QUIET);
+        clock.Advance(100);
+        QuietTimer(h, 5, TIMER_AWAKE);
+        EXPECT_EQ(takeTimers(), Ids{5});
+
+        // Quiet until the pointer moves: a move wakes it, not a plain quiet one;
+        // setting a timer again wakes it.
+        SetTimer(h, 6, 100, nullptr);  // same beat as 5 from here
+        QuietTimer(h, 5, TIMER_QUIET_UNTIL_POINTER);
+        QuietTimer(h, 6, TIMER_QUIET);
+        clock.Advance(100);
+        EXPECT_EQ(takeTimers(), Ids{});
+        CMessageQueue::Current()->WakePointerTimers();
+        clock.Advance(100);
+        EXPECT_EQ(takeTimers(), Ids{5});
+        SetTimer(h, 6, 100, nullptr);
+        clock.Advance(100);
+        EXPECT_EQ(takeTimers(), (Ids{5, 6}));
+        EXPECT_FALSE(QuietTimer(h, 7, TIMER_QUIET)) << "no such timer";
+        KillTimer(h, 5);
+        KillTimer(h, 6);
+    }
+    {
+        // In real time a quiet timer gives no deadline and no work, so the
+        // thread sleeps through its beats; the ticks that passed meanwhile
+        // count as taken, as an awake timer's would have been.
+        CSteppedClock clock;
+        IClock* previous = SetRuntimeClock(&clock);
+        const auto queue = CMessageQueue::Current();
+        DrainQueue();
+        CWaitingHook hook;
+        queue->SetHook(&hook);
+        const LONGLONG t0 = clock.now;
+        constexpr LONGLONG kMs = 1000000;
+        SetTimer(h, 5, 100, nullptr);
+        QuietTimer(h, 5, TIMER_QUIET);
+        EXPECT_EQ(queue->NextTimerDueNs(), -1);
+        EXPECT_FALSE(queue->HasWork());
+        // Asleep for 250 ms, woken by a message whose handler wakes the timer.
+        hook.during = [&] {
+            clock.now += 250 * kMs;
+            PostMessage(h, WM_USER, 0, 0);
+        };
+        ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_USER));
+        EXPECT_EQ(hook.deadlines, std::vector<LONGLONG>{-1});
+        QuietTimer(h, 5, TIMER_AWAKE);
+        EXPECT_EQ(takeTimers(), Ids{});
+        EXPECT_EQ(queue->NextTimerDueNs(), t0 + 300 * kMs);
+        clock.now += 50 * kMs;
+        EXPECT_EQ(takeTimers(), Ids{5});
+        KillTimer(h, 5);
+        queue->SetHook(nullptr);
+        SetRuntimeClock(previous);
+    }
+    DestroyWindowHandle(h);
+}
+
 // ---- events and waits ----
 
 TEST(RuntimeTest, AutoResetEventReleasesOneWaitManualResetStays)
