@@ -250,14 +250,19 @@ void CBitButton::PaintBitmap(CDC* pDC, UINT id)
     CRect window;
     GetWindowRect(&window);
     GetClientRect(&client);
+    // A picture of the button's size is drawn as it is.
     CBitmap stretched;
-    stretched.Attach(CreateStretchedBitmap(hLoaded, window.Width(), window.Height()));
-    loaded.DeleteObject();
-    if (!stretched.GetSafeHandle())
-        return;
+    CBitmap* picture = &loaded;
+    if (window.Width() != GetBitmapWidth(hLoaded) || window.Height() != GetBitmapHeight(hLoaded)) {
+        stretched.Attach(CreateStretchedBitmap(hLoaded, window.Width(), window.Height()));
+        loaded.DeleteObject();
+        if (!stretched.GetSafeHandle())
+            return;
+        picture = &stretched;
+    }
     CDC mem;
     mem.CreateCompatibleDC(pDC);
-    CBitmap* old = mem.SelectObject(&stretched);
+    CBitmap* old = mem.SelectObject(picture);
     pDC->BitBlt(0, 0, window.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
     mem.SelectObject(old);
 }

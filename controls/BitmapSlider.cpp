@@ -54,6 +54,7 @@ void CBitmapSlider::LoadHandCursor()
 
 void CBitmapSlider::FreeChannel()
 {
+    ++m_nBitmapGeneration;
     m_bmChannel.DeleteObject();
     m_bmChannelMask.DeleteObject();
     m_bmChannelActive.DeleteObject();
@@ -62,6 +63,7 @@ void CBitmapSlider::FreeChannel()
 
 void CBitmapSlider::FreeThumb()
 {
+    ++m_nBitmapGeneration;
     m_bmThumb.DeleteObject();
     m_bmThumbMask.DeleteObject();
     m_bmThumbActive.DeleteObject();
@@ -184,6 +186,7 @@ BOOL CBitmapSlider::SetBitmapThumb(UINT nThumbID, UINT nActiveID, BOOL bTranspar
 
 void CBitmapSlider::SetBitmapThumbDisabled(UINT nID)
 {
+    ++m_nBitmapGeneration;
     m_bmThumbDisabled.DeleteObject();
     if (!m_bmThumbDisabled.LoadBitmap(nID))
         return;
@@ -262,6 +265,11 @@ void CBitmapSlider::SetInvertedPos(int nValue)
 {
     m_nPos = m_nMax - (m_nValueMode == 10 ? nValue - kMode10Offset : nValue);
     if (!m_hWnd)
+        return;
+    // A page that loads another output sets every fader: one that would
+    // draw just what it shows, with nothing of it waiting for a paint, is
+    // left as it is.
+    if (m_bPainted && !m_bFocusRect && m_painted == CurrentLook() && !GetUpdateRect(nullptr))
         return;
     Invalidate(TRUE);
     // Filters call this under the model lock: paint now only on the
@@ -426,6 +434,12 @@ void CBitmapSlider::RestoreBackground(CDC* pDC, int x, int y, CBitmap* pBmp)
 
 void CBitmapSlider::OnPaint()
 {
+    // Only a paint of the whole fader leaves all of it in one look.
+    CRect update, client;
+    GetUpdateRect(&update);
+    GetClientRect(&client);
+    const bool whole = GetUpdateRgn(nullptr) == SIMPLEREGION && update.left <= client.left &&
+                       update.top <= client.top && update.right >= client.right && update.bottom >= client.bottom;
     CPaintDC dc(this);
     if (m_rect.IsRectEmpty())
         GetClientRect(&m_rect);
@@ -484,6 +498,44 @@ void CBitmapSlider::OnPaint()
     // The frame itself is drawn by the next paint, over its fresh background.
     if (m_bDrawFocusRect && m_bFocus && m_bEnable)
         m_bFocusRect = TRUE;
+    const SLook look = CurrentLook();
+    if (whole) {
+        m_painted = look;
+        m_bPainted = true;
+    } else if (!(look == m_painted)) {
+        m_bPainted = false;
+    }
+}
+
+CBitmapSlider::SLook CBitmapSlider::CurrentLook() const
+{
+    SLook l;
+    l.thumbPixel = PosToPixel(m_nPos);
+    l.width = m_nWidth;
+    l.height = m_nHeight;
+    l.thumbWidth = m_nThumbWidth;
+    l.thumbHeight = m_nThumbHeight;
+    l.rectLeft = m_rect.left;
+    l.rectTop = m_rect.top;
+    l.rectRight = m_rect.right;
+    l.rectBottom = m_rect.bottom;
+    l.marginLeft = m_nMarginLeft;
+    l.marginTop = m_nMarginTop;
+    l.marginRight = m_nMarginRight;
+    l.marginBottom = m_nMarginBottom;
+    l.bitmaps = m_nBitmapGeneration;
+    l.vertical = m_bVertical;
+    l.channel = m_bChannel;
+    l.channelActive = m_bChannelActive;
+    l.thumb = m_bThumb;
+    l.thumbActive = m_bThumbActive;
+    l.transparentChannel = m_bTransparentChannel;
+    l.transparentThumb = m_bTransparentThumb;
+    l.enable = m_bEnable;
+    l.focus = m_bFocus;
+    l.buttonDown = m_bLButtonDown;
+    l.drawFocusRect = m_bDrawFocusRect;
+    return l;
 }
 
 BOOL CBitmapSlider::OnEraseBkgnd(CDC*)

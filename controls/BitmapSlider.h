@@ -131,6 +131,20 @@ private:
     void FreeChannel();
     void FreeThumb();
 
+    // What a paint draws from, bar the parent's pixels under a see-through
+    // fader (those come with an invalidation of their own).
+    struct SLook {
+        int thumbPixel = 0, width = 0, height = 0, thumbWidth = 0, thumbHeight = 0;
+        int rectLeft = 0, rectTop = 0, rectRight = 0, rectBottom = 0;
+        int marginLeft = 0, marginTop = 0, marginRight = 0, marginBottom = 0;
+        unsigned bitmaps = 0;
+        BOOL vertical = FALSE, channel = FALSE, channelActive = FALSE, thumb = FALSE, thumbActive = FALSE;
+        BOOL transparentChannel = FALSE, transparentThumb = FALSE;
+        BOOL enable = FALSE, focus = FALSE, buttonDown = FALSE, drawFocusRect = FALSE;
+        bool operator==(const SLook&) const = default;
+    };
+    SLook CurrentLook() const;
+
     SSliderRules m_rules;
     CNumEdit* m_pBuddyEdit = nullptr;
     int m_nValueMode = 0;
@@ -163,4 +177,10 @@ private:
     CBitmap m_bmThumbBg;
     CBitmap m_bmThumbDisabled;
     UINT m_nLastThumbID = static_cast<UINT>(-1);
+    // Counts every change of the pictures the fader draws with.
+    unsigned m_nBitmapGeneration = 0;
+    // The look of the last paint; a position set again that draws the same
+    // paints nothing.
+    SLook m_painted;
+    bool m_bPainted = false;
 };

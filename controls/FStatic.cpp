@@ -243,6 +243,9 @@ void CFStatic::OnPaint()
     if (!m_laidOut)
         Layout();  // no data source: the empty grid over the current size
     DrawBackground();
+    m_drawnLinked = -1;
+    if (m_hold)
+        m_heldWhole = true;
     Redraw(m_highlightedBand);
 }
 
@@ -307,8 +310,40 @@ void CFStatic::RedrawChanged()
     DrawPlot(true);
 }
 
+void CFStatic::HoldDrawing()
+{
+    m_hold = true;
+    m_heldDraw = false;
+    m_heldWhole = false;
+}
+
+void CFStatic::ReleaseDrawing()
+{
+    if (!m_hold)
+        return;
+    m_hold = false;
+    const bool whole = m_heldWhole || !m_heldDraw;
+    m_heldDraw = m_heldWhole = false;
+    if (!m_hWnd)
+        return;
+    // The plot alone is drawn again only over a drawing of the same kind
+    // still on it, with the link icon as it was.
+    const bool linked = IsOutputShownLinked();
+    const bool hidden = m_mode == modeOutput && !ViewModeDrawsGraph();
+    const bool drawn = m_pEq && m_mode >= modeEffect && m_mode <= modeOutput && !hidden;
+    if (whole || !m_laidOut || !drawn || !m_scene.valid || m_drawnLinked != (linked ? 1 : 0)) {
+        Invalidate(FALSE);
+        return;
+    }
+    DrawPlot(true);
+}
+
 void CFStatic::DrawPlot(bool changedOnly)
 {
+    if (m_hold) {
+        m_heldDraw = true;
+        return;
+    }
     const bool hidden = m_mode == modeOutput && !ViewModeDrawsGraph();
     if (hidden && !m_look.hiddenOutputDrawsEmpty)
         return;  // the view mode shows no output: the plot is left as it is
@@ -329,6 +364,7 @@ void CFStatic::DrawPlot(bool changedOnly)
         const bool drawn = m_pEq && m_mode >= modeEffect && m_mode <= modeOutput && !hidden;
         if (!drawn) {
             m_scene = SPlotScene();
+            m_drawnLinked = -1;
             if (dc) {
                 CMemDC mem(dc, &m_plotRect, FALSE);
                 CPen* oldPen = mem.GetCurrentPen();
@@ -367,6 +403,8 @@ void CFStatic::DrawPlot(bool changedOnly)
                 mem.Flush();
             }
             drawLinkIcon = !areas.empty() && m_look.showLinkIcon && IsOutputShownLinked();
+            if (!areas.empty())
+                m_drawnLinked = IsOutputShownLinked() ? 1 : 0;
             m_scene.layerCurves.clear();
         }
     }

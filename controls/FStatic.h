@@ -61,6 +61,11 @@ public:
     // Highlights band (-1 none; an index outside the filter set highlights
     // nothing) and draws the plot.
     void Redraw(int band);
+    // A page loading another channel holds the drawings its settings ask
+    // for; at the release the plot is drawn once, only where it changed
+    // (the whole graph is painted again where that cannot be told).
+    void HoldDrawing();
+    void ReleaseDrawing();
     // Invalidates the client without erasing, then enables or disables.
     virtual BOOL EnableWindow(BOOL bEnable = TRUE);
     void ClearActiveFilter(BOOL bEnable);
@@ -238,4 +243,9 @@ private:
     std::vector<std::uint32_t> m_layerKey;
     // What the plot shows now (not valid: unknown, the next drawing is whole).
     SPlotScene m_scene;
+    // Whether the link icon was drawn with it (-1: unknown).
+    int m_drawnLinked = -1;
+    // Held drawings: asked for, and whether the background was painted over
+    // the plot meanwhile.
+    bool m_hold = false, m_heldDraw = false, m_heldWhole = false;
 };

@@ -500,9 +500,9 @@ void COutputDlg::ShowChannel()
         return;
     // Each control repaints what it changes, the page under it where it
     // needs to: nothing else of the page is painted again. The graph, which
-    // would draw at once for each setting it loads, is marked for one paint
-    // now and leaves its drawing to it.
-    m_graph.Invalidate(FALSE);
+    // would draw at once for each setting it loads, holds those drawings and
+    // draws once at the end, where the plot changed.
+    m_graph.HoldDrawing();
 
     ShowStripSelection(sel);
 
@@ -525,6 +525,7 @@ void COutputDlg::ShowChannel()
 
     ShowMusicChannelBadge(g_selectedMusicInput);
     ShowStripValues();
+    m_graph.ReleaseDrawing();
     g_previousOutput = sel;
 }
 

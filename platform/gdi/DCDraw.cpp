@@ -1,5 +1,6 @@
 // Lines, shapes, fills, pixels and block transfers of the device context.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <QPolygon>
@@ -781,6 +782,40 @@ void PrepareCopyCover(SDCObj* dst, const QRect& dr, bool flipped, SDCObj* src, c
     dst->surface->PrepareCover(ToSurface(dst, covered));
 }
 
+// A plain copy between two pictures of the same kind, straight into the
+// image, one row of each clip rectangle at a time. The painter's own copy
+// through a clip of many rectangles blends span by span and hands larger
+// jobs to worker threads, whose wake-ups cost more than the pixels; a copy
+// writes the same pixels either way. The raster painter keeps nothing of
+// the image cached, so writing beside it is safe once it has begun.
+bool DirectCopy(SDCObj* dst, const QPainter& p, const QPoint& at, const QImage& simg, const QRect& from)
+{
+    CSurface* ds = dst->surface;
+    if (!ds->HasImage() || !p.deviceTransform().isIdentity() || p.opacity() != 1.0)
+        return false;
+    QImage& dimg = ds->Image();
+    if (dimg.format() != QImage::Format_RGB32 || simg.format() != QImage::Format_RGB32)
+        return false;
+    const auto& clip = EffectiveClip(dst);
+    if (clip.none || clip.rgn.rectCount() < 2)
+        return false;  // the painter's own copy of a rectangle is as quick
+    const QRect target = QRect(at, from.size()) & dimg.rect();
+    if (target.isEmpty())
+        return true;
+    const QRegion area = clip.rgn.translated(dst->origin.x, dst->origin.y) & target;
+    auto* dbits = const_cast<uchar*>(dimg.constBits());
+    const qsizetype dstride = dimg.bytesPerLine();
+    const QPoint shift = from.topLeft() - at;
+    for (const QRect& r : area) {
+        const size_t bytes = static_cast<size_t>(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const uchar* src = simg.constScanLine(y + shift.y()) + static_cast<qsizetype>(r.left() + shift.x()) * 4;
+            std::memcpy(dbits + y * dstride + static_cast<qsizetype>(r.left()) * 4, src, bytes);
+        }
+    }
+    return true;
+}
+
 // Copies a block from src to dst (device rectangles; widths and heights may
 // be negative to mirror). Returns FALSE for operations it does not know.
 BOOL Transfer(SDCObj* dst, QRect dr, bool flipX, bool flipY, SDCObj* src, QRect sr, DWORD rop)
@@ -809,7 +844,8 @@ BOOL Transfer(SDCObj* dst, QRect dr, bool flipX, bool flipY, SDCObj* src, QRect 
         const QRect avail = ssr & simg.rect();
         if (!avail.isEmpty()) {
             const QPoint at = ToSurface(dst, dr.x(), dr.y()) + (avail.topLeft() - ssr.topLeft());
-            p->drawImage(at, simg, avail);
+            if (mode != QPainter::CompositionMode_Source || !DirectCopy(dst, *p, at, simg, avail))
+                p->drawImage(at, simg, avail);
         }
         Dirty(dst, dr);
         return TRUE;

@@ -1,5 +1,8 @@
 // The bitmap slider: geometry and value modes, the pointer, keys and wheel,
 // focus with a buddy field, its pixels, and a slider bound to a filter.
+#include <functional>
+#include <string>
+
 #include <QImage>
 
 #include "ButtonTestSupport.h"
@@ -528,6 +531,56 @@ TEST_F(BitmapSliderTest, WithoutChannelTheThumbLiesOnTheParentAndFramesTheFocus)
     Run();
     EXPECT_EQ(Px(&s, 8, 8), kParentFill);
     EXPECT_EQ(Px(&s, 8, 142), cThumbActive);
+}
+
+// A fader that counts its paints.
+class CCountingSlider : public CBitmapSlider {
+public:
+    using CBitmapSlider::CBitmapSlider;
+    int paints = 0;
+    void OnPaint() override
+    {
+        ++paints;
+        CBitmapSlider::OnPaint();
+    }
+};
+
+TEST_F(BitmapSliderTest, APositionSetAgainPaintsOnlyWhenTheFaderWouldLookOtherwise)
+{
+    // Rules under which new pictures, ranges and margins repaint nothing by
+    // themselves: the next position set shows them.
+    SSliderRules quiet;
+    quiet.bitmapsRepaintParent = false;
+    quiet.skipRepeatedThumb = false;
+    struct SCase {
+        const char* name;
+        std::function<void(CBitmapSlider&)> change;
+        int value;  // the inverted value then set; 120 is where it was
+        CPoint at;
+        COLORREF want;
+    } cases[] = {
+        {"nothing else", [](CBitmapSlider&) {}, 120, CPoint(8, 75), cThumb},
+        {"another thumb", [](CBitmapSlider& s) { s.SetBitmapThumb(kThumbActive, kThumbActive, TRUE); }, 120,
+         CPoint(8, 75), cThumbActive},
+        {"another range, the same position", [](CBitmapSlider& s) { s.SetRange(0, 120); }, 0, CPoint(8, 142),
+         cThumb},
+        {"other margins", [](CBitmapSlider& s) { s.SetMargins(1, 31, 1, 1); }, 120, CPoint(8, 90), cThumb},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCountingSlider s(quiet);
+        MakeFader(s);
+        s.SetInvertedPos(120);
+        Run();
+        c.change(s);
+        Run();
+        s.paints = 0;
+        s.SetInvertedPos(c.value);
+        Run();
+        EXPECT_EQ(Px(&s, c.at.x, c.at.y), c.want);
+        EXPECT_EQ(s.paints, std::string(c.name) == "nothing else" ? 0 : 1);
+        s.DestroyWindow();
+    }
 }
 
 // ---------------------------------------------------------------- filter

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <QRegion>
+
 #include "GdiTestUtil.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Brush.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
@@ -195,4 +200,61 @@ TEST(Clip, TextIntoAnEmptyRectangleDrawsNothing)
         dc.TextOut(150, 0, CString("W"));
         EXPECT_TRUE(InkBox(s, kWhite, 60, 0, 200, 40).Any());
     }
+}
+
+TEST(Clip, ACopyThroughManyRectanglesSetsTheSourcesPixelsInsideThemOnly)
+{
+    constexpr int kPictureW = 24, kPictureH = 12, kTargetW = 18, kTargetH = 13;
+    CBitmap picture;
+    ASSERT_TRUE(picture.CreateCompatibleBitmap(nullptr, kPictureW, kPictureH));
+    CDC pictureDC;
+    pictureDC.CreateCompatibleDC(nullptr);
+    CBitmap* oldPicture = pictureDC.SelectObject(&picture);
+    auto colourAt = [](int x, int y) { return RGB(10 * x, 20 * y, 77); };
+    for (int y = 0; y < kPictureH; ++y)
+        for (int x = 0; x < kPictureW; ++x)
+            pictureDC.FillSolidRect(x, y, 1, 1, colourAt(x, y));
+
+    struct SCase {
+        const char* name;
+        std::vector<QRect> clip;  // device rectangles, united
+        CPoint origin;            // the target's origin on its surface
+        QRect to;                 // device rectangle of the copy
+        CPoint from;              // its top left in the picture
+    } cases[] = {
+        {"two apart", {QRect(1, 1, 4, 3), QRect(8, 5, 5, 4)}, CPoint(), QRect(0, 0, 16, 12), CPoint()},
+        {"stairs", {QRect(2, 0, 6, 2), QRect(0, 2, 10, 2), QRect(4, 4, 3, 7)}, CPoint(), QRect(1, 1, 12, 10),
+         CPoint(3, 1)},
+        {"moved origin", {QRect(0, 0, 5, 5), QRect(6, 6, 4, 3), QRect(-3, 7, 4, 2)}, CPoint(3, 2),
+         QRect(-1, 1, 15, 8), CPoint(5, 2)},
+        {"beyond the picture", {QRect(0, 0, 7, 13), QRect(9, 0, 9, 13)}, CPoint(), QRect(0, 0, 18, 13),
+         CPoint(16, 6)},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QRegion clip;
+        for (const QRect& r : c.clip)
+            clip |= r;
+        ASSERT_GT(clip.rectCount(), 1);
+        CSurface target(kTargetW, kTargetH);
+        FillSurface(target, kWhite);
+        {
+            CDC dc(target, c.origin, &clip);
+            dc.BitBlt(c.to.x(), c.to.y(), c.to.width(), c.to.height(), &pictureDC, c.from.x, c.from.y, SRCCOPY);
+        }
+        target.EndPainting();
+        int copied = 0;
+        for (int y = 0; y < kTargetH; ++y) {
+            for (int x = 0; x < kTargetW; ++x) {
+                const QPoint d(x - c.origin.x, y - c.origin.y);
+                const int px = d.x() - c.to.x() + c.from.x, py = d.y() - c.to.y() + c.from.y;
+                const bool in = clip.contains(d) && c.to.contains(d) && px >= 0 && px < kPictureW && py >= 0 &&
+                                py < kPictureH;
+                copied += in ? 1 : 0;
+                ASSERT_EQ(Px(target, x, y), in ? colourAt(px, py) : kWhite) << x << "," << y;
+            }
+        }
+        EXPECT_GT(copied, 0);
+    }
+    pictureDC.SelectObject(oldPicture);
 }
