@@ -796,6 +796,8 @@ bool DirectCopy(SDCObj* dst, const QPainter& p, const QPoint& at, const QImage& 
     QImage& dimg = ds->Image();
     if (dimg.format() != QImage::Format_RGB32 || simg.format() != QImage::Format_RGB32)
         return false;
+    if (dimg.constBits() == simg.constBits())
+        return false;  // a block moved within one picture may overlap itself
     const auto& clip = EffectiveClip(dst);
     if (clip.none || clip.rgn.rectCount() < 2)
         return false;  // the painter's own copy of a rectangle is as quick

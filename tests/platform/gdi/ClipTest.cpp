@@ -258,3 +258,33 @@ TEST(Clip, ACopyThroughManyRectanglesSetsTheSourcesPixelsInsideThemOnly)
     }
     pictureDC.SelectObject(oldPicture);
 }
+
+TEST(Clip, ABlockMovedWithinOnePictureThroughManyRectanglesKeepsItsPixels)
+{
+    // A window scrolling its own pixels: source and target overlap.
+    constexpr int kW = 20, kH = 10;
+    auto colourAt = [](int x, int y) { return RGB(12 * x, 25 * y, 99); };
+    for (const CPoint shift : {CPoint(1, 0), CPoint(-1, 0), CPoint(0, 1), CPoint(0, -1), CPoint(2, 2)}) {
+        SCOPED_TRACE(testing::Message() << shift.x << "," << shift.y);
+        CSurface s(kW, kH);
+        const QRegion clip = QRegion(2, 1, 6, 4) | QRegion(9, 5, 8, 4);
+        {
+            CDC fill(s);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    fill.FillSolidRect(x, y, 1, 1, colourAt(x, y));
+        }
+        {
+            CDC dc(s, CPoint(), &clip);
+            dc.BitBlt(shift.x, shift.y, kW, kH, &dc, 0, 0, SRCCOPY);
+        }
+        s.EndPainting();
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) {
+                const int px = x - shift.x, py = y - shift.y;
+                const bool moved = clip.contains(QPoint(x, y)) && px >= 0 && px < kW && py >= 0 && py < kH;
+                ASSERT_EQ(Px(s, x, y), moved ? colourAt(px, py) : colourAt(x, y)) << x << "," << y;
+            }
+        }
+    }
+}
