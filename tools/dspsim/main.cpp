@@ -2,6 +2,8 @@
 // USB report side, a loopback port, for trying an editor without hardware.
 #include <algorithm>
 #include <csignal>
+#include <signal.h>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
@@ -22,15 +24,33 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_stop = 0;
+// SIGINT and SIGTERM end it. They are blocked from the start, in every
+// thread, and taken from the pending set at each turn of the serving loop
+// (at least every 200 ms) instead of by a handler: a sanitizer's runtime
+// may hold a handled signal back until a call it watches, and a quiet
+// serving loop then never saw it.
+sigset_t EndSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+bool StopAsked()
+{
+    static bool asked = false;
+    if (!asked) {
+        const sigset_t set = EndSignals();
+        const timespec now{};
+        asked = sigtimedwait(&set, nullptr, &now) > 0;
+    }
+    return asked;
+}
 
 // The demonstration's output levels step once a second.
 constexpr LONGLONG kLevelStepNs = 1000000000LL;
-
-void OnSignal(int)
-{
-    g_stop = 1;
-}
 
 void Usage(std::FILE* to)
 {
@@ -156,7 +176,7 @@ int ServePty(dspsim::CSimProcessor& processor, bool verbose, CUpgradeReport& upg
     }
     std::printf("dspsim: serving on %s\n", server.SlavePath().c_str());
     std::fflush(stdout);
-    while (!g_stop) {
+    while (!StopAsked()) {
         ::Sleep(200);
         if (verbose)
             PrintLog(processor);
@@ -182,6 +202,8 @@ BOOL ParseInt(const char* text, long low, long high, long& out)
 
 int main(int argc, char** argv)
 {
+    const sigset_t endSignals = EndSignals();
+    pthread_sigmask(SIG_BLOCK, &endSignals, nullptr);
     long port = dspsim::CSimTcpServer::kDefaultPort;
     long delayMs = 0;
     std::string bind = "127.0.0.1";
@@ -326,8 +348,6 @@ int main(int argc, char** argv)
         std::printf("dspsim: fault %d armed: %s\n", id, name.c_str());
     }
     std::fflush(stdout);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     if (pty)
         return ServePty(processor, verbose, upgrade, faultReport);
     dspsim::CSimTcpServer server(processor, usbStream.get());
@@ -341,7 +361,7 @@ int main(int argc, char** argv)
     bool hadClient = false;
     int restarts = 0;
     LONGLONG nextLevelStepNs = RuntimeNowNs() + kLevelStepNs;
-    while (!g_stop) {
+    while (!StopAsked()) {
         server.RunOnce(200);
         if (RuntimeNowNs() >= nextLevelStepNs) {
             nextLevelStepNs += kLevelStepNs;
