@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 #include "controls/HandCursor.h"
 #include "controls/MemDC.h"
@@ -11,6 +13,7 @@
 #include "platform/base/CheckedCast.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/PaintDC.h"
+#include "platform/gdi/Surface.h"
 #include "platform/ui/UiApi.h"
 
 namespace {
@@ -26,6 +29,68 @@ void TakeBitmap(CBitmap& target, CBitmap& source)
     target.DeleteObject();
     if (source.GetSafeHandle())
         target.Attach(source.Detach());
+}
+
+// Masks made before, shared by every fader drawn from the same picture: a
+// page builds dozens of faders from a handful of pictures. A picture is told
+// apart by its pixels' cache key, which no other pixels ever get (the
+// pictures of one resource share their pixels); the key colour's rule is the
+// rest of the key. Images are shared until someone draws on them, which
+// then copies.
+struct SPreparedMask {
+    qint64 source = 0;
+    COLORREF clrTrans = 0;
+    int x = 0;
+    int y = 0;
+    QImage image;  // the picture with its key pixels black
+    QImage mask;   // white where the key was, black elsewhere
+};
+
+class CPreparedMasks {
+public:
+    bool Find(qint64 source, COLORREF clrTrans, int x, int y, SPreparedMask& out)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const SPreparedMask& m : m_masks) {
+            if (m.source == source && m.clrTrans == clrTrans && m.x == x && m.y == y) {
+                out = m;
+                return true;
+            }
+        }
+        return false;
+    }
+    void Add(SPreparedMask made)
+    {
+        std::lock_guard lock(m_mutex);
+        // Pictures that are not resources never come again: the oldest
+        // entries make room.
+        if (m_masks.size() >= kMaxMasks)
+            m_masks.erase(m_masks.begin());
+        m_masks.push_back(std::move(made));
+    }
+
+private:
+    static constexpr std::size_t kMaxMasks = 64;
+    std::mutex m_mutex;
+    std::vector<SPreparedMask> m_masks;
+};
+
+CPreparedMasks& PreparedMasks()
+{
+    static CPreparedMasks masks;
+    return masks;
+}
+
+// The pixels a bitmap shows now (a picture not drawn yet is unpacked).
+const QImage* PixelsOf(CBitmap& bitmap)
+{
+    CSurface* s = bitmap.GetSurface();
+    if (!s || !s->HasImage())
+        return nullptr;
+    // A painter still open on the image would make a copy of it the
+    // image's own, not shared.
+    s->EndPainting();
+    return &s->Image();
 }
 
 }  // namespace
@@ -73,6 +138,32 @@ void CBitmapSlider::FreeThumb()
 // ---------------------------------------------------------------- images
 
 void CBitmapSlider::PrepareMask(CBitmap* pBmp, CBitmap* pMask, COLORREF clrTrans, int x, int y)
+{
+    const QImage* source = PixelsOf(*pBmp);
+    if (!source) {
+        MakeMask(pBmp, pMask, clrTrans, x, y);
+        return;
+    }
+    const qint64 key = source->cacheKey();
+    SPreparedMask made;
+    if (PreparedMasks().Find(key, clrTrans, x, y, made)) {
+        CBitmap mask;
+        if (mask.CreateFromImage(made.mask)) {
+            mask.GetSurface()->SetMonochrome(true);
+            pBmp->GetSurface()->Image() = made.image;
+            pMask->DeleteObject();
+            pMask->Attach(mask.Detach());
+            return;
+        }
+    }
+    MakeMask(pBmp, pMask, clrTrans, x, y);
+    const QImage* image = PixelsOf(*pBmp);
+    const QImage* mask = PixelsOf(*pMask);
+    if (image && mask)
+        PreparedMasks().Add(SPreparedMask{key, clrTrans, x, y, *image, *mask});
+}
+
+void CBitmapSlider::MakeMask(CBitmap* pBmp, CBitmap* pMask, COLORREF clrTrans, int x, int y)
 {
     const CSize size = pBmp->GetSize();
     CDC image;

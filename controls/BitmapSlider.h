@@ -127,7 +127,11 @@ private:
                     BOOL bTransparent);
     void CopyBackground(CDC* pDC, int x, int y, int w, int h, CBitmap* pBmp);
     void RestoreBackground(CDC* pDC, int x, int y, CBitmap* pBmp);
+    // pBmp's key pixels (clrTrans, or the colour at x, y) made black and
+    // pMask white there, black elsewhere; made once per picture and rule,
+    // then shared.
     static void PrepareMask(CBitmap* pBmp, CBitmap* pMask, COLORREF clrTrans, int x, int y);
+    static void MakeMask(CBitmap* pBmp, CBitmap* pMask, COLORREF clrTrans, int x, int y);
     void FreeChannel();
     void FreeThumb();
 

@@ -509,6 +509,41 @@ TEST_F(BitmapSliderTest, ChannelSplitsAtTheThumbWhichShowsItsLooks)
     EXPECT_TRUE(CUiHarness::SavePng(&host, SCREENSHOT_DIR "/bitmap_slider.png"));
 }
 
+// Faders made from the same pictures share their masks: each still draws
+// its own thumb with see-through corners, and a picture replaced under the
+// same id gets a mask of its own.
+TEST_F(BitmapSliderTest, FadersOfOnePictureDrawAlikeAndANewPictureGetsItsOwnMask)
+{
+    CBitmapSlider first, second, third;
+    MakeFader(first, true, kId, 20);
+    MakeFader(second, true, kId + 1, 60);
+    first.SetPos(120);
+    second.SetPos(120);
+    second.SetFocus();
+    Run();
+    for (CBitmapSlider* s : {&first, &second}) {
+        SCOPED_TRACE(s == &first ? "first" : "second");
+        EXPECT_EQ(Px(s, 8, 75), s == &first ? cThumb : cThumbActive);
+        EXPECT_EQ(Px(s, 1, 68), cActive);  // key corners show the channel
+        EXPECT_EQ(Px(s, 14, 81), cChannel);
+        EXPECT_EQ(Px(s, 14, 68), cActive);
+        EXPECT_EQ(Px(s, 1, 81), cChannel);
+    }
+    // The thumb again, one colour throughout: no pixel carries the key.
+    RemoveResource(RT_BITMAP, kThumb);
+    AddSolid(kThumb, cThumb, kThumbSize, kThumbSize);
+    MakeFader(third, true, kId + 2, 100);
+    third.SetPos(120);
+    Run();
+    EXPECT_EQ(Px(&third, 1, 68), cThumb);
+    EXPECT_EQ(Px(&third, 14, 81), cThumb);
+    // The faders made before keep theirs.
+    first.Invalidate();
+    Run();
+    EXPECT_EQ(Px(&first, 1, 68), cActive);
+    EXPECT_EQ(Px(&first, 8, 75), cThumb);
+}
+
 TEST_F(BitmapSliderTest, WithoutChannelTheThumbLiesOnTheParentAndFramesTheFocus)
 {
     CBitmapSlider s;
