@@ -3,11 +3,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
@@ -21,6 +19,7 @@
 #include "platform/base/Clock.h"
 #include "platform/base/ProcessHeap.h"
 #include "platform/base/SettingsStore.h"
+#include "platform/gdi/FontMap.h"
 #include "platform/host/FileDialog.h"
 #include "platform/host/QtHost.h"
 #include "platform/ui/AfxMessageBox.h"
@@ -76,30 +75,15 @@ private:
     bool m_ended = false;
 };
 
-// The first text measured loads the system's font configuration (tens of
-// files parsed), milliseconds that building the windows before it need not
-// wait for: a thread loads it from the start, and the text layer finds it
-// loaded (or, were it not yet, loads it itself). Where Qt draws without
-// that library there is nothing to do.
+// The system's font configuration, loaded beside the start-up (see
+// StartFontConfigLoad); the load has ended when this ends.
 class CFontConfigWarmUp {
 public:
-    CFontConfigWarmUp()
-    {
-        using FLoad = int (*)();
-        if (auto load = reinterpret_cast<FLoad>(dlsym(RTLD_DEFAULT, "FcInit")))
-            m_thread = std::thread([load] { load(); });
-    }
+    CFontConfigWarmUp() { StartFontConfigLoad(); }
     ~CFontConfigWarmUp() { Join(); }
     CFontConfigWarmUp(const CFontConfigWarmUp&) = delete;
     CFontConfigWarmUp& operator=(const CFontConfigWarmUp&) = delete;
-    void Join()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    std::thread m_thread;
+    void Join() { FinishFontConfigLoad(); }
 };
 
 // ---- test hook: DSP_TEST_PROBE ----

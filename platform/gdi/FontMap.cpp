@@ -1,12 +1,15 @@
 #include "platform/gdi/FontMap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <dlfcn.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <strings.h>
+#include <thread>
 #include <tuple>
 
 #include <QByteArray>
@@ -161,7 +164,49 @@ QFont MakeQFont(const QString& family, int ppem, int weight, bool italic, bool u
     return f;
 }
 
+// The font configuration's load on its own thread, while it may still run.
+struct SFontConfigLoad {
+    std::mutex mutex;
+    std::thread thread;
+    std::atomic<bool> running{false};
+    ~SFontConfigLoad()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+SFontConfigLoad& FontConfigLoad()
+{
+    static SFontConfigLoad load;
+    return load;
+}
+
 } // namespace
+
+void StartFontConfigLoad()
+{
+    SFontConfigLoad& l = FontConfigLoad();
+    std::lock_guard lock(l.mutex);
+    if (l.thread.joinable())
+        return;
+    using FLoad = int (*)();
+    if (auto load = reinterpret_cast<FLoad>(dlsym(RTLD_DEFAULT, "FcInit"))) {
+        l.thread = std::thread([load] { load(); });
+        l.running = true;
+    }
+}
+
+void FinishFontConfigLoad()
+{
+    SFontConfigLoad& l = FontConfigLoad();
+    if (!l.running.load(std::memory_order_acquire))
+        return;
+    std::lock_guard lock(l.mutex);
+    if (l.thread.joinable())
+        l.thread.join();
+    l.running = false;
+}
 
 QString CFontMap::MapFace(const char* faceName)
 {
@@ -206,6 +251,8 @@ const SFontFace* CFontMap::Resolve(const LOGFONT& lf, int deviceHeight)
     if (it != cache.end())
         return it->second.get();
 
+    // Qt's font database is first asked below.
+    FinishFontConfigLoad();
     // Read the design metrics at a reference size, then scale them.
     const QFont probe = MakeQFont(family, 64, weight, italic, false, false, true);
     const SUnitMetrics um = ReadUnitMetrics(probe);

@@ -48,3 +48,13 @@ public:
 
 // Base units of the system font, packed as the system does (x low word).
 LONG GetDialogBaseUnits();
+
+// The first text measured loads the system's font configuration (tens of
+// files parsed), milliseconds that building the windows before it need not
+// wait for: StartFontConfigLoad loads it on a thread of its own (where Qt
+// draws without that library there is nothing to load). The first font the
+// map makes waits for that load to end instead of loading it a second time
+// beside it; FinishFontConfigLoad waits for it too. Both are safe to call
+// from any thread, and again.
+void StartFontConfigLoad();
+void FinishFontConfigLoad();
