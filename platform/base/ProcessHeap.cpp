@@ -25,6 +25,32 @@ constexpr bool kOwnAllocator = true;
 std::atomic<bool> g_prepared{false};
 SProcessHeapSetup g_setup;
 constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+// The block that keeps the heap's next blocks on the large pages.
+void* g_skipped = nullptr;
+
+// The small pages between the heap's old end and its first large page
+// (up to 2 MB of them) would otherwise take the next blocks a fault at a
+// time, hundreds of faults more or fewer from one start to the next as the
+// heap's place varies. One block reaching from the heap's top to the first
+// large page is kept instead, never written: its room costs addresses, not
+// memory, and the blocks after it start on the large pages.
+void SkipToLargePages(std::uintptr_t largeFrom)
+{
+    // More than any free block of a young heap holds: it comes from the top.
+    void* block = std::malloc(kLargePage);
+    if (!block)
+        return;
+    // A block's header, its size, lies just before it; its end is where the
+    // next block from the top would start.
+    const auto header = reinterpret_cast<std::uintptr_t>(block) - 2 * sizeof(std::size_t);
+    if (header >= largeFrom || largeFrom - header < kLargePage / 512) {
+        std::free(block);
+        return;
+    }
+    // Made to end at the first large page; the rest goes back to the top.
+    void* kept = std::realloc(block, largeFrom - header - sizeof(std::size_t));
+    g_skipped = kept ? kept : block;
+}
 }  // namespace
 
 SProcessHeapSetup PrepareProcessHeap(std::size_t growBy)
@@ -52,7 +78,9 @@ SProcessHeapSetup PrepareProcessHeap(std::size_t growBy)
     std::free(probe);
     const auto from = (oldEnd + 2 * 4096 + kLargePage - 1) & ~(kLargePage - 1);
     const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
-    if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0)
+    if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
         g_setup.largePages = true;
+        SkipToLargePages(from);
+    }
     return g_setup;
 }

@@ -15,7 +15,7 @@ struct SProcessHeapSetup {
 // 4 KB page is a fault, and on a virtual machine a fault costs several
 // microseconds: thousands of them were a third of start-up. So the heap
 // grows in one large step, takes the pixel buffers too (freed ones are
-// reused instead of being handed back and faulted in again), and asks for
-// 2 MB pages over the grown part. Call once, first thing in main, before
+// reused instead of being handed back and faulted in again), asks for 2 MB
+// pages over the grown part and puts the next blocks on them. Call once, first thing in main, before
 // other threads start. Safe to call again: later calls change nothing.
 SProcessHeapSetup PrepareProcessHeap(std::size_t growBy = std::size_t(64) << 20);

@@ -66,10 +66,15 @@ TEST(ProcessHeapTest, LargeBlocksComeFromTheGrownHeapAndAreReused)
     EXPECT_EQ(second, first);
     EXPECT_EQ(mallinfo2().hblks, mappedBefore);
 
-    // The grown part asks for large pages where the system offers them.
+    // The grown part asks for large pages where the system offers them, and
+    // new blocks start there, not on the small pages below it.
     if (LargePagesOffered()) {
         EXPECT_TRUE(setup.largePages);
         EXPECT_NE(MappingFlags(second + kPixels / 2).find(" hg"), std::string::npos) << MappingFlags(second);
+        EXPECT_NE(MappingFlags(second).find(" hg"), std::string::npos) << MappingFlags(second);
+        void* small = std::malloc(std::size_t(256) << 10);
+        EXPECT_NE(MappingFlags(small).find(" hg"), std::string::npos) << MappingFlags(small);
+        std::free(small);
     }
     std::free(second);
 
