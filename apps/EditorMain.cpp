@@ -86,6 +86,16 @@ public:
     void Join() { FinishFontConfigLoad(); }
 };
 
+// Has the font configuration's thread fill Qt's font database too, for as
+// long as this lives (within the application object's life).
+class CFontDatabaseFill {
+public:
+    CFontDatabaseFill() { FillFontDatabaseToo(); }
+    ~CFontDatabaseFill() { FinishFontConfigLoad(); }
+    CFontDatabaseFill(const CFontDatabaseFill&) = delete;
+    CFontDatabaseFill& operator=(const CFontDatabaseFill&) = delete;
+};
+
 // ---- test hook: DSP_TEST_PROBE ----
 // DSP_TEST_PROBE=1: each SIGUSR1 is answered from the user-interface
 // thread's event loop with a line "probe answered NS", NS the monotonic
@@ -180,6 +190,7 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
     CFontConfigWarmUp fontConfig;
     CQtHost::PrepareApplication();
     QApplication qapp(argc, argv);
+    const CFontDatabaseFill fontDatabase;
     // Qt splits a fill or blend of many spans into pieces of 64 for its
     // global thread pool and waits for them. A start-up's fills are many and
     // small: waking a thread per core for each cost more than the pieces, on

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <dlfcn.h>
 #include <map>
@@ -13,6 +14,7 @@
 #include <tuple>
 
 #include <QByteArray>
+#include <QFontDatabase>
 #include <QRawFont>
 
 #include "platform/base/CheckedCast.h"
@@ -164,13 +166,23 @@ QFont MakeQFont(const QString& family, int ppem, int weight, bool italic, bool u
     return f;
 }
 
-// The font configuration's load on its own thread, while it may still run.
+// The font configuration's load on its own thread, while it may still run,
+// and whether it goes on to fill Qt's font database.
 struct SFontConfigLoad {
-    std::mutex mutex;
+    std::mutex joinMutex;
     std::thread thread;
     std::atomic<bool> running{false};
+    std::mutex stateMutex;
+    std::condition_variable stateChanged;
+    bool databaseWanted = false;
+    bool finishing = false;
     ~SFontConfigLoad()
     {
+        {
+            std::lock_guard lock(stateMutex);
+            finishing = true;
+        }
+        stateChanged.notify_all();
         if (thread.joinable())
             thread.join();
     }
@@ -182,19 +194,45 @@ SFontConfigLoad& FontConfigLoad()
     return load;
 }
 
+void RunFontConfigLoad(int (*load)())
+{
+    load();
+    SFontConfigLoad& l = FontConfigLoad();
+    std::unique_lock lock(l.stateMutex);
+    l.stateChanged.wait(lock, [&l] { return l.databaseWanted || l.finishing; });
+    const bool fill = l.databaseWanted;
+    lock.unlock();
+    // Qt reads every installed font's description into its database the
+    // first time a font is looked up, under a lock of its own.
+    if (fill)
+        QFontDatabase::families();
+}
+
 } // namespace
 
 void StartFontConfigLoad()
 {
     SFontConfigLoad& l = FontConfigLoad();
-    std::lock_guard lock(l.mutex);
+    std::lock_guard lock(l.joinMutex);
     if (l.thread.joinable())
         return;
     using FLoad = int (*)();
     if (auto load = reinterpret_cast<FLoad>(dlsym(RTLD_DEFAULT, "FcInit"))) {
-        l.thread = std::thread([load] { load(); });
+        l.thread = std::thread(&RunFontConfigLoad, load);
         l.running = true;
     }
+}
+
+void FillFontDatabaseToo()
+{
+    SFontConfigLoad& l = FontConfigLoad();
+    {
+        std::lock_guard lock(l.stateMutex);
+        if (l.finishing)
+            return;
+        l.databaseWanted = true;
+    }
+    l.stateChanged.notify_all();
 }
 
 void FinishFontConfigLoad()
@@ -202,7 +240,12 @@ void FinishFontConfigLoad()
     SFontConfigLoad& l = FontConfigLoad();
     if (!l.running.load(std::memory_order_acquire))
         return;
-    std::lock_guard lock(l.mutex);
+    {
+        std::lock_guard lock(l.stateMutex);
+        l.finishing = true;
+    }
+    l.stateChanged.notify_all();
+    std::lock_guard lock(l.joinMutex);
     if (l.thread.joinable())
         l.thread.join();
     l.running = false;

@@ -54,7 +54,11 @@ LONG GetDialogBaseUnits();
 // wait for: StartFontConfigLoad loads it on a thread of its own (where Qt
 // draws without that library there is nothing to load). The first font the
 // map makes waits for that load to end instead of loading it a second time
-// beside it; FinishFontConfigLoad waits for it too. Both are safe to call
-// from any thread, and again.
+// beside it; FinishFontConfigLoad waits for it too. Once the application
+// object exists, FillFontDatabaseToo has the thread go on to fill Qt's font
+// database, the other half of the first lookup (the application object must
+// outlive FinishFontConfigLoad then). All are safe to call from any thread,
+// and again.
 void StartFontConfigLoad();
+void FillFontDatabaseToo();
 void FinishFontConfigLoad();
