@@ -247,7 +247,9 @@ void ValidateClient(CWnd* w, const QRegion& rgn, bool children)
 void InvalidateUnder(CWnd* w, const CRect& rectInParentClient)
 {
     CWnd* parent = w->State().parent;
-    if (!parent)
+    // Under a hidden parent nothing is drawn, and showing it paints it all:
+    // the pages not shown, built at start-up, move hundreds of children.
+    if (!parent || !IsVisibleDeep(parent))
         return;
     QRegion area(QRect(rectInParentClient.left, rectInParentClient.top, rectInParentClient.Width(),
                        rectInParentClient.Height()));
