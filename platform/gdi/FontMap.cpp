@@ -216,6 +216,11 @@ void StartFontConfigLoad()
     std::lock_guard lock(l.joinMutex);
     if (l.thread.joinable())
         return;
+    {
+        std::lock_guard state(l.stateMutex);
+        l.databaseWanted = false;
+        l.finishing = false;
+    }
     using FLoad = int (*)();
     if (auto load = reinterpret_cast<FLoad>(dlsym(RTLD_DEFAULT, "FcInit"))) {
         l.thread = std::thread(&RunFontConfigLoad, load);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QFontInfo>
 
 #include "GdiTestUtil.h"
@@ -43,6 +45,37 @@ TEST(FontMap, FacesMapToInstalledFonts)
         // The font really drawn is the mapped one, not a substitute.
         EXPECT_EQ(QFontInfo(CFontMap::Resolve(lf)->font).family().toStdString(), c.family) << c.face;
     }
+}
+
+// The font configuration loaded on a thread of its own: a font made while
+// it loads waits for it and comes out the same, and the load ends however
+// it is finished, with or without the database fill, from several threads
+// at once, and again after a new start.
+TEST(FontMap, FontConfigLoadBesideTheFirstFont)
+{
+    const auto family = [](int height) {
+        LOGFONT lf{};
+        lf.lfHeight = height;
+        std::strcpy(lf.lfFaceName, "Tahoma");
+        return QFontInfo(CFontMap::Resolve(lf)->font).family().toStdString();
+    };
+    StartFontConfigLoad();
+    FillFontDatabaseToo();
+    std::thread other([] { FinishFontConfigLoad(); });
+    EXPECT_EQ(family(-23), "Liberation Sans");
+    other.join();
+    FinishFontConfigLoad();
+
+    // Finished without the fill: the thread does not wait for it forever.
+    StartFontConfigLoad();
+    FinishFontConfigLoad();
+    // A fill asked for after the end changes nothing.
+    FillFontDatabaseToo();
+    StartFontConfigLoad();
+    std::thread second([] { FinishFontConfigLoad(); });
+    EXPECT_EQ(family(-29), "Liberation Sans");
+    second.join();
+    FinishFontConfigLoad();
 }
 
 TEST(FontMap, MetricsComeFromTheFontsOwnTablesRoundedUp)
