@@ -187,6 +187,8 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
 {
     g_startNs = RuntimeNowNs();
     PrepareProcessHeap();
+    // Every editor has written at least 14 MB of its heap by its first frame.
+    ReadyLargePagesAhead(std::size_t(12) << 20);
     CFontConfigWarmUp fontConfig;
     CQtHost::PrepareApplication();
     QApplication qapp(argc, argv);

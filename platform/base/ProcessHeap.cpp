@@ -1,9 +1,11 @@
 #include "platform/base/ProcessHeap.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
+#include <thread>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -27,6 +29,9 @@ SProcessHeapSetup g_setup;
 constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
 // The block that keeps the heap's next blocks on the large pages.
 void* g_skipped = nullptr;
+// Where the large pages start and end (both 0 without them).
+std::uintptr_t g_largeFrom = 0;
+std::uintptr_t g_largeTo = 0;
 
 // The small pages between the heap's old end and its first large page
 // (up to 2 MB of them) would otherwise take the next blocks a fault at a
@@ -80,7 +85,30 @@ SProcessHeapSetup PrepareProcessHeap(std::size_t growBy)
     const auto to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
     if (to > from && madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0) {
         g_setup.largePages = true;
+        g_largeFrom = from;
+        g_largeTo = to;
         SkipToLargePages(from);
     }
     return g_setup;
+}
+
+void ReadyLargePagesAhead(std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    static std::atomic<bool> started{false};
+    if (!g_setup.largePages || bytes == 0 || started.exchange(true))
+        return;
+    const std::uintptr_t from = g_largeFrom;
+    const std::uintptr_t to = std::min(g_largeTo, from + (bytes + kLargePage - 1) / kLargePage * kLargePage);
+    // A page at a time, so that the address space's lock, which mapping a
+    // library or a thread's stack waits for, is held a page's time only.
+    std::thread([from, to] {
+        for (std::uintptr_t at = from; at < to; at += kLargePage) {
+            if (madvise(reinterpret_cast<void*>(at), kLargePage, MADV_POPULATE_WRITE) != 0)
+                return;
+        }
+    }).detach();
+#else
+    (void)bytes;
+#endif
 }

@@ -2,12 +2,18 @@
 // grown part in large pages where the system has them. ctest runs this suite
 // alone in a process of its own (DSP_ALONE_SUITES), so the settings reach no
 // other test.
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +51,43 @@ std::string MappingFlags(const void* address)
 }
 
 }  // namespace
+
+// The first large pages, asked for ahead, are made on a thread of their
+// own without being written: the first block on them turns resident while
+// nobody touches it, and reads as fresh memory. (First in the suite: the
+// case after it writes these pages.)
+TEST(ProcessHeapTest, LargePagesAskedForAheadAreMadeUnwritten)
+{
+    const SProcessHeapSetup setup = PrepareProcessHeap();
+    if (!setup.largePages)
+        GTEST_SKIP() << "the system offers no large pages here";
+    constexpr std::size_t kAhead = std::size_t(4) << 20;
+    ReadyLargePagesAhead(kAhead);
+    auto* block = static_cast<unsigned char*>(std::malloc(kAhead));
+    ASSERT_NE(block, nullptr);
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) / page * page;
+    const std::size_t span = kAhead - page;
+    std::vector<unsigned char> resident(span / page);
+    const auto allResident = [&] {
+        if (mincore(reinterpret_cast<void*>(first), span, resident.data()) != 0)
+            return false;
+        for (unsigned char r : resident) {
+            if (!(r & 1))
+                return false;
+        }
+        return true;
+    };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!allResident() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(allResident());
+    bool zero = true;
+    for (std::size_t i = 0; i < kAhead; ++i)
+        zero = zero && block[i] == 0;
+    EXPECT_TRUE(zero);
+    std::free(block);
+}
 
 TEST(ProcessHeapTest, LargeBlocksComeFromTheGrownHeapAndAreReused)
 {
