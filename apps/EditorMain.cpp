@@ -75,23 +75,15 @@ private:
     bool m_ended = false;
 };
 
-// The system's font configuration, loaded beside the start-up (see
-// StartFontConfigLoad); the load has ended when this ends.
-class CFontConfigWarmUp {
-public:
-    CFontConfigWarmUp() { StartFontConfigLoad(); }
-    ~CFontConfigWarmUp() { Join(); }
-    CFontConfigWarmUp(const CFontConfigWarmUp&) = delete;
-    CFontConfigWarmUp& operator=(const CFontConfigWarmUp&) = delete;
-    void Join() { FinishFontConfigLoad(); }
-};
-
-// Has the font configuration's thread fill Qt's font database too, for as
-// long as this lives (within the application object's life).
+// The system's font configuration is loaded beside the start-up (see
+// StartFontConfigLoad); once the application object exists, the loading
+// thread fills Qt's font database too, and the load has ended when this
+// ends (within the application object's life).
 class CFontDatabaseFill {
 public:
     CFontDatabaseFill() { FillFontDatabaseToo(); }
-    ~CFontDatabaseFill() { FinishFontConfigLoad(); }
+    ~CFontDatabaseFill() { Join(); }
+    void Join() { FinishFontConfigLoad(); }
     CFontDatabaseFill(const CFontDatabaseFill&) = delete;
     CFontDatabaseFill& operator=(const CFontDatabaseFill&) = delete;
 };
@@ -189,10 +181,10 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
     PrepareProcessHeap();
     // Every editor has written at least 14 MB of its heap by its first frame.
     ReadyLargePagesAhead(std::size_t(12) << 20);
-    CFontConfigWarmUp fontConfig;
+    StartFontConfigLoad();
     CQtHost::PrepareApplication();
     QApplication qapp(argc, argv);
-    const CFontDatabaseFill fontDatabase;
+    CFontDatabaseFill fontDatabase;
     // Qt splits a fill or blend of many spans into pieces of 64 for its
     // global thread pool and waits for them. A start-up's fills are many and
     // small: waking a thread per core for each cost more than the pieces, on
@@ -241,7 +233,7 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
     app.SetCommandLine(argc, argv);
     int code = 0;
     const BOOL started = app.InitInstance();
-    fontConfig.Join();
+    fontDatabase.Join();
     if (started)
         code = app.Run();
     else

@@ -49,33 +49,30 @@ TEST(FontMap, FacesMapToInstalledFonts)
 
 // The font configuration loaded on a thread of its own: a font made while
 // it loads waits for it and comes out the same, and the load ends however
-// it is finished, with or without the database fill, from several threads
-// at once, and again after a new start.
+// it is finished, with or without the database fill, from two threads at
+// once, and again after a new start (a fill asked for before a start is
+// forgotten).
 TEST(FontMap, FontConfigLoadBesideTheFirstFont)
 {
-    const auto family = [](int height) {
-        LOGFONT lf{};
-        lf.lfHeight = height;
-        std::strcpy(lf.lfFaceName, "Tahoma");
-        return QFontInfo(CFontMap::Resolve(lf)->font).family().toStdString();
+    struct SCase {
+        bool fillFirst, fillAfterStart;
+        int height;
     };
-    StartFontConfigLoad();
-    FillFontDatabaseToo();
-    std::thread other([] { FinishFontConfigLoad(); });
-    EXPECT_EQ(family(-23), "Liberation Sans");
-    other.join();
-    FinishFontConfigLoad();
-
-    // Finished without the fill: the thread does not wait for it forever.
-    StartFontConfigLoad();
-    FinishFontConfigLoad();
-    // A fill asked for after the end changes nothing.
-    FillFontDatabaseToo();
-    StartFontConfigLoad();
-    std::thread second([] { FinishFontConfigLoad(); });
-    EXPECT_EQ(family(-29), "Liberation Sans");
-    second.join();
-    FinishFontConfigLoad();
+    for (const SCase& c : {SCase{false, true, -23}, {true, false, -29}, {false, false, -31}}) {
+        SCOPED_TRACE(c.height);
+        if (c.fillFirst)
+            FillFontDatabaseToo();
+        StartFontConfigLoad();
+        if (c.fillAfterStart)
+            FillFontDatabaseToo();
+        std::thread other([] { FinishFontConfigLoad(); });
+        LOGFONT lf{};
+        lf.lfHeight = c.height;
+        std::strcpy(lf.lfFaceName, "Tahoma");
+        EXPECT_EQ(QFontInfo(CFontMap::Resolve(lf)->font).family().toStdString(), "Liberation Sans");
+        other.join();
+        FinishFontConfigLoad();
+    }
 }
 
 TEST(FontMap, MetricsComeFromTheFontsOwnTablesRoundedUp)
