@@ -529,18 +529,24 @@ TEST_F(BitmapSliderTest, FadersOfOnePictureDrawAlikeAndANewPictureGetsItsOwnMask
         EXPECT_EQ(Px(s, 14, 68), cActive);
         EXPECT_EQ(Px(s, 1, 81), cChannel);
     }
-    // The thumb again, one colour throughout: no pixel carries the key.
-    RemoveResource(RT_BITMAP, kThumb);
-    AddSolid(kThumb, cThumb, kThumbSize, kThumbSize);
+    // The thumb's mask comes from the disabled thumb: given again with the
+    // key colour in its first corner only, the other corners of the thumb
+    // (blackened, as the thumb's own key) no longer let the channel through.
+    RemoveResource(RT_BITMAP, kThumbDisabled);
+    QImage disabled(kThumbSize, kThumbSize, QImage::Format_RGB32);
+    disabled.fill(QColor(GetRValue(cDisabled), GetGValue(cDisabled), GetBValue(cDisabled)));
+    disabled.setPixel(0, 0, qRgb(GetRValue(cKey), GetGValue(cKey), GetBValue(cKey)));
+    AddImage(kThumbDisabled, disabled);
     MakeFader(third, true, kId + 2, 100);
     third.SetPos(120);
     Run();
-    EXPECT_EQ(Px(&third, 1, 68), cThumb);
-    EXPECT_EQ(Px(&third, 14, 81), cThumb);
+    EXPECT_EQ(Px(&third, 8, 75), cThumb);
+    EXPECT_EQ(Px(&third, 1, 68), cActive);
+    EXPECT_EQ(Px(&third, 14, 81), RGB(0, 0, 0));
     // The faders made before keep theirs.
     first.Invalidate();
     Run();
-    EXPECT_EQ(Px(&first, 1, 68), cActive);
+    EXPECT_EQ(Px(&first, 14, 81), cChannel);
     EXPECT_EQ(Px(&first, 8, 75), cThumb);
 }
 

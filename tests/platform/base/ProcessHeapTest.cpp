@@ -2,6 +2,7 @@
 // grown part in large pages where the system has them. ctest runs this suite
 // alone in a process of its own (DSP_ALONE_SUITES), so the settings reach no
 // other test.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -53,24 +54,27 @@ std::string MappingFlags(const void* address)
 }  // namespace
 
 // The first large pages, asked for ahead, are made on a thread of their
-// own without being written: the first block on them turns resident while
-// nobody touches it, and reads as fresh memory. (First in the suite: the
-// case after it writes these pages.)
+// own without being written: the last of them turns resident while nobody
+// touches it, and reads as fresh memory. (First in the suite: the case after
+// it writes these pages. The first of them holds the allocator's own words.)
 TEST(ProcessHeapTest, LargePagesAskedForAheadAreMadeUnwritten)
 {
     const SProcessHeapSetup setup = PrepareProcessHeap();
     if (!setup.largePages)
         GTEST_SKIP() << "the system offers no large pages here";
-    constexpr std::size_t kAhead = std::size_t(4) << 20;
+    constexpr std::size_t kLarge = std::size_t(2) << 20;
+    constexpr std::size_t kAhead = 3 * kLarge;
     ReadyLargePagesAhead(kAhead);
+    // The first block after the set-up starts within the first large page.
     auto* block = static_cast<unsigned char*>(std::malloc(kAhead));
     ASSERT_NE(block, nullptr);
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(block) + page - 1) / page * page;
-    const std::size_t span = kAhead - page;
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t lastFrom = (at + kLarge - 1) / kLarge * kLarge + kLarge;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t span = std::min<std::uintptr_t>(lastFrom + kLarge, at + kAhead) - lastFrom;
     std::vector<unsigned char> resident(span / page);
     const auto allResident = [&] {
-        if (mincore(reinterpret_cast<void*>(first), span, resident.data()) != 0)
+        if (mincore(reinterpret_cast<void*>(lastFrom), span, resident.data()) != 0)
             return false;
         for (unsigned char r : resident) {
             if (!(r & 1))
@@ -83,8 +87,8 @@ TEST(ProcessHeapTest, LargePagesAskedForAheadAreMadeUnwritten)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_TRUE(allResident());
     bool zero = true;
-    for (std::size_t i = 0; i < kAhead; ++i)
-        zero = zero && block[i] == 0;
+    for (std::size_t i = 0; i < span; ++i)
+        zero = zero && reinterpret_cast<const unsigned char*>(lastFrom)[i] == 0;
     EXPECT_TRUE(zero);
     std::free(block);
 }
