@@ -20,9 +20,12 @@ public:
     // TRUE when time moves only when told to; waits then sleep until the
     // clock is advanced instead of until a real deadline.
     virtual BOOL IsManual() const = 0;
-    // A runtime wait is about to block its thread (under that thread's
-    // queue lock: take no runtime lock here).
+    // A runtime wait is about to block its thread, which counts as waiting
+    // from here on. Called with no runtime lock held: the clock may look at
+    // every thread, and end this very wait by poking the thread's queue.
     virtual void OnThreadWaiting() {}
+    // A runtime thread has left the thread table and is about to end.
+    virtual void OnThreadEnding() {}
 };
 
 // Installs a clock for the whole process (null: back to the system clock).

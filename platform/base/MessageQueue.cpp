@@ -140,7 +140,11 @@ void CMessageQueue::BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs, std
     m_waiting = true;
     m_waitDeadlineNs = deadlineNs;
     ++m_waitSerial;
-    clock->OnThreadWaiting();
+    AnnounceWaitLocked(lock);
+    if (woken()) {
+        m_waiting = false;
+        return;
+    }
     if (descriptors && !descriptors->empty()) {
         PollLocked(lock, *descriptors, deadlineNs, clock);
     } else if (deadlineNs < 0 || clock->IsManual()) {
@@ -153,6 +157,20 @@ void CMessageQueue::BlockUntilPoked(std::uint64_t seen, LONGLONG deadlineNs, std
         m_cv.wait_until(lock, until, woken);
     }
     m_waiting = false;
+}
+
+void CMessageQueue::AnnounceWaitLocked(std::unique_lock<std::mutex>& lock)
+{
+    // The system clock hears nothing: its waits keep the lock to the end.
+    if (!IsTestClockInstalled())
+        return;
+    // A poke meanwhile finds the thread counted as waiting, clears the
+    // flag and bumps the counter, which the caller looks at again. The
+    // clock is read again here, as late as can be: one that is being
+    // replaced may be on its way out.
+    lock.unlock();
+    GetRuntimeClock()->OnThreadWaiting();
+    lock.lock();
 }
 
 void CMessageQueue::PollLocked(std::unique_lock<std::mutex>& lock, std::vector<pollfd>& descriptors,
@@ -195,7 +213,7 @@ void CMessageQueue::BlockForLock(std::uint64_t seen)
     m_lockWait = true;
     m_waitDeadlineNs = -1;
     ++m_waitSerial;
-    GetRuntimeClock()->OnThreadWaiting();
+    AnnounceWaitLocked(lock);
     m_cv.wait(lock, woken);
     m_waiting = false;
     m_lockWait = false;
@@ -828,8 +846,11 @@ void CMessageQueue::WaitSuspendedLocked(std::unique_lock<std::mutex>& lock)
     m_waiting = true;
     m_waitDeadlineNs = -1;
     ++m_waitSerial;
-    GetRuntimeClock()->OnThreadWaiting();
-    m_cv.wait(lock);
+    const std::uint64_t seen = m_seq;
+    AnnounceWaitLocked(lock);
+    // Resumed or poked meanwhile: the caller looks again.
+    if (m_seq == seen)
+        m_cv.wait(lock);
 }
 
 DWORD CMessageQueue::SuspendCount()

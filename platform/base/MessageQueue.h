@@ -175,6 +175,9 @@ private:
     void Notify(bool notify);
     void ClearRunningTick();
     void WaitSuspendedLocked(std::unique_lock<std::mutex>& lock);  // one wait of a suspended owner
+    // Tells the clock the owner counts as waiting now, with the lock let go
+    // meanwhile (the clock may look at every queue, this one included).
+    void AnnounceWaitLocked(std::unique_lock<std::mutex>& lock);
     // One poll of the descriptors and the wake-up descriptor until a poke or
     // the deadline; the lock is let go meanwhile.
     void PollLocked(std::unique_lock<std::mutex>& lock, std::vector<pollfd>& descriptors, LONGLONG deadlineNs,

@@ -28,6 +28,8 @@ CSimClock::~CSimClock()
     }
     m_wake.notify_all();
     m_driver.join();
+    while (m_looking.load() != 0)
+        std::this_thread::yield();
 }
 
 LONGLONG CSimClock::NowNs() const
@@ -36,6 +38,23 @@ LONGLONG CSimClock::NowNs() const
 }
 
 void CSimClock::OnThreadWaiting()
+{
+    // Counted, so the clock is not taken down under a look: a thread may
+    // have found it installed just before the scope that owns it ended.
+    m_looking.fetch_add(1);
+    // The waiting thread looks itself; the clock's thread only where no
+    // wait of another thread follows.
+    if (TryJump() == ELook::kThreadEnding)
+        PokeDriver();
+    m_looking.fetch_sub(1);
+}
+
+void CSimClock::OnThreadEnding()
+{
+    PokeDriver();
+}
+
+void CSimClock::PokeDriver()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -46,12 +65,12 @@ void CSimClock::OnThreadWaiting()
 
 void CSimClock::DriverLoop()
 {
-    // Waits announce themselves; a look without one catches a wait whose
-    // announcement came while the others were still busy, or a thread that
-    // has since ended. Such looks mostly find what the last one found: each
-    // one in a row that neither a poke prompted nor ended in a jump doubles
-    // the time to the next, up to kLongest, and the next poke starts again
-    // at kShortest.
+    // A thread that ends, or is ending when the last wait looks, pokes this
+    // thread; a look without a poke catches anything else (a thread that
+    // ended outside the runtime's threads, say). Such looks mostly find what
+    // the last one found: each one in a row that neither a poke prompted nor
+    // ended in a jump doubles the time to the next, up to kLongest, and the
+    // next poke starts again at kShortest.
     constexpr auto kShortest = std::chrono::milliseconds(1);
     constexpr auto kLongest = std::chrono::milliseconds(16);
     auto period = kShortest;
@@ -64,55 +83,61 @@ void CSimClock::DriverLoop()
         lock.unlock();
         // Let a thread that is about to wake from a pending poke run first.
         std::this_thread::yield();
-        const BOOL jumped = TryJump();
+        const bool jumped = TryJump() == ELook::kJumped;
         lock.lock();
         period = poked || jumped ? kShortest : std::min(period * 2, kLongest);
     }
 }
 
-BOOL CSimClock::TryJump()
+CSimClock::ELook CSimClock::TryJump()
 {
     const auto queues = CHandleTable::Instance().AllThreads();
     // A thread that has left the table but not yet woken its joiners is
     // still busy: a joiner's time-out must not be jumped over meanwhile.
-    if (queues.empty() || CHandleTable::Instance().AnyThreadEnding())
-        return FALSE;
+    if (CHandleTable::Instance().AnyThreadEnding())
+        return ELook::kThreadEnding;
+    if (queues.empty())
+        return ELook::kWaitFollows;
     std::vector<std::uint64_t> serials(queues.size());
     LONGLONG earliest = -1;
     for (size_t i = 0; i < queues.size(); ++i) {
         LONGLONG deadline;
         if (!queues[i]->GetWaitState(&deadline, &serials[i]))
-            return FALSE;
+            return ELook::kWaitFollows;
         if (deadline >= 0 && (earliest < 0 || deadline < earliest))
             earliest = deadline;
     }
     if (earliest < 0)
-        return FALSE;
+        return ELook::kWaitFollows;
     // A thread that waits on a ready descriptor is about to wake; and bytes
-    // sent over loopback may take a moment to arrive: look again after one.
+    // sent over loopback may take a moment to arrive: look again after one
+    // (unless the earliest wait ends by itself meanwhile).
     if (IsAnyDescriptorWaitedOn()) {
+        constexpr LONGLONG kArrivalNs = 300000;
+        if (IsAnyWaitedDescriptorReady() || earliest - NowNs() <= kArrivalNs)
+            return ELook::kWaitFollows;
+        std::this_thread::sleep_for(std::chrono::nanoseconds(kArrivalNs));
         if (IsAnyWaitedDescriptorReady())
-            return FALSE;
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
-        if (IsAnyWaitedDescriptorReady())
-            return FALSE;
+            return ELook::kWaitFollows;
     }
+    std::lock_guard jump(m_jumpMutex);
     // Nobody woke and waited again meanwhile, and no thread began to end:
-    // all still wait.
+    // all still wait. (A thread that woke looks again when it waits again;
+    // a jump by another look meanwhile woke its due thread.)
     if (CHandleTable::Instance().AnyThreadEnding())
-        return FALSE;
+        return ELook::kThreadEnding;
     for (size_t i = 0; i < queues.size(); ++i) {
         LONGLONG deadline;
         std::uint64_t serial;
         if (!queues[i]->GetWaitState(&deadline, &serial) || serial != serials[i])
-            return FALSE;
+            return ELook::kWaitFollows;
     }
     const LONGLONG now = NowNs();
     if (earliest <= now)
-        return FALSE;  // that wait ends by itself
+        return ELook::kWaitFollows;  // that wait ends by itself
     m_offset.fetch_add(earliest - now);
     WakeAfterJump(queues, earliest);
-    return TRUE;
+    return ELook::kJumped;
 }
 
 void CSimClock::WakeAfterJump(const std::vector<std::shared_ptr<CMessageQueue>>& queues, LONGLONG reached)

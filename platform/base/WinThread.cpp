@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/base/Clock.h"
 #include "platform/base/HandleTable.h"
 #include "platform/base/MessageQueue.h"
 #include "platform/base/SyncObject.h"
@@ -46,6 +47,8 @@ BOOL CWinThread::CreateThread(DWORD createFlags, UINT)
                 Delete();
             CHandleTable::Instance().BeginThreadEnd();
             CMessageQueue::DetachCurrent();
+            // Told before the joiners wake: once they do, the clock may go.
+            GetRuntimeClock()->OnThreadEnding();
             object->SetThreadEnded(code);
             CHandleTable::Instance().FinishThreadEnd();
         }).detach();

@@ -56,6 +56,24 @@ UINT SleepAndNoteTheTime(LPVOID param)
     return 0;
 }
 
+// Sleeps of one length in a row, each one's length on the clock noted.
+struct SRoundSleeper {
+    static constexpr int kRounds = 8;
+    static constexpr DWORD kSleepMs = 1000;
+    LONGLONG slept[kRounds] = {};
+};
+
+UINT SleepInRounds(LPVOID param)
+{
+    auto* sleeper = static_cast<SRoundSleeper*>(param);
+    for (LONGLONG& slept : sleeper->slept) {
+        const LONGLONG start = RuntimeNowNs();
+        Sleep(SRoundSleeper::kSleepMs);
+        slept = MsSince(start);
+    }
+    return 0;
+}
+
 }  // namespace
 
 // Long sleeps pass at once when nothing else runs, and take their whole
@@ -141,4 +159,38 @@ TEST(SimClock, AWaitPastTheJumpEndsOnTimeWhileTheClockRuns)
     EXPECT_LT(sleeper.wokeMs.load(), 1600);
     WaitForSingleObject(thread->m_hThread, INFINITE);
     delete thread;
+}
+
+// Threads whose sleeps end together all wake, and each of them, waiting
+// again, looks whether the clock can jump: they look at once, and the clock
+// jumps once, to their common deadline, not once for each of them.
+TEST(SimClock, ThreadsThatWaitAgainAtOnceJumpOnce)
+{
+    CSimClockScope scope;
+    constexpr int kThreads = 4;
+    SRoundSleeper sleepers[kThreads];
+    CWinThread* threads[kThreads] = {};
+    // Counted by the clock before they start, so none of them jumps over
+    // the start of another.
+    GetCurrentThreadId();
+    for (int i = 0; i < kThreads; ++i) {
+        threads[i] = AfxBeginThread(SleepInRounds, &sleepers[i], THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+        ASSERT_NE(threads[i], nullptr);
+        threads[i]->m_bAutoDelete = FALSE;
+    }
+    const LONGLONG start = RuntimeNowNs();
+    for (CWinThread* thread : threads)
+        thread->ResumeThread();
+    for (CWinThread* thread : threads) {
+        EXPECT_EQ(WaitForSingleObject(thread->m_hThread, INFINITE), WAIT_OBJECT_0);
+        delete thread;
+    }
+    // A second jump by a look that came too late would add a whole sleep.
+    for (const SRoundSleeper& sleeper : sleepers) {
+        for (const LONGLONG slept : sleeper.slept) {
+            EXPECT_GE(slept, SRoundSleeper::kSleepMs);
+            EXPECT_LT(slept, SRoundSleeper::kSleepMs + 500);
+        }
+    }
+    EXPECT_LT(MsSince(start), (SRoundSleeper::kRounds + 1) * SRoundSleeper::kSleepMs);
 }
