@@ -255,8 +255,11 @@ void CFStatic::DrawBackground()
     if (!dc)
         return;
     {
+        // Drawn straight into the window's pixels, which nobody sees before
+        // the drawing is done: a buffer of the graph's size would only be
+        // copied over them, and kept for a drawing that comes once a page.
         const int corner = m_look.backgroundCorner;
-        CMemDC mem(dc, &m_clientRect, corner > 0 ? TRUE : FALSE);
+        CDC& mem = *dc;
         CPen pen(PS_SOLID, 1, m_look.outerFrame);
         CBrush brush(m_look.background);
         CPen* oldPen = mem.SelectObject(&pen);
@@ -287,7 +290,6 @@ void CFStatic::DrawBackground()
 
         mem.SelectObject(oldPen);
         mem.SelectObject(oldBrush);
-        mem.Flush();
     }
     ReleaseDC(dc);
 }

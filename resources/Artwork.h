@@ -1,8 +1,17 @@
 #pragma once
 // The artwork resource_gen draws at build time: by type and id, each picture's
-// pixels in the form its users draw it from, compressed with LZ4 (one block of
-// width * height 32-bit pixels, rows without padding).
+// pixels in the form its users draw it from (32-bit pixels), compressed with
+// LZ4 in tiles of tileWidth x tileHeight pixels (those at the right and bottom
+// edges what is left), row of tiles after row of tiles, each tile left to
+// right: one LZ4 block of the tile's rows without padding, after its packed
+// size (4 bytes, least significant first). A small picture is one tile; a
+// large one (kArtTiledBytes unpacked and more) is cut in kArtTileWidth x
+// kArtTileHeight tiles, so that a part of it unpacks without the rest.
 #include <cstddef>
+
+constexpr int kArtTileWidth = 64;
+constexpr int kArtTileHeight = 32;
+constexpr long long kArtTiledBytes = 1LL << 20;
 
 // The pixels' form: QImage's Format_RGB32 (bitmaps, 0xFF alpha),
 // Format_ARGB32_Premultiplied (pictures drawn with their alpha, "PNG") or
@@ -17,6 +26,7 @@ struct SArtwork {
     int width, height;
     EArtPixels pixels;
     int hotX, hotY;  // cursors
+    int tileWidth, tileHeight;
 };
 
 extern const SArtwork g_artwork[];

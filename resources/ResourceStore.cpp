@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -41,6 +43,10 @@ struct SDecodedPicture {
     QImage premultiplied;  // what a picture drawn with its alpha holds
     QSize size;  // read from the header alone
     QByteArray png;  // a built-in picture's file bytes, made when asked for
+    // Where each tile's block of a built-in picture starts, found when a
+    // tile is first asked for (empty when the bytes are not whole).
+    std::once_flag tilesOnce;
+    std::vector<std::size_t> tileAt;
 };
 
 struct SEntry {
@@ -144,28 +150,146 @@ void PrefaultPixels(uchar* bits, std::size_t size)
 #endif
 }
 
+// Walks a built-in picture's tiles (Artwork.h) from the first: each call
+// gives the next tile's LZ4 block, false after the last one or where a size
+// runs past the bytes.
+class CArtTiles {
+public:
+    explicit CArtTiles(const SArtwork& a) : m_art(a) {}
+    bool Next(const char*& block, int& size)
+    {
+        if (m_art.size < m_at || m_art.size - m_at < 4)
+            return false;
+        const unsigned char* p = m_art.data + m_at;
+        const std::size_t n = p[0] | (p[1] << 8) | (p[2] << 16) | (std::size_t(p[3]) << 24);
+        m_at += 4;
+        if (n > m_art.size - m_at || n > static_cast<std::size_t>(INT32_MAX))
+            return false;
+        block = reinterpret_cast<const char*>(m_art.data + m_at);
+        size = static_cast<int>(n);
+        m_at += n;
+        return true;
+    }
+
+private:
+    const SArtwork& m_art;
+    std::size_t m_at = 0;
+};
+
+bool ArtTilesValid(const SArtwork& a)
+{
+    return a.width > 0 && a.height > 0 && a.tileWidth > 0 && a.tileHeight > 0 && a.tileWidth <= a.width &&
+           a.tileHeight <= a.height && a.size <= static_cast<std::size_t>(INT32_MAX);
+}
+
+constexpr QImage::Format kArtFormats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
+                                          QImage::Format_ARGB32};
+
+// An image of width x rows for a's pixels, in the form and resolution its
+// users draw from; null when it cannot be had.
+QImage ArtImage(const SArtwork& a, int width, int rows)
+{
+    const auto form = static_cast<std::size_t>(a.pixels);
+    if (form >= std::size(kArtFormats) || !ArtTilesValid(a) || width <= 0 || rows <= 0)
+        return QImage();
+    QImage img(width, rows, kArtFormats[form]);
+    if (img.isNull() || img.bytesPerLine() != static_cast<qsizetype>(width) * 4 || img.sizeInBytes() > INT32_MAX)
+        return QImage();
+    static const QImage kSurfaceForm = CSurface::SurfaceForm(QImage(1, 1, QImage::Format_RGB32));
+    img.setDotsPerMeterX(kSurfaceForm.dotsPerMeterX());
+    img.setDotsPerMeterY(kSurfaceForm.dotsPerMeterY());
+    return img;
+}
+
+// Unpacks a's rows from the first down to img's height into img (made by
+// ArtImage, a's width): the rows of tiles those rows lie in. A tile as wide
+// as the picture, whole in img, is unpacked in place; others go through a
+// scratch tile.
+bool UnpackArtRows(const SArtwork& a, QImage& img)
+{
+    if (img.width() != a.width || img.height() > a.height)
+        return false;
+    CArtTiles tiles(a);
+    std::vector<char> scratch;
+    for (int top = 0; top < img.height(); top += a.tileHeight) {
+        const int h = std::min(a.tileHeight, a.height - top);
+        const int wanted = std::min(h, img.height() - top);
+        for (int left = 0; left < a.width; left += a.tileWidth) {
+            const int w = std::min(a.tileWidth, a.width - left);
+            const int bytes = w * h * 4;
+            const char* block = nullptr;
+            int size = 0;
+            if (!tiles.Next(block, size))
+                return false;
+            if (w == a.width && wanted == h) {
+                if (LZ4_decompress_safe(block, reinterpret_cast<char*>(img.scanLine(top)), size, bytes) != bytes)
+                    return false;
+                continue;
+            }
+            scratch.resize(static_cast<std::size_t>(bytes));
+            const int need = w * wanted * 4;
+            if (LZ4_decompress_safe_partial(block, scratch.data(), size, need, bytes) < need)
+                return false;
+            for (int y = 0; y < wanted; ++y)
+                std::memcpy(img.scanLine(top + y) + static_cast<qsizetype>(left) * 4,
+                            scratch.data() + static_cast<std::size_t>(y) * w * 4, static_cast<std::size_t>(w) * 4);
+        }
+    }
+    return true;
+}
+
 // A built-in picture's pixels, unpacked straight into the image its users
 // draw from: nothing to convert, and the resolution a surface gives its
 // images, so that making one of it shares these pixels (a surface's painter
 // takes a copy of its own before it draws).
 QImage UnpackArtwork(const SArtwork& a)
 {
-    static constexpr QImage::Format kFormats[] = {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied,
-                                                  QImage::Format_ARGB32};
-    const auto form = static_cast<std::size_t>(a.pixels);
-    if (form >= std::size(kFormats) || a.width <= 0 || a.height <= 0 || a.size > static_cast<std::size_t>(INT32_MAX))
+    QImage img = ArtImage(a, a.width, a.height);
+    if (img.isNull())
+        return img;
+    PrefaultPixels(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
+    return UnpackArtRows(a, img) ? img : QImage();
+}
+
+// Where each of a's tiles' blocks starts, in order; empty when its bytes end
+// before its last tile or a size runs past them.
+std::vector<std::size_t> ArtTileStarts(const SArtwork& a)
+{
+    std::vector<std::size_t> starts;
+    if (!ArtTilesValid(a))
+        return starts;
+    const auto count = static_cast<std::size_t>((a.width + a.tileWidth - 1) / a.tileWidth) *
+                       static_cast<std::size_t>((a.height + a.tileHeight - 1) / a.tileHeight);
+    starts.reserve(count);
+    CArtTiles tiles(a);
+    const char* block = nullptr;
+    int size = 0;
+    while (starts.size() < count && tiles.Next(block, size))
+        starts.push_back(static_cast<std::size_t>(reinterpret_cast<const unsigned char*>(block) - a.data));
+    if (starts.size() != count)
+        starts.clear();
+    return starts;
+}
+
+// Tile number `tile` of a built-in picture (row of tiles after row, left to
+// right), as UnpackArtwork gives those pixels; null for a tile it does not
+// have. starts: ArtTileStarts(a).
+QImage UnpackArtworkTile(const SArtwork& a, const std::vector<std::size_t>& starts, int tile)
+{
+    if (!ArtTilesValid(a) || tile < 0 || static_cast<std::size_t>(tile) >= starts.size())
         return QImage();
-    QImage img(a.width, a.height, kFormats[form]);
-    if (img.isNull() || img.bytesPerLine() != a.width * 4 || img.sizeInBytes() > INT32_MAX)
+    const int columns = (a.width + a.tileWidth - 1) / a.tileWidth;
+    const int left = tile % columns * a.tileWidth, top = tile / columns * a.tileHeight;
+    QImage img = ArtImage(a, std::min(a.tileWidth, a.width - left), std::min(a.tileHeight, a.height - top));
+    if (img.isNull())
+        return img;
+    const auto k = static_cast<std::size_t>(tile);
+    const std::size_t at = starts[k];
+    const std::size_t end = k + 1 < starts.size() ? starts[k + 1] - 4 : a.size;
+    const int bytes = static_cast<int>(img.sizeInBytes());
+    if (LZ4_decompress_safe(reinterpret_cast<const char*>(a.data + at), reinterpret_cast<char*>(img.bits()),
+                            static_cast<int>(end - at), bytes) != bytes)
         return QImage();
-    const int size = static_cast<int>(img.sizeInBytes());
-    PrefaultPixels(img.bits(), static_cast<std::size_t>(size));
-    if (LZ4_decompress_safe(reinterpret_cast<const char*>(a.data), reinterpret_cast<char*>(img.bits()),
-                            static_cast<int>(a.size), size) != size)
-        return QImage();
-    static const QImage kSurfaceForm = CSurface::SurfaceForm(QImage(1, 1, QImage::Format_RGB32));
-    img.setDotsPerMeterX(kSurfaceForm.dotsPerMeterX());
-    img.setDotsPerMeterY(kSurfaceForm.dotsPerMeterY());
     return img;
 }
 
@@ -275,6 +399,20 @@ BOOL LoadResourcePicture(LPCTSTR type, UINT id, CBitmap::SPicture& out)
         std::call_once(p.bitmapOnce, [&p] { p.bitmap = CBitmap::BitmapPixels(p.image); });
         return p.bitmap;
     };
+    // A large opaque picture (a page's background) is also drawn from its
+    // tiles (CSurface::ForEachTile), not unpacked whole: its tiles are its
+    // bitmap's pixels as they are.
+    const SArtwork* art = e.art;
+    if (art && e.decoded && art->pixels == EArtPixels::opaque && ArtTilesValid(*art) &&
+        (art->tileWidth < art->width || art->tileHeight < art->height)) {
+        out.tileWidth = art->tileWidth;
+        out.tileHeight = art->tileHeight;
+        out.tile = [e](int tile) {
+            SDecodedPicture& d = *e.decoded;
+            std::call_once(d.tilesOnce, [&] { d.tileAt = ArtTileStarts(*e.art); });
+            return UnpackArtworkTile(*e.art, d.tileAt, tile);
+        };
+    }
     return TRUE;
 }
 
@@ -284,22 +422,13 @@ BOOL LoadResourcePictureRows(LPCTSTR type, UINT id, int rows, QImage& out)
     if (!Store().Find(type, id, e) || !e.art || e.art->pixels != EArtPixels::opaque || rows <= 0)
         return FALSE;
     const SArtwork& a = *e.art;
-    if (a.width <= 0 || a.height <= 0 || a.size > static_cast<std::size_t>(INT32_MAX))
+    QImage img = ArtImage(a, a.width, std::min(rows, a.height));
+    if (img.isNull())
         return FALSE;
-    rows = std::min(rows, a.height);
-    QImage img(a.width, rows, QImage::Format_RGB32);
-    if (img.isNull() || img.bytesPerLine() != a.width * 4 || img.sizeInBytes() > INT32_MAX)
+    PrefaultPixels(img.bits(), static_cast<std::size_t>(img.sizeInBytes()));
+    // Unpacking stops after the last row asked for.
+    if (!UnpackArtRows(a, img))
         return FALSE;
-    const int size = static_cast<int>(img.sizeInBytes());
-    PrefaultPixels(img.bits(), static_cast<std::size_t>(size));
-    // The pixels are one block, row after row: unpacking stops after the
-    // last row asked for.
-    if (LZ4_decompress_safe_partial(reinterpret_cast<const char*>(a.data), reinterpret_cast<char*>(img.bits()),
-                                    static_cast<int>(a.size), size, size) != size)
-        return FALSE;
-    const QImage form = CSurface::SurfaceForm(QImage(1, 1, QImage::Format_RGB32));
-    img.setDotsPerMeterX(form.dotsPerMeterX());
-    img.setDotsPerMeterY(form.dotsPerMeterY());
     out = std::move(img);
     return TRUE;
 }

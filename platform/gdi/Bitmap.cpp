@@ -139,6 +139,8 @@ BOOL CBitmap::LoadBitmap(UINT nIDResource)
         return FALSE;
     auto* b = new SBitmapObj;
     b->surface = std::make_unique<CSurface>(picture.width, picture.height, std::move(picture.pixels));
+    if (picture.tile)
+        b->surface->SetTiles(picture.tileWidth, picture.tileHeight, std::move(picture.tile));
     return Attach(b);
 }
 

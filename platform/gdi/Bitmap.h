@@ -40,6 +40,14 @@ public:
         int width = 0;
         int height = 0;
         std::function<QImage()> pixels;  // in the form BitmapPixels gives
+        // A large picture may also come in tiles of tileWidth x tileHeight
+        // pixels (those at the right and bottom edges what is left), numbered
+        // row of tiles after row, left to right: tile(k) gives tile k in that
+        // form, so that a copy of a part of the picture unpacks only the
+        // tiles that part reaches (CSurface::ForEachTile).
+        int tileWidth = 0;
+        int tileHeight = 0;
+        std::function<QImage(int tile)> tile;
     };
     using ResourceLoader = bool (*)(UINT id, SPicture& out);
     static void SetResourceLoader(ResourceLoader loader);

@@ -774,7 +774,8 @@ void PrepareCopyCover(SDCObj* dst, const QRect& dr, bool flipped, SDCObj* src, c
         ss->IsMonochrome() != dst->surface->IsMonochrome())
         return;
     const QRect ssr = ToSurface(src, sr);
-    const QRect avail = ssr & ss->Image().rect();
+    // A picture still held in tiles stays so: its size is that of its image.
+    const QRect avail = ssr & (ss->HasTiles() ? QRect(0, 0, ss->Width(), ss->Height()) : ss->Image().rect());
     const QRect covered(dr.topLeft() + (avail.topLeft() - ssr.topLeft()), avail.size());
     const auto& c = EffectiveClip(dst);
     if (avail.isEmpty() || c.empty || (!c.none && !(QRegion(covered) - c.rgn).isEmpty()))
@@ -787,8 +788,11 @@ void PrepareCopyCover(SDCObj* dst, const QRect& dr, bool flipped, SDCObj* src, c
 // through a clip of many rectangles blends span by span and hands larger
 // jobs to worker threads, whose wake-ups cost more than the pixels; a copy
 // writes the same pixels either way. The raster painter keeps nothing of
-// the image cached, so writing beside it is safe once it has begun.
-bool DirectCopy(SDCObj* dst, const QPainter& p, const QPoint& at, const QImage& simg, const QRect& from)
+// the image cached, so writing beside it is safe once it has begun. A copy
+// through one rectangle or none is left to the painter, unless anyClip asks
+// for it too (a picture's tiles, many small copies).
+bool DirectCopy(SDCObj* dst, const QPainter& p, const QPoint& at, const QImage& simg, const QRect& from,
+                bool anyClip = false)
 {
     CSurface* ds = dst->surface;
     if (!ds->HasImage() || !p.deviceTransform().isIdentity() || p.opacity() != 1.0)
@@ -799,12 +803,12 @@ bool DirectCopy(SDCObj* dst, const QPainter& p, const QPoint& at, const QImage& 
     if (dimg.constBits() == simg.constBits())
         return false;  // a block moved within one picture may overlap itself
     const auto& clip = EffectiveClip(dst);
-    if (clip.none || clip.rgn.rectCount() < 2)
+    if (!anyClip && (clip.none || clip.rgn.rectCount() < 2))
         return false;  // the painter's own copy of a rectangle is as quick
     const QRect target = QRect(at, from.size()) & dimg.rect();
     if (target.isEmpty())
         return true;
-    const QRegion area = clip.rgn.translated(dst->origin.x, dst->origin.y) & target;
+    const QRegion area = clip.none ? QRegion(target) : clip.rgn.translated(dst->origin.x, dst->origin.y) & target;
     auto* dbits = const_cast<uchar*>(dimg.constBits());
     const qsizetype dstride = dimg.bytesPerLine();
     const QPoint shift = from.topLeft() - at;
@@ -833,7 +837,6 @@ BOOL Transfer(SDCObj* dst, QRect dr, bool flipX, bool flipY, SDCObj* src, QRect 
     if (!p || dr.isEmpty() || sr.isEmpty())
         return TRUE;
     CSurface* ss = src->surface;
-    const QImage& simg = static_cast<const CSurface*>(ss)->Image();
     const QRect ssr = ToSurface(src, sr);
     const bool monoToColour = ss->IsMonochrome() && !dst->surface->IsMonochrome();
     const bool colourToMono = !ss->IsMonochrome() && dst->surface->IsMonochrome();
@@ -841,6 +844,32 @@ BOOL Transfer(SDCObj* dst, QRect dr, bool flipX, bool flipY, SDCObj* src, QRect 
     const bool direct = !stretch && !monoToColour && !colourToMono && rop != MERGECOPY && ss != dst->surface;
 
     p->setCompositionMode(mode);
+    if (direct && rop == SRCCOPY && ss->HasTiles()) {
+        // A large picture still in tiles: only the tiles the copy reaches
+        // are unpacked, each copied on its own.
+        const QRect avail = ssr & QRect(0, 0, ss->Width(), ss->Height());
+        const QPoint at = ToSurface(dst, dr.x(), dr.y()) + (avail.topLeft() - ssr.topLeft());
+        // What the clip lets through, in the picture's pixels.
+        QRegion reach(QRect(at, avail.size()) & QRect(0, 0, dst->surface->Width(), dst->surface->Height()));
+        const auto& clip = EffectiveClip(dst);
+        if (clip.empty)
+            reach = QRegion();
+        else if (!clip.none)
+            reach &= clip.rgn.translated(dst->origin.x, dst->origin.y);
+        reach.translate(avail.topLeft() - at);
+        const bool copied = avail.isEmpty() || ss->ForEachTile(reach, [&](const QImage& tile, const QPoint& from) {
+            const QRect part = avail & QRect(from, tile.size());
+            const QPoint to = at + (part.topLeft() - avail.topLeft());
+            const QRect inTile = part.translated(-from);
+            if (!DirectCopy(dst, *p, to, tile, inTile, true))
+                p->drawImage(to, tile, inTile);
+        });
+        if (copied) {
+            Dirty(dst, dr);
+            return TRUE;
+        }
+    }
+    const QImage& simg = static_cast<const CSurface*>(ss)->Image();
     if (direct) {
         // Only the part of the source that exists is copied.
         const QRect avail = ssr & simg.rect();

@@ -65,8 +65,64 @@ QImage CSurface::BlackImage(int width, int height)
     return image;
 }
 
+void CSurface::SetTiles(int tileWidth, int tileHeight, std::function<QImage(int tile)> tile)
+{
+    if (!m_pending || tileWidth <= 0 || tileHeight <= 0 || !tile)
+        return;
+    const auto count = static_cast<std::size_t>((m_width + tileWidth - 1) / tileWidth) *
+                       static_cast<std::size_t>((m_height + tileHeight - 1) / tileHeight);
+    m_tileWidth = tileWidth;
+    m_tileHeight = tileHeight;
+    m_tile = std::move(tile);
+    m_tiles.assign(count, QImage());
+    m_tileDrawn.assign(count, false);
+}
+
+bool CSurface::ForEachTile(const QRegion& reach, const std::function<void(const QImage& tile, const QPoint& at)>& draw)
+{
+    if (!HasTiles())
+        return false;
+    const QRect inside = reach.boundingRect() & QRect(0, 0, m_width, m_height);
+    if (inside.isEmpty())
+        return true;
+    const int columns = (m_width + m_tileWidth - 1) / m_tileWidth;
+    for (int row = inside.top() / m_tileHeight; row <= inside.bottom() / m_tileHeight; ++row) {
+        for (int column = inside.left() / m_tileWidth; column <= inside.right() / m_tileWidth; ++column) {
+            const QPoint at(column * m_tileWidth, row * m_tileHeight);
+            const QSize size(std::min(m_tileWidth, m_width - at.x()), std::min(m_tileHeight, m_height - at.y()));
+            if (!reach.intersects(QRect(at, size)))
+                continue;
+            const auto i = static_cast<std::size_t>(row * columns + column);
+            QImage tile = m_tiles[i];
+            if (tile.isNull()) {
+                tile = m_tile(static_cast<int>(i));
+                if (tile.size() != size || tile.format() != QImage::Format_RGB32) {
+                    DropTiles();
+                    return false;
+                }
+                if (m_tileDrawn[i])
+                    m_tiles[i] = tile;
+                m_tileDrawn[i] = true;
+            }
+            draw(tile, at);
+        }
+    }
+    return true;
+}
+
+void CSurface::DropTiles() const
+{
+    m_tileWidth = m_tileHeight = 0;
+    m_tile = nullptr;
+    m_tiles.clear();
+    m_tiles.shrink_to_fit();
+    m_tileDrawn.clear();
+    m_tileDrawn.shrink_to_fit();
+}
+
 void CSurface::LoadPending() const
 {
+    DropTiles();
     if (m_blank) {
         m_blank = false;
         m_image = BlackImage(m_width, m_height);

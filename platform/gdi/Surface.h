@@ -5,9 +5,11 @@
 // re-applies its own origin, clip and objects when it takes its turn.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include "platform/base/Rect.h"
 
@@ -26,6 +28,25 @@ public:
     // read or drawn on (in SurfaceForm; black when it gives no image of that
     // size), so that a picture nobody draws is never decoded.
     CSurface(int width, int height, std::function<QImage()> load);
+    // For such a surface: the same pixels also in tiles of tileWidth x
+    // tileHeight (the last of a row or column what is left), numbered row of
+    // tiles after row, left to right; tile(k) gives tile k in SurfaceForm.
+    // Until a drawing needs the whole image, a plain copy out of the surface
+    // unpacks only the tiles it reaches (ForEachTile).
+    void SetTiles(int tileWidth, int tileHeight, std::function<QImage(int tile)> tile);
+    // Whether the pixels are still held in tiles: no whole image made yet.
+    bool HasTiles() const { return m_tileWidth > 0 && m_pending; }
+    // Hands draw, one at a time, the tiles that reach (surface coordinates)
+    // meets, each with the surface point of its top left pixel. A tile is
+    // kept from its second drawing on: a picture drawn once, as a page's
+    // background is drawn whole into the window's own pixels when the page
+    // first shows, holds nothing unpacked, while the parts drawn again,
+    // under the controls that change, are unpacked once. False when the
+    // surface is not held in tiles, or no longer: a tile that does not
+    // unpack gives them all up, after draw may have had the tiles before it,
+    // so only a plain copy, which the whole image then draws again, may use
+    // it.
+    bool ForEachTile(const QRegion& reach, const std::function<void(const QImage& tile, const QPoint& at)>& draw);
     // An outside device (printer, PDF writer) that lives longer than the
     // surface; it has no pixels to read back.
     CSurface(QPaintDevice* device, int width, int height, int dpiX, int dpiY);
@@ -111,9 +132,16 @@ private:
             LoadPending();
     }
     void LoadPending() const;
+    void DropTiles() const;
 
     mutable QImage m_image;
     mutable std::function<QImage()> m_pending;
+    // Held in tiles (SetTiles): the tiles kept, and which were drawn once.
+    mutable int m_tileWidth = 0;
+    mutable int m_tileHeight = 0;
+    mutable std::function<QImage(int)> m_tile;
+    mutable std::vector<QImage> m_tiles;
+    mutable std::vector<bool> m_tileDrawn;
     // Black pixels not made yet.
     mutable bool m_blank = false;
     QPaintDevice* m_device = nullptr;

@@ -1654,13 +1654,40 @@ bool StoredForm(const std::string& type, const QByteArray& png, QImage& out, EAr
     return !out.isNull() && out.bytesPerLine() == out.width() * 4;
 }
 
+// The tile size a picture is packed in (Artwork.h).
+QSize ArtTile(const QImage& img)
+{
+    if (static_cast<long long>(img.width()) * img.height() * 4 < kArtTiledBytes)
+        return img.size();
+    return QSize(std::min(kArtTileWidth, img.width()), std::min(kArtTileHeight, img.height()));
+}
+
+// Tile after tile, each its own LZ4 block after its size (Artwork.h). Empty
+// when a tile does not pack.
 std::vector<char> PackPixels(const QImage& img)
 {
-    const int size = static_cast<int>(img.sizeInBytes());
-    std::vector<char> packed(static_cast<std::size_t>(LZ4_compressBound(size)));
-    const int n = LZ4_compress_HC(reinterpret_cast<const char*>(img.constBits()), packed.data(), size,
-                                  static_cast<int>(packed.size()), LZ4HC_CLEVEL_MAX);
-    packed.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::vector<char> packed;
+    const QSize tile = ArtTile(img);
+    std::vector<char> pixels;
+    for (int top = 0; top < img.height(); top += tile.height()) {
+        for (int left = 0; left < img.width(); left += tile.width()) {
+            const int w = std::min(tile.width(), img.width() - left), h = std::min(tile.height(), img.height() - top);
+            pixels.clear();
+            for (int y = top; y < top + h; ++y) {
+                const char* row = reinterpret_cast<const char*>(img.constScanLine(y)) + left * 4;
+                pixels.insert(pixels.end(), row, row + w * 4);
+            }
+            const int size = static_cast<int>(pixels.size());
+            std::vector<char> block(static_cast<std::size_t>(LZ4_compressBound(size)));
+            const int n = LZ4_compress_HC(pixels.data(), block.data(), size, static_cast<int>(block.size()),
+                                          LZ4HC_CLEVEL_MAX);
+            if (n <= 0)
+                return {};
+            for (int b = 0; b < 4; ++b)
+                packed.push_back(static_cast<char>((static_cast<unsigned>(n) >> (8 * b)) & 0xFFu));
+            packed.insert(packed.end(), block.begin(), block.begin() + n);
+        }
+    }
     return packed;
 }
 
@@ -1756,6 +1783,7 @@ int main(int argc, char** argv)
         }
     }
     std::vector<QSize> sizes(encoded.size());
+    std::vector<QSize> tiles(encoded.size());
     std::vector<EArtPixels> forms(encoded.size());
     for (size_t i = 0; i < encoded.size(); ++i) {
         const QByteArray& png = encoded[i];
@@ -1766,6 +1794,7 @@ int main(int argc, char** argv)
             return 1;
         }
         sizes[i] = pixels.size();
+        tiles[i] = ArtTile(pixels);
         if (argc == 3) {
             std::string name = std::string(art[i].type) + "_" + std::to_string(art[i].id) + ".png";
             std::replace(name.begin(), name.end(), '/', '_');
@@ -1795,7 +1824,7 @@ int main(int argc, char** argv)
         out += "    {\"" + std::string(r.type) + "\", " + std::to_string(r.id) + ", " + bytes + ", sizeof " + bytes +
                ", " + std::to_string(sizes[b].width()) + ", " + std::to_string(sizes[b].height()) + ", " +
                kForms[static_cast<int>(forms[b])] + ", " + std::to_string(r.hotX) + ", " + std::to_string(r.hotY) +
-               "},\n";
+               ", " + std::to_string(tiles[b].width()) + ", " + std::to_string(tiles[b].height()) + "},\n";
     }
     out += "};\nconst int g_artworkCount = " + std::to_string(art.size()) + ";\n";
 

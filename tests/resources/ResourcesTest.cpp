@@ -280,6 +280,58 @@ TEST_F(ResourcesTest, FirstRowsOfABuiltInBitmapAreThoseOfTheWholePicture)
     RemoveResource(RT_BITMAP, 7003);
 }
 
+// A large built-in bitmap also comes in tiles, which put side by side are
+// its whole picture, each in the form a bitmap holds; tiles it does not have
+// are none. A small bitmap, a picture drawn with its alpha and a picture
+// added at run time come whole only.
+TEST_F(ResourcesTest, LargeBuiltInBitmapsAlsoComeInTilesOfTheirPixels)
+{
+    for (UINT id : {285u, 383u, 789u}) {
+        CBitmap::SPicture p;
+        ASSERT_TRUE(LoadResourcePicture(RT_BITMAP, id, p)) << id;
+        ASSERT_TRUE(p.tile) << id;
+        ASSERT_GT(p.tileWidth, 0) << id;
+        ASSERT_GT(p.tileHeight, 0) << id;
+        EXPECT_LT(p.tileWidth * p.tileHeight * 4, 64 * 1024) << id;
+        const QImage all = p.pixels();
+        ASSERT_EQ(all.size(), QSize(p.width, p.height)) << id;
+        QImage joined(all.size(), QImage::Format_RGB32);
+        joined.fill(0u);
+        const int columns = (p.width + p.tileWidth - 1) / p.tileWidth;
+        const int count = columns * ((p.height + p.tileHeight - 1) / p.tileHeight);
+        for (int k = 0; k < count; ++k) {
+            const QImage tile = p.tile(k);
+            const QPoint at(k % columns * p.tileWidth, k / columns * p.tileHeight);
+            const QSize size(std::min(p.tileWidth, p.width - at.x()), std::min(p.tileHeight, p.height - at.y()));
+            ASSERT_EQ(tile.size(), size) << id << " " << k;
+            EXPECT_EQ(tile.format(), all.format()) << id << " " << k;
+            EXPECT_EQ(tile.dotsPerMeterX(), all.dotsPerMeterX()) << id << " " << k;
+            for (int y = 0; y < tile.height(); ++y)
+                std::memcpy(joined.scanLine(at.y() + y) + at.x() * 4, tile.constScanLine(y),
+                            static_cast<std::size_t>(tile.width()) * 4);
+        }
+        EXPECT_TRUE(joined == all) << id;
+        EXPECT_TRUE(p.tile(count).isNull()) << id;
+        EXPECT_TRUE(p.tile(-1).isNull()) << id;
+    }
+
+    QImage red(400, 700, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const QByteArray png = PngOf(red);
+    AddResourceBytes(RT_BITMAP, 7004, std::vector<unsigned char>(png.begin(), png.end()));
+    const struct {
+        LPCTSTR type;
+        UINT id;
+    } whole[] = {{RT_BITMAP, 772}, {"PNG", 654}, {RT_BITMAP, 7004}};
+    for (const auto& c : whole) {
+        CBitmap::SPicture p;
+        ASSERT_TRUE(LoadResourcePicture(c.type, c.id, p)) << c.id;
+        EXPECT_FALSE(p.tile) << c.id;
+        EXPECT_FALSE(p.pixels().isNull()) << c.id;
+    }
+    RemoveResource(RT_BITMAP, 7004);
+}
+
 std::string ReadAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -434,4 +436,154 @@ TEST(Objects, FromHandleGivesTheOwnerOrALastingStandIn)
     CDC owner;
     owner.Attach(h); // frees the handle when it goes
     EXPECT_EQ(CDC::FromHandle(h), &owner);
+}
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours.
+QImage PatternPicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y) & 0xFF, (y * 5 + x * 3) & 0xFF, (x ^ y) & 0xFF));
+    return CSurface::SurfaceForm(image);
+}
+
+// Tile k of picture, tiles of tw x th numbered row by row.
+QImage TileOf(const QImage& picture, int tw, int th, int k)
+{
+    const int columns = (picture.width() + tw - 1) / tw;
+    const int x = k % columns * tw, y = k / columns * th;
+    const QRect part(x, y, std::min(tw, picture.width() - x), std::min(th, picture.height() - y));
+    return CSurface::SurfaceForm(picture.copy(part));
+}
+
+}  // namespace
+
+// A picture that comes in tiles copies to exactly the pixels its whole image
+// copies, whatever part of it is copied, past its edges, through clips of
+// one or several rectangles or none, and with raster operations other than
+// a plain copy; a plain copy never makes the whole image.
+TEST(Objects, TiledPicturesCopyAsTheirWholeImage)
+{
+    static int wholeMade = 0;
+    CBitmap::SetResourceLoader(+[](UINT, CBitmap::SPicture& out) {
+        out.width = 150;
+        out.height = 100;
+        out.pixels = [] {
+            ++wholeMade;
+            return PatternPicture(150, 100);
+        };
+        out.tileWidth = 64;
+        out.tileHeight = 32;
+        out.tile = [](int k) { return TileOf(PatternPicture(150, 100), 64, 32, k); };
+        return true;
+    });
+    struct SCase {
+        const char* name;
+        int x, y, w, h, xSrc, ySrc;
+        std::vector<CRect> clip;  // none: no clip
+        DWORD rop;
+        bool whole;  // the whole image is made
+    } cases[] = {
+        {"whole", 0, 0, 150, 100, 0, 0, {}, SRCCOPY, false},
+        {"a part, elsewhere", 20, 30, 70, 40, 60, 33, {}, SRCCOPY, false},
+        {"past the edges", -10, 5, 200, 120, 40, -8, {}, SRCCOPY, false},
+        {"one clip rectangle", 0, 0, 150, 100, 0, 0, {CRect(65, 31, 130, 97)}, SRCCOPY, false},
+        {"two clip rectangles", 0, 0, 150, 100, 0, 0, {CRect(3, 2, 20, 9), CRect(100, 70, 149, 99)}, SRCCOPY, false},
+        {"clipped away", 0, 0, 150, 100, 0, 0, {CRect(170, 0, 180, 10)}, SRCCOPY, false},
+        {"inverted", 10, 10, 120, 80, 5, 5, {CRect(0, 0, 60, 60), CRect(80, 70, 140, 100)}, SRCINVERT, true},
+    };
+    const QImage picture = PatternPicture(150, 100);
+    for (const SCase& c : cases) {
+        wholeMade = 0;
+        CBitmap tiled, plain;
+        ASSERT_TRUE(tiled.LoadBitmap(1));
+        ASSERT_TRUE(plain.CreateFromImage(picture));
+        QImage results[2];
+        for (int i = 0; i < 2; ++i) {
+            CSurface target(160, 110);
+            FillSurface(target, RGB(9, 80, 200));
+            CDC dc(target);
+            if (!c.clip.empty()) {
+                CRgn rgn;
+                rgn.CreateRectRgnIndirect(&c.clip[0]);
+                for (std::size_t r = 1; r < c.clip.size(); ++r) {
+                    CRgn more;
+                    more.CreateRectRgnIndirect(&c.clip[r]);
+                    rgn.CombineRgn(&rgn, &more, RGN_OR);
+                }
+                dc.SelectClipRgn(&rgn);
+            }
+            CDC mem;
+            mem.CreateCompatibleDC(&dc);
+            CBitmap* old = mem.SelectObject(i == 0 ? &tiled : &plain);
+            EXPECT_TRUE(dc.BitBlt(c.x, c.y, c.w, c.h, &mem, c.xSrc, c.ySrc, c.rop)) << c.name;
+            mem.SelectObject(old);
+            results[i] = target.Image().copy();
+        }
+        EXPECT_TRUE(results[0] == results[1]) << c.name;
+        EXPECT_EQ(wholeMade, c.whole ? 1 : 0) << c.name;
+    }
+    CBitmap::SetResourceLoader(nullptr);
+}
+
+// A tile is unpacked for each of its first two drawings and kept from the
+// second on; only the tiles a drawing reaches are unpacked. A tile that does
+// not come whole gives up the tiles, and the whole image serves from then on,
+// as it does once anything asks for the whole image.
+TEST(Objects, TilesAreKeptFromTheirSecondDrawing)
+{
+    const QImage picture = PatternPicture(150, 100);
+    std::vector<int> unpacked(12, 0);  // 3 columns, 4 rows
+    int wholeMade = 0;
+    bool broken = false;
+    auto tiled = [&] {
+        auto s = std::make_unique<CSurface>(150, 100, [&] {
+            ++wholeMade;
+            return picture;
+        });
+        s->SetTiles(64, 32, [&](int k) {
+            ++unpacked[static_cast<std::size_t>(k)];
+            return broken && k == 4 ? QImage(3, 3, QImage::Format_RGB32) : TileOf(picture, 64, 32, k);
+        });
+        return s;
+    };
+    std::unique_ptr<CSurface> s = tiled();
+    ASSERT_TRUE(s->HasTiles());
+    // Tiles 0 and 4 (columns 0-63 and 64-127, rows 0-31 and 32-63).
+    const QRegion reach = QRegion(QRect(10, 5, 20, 10)) + QRegion(QRect(70, 40, 30, 10));
+    std::vector<QPoint> handed;
+    auto draw = [&](const QImage& tile, const QPoint& at) {
+        EXPECT_TRUE(tile == picture.copy(QRect(at, tile.size()))) << at.x() << "," << at.y();
+        handed.push_back(at);
+    };
+    for (int drawing = 1; drawing <= 3; ++drawing) {
+        handed.clear();
+        EXPECT_TRUE(s->ForEachTile(reach, draw));
+        EXPECT_EQ(handed, (std::vector<QPoint>{QPoint(0, 0), QPoint(64, 32)})) << drawing;
+        const int n = std::min(drawing, 2);
+        EXPECT_EQ(unpacked, (std::vector<int>{n, 0, 0, 0, n, 0, 0, 0, 0, 0, 0, 0})) << drawing;
+    }
+    handed.clear();
+    EXPECT_TRUE(s->ForEachTile(QRegion(QRect(200, 0, 5, 5)), draw));
+    EXPECT_TRUE(handed.empty());
+    // The corner tile is what is left of the picture: 22 x 4.
+    EXPECT_TRUE(s->ForEachTile(QRegion(QRect(149, 99, 1, 1)), draw));
+    EXPECT_EQ(handed, (std::vector<QPoint>{QPoint(128, 96)}));
+    EXPECT_EQ(wholeMade, 0);
+    EXPECT_TRUE(s->Image() == picture);
+    EXPECT_EQ(wholeMade, 1);
+    EXPECT_FALSE(s->HasTiles());
+    EXPECT_FALSE(s->ForEachTile(reach, draw));
+
+    broken = true;
+    std::fill(unpacked.begin(), unpacked.end(), 0);
+    wholeMade = 0;
+    s = tiled();
+    EXPECT_FALSE(s->ForEachTile(reach, draw));
+    EXPECT_FALSE(s->HasTiles());
+    EXPECT_TRUE(s->Image() == picture);
+    EXPECT_EQ(wholeMade, 1);
 }
