@@ -12,6 +12,11 @@
 
 namespace {
 
+// A line from (x0, y0) to (x1, y1).
+struct SPixelLine {
+    int x0, y0, x1, y1;
+};
+
 struct PixelFixture : ::testing::Test {
     CSurface surf{40, 40};
     CDC dc{surf};
@@ -79,14 +84,11 @@ TEST_F(PixelFixture, FillRectAndFrameRectExcludeRightAndBottom)
 
 TEST_F(PixelFixture, LineToLeavesOutItsEndPoint)
 {
-    struct Case {
-        int x0, y0, x1, y1;
-    };
-    const Case cases[] = {
+    const SPixelLine cases[] = {
         {5, 5, 15, 5},  {15, 5, 5, 5},  {5, 5, 5, 15},  {5, 15, 5, 5},   {5, 5, 15, 15},
         {15, 15, 5, 5}, {5, 15, 15, 5}, {2, 3, 30, 11}, {30, 11, 2, 3}, {7, 30, 12, 2},
     };
-    for (const Case& c : cases) {
+    for (const SPixelLine& c : cases) {
         FillSurface(surf, kWhite);
         dc.MoveTo(c.x0, c.y0);
         dc.LineTo(c.x1, c.y1);
@@ -249,10 +251,7 @@ TEST_F(PixelFixture, DirtyAreaBoundsWhatWasDrawn)
 // length, in plain and exclusive-or drawing.
 TEST(PixelClip, LinesAndOutlinesSetTheirUnclippedPixelsInsideTheClip)
 {
-    struct Line {
-        int x0, y0, x1, y1;
-    };
-    const Line lines[] = {
+    const SPixelLine lines[] = {
         {2, 12, 38, 12}, {38, 14, 2, 14}, {15, 1, 15, 38}, {17, 38, 17, 1}, {10, 20, 12, 20},
         {11, 5, 11, 35}, {30, 5, 30, 35}, {29, 5, 29, 35}, {3, 8, 29, 8},  {3, 24, 29, 24},
         {3, 25, 29, 25}, {1, 1, 8, 30},  {31, 2, 39, 39}, {2, 2, 38, 5},  {2, 36, 38, 39},
@@ -260,7 +259,7 @@ TEST(PixelClip, LinesAndOutlinesSetTheirUnclippedPixelsInsideTheClip)
     };
     const CRect clip(11, 8, 30, 25);
     for (int rop : {R2_COPYPEN, R2_XORPEN}) {
-        for (const Line& l : lines) {
+        for (const SPixelLine& l : lines) {
             CSurface whole(40, 40), cut(40, 40);
             for (CSurface* s : {&whole, &cut}) {
                 FillSurface(*s, RGB(10, 200, 90));
