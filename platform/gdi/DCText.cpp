@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QTextLayout>
 
 #include "platform/gdi/DC.h"
@@ -155,9 +156,11 @@ ShapedLine ShapedLineOf(const QPainter& p, const SFontFace& face, const QString&
 {
     const QFont& f = face.font;
     // Text of no right-to-left character lays out left to right also where
-    // the painter leaves the direction to the text.
+    // the painter leaves the direction to the text. Pictures only: a
+    // document (printing, PDF) keeps the characters of its text.
     if (f.underline() || f.strikeOut() || f.overline() || p.layoutDirection() == Qt::RightToLeft ||
-        p.transform().type() != QTransform::TxNone || !p.device())
+        p.transform().type() != QTransform::TxNone || !p.device() || !p.paintEngine() ||
+        p.paintEngine()->type() != QPaintEngine::Raster)
         return nullptr;
     // Laid out at the third drawing: a value's text is drawn once per
     // changed area, and a drawing may change two.
