@@ -4,6 +4,7 @@
 #include <cmath>
 #include <bit>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "controls/MemDC.h"
@@ -609,6 +610,44 @@ void FStaticChangedRuns(const std::vector<Point>& prev, const std::vector<Point>
 
 }  // namespace
 
+namespace {
+
+// A band's area runs from its baseline's left end along its response and
+// back along the baseline. Cut to the columns of clip, closed down to the
+// baseline left and right of them, it has the same inside and outline
+// pixels within clip: a row there crosses the same edges, as many times
+// through the points cut off at each end as through the closing line put
+// in their place (each end and its closing line form a loop), and those
+// lie outside the clip's columns with every pixel of theirs. The edges
+// left out cost nothing. FALSE when the polygon is not of that shape, the
+// raster operation depends on overlaps, or nothing would be cut.
+bool FStaticPolygonPart(const std::vector<CPoint>& polygon, const CRect& clip, int rop, std::vector<CPoint>& part)
+{
+    const int n = static_cast<int>(polygon.size());
+    if (n < 4 || rop != R2_COPYPEN || polygon.front().y != polygon.back().y ||
+        polygon.front().x >= polygon.back().x)
+        return false;
+    // The points before a all lie left of the clip, those from b on at or
+    // right of its right edge.
+    int a = 0, b = n - 1;
+    for (int i = 0; i < n && polygon[static_cast<size_t>(i)].x < clip.left; ++i)
+        a = i;
+    for (int i = n - 1; i >= 0 && polygon[static_cast<size_t>(i)].x >= clip.right; --i)
+        b = i;
+    if (a >= b || (a == 0 && b == n - 1))
+        return false;
+    const LONG baseline = polygon.front().y;
+    part.clear();
+    if (a > 0)
+        part.emplace_back(polygon[static_cast<size_t>(a)].x, baseline);
+    part.insert(part.end(), polygon.begin() + a, polygon.begin() + b + 1);
+    if (b < n - 1)
+        part.emplace_back(polygon[static_cast<size_t>(b)].x, baseline);
+    return true;
+}
+
+}  // namespace
+
 BOOL CFStatic::ChangedAreas(const SPlotScene& prev, const SPlotScene& next, std::vector<CRect>& areas) const
 {
     areas.clear();
@@ -715,7 +754,10 @@ void CFStatic::PaintScene(CDC* pDC, const SPlotScene& scene, const CRect& clip)
     CRect polygonIn;
     if (!scene.polygon.empty() && polygonIn.IntersectRect(scene.polygonBox, clip)) {
         pDC->SelectObject(&fillPen);
-        pDC->Polygon(scene.polygon.data(), static_cast<int>(scene.polygon.size()));
+        std::vector<CPoint> part;
+        const std::vector<CPoint>& drawn =
+            FStaticPolygonPart(scene.polygon, clip, pDC->GetROP2(), part) ? part : scene.polygon;
+        pDC->Polygon(drawn.data(), static_cast<int>(drawn.size()));
     }
 
     DrawGrid(pDC, scene.channelMode ? m_look.channelParts : m_look.otherParts, &clip);
@@ -1007,7 +1049,7 @@ void CFStatic::CollectBandLabels(SPlotScene& scene, const CFilter* pSelected)
         switch (f->GetKind()) {
         case CFilter::kindHighPass: text = "H"; break;
         case CFilter::kindLowPass: text = "L"; break;
-        default: text.Format("%d", i + 1); break;
+        default: text = CString(std::to_string(i + 1)); break;
         }
         const CRect r = f->GetHandleRect();
         UINT align = DT_CENTER;

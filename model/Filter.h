@@ -5,6 +5,7 @@
 // (it follows the set frequency at most one octave per frame), the dirty
 // word of the change scan, and the filter's own picture in the response
 // graph: its 241-point response, curve polygon, handles and label.
+#include <cstdint>
 #include <memory>
 
 #include "model/FilterProfile.h"
@@ -132,6 +133,10 @@ public:
         EnsureResponse();
         return m_curve->response;
     }
+    // Changes whenever the response may have changed, to a value no filter
+    // had before: a sum taken from responses of the same versions is the
+    // same sum. Read after GetResponse.
+    std::uint64_t GetResponseVersion() const { return m_responseVersion; }
 
     // --- Graph geometry ---------------------------------------------------
     // The handle, edge and label rectangles follow the filter's values and
@@ -248,6 +253,8 @@ private:
     // Computed on demand (callers hold the model lock).
     mutable std::unique_ptr<SCurve> m_curve;
     mutable bool m_responseStale = true;
+    // Taken anew by every write access to the response (Response()).
+    mutable std::uint64_t m_responseVersion = 0;
     // Whether the graph gave its rectangle: the polygon stays at the origin
     // until it does.
     bool m_graphPlaced = false;

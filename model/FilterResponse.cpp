@@ -1,6 +1,7 @@
 // Magnitude responses of a filter at the 241 grid frequencies, for display
 // only: the device receives the parameters, never coefficients.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "model/Conversions.h"
@@ -79,10 +80,19 @@ double CFilter::CalcLog10(double v)
     return std::log10(v);
 }
 
+namespace {
+
+// Response versions are never reused, across all filters: a filter made
+// where a deleted one was cannot pass for it.
+std::atomic<std::uint64_t> g_responseVersions{0};
+
+}  // namespace
+
 double* CFilter::Response() const
 {
     if (!m_curve)
         m_curve = std::make_unique<SCurve>();
+    m_responseVersion = g_responseVersions.fetch_add(1, std::memory_order_relaxed) + 1;
     return m_curve->response;
 }
 

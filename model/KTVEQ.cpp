@@ -241,6 +241,7 @@ BOOL CKTVEQ::AreAllBypassed(int count) const
 
 void CKTVEQ::SetGraphRect(const CRect& rect)
 {
+    m_pixelSummed = false;  // back on the middle row
     m_graphHeight = rect.Height();
     m_graphWidth = rect.Width();
     const int ox = m_pProfile->plotOffsetX;
@@ -261,8 +262,35 @@ void CKTVEQ::SumResponses(double* sum) const
     }
 }
 
+bool CKTVEQ::SameAsSummed()
+{
+    const double top = m_pProfile->graphTopDb;
+    const int oy = m_pProfile->plotOffsetY;
+    bool same = m_summed.size() == m_filters.size() && m_summedHeight == m_graphHeight && m_summedTopDb == top &&
+                m_summedOffsetY == oy;
+    m_summed.resize(m_filters.size());
+    for (size_t i = 0; i < m_filters.size(); ++i) {
+        const CFilter* f = m_filters[i];
+        f->GetResponse();  // computed now if it is due
+        const SSummed now{f, f->GetResponseVersion()};
+        if (same && (m_summed[i].filter != now.filter || m_summed[i].version != now.version))
+            same = false;
+        m_summed[i] = now;
+    }
+    m_summedHeight = m_graphHeight;
+    m_summedTopDb = top;
+    m_summedOffsetY = oy;
+    return same;
+}
+
 void CKTVEQ::UpdateSums(bool pixel, bool fine)
 {
+    if (!SameAsSummed())
+        m_pixelSummed = m_fineSummed = false;
+    if ((!pixel || m_pixelSummed) && (!fine || m_fineSummed))
+        return;
+    m_pixelSummed = m_pixelSummed || pixel;
+    m_fineSummed = m_fineSummed || fine;
     double sum[kCurvePoints];
     SumResponses(sum);
     const double top = m_pProfile->graphTopDb;
@@ -295,6 +323,7 @@ void CKTVEQ::UpdateFilterCurve(int i)
     const CFilter* f = GetAt(i);
     if (!f)
         return;
+    m_pixelSummed = false;  // one filter's curve instead
     const double* r = f->GetResponse();
     const int oy = m_pProfile->plotOffsetY;
     for (int k = 0; k < kCurvePoints; ++k)

@@ -4,6 +4,7 @@
 // channel's block; the crossover filters are found by their place). Builds
 // the set for each kind of channel, converts a band to and from its 8-byte
 // device record, sums the filters into the channel's curve, and serialises.
+#include <cstdint>
 #include <vector>
 
 #include "model/Filter.h"
@@ -106,8 +107,13 @@ private:
     void AddBands(const int* hz, int count, int n, BOOL outerShelves);
     void AddCrossover(int kind, int group, int hz);
     void SumResponses(double* sum) const;
-    // The summed response into the pixel curve, the sub-pixel curve or both.
+    // The summed response into the pixel curve, the sub-pixel curve or both;
+    // a curve that already holds the sum of the same responses on the same
+    // scale is left as it is.
     void UpdateSums(bool pixel, bool fine);
+    // Whether the filters, their responses and the scale are the ones of
+    // the last sum; takes them as the last sum's when not.
+    bool SameAsSummed();
 
     const SFilterProfile* m_pProfile;
     std::vector<CFilter*> m_filters;
@@ -116,4 +122,17 @@ private:
     int m_graphHeight = 0;
     int m_graphWidth = 0;
     BYTE m_bandRecord[kBandRecordBytes] = {};
+    // What the last sum was taken from: each filter with its response's
+    // version, the plot height and the level scale; and whether the pixel
+    // and the sub-pixel curve hold that sum.
+    struct SSummed {
+        const CFilter* filter;
+        std::uint64_t version;
+    };
+    std::vector<SSummed> m_summed;
+    int m_summedHeight = 0;
+    double m_summedTopDb = 0.0;
+    int m_summedOffsetY = 0;
+    bool m_pixelSummed = false;
+    bool m_fineSummed = false;
 };

@@ -75,7 +75,19 @@ QPen WidePen(const SPenObj* pen, const QColor& c, int w)
 // The raster painter keeps nothing of the image cached, so writing beside it
 // is safe once it has begun; constBits avoids a detach that would leave the
 // painter on a copy.
-bool DirectLine(SDCObj* h, int x0, int y0, int x1, int y1, const QColor& c)
+struct SDirectLines {
+    QRgb* bits = nullptr;
+    qsizetype stride = 0;
+    // The clip, right and bottom excluded.
+    int cl = 0, ct = 0, cr = 0, cb = 0;
+    int ox = 0, oy = 0;
+    int rop = R2_COPYPEN;
+    QRgb pen = 0;
+    bool empty = false;  // nothing inside the clip
+};
+
+// Whether lines of colour c can go straight into the image, and where.
+bool PrepareDirectLines(SDCObj* h, const QColor& c, SDirectLines& t)
 {
     const int rop = h->st.rop2;
     if (rop != R2_COPYPEN && rop != R2_XORPEN && rop != R2_NOT && rop != R2_NOTXORPEN && rop != R2_MASKPEN &&
@@ -85,39 +97,83 @@ bool DirectLine(SDCObj* h, int x0, int y0, int x1, int y1, const QColor& c)
     if (!s || !s->HasImage())
         return false;
     const auto& clip = EffectiveClip(h);
-    if (clip.empty)
+    if (clip.empty) {
+        t.empty = true;
         return true;
+    }
     if (!clip.none && clip.rgn.rectCount() != 1)
         return false;
     QImage& img = s->Image();
     if (img.format() != QImage::Format_RGB32)
         return false;
     s->Painter();  // pixels of the surface's own (a bitmap's may still be shared)
-    auto* bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(img.constBits()));
-    const qsizetype stride = img.bytesPerLine() / 4;
+    t.bits = reinterpret_cast<QRgb*>(const_cast<uchar*>(img.constBits()));
+    t.stride = img.bytesPerLine() / 4;
     const QRect cr = clip.bounds;
-    const int cl = cr.left(), ct = cr.top(), crr = cr.left() + cr.width(), cb = cr.top() + cr.height();
-    const QRgb pen = c.rgb() & 0xFFFFFF;
-    const int ox = h->origin.x, oy = h->origin.y;
-    CLineRasterizer::Pixels(x0, y0, x1, y1, [&](int x, int y) {
-        if (x < cl || x >= crr || y < ct || y >= cb)
-            return;
-        QRgb& d = bits[static_cast<qsizetype>(y + oy) * stride + (x + ox)];
+    t.cl = cr.left();
+    t.ct = cr.top();
+    t.cr = cr.left() + cr.width();
+    t.cb = cr.top() + cr.height();
+    t.ox = h->origin.x;
+    t.oy = h->origin.y;
+    t.rop = rop;
+    t.pen = c.rgb() & 0xFFFFFF;
+    return true;
+}
+
+// One line's pixels from the start up to the end point left out, and its
+// dirty mark. A line wholly outside the clip sets no pixel and marks
+// nothing (the mark is cut to the clip).
+void DirectLineTo(SDCObj* h, const SDirectLines& t, int x0, int y0, int x1, int y1)
+{
+    if (std::max(x0, x1) < t.cl || std::min(x0, x1) >= t.cr || std::max(y0, y1) < t.ct || std::min(y0, y1) >= t.cb)
+        return;
+    auto put = [&t](int x, int y) {
+        QRgb& d = t.bits[static_cast<qsizetype>(y + t.oy) * t.stride + (x + t.ox)];
         const QRgb v = d & 0xFFFFFF;
         QRgb r;
-        switch (rop) {
-        case R2_XORPEN: r = v ^ pen; break;
+        switch (t.rop) {
+        case R2_XORPEN: r = v ^ t.pen; break;
         case R2_NOT: r = ~v; break;
-        case R2_NOTXORPEN: r = ~(v ^ pen); break;
-        case R2_MASKPEN: r = v & pen; break;
-        case R2_MERGEPEN: r = v | pen; break;
+        case R2_NOTXORPEN: r = ~(v ^ t.pen); break;
+        case R2_MASKPEN: r = v & t.pen; break;
+        case R2_MERGEPEN: r = v | t.pen; break;
         case R2_BLACK: r = 0; break;
         case R2_WHITE: r = 0xFFFFFF; break;
-        default: r = pen; break;
+        default: r = t.pen; break;
         }
         d = 0xFF000000u | (r & 0xFFFFFF);
-    });
+    };
+    if (y0 == y1 || x0 == x1) {
+        // A row or a column: each pixel set once, only the part inside the
+        // clip walked.
+        const bool row = y0 == y1;
+        const int from = row ? x0 : y0, to = row ? x1 : y1;
+        const int lo = std::max(from < to ? from : to + 1, row ? t.cl : t.ct);
+        const int hi = std::min(from < to ? to - 1 : from, (row ? t.cr : t.cb) - 1);
+        for (int i = lo; i <= hi; ++i) {
+            if (row)
+                put(i, y0);
+            else
+                put(x0, i);
+        }
+    } else {
+        CLineRasterizer::Pixels(x0, y0, x1, y1, [&](int x, int y) {
+            if (x < t.cl || x >= t.cr || y < t.ct || y >= t.cb)
+                return;
+            put(x, y);
+        });
+    }
     Dirty(h, QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1))));
+}
+
+bool DirectLine(SDCObj* h, int x0, int y0, int x1, int y1, const QColor& c)
+{
+    SDirectLines t;
+    if (!PrepareDirectLines(h, c, t))
+        return false;
+    if (!t.empty)
+        DirectLineTo(h, t, x0, y0, x1, y1);
     return true;
 }
 
@@ -169,6 +225,34 @@ void PenLine(SDCObj* h, QPainter& p, int x0, int y0, int x1, int y1)
     p.setPen(Qt::NoPen);
     Dirty(h, QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)))
                  .adjusted(-w, -w, w, w));
+}
+
+void PenLines(SDCObj* h, QPainter& p, const QPoint* points, int count, bool closed)
+{
+    const int lines = closed ? count : count - 1;
+    // A solid one-pixel pen straight into the image: what each line's
+    // PenLine would look up (colour, raster operation, image and clip) is
+    // the same for all of them, and is looked up once.
+    const SPenObj* pen = h->st.pen.Get();
+    if (pen && pen->LineStyle() != PS_NULL && !Styled(pen->LineStyle()) && PenDeviceWidth(h, pen) <= 1) {
+        QColor c = Col(h, pen->color);
+        if (!ApplyRop2(p, h->st.rop2, c))
+            return;
+        SDirectLines t;
+        if (PrepareDirectLines(h, c, t)) {
+            for (int i = 0; i < lines && !t.empty; ++i) {
+                const QPoint& a = points[i];
+                const QPoint& b = points[(i + 1) % count];
+                DirectLineTo(h, t, a.x(), a.y(), b.x(), b.y());
+            }
+            return;
+        }
+    }
+    for (int i = 0; i < lines; ++i) {
+        const QPoint& a = points[i];
+        const QPoint& b = points[(i + 1) % count];
+        PenLine(h, p, a.x(), a.y(), b.x(), b.y());
+    }
 }
 
 } // namespace gdi_detail
@@ -339,10 +423,7 @@ BOOL CDC::Polygon(const POINT* lpPoints, int nCount)
         const int w = PenDeviceWidth(h, h->st.pen.Get());
         if (w <= 1) {
             h->styleCounter = 0;
-            for (int i = 0; i < nCount; ++i) {
-                const QPoint a = poly[i], b = poly[(i + 1) % nCount];
-                PenLine(h, *p, a.x(), a.y(), b.x(), b.y());
-            }
+            PenLines(h, *p, poly.constData(), nCount, true);
         } else {
             QColor c = Col(h, h->st.pen->color);
             if (ApplyRop2(*p, h->st.rop2, c)) {

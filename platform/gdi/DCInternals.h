@@ -55,6 +55,9 @@ QBrush MakeQBrush(const SDCObj* h, const SBrushObj* brush);
 // Pen drawing in device units with the current pen and raster operation.
 int PenDeviceWidth(const SDCObj* h, const SPenObj* pen);
 void PenLine(SDCObj* h, QPainter& p, int x0, int y0, int x1, int y1);
+// PenLine from each device point to the next (and from the last to the first
+// when closed).
+void PenLines(SDCObj* h, QPainter& p, const QPoint* points, int count, bool closed);
 
 // Text.
 const SFontFace* Face(SDCObj* h);

@@ -1,6 +1,15 @@
 // Text output and measuring of the device context.
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 #include <vector>
+
+#include <QGlyphRun>
+#include <QPaintEngine>
+#include <QTextLayout>
 
 #include "platform/gdi/DC.h"
 #include "platform/gdi/DCInternals.h"
@@ -38,6 +47,159 @@ bool IsCjk(QChar ch)
            (u >= 0xAC00 && u <= 0xD7AF);
 }
 
+// A line's glyphs as laid out for one face on one device resolution, by one
+// thread (font engines belong to the font cache of the thread that made them).
+struct SShapedKey {
+    const SFontFace* face;
+    QString text;
+    int dpiX;
+    int dpiY;
+    std::thread::id thread;
+    bool operator==(const SShapedKey& o) const
+    {
+        return face == o.face && dpiX == o.dpiX && dpiY == o.dpiY && thread == o.thread && text == o.text;
+    }
+};
+
+struct SShapedKeyHash {
+    size_t operator()(const SShapedKey& k) const
+    {
+        size_t h = qHash(k.text);
+        h ^= std::hash<const void*>()(k.face) + 0x9e3779b9 + (h << 6) + (h >> 2);
+        h ^= std::hash<std::thread::id>()(k.thread) + 0x9e3779b9 + (h << 6) + (h >> 2);
+        h ^= static_cast<size_t>(k.dpiX) * 31 + static_cast<size_t>(k.dpiY);
+        return h;
+    }
+};
+
+// Runs placed against the start of the baseline; none where the glyphs
+// would not give what drawing the text gives.
+using ShapedLine = std::shared_ptr<const std::vector<QGlyphRun>>;
+
+// Whether every character lays out left to right on its own and draws as a
+// glyph: no right-to-left or explicitly directed text, no tab, control or
+// format character, no line or paragraph break.
+bool PlainLeftToRight(const QString& s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[i].unicode(), s[i + 1].unicode());
+            ++i;
+        }
+        switch (QChar::direction(c)) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirNSM:
+        case QChar::DirWS:
+        case QChar::DirON:
+            break;
+        default:
+            return false;
+        }
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+ShapedLine LayOutLine(const QPainter& p, const QString& s)
+{
+    if (!PlainLeftToRight(s))
+        return nullptr;
+    QTextLayout layout(s, p.font(), p.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(p.layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return nullptr;
+    }
+    line.setLineWidth(1.0e6);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    if (line.textLength() != s.size())
+        return nullptr;
+    // Glyph positions are whole 64ths of a pixel: moved to the baseline's
+    // start they stay exact, and so does each drawing's offset.
+    const qreal baseline = line.y() + line.ascent();
+    auto runs = std::make_shared<std::vector<QGlyphRun>>();
+    for (QGlyphRun run : line.glyphRuns()) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& at : positions)
+            at.ry() -= baseline;
+        run.setPositions(positions);
+        runs->push_back(std::move(run));
+    }
+    return runs;
+}
+
+// The line's glyphs, laid out once a face, device resolution and thread has
+// drawn it a few times: laying out takes most of a short text's drawing, and
+// the same labels are drawn at every redraw, while a value's text may be
+// drawn once only (a layout costs a few drawings). Null where the text is
+// drawn as it is.
+ShapedLine ShapedLineOf(const QPainter& p, const SFontFace& face, const QString& s)
+{
+    const QFont& f = face.font;
+    // Text of no right-to-left character lays out left to right also where
+    // the painter leaves the direction to the text. Pictures only: a
+    // document (printing, PDF) keeps the characters of its text.
+    if (f.underline() || f.strikeOut() || f.overline() || p.layoutDirection() == Qt::RightToLeft ||
+        p.transform().type() != QTransform::TxNone || !p.device() || !p.paintEngine() ||
+        p.paintEngine()->type() != QPaintEngine::Raster)
+        return nullptr;
+    // Laid out at the third drawing: a value's text is drawn once per
+    // changed area, and a drawing may change two.
+    constexpr int kDrawingsBeforeLayout = 2;
+    struct SEntry {
+        int drawn = 0;  // before the layout
+        bool laidOut = false;
+        ShapedLine line;
+    };
+    constexpr size_t kMostLinesKept = 4096;
+    // Never destroyed: what it holds keeps font engines, which must not be
+    // let go after the application's fonts are.
+    static std::mutex& lock = *new std::mutex;
+    static auto& lines = *new std::unordered_map<SShapedKey, SEntry, SShapedKeyHash>;
+    SShapedKey key{&face, s, p.device()->logicalDpiX(), p.device()->logicalDpiY(), std::this_thread::get_id()};
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = lines.find(key);
+        if (it == lines.end()) {
+            if (lines.size() >= kMostLinesKept)
+                lines.clear();
+            it = lines.emplace(key, SEntry{}).first;
+        }
+        SEntry& entry = it->second;
+        if (entry.laidOut)
+            return entry.line;
+        if (entry.drawn < kDrawingsBeforeLayout) {
+            ++entry.drawn;
+            return nullptr;
+        }
+    }
+    ShapedLine shaped = LayOutLine(p, s);
+    std::lock_guard<std::mutex> guard(lock);
+    SEntry& entry = lines[key];
+    entry.laidOut = true;
+    entry.line = shaped;
+    return shaped;
+}
+
 // Draws one line of text with its cell's top-left at device (x, y).
 void DrawLine(SDCObj* h, QPainter& p, const SFontFace& face, int x, int y, const QString& s, int width,
               bool shortened = false)
@@ -53,7 +215,13 @@ void DrawLine(SDCObj* h, QPainter& p, const SFontFace& face, int x, int y, const
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setFont(face.font);
     p.setPen(Col(h, h->st.textColor));
-    p.drawText(ToSurface(h, x, y + face.tm.tmAscent), s);
+    const QPoint at = ToSurface(h, x, y + face.tm.tmAscent);
+    if (const ShapedLine shaped = ShapedLineOf(p, face, s)) {
+        for (const QGlyphRun& run : *shaped)
+            p.drawGlyphRun(at, run);
+    } else {
+        p.drawText(at, s);
+    }
     p.setPen(Qt::NoPen);
     Dirty(h, QRect(x - 2, y, width + 4 + face.tm.tmHeight / 4, face.tm.tmHeight));
 }

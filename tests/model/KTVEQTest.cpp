@@ -2,6 +2,8 @@
 // serialised form.
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "model/Conversions.h"
@@ -269,6 +271,89 @@ TEST_F(EqSet, SummedCurve)
     eq.GetHighPass()->SetFreq(20, FALSE);
     eq.UpdateSumFineCurve();
     EXPECT_NE(eq.GetFineCurve()[0].Y, fineBefore);
+}
+
+// A set summed after each change shows what a new set given the same
+// changes and summed once shows: a sum is taken again whenever a filter's
+// response, the set of filters or the plot changed, and a pixel curve that
+// showed one filter alone is summed again.
+TEST_F(EqSet, SumsAfterEveryChangeMatchASetSummedOnce)
+{
+    enum ESum { both, fine, pixel };
+    struct SStep {
+        std::function<void(CKTVEQ&)> change;
+        ESum sum;
+    };
+    auto nothing = [](CKTVEQ&) {};
+    const SStep steps[] = {
+        {nothing, both},
+        {[](CKTVEQ& eq) { eq[6]->SetGainPos(260); }, fine},
+        {nothing, pixel},
+        {[](CKTVEQ& eq) { eq[6]->SetFreq(400, TRUE); }, both},
+        {[](CKTVEQ& eq) { eq[10]->SetGainPos(140); }, pixel},
+        {[](CKTVEQ& eq) { eq[10]->SetBandwidthIndex(3); }, both},
+        {nothing, both},
+        {[](CKTVEQ& eq) { eq.UpdateFilterCurve(10); }, pixel},
+        {[](CKTVEQ& eq) { eq.UpdateFilterCurve(10); }, both},
+        {[](CKTVEQ& eq) { eq[6]->SetBypass(1); }, fine},
+        {[](CKTVEQ& eq) { eq[6]->SetBypass(0); }, both},
+        {[](CKTVEQ& eq) {
+             eq.GetHighPass()->SetSlope(2, FALSE);
+             eq.GetHighPass()->SetFreq(100, FALSE);
+         },
+         pixel},
+        {[](CKTVEQ& eq) { eq.SetGraphRect(CRect(40, 10, 640, 190)); }, both},
+        {nothing, both},
+        {[](CKTVEQ& eq) { eq.SetGraphRect(CRect(40, 10, 640, 190)); }, pixel},
+        {[](CKTVEQ& eq) {
+             CKTVEQ other;
+             other.BuildMusicEq(30, 32, 20000);
+             other[3]->SetGainPos(320);
+             eq.CopyFrom(other);
+         },
+         fine},
+        {[](CKTVEQ& eq) {
+             const BYTE record[8] = {0xE8, 0x03, 0xF0, 0x01, 0x05, 0x00, 0x00, 0x00};
+             eq.UnpackBand(record, 12);
+         },
+         both},
+        {[](CKTVEQ& eq) {
+             eq.BuildMusicEq(20, 32, 16000);
+             eq.SetGraphRect(CRect(40, 10, 640, 190));
+             eq[2]->SetGainPos(150);
+         },
+         pixel},
+        {nothing, fine},
+        {nothing, both},
+    };
+    const int n = static_cast<int>(std::size(steps));
+    auto prepare = [](CKTVEQ& eq) {
+        eq.BuildMusicEq(30, 32, 20000);
+        eq.SetGraphRect(CRect(40, 10, 640, 250));
+    };
+    CKTVEQ live;
+    prepare(live);
+    for (int step = 0; step < n; ++step) {
+        const ESum sum = steps[step].sum;
+        steps[step].change(live);
+        if (sum == both)
+            live.UpdateSumCurves();
+        else if (sum == fine)
+            live.UpdateSumFineCurve();
+        else
+            live.UpdateSumCurve();
+        CKTVEQ once;
+        prepare(once);
+        for (int i = 0; i <= step; ++i)
+            steps[i].change(once);
+        once.UpdateSumCurves();
+        for (int i = 0; i < CKTVEQ::kCurvePoints; ++i) {
+            if (sum != fine)
+                ASSERT_EQ(live.GetCurve()[i].y, once.GetCurve()[i].y) << "step " << step << ", point " << i;
+            if (sum != pixel)
+                ASSERT_EQ(live.GetFineCurve()[i].Y, once.GetFineCurve()[i].Y) << "step " << step << ", point " << i;
+        }
+    }
 }
 
 TEST_F(EqSet, SerialisesOnlyTheFilters)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -10,6 +11,11 @@
 #include "platform/gdi/SysColors.h"
 
 namespace {
+
+// A line from (x0, y0) to (x1, y1).
+struct SPixelLine {
+    int x0, y0, x1, y1;
+};
 
 struct PixelFixture : ::testing::Test {
     CSurface surf{40, 40};
@@ -78,14 +84,11 @@ TEST_F(PixelFixture, FillRectAndFrameRectExcludeRightAndBottom)
 
 TEST_F(PixelFixture, LineToLeavesOutItsEndPoint)
 {
-    struct Case {
-        int x0, y0, x1, y1;
-    };
-    const Case cases[] = {
+    const SPixelLine cases[] = {
         {5, 5, 15, 5},  {15, 5, 5, 5},  {5, 5, 5, 15},  {5, 15, 5, 5},   {5, 5, 15, 15},
         {15, 15, 5, 5}, {5, 15, 15, 5}, {2, 3, 30, 11}, {30, 11, 2, 3}, {7, 30, 12, 2},
     };
-    for (const Case& c : cases) {
+    for (const SPixelLine& c : cases) {
         FillSurface(surf, kWhite);
         dc.MoveTo(c.x0, c.y0);
         dc.LineTo(c.x1, c.y1);
@@ -239,4 +242,72 @@ TEST_F(PixelFixture, DirtyAreaBoundsWhatWasDrawn)
     dc.SetPixel(20, 21, kRed);
     EXPECT_EQ(surf.TakeDirty(), CRect(5, 6, 21, 22));
     EXPECT_TRUE(surf.Dirty().IsRectEmpty());
+}
+
+// One-pixel lines and polygon outlines cut by a clip rectangle set inside it
+// exactly the pixels they set unclipped, and nothing outside; a line wholly
+// outside marks nothing drawn. Rows and columns in both directions, lines
+// across each edge of the clip, outside it on every side, slanted and of no
+// length, in plain and exclusive-or drawing.
+TEST(PixelClip, LinesAndOutlinesSetTheirUnclippedPixelsInsideTheClip)
+{
+    const SPixelLine lines[] = {
+        {2, 12, 38, 12}, {38, 14, 2, 14}, {15, 1, 15, 38}, {17, 38, 17, 1}, {10, 20, 12, 20},
+        {11, 5, 11, 35}, {30, 5, 30, 35}, {29, 5, 29, 35}, {3, 8, 29, 8},  {3, 24, 29, 24},
+        {3, 25, 29, 25}, {1, 1, 8, 30},  {31, 2, 39, 39}, {2, 2, 38, 5},  {2, 36, 38, 39},
+        {1, 2, 38, 37},  {38, 3, 4, 30},  {20, 20, 20, 20}, {12, 9, 27, 22}, {35, 20, 25, 22},
+    };
+    const CRect clip(11, 8, 30, 25);
+    for (int rop : {R2_COPYPEN, R2_XORPEN}) {
+        for (const SPixelLine& l : lines) {
+            CSurface whole(40, 40), cut(40, 40);
+            for (CSurface* s : {&whole, &cut}) {
+                FillSurface(*s, RGB(10, 200, 90));
+                CDC dc(*s);
+                CPen pen(PS_SOLID, 1, RGB(200, 30, 250));
+                dc.SelectObject(&pen);
+                dc.SetROP2(rop);
+                if (s == &cut)
+                    dc.IntersectClipRect(&clip);
+                s->TakeDirty();
+                dc.MoveTo(l.x0, l.y0);
+                dc.LineTo(l.x1, l.y1);
+                s->EndPainting();
+            }
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_EQ(Px(cut, x, y), clip.PtInRect(CPoint(x, y)) ? Px(whole, x, y) : RGB(10, 200, 90))
+                        << rop << ": " << l.x0 << "," << l.y0 << " -> " << l.x1 << "," << l.y1 << " at " << x << ","
+                        << y;
+            const bool apart = std::max(l.x0, l.x1) < clip.left || std::min(l.x0, l.x1) >= clip.right ||
+                               std::max(l.y0, l.y1) < clip.top || std::min(l.y0, l.y1) >= clip.bottom;
+            if (apart)
+                EXPECT_TRUE(cut.Dirty().IsRectEmpty()) << l.x0 << "," << l.y0 << " -> " << l.x1 << "," << l.y1;
+        }
+        // A polygon's outline, with and without a fill, partly inside.
+        const POINT star[] = {{2, 20}, {20, 2}, {38, 20}, {25, 16}, {33, 38}, {20, 24}, {12, 37}, {16, 15}};
+        for (bool filled : {false, true}) {
+            CSurface whole(40, 40), cut(40, 40);
+            for (CSurface* s : {&whole, &cut}) {
+                FillSurface(*s, RGB(10, 200, 90));
+                CDC dc(*s);
+                CPen pen(PS_SOLID, 1, RGB(200, 30, 250));
+                CBrush brush(RGB(40, 40, 200));
+                dc.SelectObject(&pen);
+                if (filled)
+                    dc.SelectObject(&brush);
+                else
+                    dc.SelectStockObject(NULL_BRUSH);
+                dc.SetROP2(rop);
+                if (s == &cut)
+                    dc.IntersectClipRect(&clip);
+                dc.Polygon(star, 8);
+                s->EndPainting();
+            }
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x)
+                    ASSERT_EQ(Px(cut, x, y), clip.PtInRect(CPoint(x, y)) ? Px(whole, x, y) : RGB(10, 200, 90))
+                        << rop << (filled ? " filled" : " outline") << " at " << x << "," << y;
+        }
+    }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include <QFontInfo>
+#include <QPainter>
 
 #include "GdiTestUtil.h"
 #include "platform/gdi/DC.h"
@@ -325,4 +327,72 @@ TEST(Text, DefaultFontIsTheSystemFace)
     TEXTMETRIC tm{};
     dc.GetTextMetrics(&tm);
     EXPECT_EQ(tm.tmHeight, 16);
+}
+
+// A line drawn again and again (a label at every redraw) keeps the pixels of
+// Qt's own drawing of the text at the same baseline: the first drawings and
+// the later ones alike, over a background that is not one colour (the
+// glyphs' edges blend into it), for Latin, CJK, mixed and decorated text
+// and text that lays out right to left or holds a tab.
+TEST(Text, RepeatedLinesDrawWhatQtDrawsForTheText)
+{
+    struct Case {
+        const char* face;
+        int height;
+        int weight;
+        BYTE underline;
+        BYTE quality;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Arial", -12, FW_NORMAL, 0, DEFAULT_QUALITY, "1K"},
+        {"Arial", -12, FW_BOLD, 0, DEFAULT_QUALITY, "343Hz 7.208Q 2.4dB"},
+        {"Arial", 16, FW_NORMAL, 0, DEFAULT_QUALITY, " +20  0dB -10 "},
+        {"Arial", -14, FW_NORMAL, 0, NONANTIALIASED_QUALITY, "Lo 80Hz 12dB/Oct"},
+        {"Arial", -13, FW_NORMAL, 0, DEFAULT_QUALITY, "Caf\xC3\xA9 fi ffl x\xCC\x81"},
+        {"宋体", -14, FW_NORMAL, 0, DEFAULT_QUALITY, "直通"},
+        {"Arial", -14, FW_NORMAL, 0, DEFAULT_QUALITY, "Mix 中文 12"},
+        {"Arial", -14, FW_NORMAL, 1, DEFAULT_QUALITY, "Underlined 7"},
+        {"Arial", -14, FW_NORMAL, 0, DEFAULT_QUALITY, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D 12"},
+        {"Arial", -14, FW_NORMAL, 0, DEFAULT_QUALITY, "a\tb"},
+    };
+    CSurface surf(220, 40);
+    for (const Case& c : cases) {
+        LOGFONT lf{};
+        lf.lfHeight = c.height;
+        lf.lfWeight = c.weight;
+        lf.lfUnderline = c.underline;
+        lf.lfQuality = c.quality;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        std::strncpy(lf.lfFaceName, c.face, LF_FACESIZE - 1);
+        CFont font;
+        ASSERT_TRUE(font.CreateFontIndirect(&lf));
+        const SFontFace* face = CFontMap::Resolve(lf);
+        const CString text(c.text);
+        for (int drawing = 0; drawing < 5; ++drawing) {
+            // Stripes of three colours under the text.
+            surf.EndPainting();
+            for (int y = 0; y < surf.Height(); ++y)
+                for (int x = 0; x < surf.Width(); ++x)
+                    surf.Image().setPixel(x, y, (x / 3 + y) % 3 == 0  ? qRgb(250, 240, 10)
+                                                : (x + y / 2) % 3 ? qRgb(20, 30, 90)
+                                                                  : qRgb(200, 200, 200));
+            QImage want = surf.Image().copy();
+            {
+                QPainter p(&want);
+                p.setFont(face->font);
+                p.setPen(QColor(255, 40, 40));
+                p.drawText(QPoint(7 + drawing, 6 + face->tm.tmAscent), QString::fromUtf8(c.text));
+            }
+            CDC dc(surf);
+            CFont* old = dc.SelectObject(&font);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(RGB(255, 40, 40));
+            dc.TextOut(7 + drawing, 6, text);
+            dc.SelectObject(old);
+            surf.EndPainting();
+            EXPECT_EQ(surf.Image().convertToFormat(QImage::Format_RGB32), want.convertToFormat(QImage::Format_RGB32))
+                << c.text << ", drawing " << drawing;
+        }
+    }
 }
