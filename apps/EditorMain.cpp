@@ -179,8 +179,7 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
 {
     g_startNs = RuntimeNowNs();
     PrepareProcessHeap();
-    // Every editor has written at least 14 MB of its heap by its first frame.
-    ReadyLargePagesAhead(std::size_t(12) << 20);
+    ReadyLargePagesAhead(profile.heapReadyAhead);
     StartFontConfigLoad();
     CQtHost::PrepareApplication();
     QApplication qapp(argc, argv);

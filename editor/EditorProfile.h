@@ -5,6 +5,7 @@
 // runs with, plus its own resources over the shared ones. Its main() hands
 // it to RunEditor, which installs it once before the application starts;
 // everything else reads it from here. The defaults are "DSP QE305".
+#include <cstddef>
 #include <functional>
 
 #include "platform/base/Rect.h"
@@ -100,6 +101,11 @@ struct SEditorProfile {
     // The editor's own templates, pictures and strings over the shared ones
     // of the same ids; null: none.
     const SResourceOverlay* resources = nullptr;
+    // How much of the heap's large pages a thread makes ready while the
+    // program starts: no more than its start-up writes anyway, or its
+    // resident size grows (every editor writes at least 14 MB by its first
+    // frame; the launcher far less).
+    std::size_t heapReadyAhead = std::size_t(12) << 20;
 };
 
 // Installs profile for the rest of the process: the model, file, channel,

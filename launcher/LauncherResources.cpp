@@ -61,6 +61,7 @@ const SEditorProfile& LauncherEditorProfile()
         p.settingsRoot = editor_list::zne_box_program.settingsRoot;
         p.versionText = "ZNEBoxProgram";
         p.resources = &LauncherResourceOverlay();
+        p.heapReadyAhead = 0;
         return p;
     }();
     return profile;
