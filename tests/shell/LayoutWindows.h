@@ -57,6 +57,17 @@ protected:
             20000));
         this->ui.RunUntilIdle();
     }
+    // A processor on a real link answers the read-back long after the
+    // window painted as it first showed, with the start-up's choices (the
+    // digital input latched); keys that keep the pixels under them keep
+    // those. The simulated one answers at once, so without this paint the
+    // window would first show after the read-back or before it, as the
+    // threads happen to run.
+    void AfterInitInstance() override
+    {
+        if (CWnd* main = this->Main())
+            main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
     // The windows both line-A editors open the same way.
     template <class TFixture>
     static std::vector<SLayoutWindow<TFixture>> LineAWindows()
