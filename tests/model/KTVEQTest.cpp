@@ -348,10 +348,12 @@ TEST_F(EqSet, SumsAfterEveryChangeMatchASetSummedOnce)
             steps[i].change(once);
         once.UpdateSumCurves();
         for (int i = 0; i < CKTVEQ::kCurvePoints; ++i) {
-            if (sum != fine)
+            if (sum != fine) {
                 ASSERT_EQ(live.GetCurve()[i].y, once.GetCurve()[i].y) << "step " << step << ", point " << i;
-            if (sum != pixel)
+            }
+            if (sum != pixel) {
                 ASSERT_EQ(live.GetFineCurve()[i].Y, once.GetFineCurve()[i].Y) << "step " << step << ", point " << i;
+            }
         }
     }
 }

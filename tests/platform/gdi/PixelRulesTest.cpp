@@ -281,8 +281,9 @@ TEST(PixelClip, LinesAndOutlinesSetTheirUnclippedPixelsInsideTheClip)
                         << y;
             const bool apart = std::max(l.x0, l.x1) < clip.left || std::min(l.x0, l.x1) >= clip.right ||
                                std::max(l.y0, l.y1) < clip.top || std::min(l.y0, l.y1) >= clip.bottom;
-            if (apart)
+            if (apart) {
                 EXPECT_TRUE(cut.Dirty().IsRectEmpty()) << l.x0 << "," << l.y0 << " -> " << l.x1 << "," << l.y1;
+            }
         }
         // A polygon's outline, with and without a fill, partly inside.
         const POINT star[] = {{2, 20}, {20, 2}, {38, 20}, {25, 16}, {33, 38}, {20, 24}, {12, 37}, {16, 15}};
