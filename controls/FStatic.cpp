@@ -4,8 +4,15 @@
 #include <cmath>
 #include <bit>
 #include <cstdint>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+#include <QGuiApplication>
+#include <QThread>
+#include <QThreadPool>
 
 #include "controls/MemDC.h"
 #include "model/Conversions.h"
@@ -53,6 +60,7 @@ CFStatic::CFStatic() : CFStatic(SResponseGraphLook()) {}
 CFStatic::CFStatic(const SResponseGraphLook& look) : m_look(look)
 {
     LoadCursors();
+    DrawBypassSignAhead();
 }
 
 CFStatic::~CFStatic()
@@ -924,71 +932,70 @@ void CFStatic::DrawMarkedOutputCurves(CDC* pDC)
 
 namespace {
 
-// The all-bypass sign as drawn for one text and look, with where its box lies
-// against the text's origin. The origin is always a whole pixel, so the
-// picture is the same for every plot: the graphs of all pages share it.
-struct SFStaticBypassSign {
+// The width of the strips the all-bypass sign's glow is stroked in.
+constexpr int kSignStripWidth = 48;
+
+// What the all-bypass sign is drawn from.
+struct SBypassSignKey {
     CString text;
     CString face;
     float em = 0;
     int glowWidths = 0;
     DWORD glow = 0;
     DWORD fill = 0;
-    CPngImage picture;
-    CPoint offset;
+    bool operator==(const SBypassSignKey&) const = default;
 };
 
-std::vector<SFStaticBypassSign>& FStaticBypassSigns()
+SBypassSignKey BypassSignKey(const SResponseGraphLook& look, BOOL chinese)
 {
-    static std::vector<SFStaticBypassSign> signs;
+    return {CString(chinese ? look.allBypassCn : look.allBypassEn), CString(look.allBypassFace), look.allBypassEm,
+            look.allBypassGlowWidths, look.allBypassGlow, look.allBypassFill};
+}
+
+// The sign as drawn, with where its box lies against the text's origin. The
+// origin is always a whole pixel, so the picture is the same for every plot:
+// the graphs of all pages share it.
+struct SBypassSignPicture {
+    CPngImage picture;
+    CPoint offset;
+    bool drawn = false;
+};
+
+struct SBypassSign {
+    SBypassSignKey key;
+    std::shared_future<SBypassSignPicture> picture;
+};
+
+std::mutex& BypassSignsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::shared_ptr<SBypassSign>>& BypassSigns()
+{
+    static std::vector<std::shared_ptr<SBypassSign>> signs;
     return signs;
 }
 
-}  // namespace
-
-void CFStatic::DrawAllBypassLabel(CDC* pDC)
+// The sign for key centred on the origin. It touches nothing but its own
+// picture and fonts, so any thread may draw it.
+SBypassSignPicture DrawBypassSign(const SBypassSignKey& key)
 {
-    // The glow is seven strokes of a large text outline: drawn once per
-    // language into a picture, which every redraw blends in.
-    const BOOL chinese = IsChineseUi() ? TRUE : FALSE;
-    if (m_allBypassSign.IsNull() || m_allBypassChinese != chinese) {
-        const CString text(chinese ? m_look.allBypassCn : m_look.allBypassEn);
-        const CPoint origin(m_plotRect.Width() / 2, m_plotRect.Height() / 3);
-        m_allBypassChinese = chinese;
-        auto& signs = FStaticBypassSigns();
-        auto it = std::find_if(signs.begin(), signs.end(), [&](const SFStaticBypassSign& s) {
-            return s.text == text && s.face == m_look.allBypassFace && s.em == m_look.allBypassEm &&
-                   s.glowWidths == m_look.allBypassGlowWidths && s.glow == m_look.allBypassGlow &&
-                   s.fill == m_look.allBypassFill;
-        });
-        if (it == signs.end()) {
-            SFStaticBypassSign sign{text, m_look.allBypassFace, m_look.allBypassEm, m_look.allBypassGlowWidths,
-                                    m_look.allBypassGlow, m_look.allBypassFill, CPngImage(), CPoint()};
-            if (!DrawBypassSign(sign.picture, sign.offset, text, origin))
-                return;
-            signs.push_back(std::move(sign));
-            it = signs.end() - 1;
-        }
-        m_allBypassSign = it->picture;
-        m_allBypassAt = CPoint(origin.x + it->offset.x, origin.y + it->offset.y);
-    }
-    m_allBypassSign.Draw(pDC, m_allBypassAt.x, m_allBypassAt.y);
-}
-
-BOOL CFStatic::DrawBypassSign(CPngImage& picture, CPoint& offset, const CString& text, CPoint at) const
-{
-    const SPointF origin{static_cast<float>(at.x), static_cast<float>(at.y)};
+    SBypassSignPicture out;
+    const SPointF origin{0.0f, 0.0f};
     CGraphicsPath placed;
-    placed.AddString(text, m_look.allBypassFace, CGraphicsPath::FontStyleRegular, m_look.allBypassEm, origin,
+    placed.AddString(key.text, key.face.GetString(), CGraphicsPath::FontStyleRegular, key.em, origin,
                      CGraphicsPath::StringAlignmentCenter);
-    const int margin = (m_look.allBypassGlowWidths + 1) / 2 + 1;
+    const int margin = (key.glowWidths + 1) / 2 + 1;
     const QRect box = placed.GetBounds().toAlignedRect().adjusted(-margin, -margin, margin, margin);
-    offset = CPoint(box.left() - at.x, box.top() - at.y);
-    if (!picture.Create(box.width(), box.height()))
-        return FALSE;
+    out.offset = CPoint(box.left(), box.top());
+    if (!out.picture.Create(box.width(), box.height()))
+        return out;
     CGraphicsPath path(CGraphicsPath::FillModeAlternate);
-    path.AddString(text, m_look.allBypassFace, CGraphicsPath::FontStyleRegular, m_look.allBypassEm,
-                   SPointF{origin.X - box.left(), origin.Y - box.top()}, CGraphicsPath::StringAlignmentCenter);
+    path.AddString(key.text, key.face.GetString(), CGraphicsPath::FontStyleRegular, key.em,
+                   SPointF{static_cast<float>(-box.left()), static_cast<float>(-box.top())},
+                   CGraphicsPath::StringAlignmentCenter);
     {
         // The rasteriser's work grows faster than the outline it is given: each
         // glow stroke is drawn in strips of the picture, each cut to its strip
@@ -1000,11 +1007,11 @@ BOOL CFStatic::DrawBypassSign(CPngImage& picture, CPoint& offset, const CString&
         std::vector<QRectF> bounds;
         for (const CGraphicsPath& figure : figures)
             bounds.push_back(figure.GetBounds());
-        CGraphics g(&picture);
+        CGraphics g(&out.picture);
         g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
-        CGraphicsPen glow(m_look.allBypassGlow);
+        CGraphicsPen glow(key.glow);
         glow.SetLineJoin(CGraphicsPen::LineJoinRound);
-        for (int w = 1; w <= m_look.allBypassGlowWidths; ++w) {
+        for (int w = 1; w <= key.glowWidths; ++w) {
             glow.SetWidth(static_cast<float>(w));
             const double reach = w / 2.0 + 2.0;
             for (int left = 0; left < box.width(); left += kSignStripWidth) {
@@ -1021,10 +1028,86 @@ BOOL CFStatic::DrawBypassSign(CPngImage& picture, CPoint& offset, const CString&
             }
         }
     }
-    CGraphics g(&picture);
+    CGraphics g(&out.picture);
     g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
-    g.FillPath(m_look.allBypassFill, path);
-    return TRUE;
+    g.FillPath(key.fill, path);
+    out.drawn = true;
+    return out;
+}
+
+// The sign for key: one already drawn or being drawn, else one started now.
+// It is drawn on a thread of Qt's pool: the rasteriser hands the spans of a
+// large fill to that pool and waits for them, hundreds of times for the
+// sign's strokes, except on the pool's own threads, where it fills them at
+// once.
+std::shared_ptr<SBypassSign> FindBypassSign(const SBypassSignKey& key)
+{
+    std::unique_lock lock(BypassSignsMutex());
+    auto& signs = BypassSigns();
+    for (const auto& s : signs) {
+        if (s->key == key)
+            return s;
+    }
+    auto sign = std::make_shared<SBypassSign>();
+    sign->key = key;
+    auto drawn = std::make_shared<std::promise<SBypassSignPicture>>();
+    sign->picture = drawn->get_future().share();
+    signs.push_back(sign);
+    lock.unlock();
+    auto draw = [key, drawn] {
+        SBypassSignPicture picture;
+        try {
+            picture = DrawBypassSign(key);
+        } catch (...) {
+            picture = SBypassSignPicture();  // not drawn: tried again at the next drawing
+        }
+        drawn->set_value(std::move(picture));
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->contains(QThread::currentThread()))
+        draw();  // a task of the pool does not wait for the pool
+    else
+        pool->start(draw);
+    return sign;
+}
+
+// A sign that could not be drawn is forgotten, to be tried again.
+void ForgetBypassSign(const std::shared_ptr<SBypassSign>& sign)
+{
+    std::lock_guard lock(BypassSignsMutex());
+    auto& signs = BypassSigns();
+    signs.erase(std::remove(signs.begin(), signs.end(), sign), signs.end());
+}
+
+}  // namespace
+
+void CFStatic::DrawBypassSignAhead()
+{
+    // The sign for the language now is started while the pages are built,
+    // for the first drawing to find it ready. Only with the fonts of an
+    // application at hand.
+    if (qGuiApp)
+        FindBypassSign(BypassSignKey(m_look, IsChineseUi() ? TRUE : FALSE));
+}
+
+void CFStatic::DrawAllBypassLabel(CDC* pDC)
+{
+    // The glow is seven strokes of a large text outline: drawn once per
+    // language into a picture, which every redraw blends in.
+    const BOOL chinese = IsChineseUi() ? TRUE : FALSE;
+    if (m_allBypassSign.IsNull() || m_allBypassChinese != chinese) {
+        const CPoint origin(m_plotRect.Width() / 2, m_plotRect.Height() / 3);
+        m_allBypassChinese = chinese;
+        const std::shared_ptr<SBypassSign> sign = FindBypassSign(BypassSignKey(m_look, chinese));
+        const SBypassSignPicture& drawn = sign->picture.get();
+        if (!drawn.drawn) {
+            ForgetBypassSign(sign);
+            return;
+        }
+        m_allBypassSign = drawn.picture;
+        m_allBypassAt = CPoint(origin.x + drawn.offset.x, origin.y + drawn.offset.y);
+    }
+    m_allBypassSign.Draw(pDC, m_allBypassAt.x, m_allBypassAt.y);
 }
 
 BOOL CFStatic::IsOutputBandShown(int i) const

@@ -166,8 +166,6 @@ private:
     void PaintCurve(CGraphics& g, const SPlotCurve& curve, const CRect& clip) const;
     // The width of the strips a curve is stroked in.
     static constexpr int kCurveStripWidth = 64;
-    // The width of the strips the all-bypassed sign's glow is stroked in.
-    static constexpr int kSignStripWidth = 48;
     // The other outputs' curves drawn under the shown one: the marked
     // outputs in their own colours (the look's line flags), else the shown
     // output's speaker group in the group colour while the group display is
@@ -177,9 +175,7 @@ private:
     BOOL UpdateCurveLayer(const std::vector<std::uint32_t>& key, const std::vector<SLayerCurve>& curves);
     void DrawEmptyPlot(CDC* pDC);
     void DrawAllBypassLabel(CDC* pDC);
-    // Draws the sign for text centred on at into picture; offset takes where
-    // its box lies against at.
-    BOOL DrawBypassSign(CPngImage& picture, CPoint& offset, const CString& text, CPoint at) const;
+    void DrawBypassSignAhead();
     void PrepareCurveSurface(CGraphics& g) const;
     // The outputs whose line flag is on, each in its own colour.
     void DrawMarkedOutputCurves(CDC* pDC);
@@ -233,7 +229,8 @@ private:
     bool m_noticeTimerQuiet = false;
     CBitmap m_linkBitmap;
     bool m_laidOut = false;
-    // The all-bypassed sign, drawn once per language.
+    // The all-bypassed sign, drawn once per language (the one for the
+    // language at construction ahead, on a thread).
     CPngImage m_allBypassSign;
     CPoint m_allBypassAt;
     BOOL m_allBypassChinese = FALSE;

@@ -10,6 +10,7 @@
 #include "pages/OutputDlg.h"
 #include "pages/PromptBox.h"
 #include "platform/gdi/DC.h"
+#include "platform/gdi/Surface.h"
 #include "platform/io/TcpSocket.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "resources/Resources.h"
@@ -138,9 +139,14 @@ void CQE305View::OnDestroy()
 void CQE305View::OnDraw(CDC* pDC)
 {
     CBitmap& skin = IsChineseUi() ? m_bmpSkinCn : m_bmpSkinEn;
-    // The pages cover most of the skin, which would hold megabytes unpacked:
-    // each drawing unpacks it only down to the lowest row it reaches and lets
-    // it go after, copying what the context shows of it.
+    // The pages cover most of the skin, which would hold megabytes unpacked.
+    // A skin held in tiles unpacks only the tiles the pages leave showing.
+    if (const CSurface* surface = skin.GetSurface(); surface && surface->HasTiles()) {
+        DrawBitmapAt(pDC, skin, 0, 0);
+        return;
+    }
+    // Otherwise each drawing unpacks it only down to the lowest row it
+    // reaches and lets it go after, copying what the context shows of it.
     const CSize size = skin.GetSize();
     CRect clip;
     if (pDC && size.cx > 0 && size.cy > 0 && pDC->GetClipBox(&clip) != ERROR) {

@@ -12,6 +12,7 @@
 #include <strings.h>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include <QByteArray>
 #include <QFontDatabase>
@@ -166,6 +167,57 @@ QFont MakeQFont(const QString& family, int ppem, int weight, bool italic, bool u
     return f;
 }
 
+// The design metrics of a face (family, weight, italic), read once. The
+// faces every editor's dialogs use are read by the font configuration's
+// thread once it has filled Qt's font database, while the windows are
+// built: a face that thread is still to read is waited for, not read twice.
+using UnitKey = std::tuple<QString, int, bool>;
+
+struct SUnitMetricsStore {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<UnitKey, SUnitMetrics> read;
+    std::vector<UnitKey> pending;  // to be read by the loading thread
+};
+
+SUnitMetricsStore& UnitMetricsStore()
+{
+    static SUnitMetricsStore store;
+    return store;
+}
+
+// Regular and bold of the sans face: what the dialogs and most labels use.
+std::vector<UnitKey> FacesReadAhead()
+{
+    return {UnitKey{QString::fromLatin1(kSans), FW_NORMAL, false}, UnitKey{QString::fromLatin1(kSans), FW_BOLD, false}};
+}
+
+SUnitMetrics ReadFaceUnitMetrics(const UnitKey& key)
+{
+    return ReadUnitMetrics(MakeQFont(std::get<0>(key), 64, std::get<1>(key), std::get<2>(key), false, false, true));
+}
+
+void StoreUnitMetrics(const UnitKey& key, const SUnitMetrics& metrics)
+{
+    SUnitMetricsStore& s = UnitMetricsStore();
+    {
+        std::lock_guard lock(s.mutex);
+        s.read.emplace(key, metrics);
+        s.pending.erase(std::remove(s.pending.begin(), s.pending.end(), key), s.pending.end());
+    }
+    s.changed.notify_all();
+}
+
+void DropPendingUnitMetrics()
+{
+    SUnitMetricsStore& s = UnitMetricsStore();
+    {
+        std::lock_guard lock(s.mutex);
+        s.pending.clear();
+    }
+    s.changed.notify_all();
+}
+
 // The font configuration's load on its own thread, while it may still run,
 // and whether it goes on to fill Qt's font database.
 struct SFontConfigLoad {
@@ -204,8 +256,18 @@ void RunFontConfigLoad(int (*load)())
     lock.unlock();
     // Qt reads every installed font's description into its database the
     // first time a font is looked up, under a lock of its own.
-    if (fill)
+    if (fill) {
         QFontDatabase::families();
+        for (const UnitKey& key : FacesReadAhead()) {
+            {
+                std::lock_guard state(l.stateMutex);
+                if (l.finishing)
+                    break;
+            }
+            StoreUnitMetrics(key, ReadFaceUnitMetrics(key));
+        }
+    }
+    DropPendingUnitMetrics();
 }
 
 } // namespace
@@ -233,9 +295,17 @@ void FillFontDatabaseToo()
     SFontConfigLoad& l = FontConfigLoad();
     {
         std::lock_guard lock(l.stateMutex);
-        if (l.finishing)
+        if (l.finishing || !l.running.load(std::memory_order_acquire))
             return;
         l.databaseWanted = true;
+        // Marked under the state lock: the thread, which looks at the wish
+        // under it, always drops what it leaves unread.
+        SUnitMetricsStore& s = UnitMetricsStore();
+        std::lock_guard store(s.mutex);
+        for (const UnitKey& key : FacesReadAhead()) {
+            if (!s.read.count(key))
+                s.pending.push_back(key);
+        }
     }
     l.stateChanged.notify_all();
 }
@@ -255,6 +325,31 @@ void FinishFontConfigLoad()
         l.thread.join();
     l.running = false;
 }
+
+namespace {
+
+SUnitMetrics UnitMetricsOf(const UnitKey& key)
+{
+    SUnitMetricsStore& s = UnitMetricsStore();
+    {
+        std::unique_lock lock(s.mutex);
+        for (;;) {
+            if (const auto it = s.read.find(key); it != s.read.end())
+                return it->second;
+            if (std::find(s.pending.begin(), s.pending.end(), key) == s.pending.end())
+                break;
+            s.changed.wait(lock);
+        }
+    }
+    // Qt's font database is first asked below: after the configuration's
+    // load, never beside it.
+    FinishFontConfigLoad();
+    const SUnitMetrics metrics = ReadFaceUnitMetrics(key);
+    StoreUnitMetrics(key, metrics);
+    return metrics;
+}
+
+}  // namespace
 
 QString CFontMap::MapFace(const char* faceName)
 {
@@ -299,11 +394,8 @@ const SFontFace* CFontMap::Resolve(const LOGFONT& lf, int deviceHeight)
     if (it != cache.end())
         return it->second.get();
 
-    // Qt's font database is first asked below.
-    FinishFontConfigLoad();
     // Read the design metrics at a reference size, then scale them.
-    const QFont probe = MakeQFont(family, 64, weight, italic, false, false, true);
-    const SUnitMetrics um = ReadUnitMetrics(probe);
+    const SUnitMetrics um = UnitMetricsOf(UnitKey{family, weight, italic});
     const int cellUnits = std::max(um.winAscent + um.winDescent, 1);
 
     TEXTMETRIC tm{};

@@ -53,7 +53,8 @@ TEST(FontMap, FacesMapToInstalledFonts)
 // it loads waits for it and comes out the same, and the load ends however
 // it is finished, with or without the database fill, from two threads at
 // once, and again after a new start (a fill asked for before a start is
-// forgotten).
+// forgotten). The regular and bold faces the thread reads ahead after the
+// fill measure as those read on demand.
 TEST(FontMap, FontConfigLoadBesideTheFirstFont)
 {
     struct SCase {
@@ -72,8 +73,17 @@ TEST(FontMap, FontConfigLoadBesideTheFirstFont)
         lf.lfHeight = c.height;
         std::strcpy(lf.lfFaceName, "Tahoma");
         EXPECT_EQ(QFontInfo(CFontMap::Resolve(lf)->font).family().toStdString(), "Liberation Sans");
+        lf.lfWeight = FW_BOLD;
+        const SFontFace* bold = CFontMap::Resolve(lf);
+        EXPECT_TRUE(QFontInfo(bold->font).bold());
         other.join();
         FinishFontConfigLoad();
+        // Liberation Sans Bold's own tables: an em of 2048, 1854 up and 434
+        // down, 1248 wide on average.
+        const int ppem = -c.height;
+        EXPECT_EQ(bold->tm.tmAscent, (1854 * ppem + 2047) / 2048);
+        EXPECT_EQ(bold->tm.tmDescent, (434 * ppem + 2047) / 2048);
+        EXPECT_EQ(bold->tm.tmAveCharWidth, (1248 * ppem + 1024) / 2048);
     }
 }
 
