@@ -153,25 +153,30 @@ void CXPButton::Redraw()
     const HBITMAP hLoaded = static_cast<HBITMAP>(loaded.GetSafeHandle());
     SetWindowPos(nullptr, 0, 0, CBitButton::GetBitmapWidth(hLoaded), CBitButton::GetBitmapHeight(hLoaded),
                  SWP_NOMOVE | SWP_NOZORDER);
-    // Stretched to the size read before the resize (a picture of that size
-    // is drawn as it is): a size change shows at the next paint.
-    CBitmap stretched;
-    CBitmap* picture = &loaded;
-    if (client.Width() != CBitButton::GetBitmapWidth(hLoaded) ||
-        client.Height() != CBitButton::GetBitmapHeight(hLoaded)) {
-        stretched.Attach(CreateStretchedBitmap(hLoaded, client.Width(), client.Height()));
-        loaded.DeleteObject();
-        picture = stretched.GetSafeHandle() ? &stretched : nullptr;
-    }
-    if (picture) {
-        if (CDC* dc = GetDC()) {
-            CDC mem;
-            mem.CreateCompatibleDC(dc);
-            CBitmap* old = mem.SelectObject(picture);
-            dc->BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
-            mem.SelectObject(old);
-            ReleaseDC(dc);
+    // A key none of which shows (a hidden page's, or any while the windows
+    // are built) draws nothing: its picture is not stretched for it.
+    CRect shown;
+    if (CDC* dc = GetDC()) {
+        if (dc->GetClipBox(&shown) != NULLREGION) {
+            // Stretched to the size read before the resize (a picture of that
+            // size is drawn as it is): a size change shows at the next paint.
+            CBitmap stretched;
+            CBitmap* picture = &loaded;
+            if (client.Width() != CBitButton::GetBitmapWidth(hLoaded) ||
+                client.Height() != CBitButton::GetBitmapHeight(hLoaded)) {
+                stretched.Attach(CreateStretchedBitmap(hLoaded, client.Width(), client.Height()));
+                loaded.DeleteObject();
+                picture = stretched.GetSafeHandle() ? &stretched : nullptr;
+            }
+            if (picture) {
+                CDC mem;
+                mem.CreateCompatibleDC(dc);
+                CBitmap* old = mem.SelectObject(picture);
+                dc->BitBlt(0, 0, client.Width(), client.Height(), &mem, 0, 0, SRCCOPY);
+                mem.SelectObject(old);
+            }
         }
+        ReleaseDC(dc);
     }
     RepaintLabelArea();
 }

@@ -186,10 +186,12 @@ SUnitMetricsStore& UnitMetricsStore()
     return store;
 }
 
-// Regular and bold of the sans face: what the dialogs and most labels use.
+// The sans face in the weights the dialogs and labels use: regular, bold and
+// heavy (line B's model name).
 std::vector<UnitKey> FacesReadAhead()
 {
-    return {UnitKey{QString::fromLatin1(kSans), FW_NORMAL, false}, UnitKey{QString::fromLatin1(kSans), FW_BOLD, false}};
+    const QString sans = QString::fromLatin1(kSans);
+    return {UnitKey{sans, FW_NORMAL, false}, UnitKey{sans, FW_BOLD, false}, UnitKey{sans, FW_HEAVY, false}};
 }
 
 SUnitMetrics ReadFaceUnitMetrics(const UnitKey& key)
