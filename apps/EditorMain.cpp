@@ -77,13 +77,13 @@ private:
 
 // The system's font configuration is loaded beside the start-up (see
 // StartFontConfigLoad); once the application object exists, the loading
-// thread fills Qt's font database too, and the load has ended when this
+// thread fills Qt's font database too and reads the dialog faces ahead. The
+// fonts made wait for what they need of it; the load has ended when this
 // ends (within the application object's life).
 class CFontDatabaseFill {
 public:
-    CFontDatabaseFill() { FillFontDatabaseToo(); }
-    ~CFontDatabaseFill() { Join(); }
-    void Join() { FinishFontConfigLoad(); }
+    explicit CFontDatabaseFill(const std::vector<int>& sansWeightsAhead) { FillFontDatabaseToo(sansWeightsAhead); }
+    ~CFontDatabaseFill() { FinishFontConfigLoad(); }
     CFontDatabaseFill(const CFontDatabaseFill&) = delete;
     CFontDatabaseFill& operator=(const CFontDatabaseFill&) = delete;
 };
@@ -183,7 +183,7 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
     StartFontConfigLoad();
     CQtHost::PrepareApplication();
     QApplication qapp(argc, argv);
-    CFontDatabaseFill fontDatabase;
+    CFontDatabaseFill fontDatabase(profile.sansWeightsAhead);
     // Qt splits a fill or blend of many spans into pieces of 64 for its
     // global thread pool and waits for them. A start-up's fills are many and
     // small: waking a thread per core for each cost more than the pieces, on
@@ -232,7 +232,6 @@ int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv
     app.SetCommandLine(argc, argv);
     int code = 0;
     const BOOL started = app.InitInstance();
-    fontDatabase.Join();
     if (started)
         code = app.Run();
     else

@@ -7,6 +7,7 @@
 // everything else reads it from here. The defaults are "DSP QE305".
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "platform/base/Rect.h"
 
@@ -106,6 +107,9 @@ struct SEditorProfile {
     // resident size grows (every editor writes at least 14 MB by its first
     // frame; the launcher far less).
     std::size_t heapReadyAhead = std::size_t(12) << 20;
+    // The weights of the sans face the font configuration's thread reads
+    // ahead for the first fonts made, in the order they are first needed.
+    std::vector<int> sansWeightsAhead = {400, 700};
 };
 
 // Installs profile for the rest of the process: the model, file, channel,

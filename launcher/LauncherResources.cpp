@@ -62,6 +62,7 @@ const SEditorProfile& LauncherEditorProfile()
         p.versionText = "ZNEBoxProgram";
         p.resources = &LauncherResourceOverlay();
         p.heapReadyAhead = 0;
+        p.sansWeightsAhead = {700};  // its keys' labels
         return p;
     }();
     return profile;

@@ -76,6 +76,8 @@ const SEditorProfile& DSP827EditorProfile()
         p.frames.title = &g_versionText;
         p.frames.viewMode = &g_viewMode;
         p.resources = &LineBResourceOverlay();
+        // The form's bold labels come first; the model name is heavy.
+        p.sansWeightsAhead = {700, 400, 900};
         return p;
     }();
     return profile;

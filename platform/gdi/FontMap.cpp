@@ -177,21 +177,13 @@ struct SUnitMetricsStore {
     std::mutex mutex;
     std::condition_variable changed;
     std::map<UnitKey, SUnitMetrics> read;
-    std::vector<UnitKey> pending;  // to be read by the loading thread
+    std::vector<UnitKey> pending;  // to be read by the loading thread, in order
 };
 
 SUnitMetricsStore& UnitMetricsStore()
 {
     static SUnitMetricsStore store;
     return store;
-}
-
-// The sans face in the weights the dialogs and labels use: regular, bold and
-// heavy (line B's model name).
-std::vector<UnitKey> FacesReadAhead()
-{
-    const QString sans = QString::fromLatin1(kSans);
-    return {UnitKey{sans, FW_NORMAL, false}, UnitKey{sans, FW_BOLD, false}, UnitKey{sans, FW_HEAVY, false}};
 }
 
 SUnitMetrics ReadFaceUnitMetrics(const UnitKey& key)
@@ -260,11 +252,19 @@ void RunFontConfigLoad(int (*load)())
     // first time a font is looked up, under a lock of its own.
     if (fill) {
         QFontDatabase::families();
-        for (const UnitKey& key : FacesReadAhead()) {
+        for (;;) {
             {
                 std::lock_guard state(l.stateMutex);
                 if (l.finishing)
                     break;
+            }
+            UnitKey key;
+            {
+                SUnitMetricsStore& s = UnitMetricsStore();
+                std::lock_guard store(s.mutex);
+                if (s.pending.empty())
+                    break;
+                key = s.pending.front();
             }
             StoreUnitMetrics(key, ReadFaceUnitMetrics(key));
         }
@@ -292,7 +292,7 @@ void StartFontConfigLoad()
     }
 }
 
-void FillFontDatabaseToo()
+void FillFontDatabaseToo(const std::vector<int>& sansWeightsAhead)
 {
     SFontConfigLoad& l = FontConfigLoad();
     {
@@ -304,8 +304,9 @@ void FillFontDatabaseToo()
         // under it, always drops what it leaves unread.
         SUnitMetricsStore& s = UnitMetricsStore();
         std::lock_guard store(s.mutex);
-        for (const UnitKey& key : FacesReadAhead()) {
-            if (!s.read.count(key))
+        for (const int weight : sansWeightsAhead) {
+            const UnitKey key{QString::fromLatin1(kSans), weight, false};
+            if (!s.read.count(key) && std::find(s.pending.begin(), s.pending.end(), key) == s.pending.end())
                 s.pending.push_back(key);
         }
     }

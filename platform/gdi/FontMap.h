@@ -3,6 +3,7 @@
 // them, and the pinned dialog base units of the template fonts.
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -56,9 +57,11 @@ LONG GetDialogBaseUnits();
 // map makes waits for that load to end instead of loading it a second time
 // beside it; FinishFontConfigLoad waits for it too. Once the application
 // object exists, FillFontDatabaseToo has the thread go on to fill Qt's font
-// database, the other half of the first lookup (the application object must
-// outlive FinishFontConfigLoad then). All are safe to call from any thread,
-// and again.
+// database, the other half of the first lookup, and then read the design
+// metrics of the sans face in the weights given, in that order (the
+// application object must outlive FinishFontConfigLoad then); a font of one
+// of them made meanwhile waits for its reading. All are safe to call from
+// any thread, and again.
 void StartFontConfigLoad();
-void FillFontDatabaseToo();
+void FillFontDatabaseToo(const std::vector<int>& sansWeightsAhead = {400, 700});
 void FinishFontConfigLoad();
