@@ -180,8 +180,10 @@ void CNumEdit::RefreshOffText()
 void CNumEdit::InvalidateUnder()
 {
     // A hidden field shows nothing of the parent: repainting the parent
-    // there would paint over the controls that stand in its place.
-    if (!m_hWnd || IsTopLevel() || !(GetStyle() & WS_VISIBLE))
+    // there would paint over the controls that stand in its place. Under a
+    // hidden window (a hidden page, or any while the windows are built)
+    // nothing shows either, and showing that window paints it whole.
+    if (!m_hWnd || IsTopLevel() || !IsWindowVisible())
         return;
     CWnd* parent = GetParent();
     if (!parent)
