@@ -168,9 +168,10 @@ QFont MakeQFont(const QString& family, int ppem, int weight, bool italic, bool u
 }
 
 // The design metrics of a face (family, weight, italic), read once. The
-// faces every editor's dialogs use are read by the font configuration's
-// thread once it has filled Qt's font database, while the windows are
-// built: a face that thread is still to read is waited for, not read twice.
+// faces a program's first fonts use (FillFontDatabaseToo's weights) are read
+// by the font configuration's thread once it has filled Qt's font database,
+// while the windows are built: a face that thread is still to read is
+// waited for, not read twice.
 using UnitKey = std::tuple<QString, int, bool>;
 
 struct SUnitMetricsStore {
