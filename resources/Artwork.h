@@ -27,7 +27,10 @@ struct SArtwork {
     EArtPixels pixels;
     int hotX, hotY;  // cursors
     int tileWidth, tileHeight;
+    unsigned picture;  // the rows of one picture's bytes share its number, below g_artworkPictureCount
 };
 
+// In order of type (compared as bytes) and id, one row for each.
 extern const SArtwork g_artwork[];
 extern const int g_artworkCount;
+extern const int g_artworkPictureCount;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -80,28 +81,43 @@ std::string TypeKey(LPCTSTR type)
     return s;
 }
 
+// The built-in picture row of (type, id), found by binary search (the rows
+// are in order of type and id); null when there is none.
+const SArtwork* FindArtwork(std::string_view type, UINT id)
+{
+    const SArtwork* end = g_artwork + g_artworkCount;
+    const SArtwork* it = std::lower_bound(g_artwork, end, std::pair{type, id}, [](const SArtwork& a, const auto& key) {
+        const int c = std::string_view(a.type).compare(key.first);
+        return c != 0 ? c < 0 : a.id < key.second;
+    });
+    return it != end && it->id == id && type == it->type ? it : nullptr;
+}
+
 struct SStore {
     std::mutex mutex;
-    std::map<Key, SEntry> builtIn;
+    std::map<Key, SEntry> tables;   // registered tables; one hides a built-in picture of its type and id
     std::map<Key, SEntry> added;    // tests' entries, looked at first
     std::map<Key, SEntry> overlay;  // the running editor's own, before the shared ones
+    std::string overlaySet;         // "<SET>/" while the overlay has an artwork set
     std::map<std::pair<std::string, std::string>, SEntry> named;
+    // Each built-in picture's decoded state, made when a row of it is first
+    // found: rows of sets that take another's picture over share its pixels.
+    std::unique_ptr<std::shared_ptr<SDecodedPicture>[]> pictures =
+        std::make_unique<std::shared_ptr<SDecodedPicture>[]>(static_cast<std::size_t>(g_artworkPictureCount));
 
-    SStore()
+    // The entry of a built-in picture row. Under the lock.
+    SEntry ArtEntry(const SArtwork& a)
     {
-        // Rows of sets that take another's picture over share its pixels.
-        std::map<const unsigned char*, std::shared_ptr<SDecodedPicture>> pictures;
-        for (int i = 0; i < g_artworkCount; ++i) {
-            const SArtwork& a = g_artwork[i];
-            SEntry e;
-            e.art = &a;
-            e.hotSpot = POINT{a.hotX, a.hotY};
-            std::shared_ptr<SDecodedPicture>& shared = pictures[a.data];
+        SEntry e;
+        e.art = &a;
+        e.hotSpot = POINT{a.hotX, a.hotY};
+        if (a.picture < static_cast<unsigned>(g_artworkPictureCount)) {
+            std::shared_ptr<SDecodedPicture>& shared = pictures[a.picture];
             if (!shared)
                 shared = std::make_shared<SDecodedPicture>();
             e.decoded = shared;
-            builtIn[{a.type, a.id}] = e;
         }
+        return e;
     }
 
     // A copy, so the bytes stay valid (shared) after the lock is let go.
@@ -111,12 +127,28 @@ struct SStore {
             return false;
         const Key key{TypeKey(type), id};
         std::lock_guard lock(mutex);
-        for (const auto* map : {&added, &overlay, &builtIn}) {
+        for (const auto* map : {&added, &overlay}) {
             auto it = map->find(key);
             if (it != map->end()) {
                 out = it->second;
                 return true;
             }
+        }
+        // The overlay's set files its rows under the type itself.
+        if (!overlaySet.empty()) {
+            if (const SArtwork* a = FindArtwork(overlaySet + key.first, id)) {
+                out = ArtEntry(*a);
+                return true;
+            }
+        }
+        auto it = tables.find(key);
+        if (it != tables.end()) {
+            out = it->second;
+            return true;
+        }
+        if (const SArtwork* a = FindArtwork(key.first, id)) {
+            out = ArtEntry(*a);
+            return true;
         }
         return false;
     }
@@ -447,7 +479,7 @@ void RegisterResourceTable(LPCTSTR type, UINT id, const void* table)
     std::lock_guard lock(s.mutex);
     SEntry e;
     e.table = table;
-    s.builtIn[{TypeKey(type), id}] = e;
+    s.tables[{TypeKey(type), id}] = e;
 }
 
 const void* FindResourceTable(LPCTSTR type, UINT id)
@@ -461,16 +493,19 @@ void InstallResourceOverlay(const SResourceOverlay* overlay)
     SStore& s = Store();
     std::lock_guard lock(s.mutex);
     s.overlay.clear();
+    s.overlaySet.clear();
     if (!overlay)
         return;
     if (overlay->artworkSet && *overlay->artworkSet) {
         // The set's rows carry their set as a prefix of the type, which no
-        // lookup asks for; the overlay files them under the type itself.
-        const std::string prefix = TypeKey(overlay->artworkSet) + "/";
-        for (const auto& [key, entry] : s.builtIn) {
-            if (key.first.compare(0, prefix.size(), prefix) == 0)
-                s.overlay[{key.first.substr(prefix.size()), key.second}] = entry;
-        }
+        // lookup asks for; the overlay files them under the type itself:
+        // its pictures as found (Find), and the tables registered under its
+        // types as they are now.
+        s.overlaySet = TypeKey(overlay->artworkSet) + "/";
+        const std::string& prefix = s.overlaySet;
+        for (auto it = s.tables.lower_bound({prefix, 0});
+             it != s.tables.end() && it->first.first.compare(0, prefix.size(), prefix) == 0; ++it)
+            s.overlay[{it->first.first.substr(prefix.size()), it->first.second}] = it->second;
     }
     for (const SResourceTableEntry& t : overlay->tables) {
         if (!t.type)

@@ -10,6 +10,7 @@
 // '_').
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 #include <iterator>
@@ -1815,8 +1816,25 @@ int main(int argc, char** argv)
         }
         out += "\n};\n";
     }
+    // The rows in order of type (as bytes) and id, so that the store finds
+    // them by binary search; of rows with the same type and id the last one
+    // drawn is the one kept.
+    std::vector<size_t> order(art.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto rowLess = [&art](size_t a, size_t b) {
+        const int c = std::strcmp(art[a].type, art[b].type);
+        return c != 0 ? c < 0 : art[a].id < art[b].id;
+    };
+    std::stable_sort(order.begin(), order.end(), rowLess);
+    std::vector<size_t> kept;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k + 1 < order.size() && !rowLess(order[k], order[k + 1]))
+            continue;
+        kept.push_back(order[k]);
+    }
     out += "}  // namespace\n\nconst SArtwork g_artwork[] = {\n";
-    for (size_t i = 0; i < art.size(); ++i) {
+    for (const size_t i : kept) {
         const SArtRow& r = art[i];
         const size_t b = bytesOf[i];
         const std::string bytes = "kArt" + std::to_string(b);
@@ -1824,9 +1842,11 @@ int main(int argc, char** argv)
         out += "    {\"" + std::string(r.type) + "\", " + std::to_string(r.id) + ", " + bytes + ", sizeof " + bytes +
                ", " + std::to_string(sizes[b].width()) + ", " + std::to_string(sizes[b].height()) + ", " +
                kForms[static_cast<int>(forms[b])] + ", " + std::to_string(r.hotX) + ", " + std::to_string(r.hotY) +
-               ", " + std::to_string(tiles[b].width()) + ", " + std::to_string(tiles[b].height()) + "},\n";
+               ", " + std::to_string(tiles[b].width()) + ", " + std::to_string(tiles[b].height()) + ", " +
+               std::to_string(b) + "},\n";
     }
-    out += "};\nconst int g_artworkCount = " + std::to_string(art.size()) + ";\n";
+    out += "};\nconst int g_artworkCount = " + std::to_string(kept.size()) + ";\n";
+    out += "const int g_artworkPictureCount = " + std::to_string(encoded.size()) + ";\n";
 
     // Written whole, and only when it changed, so a rebuild stays quiet.
     FILE* old = std::fopen(argv[1], "rb");
