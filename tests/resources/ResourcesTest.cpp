@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "platform/ui/Icon.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/RawResource.h"
+#include "resources/Artwork.h"
 #include "resources/Resources.h"
 
 namespace {
@@ -448,6 +451,132 @@ TEST_F(ResourcesTest, BuiltInPicturesAreThePixelsOfTheirPngFiles)
         EXPECT_TRUE(SamePixels(usersForm(QImage::fromData(data, static_cast<int>(size))), expected));
     }
     InstallResourceOverlay(nullptr);
+}
+
+// A picture's pixels as a lookup finds them, to tell two rows apart: an
+// opaque one unpacked whole (kept by nobody), others decoded.
+QImage FoundPixels(LPCTSTR type, UINT id, bool opaque)
+{
+    QImage img;
+    if (opaque ? !LoadResourcePictureRows(type, id, 1 << 20, img) : !LoadResourceImage(type, id, img))
+        return QImage();
+    return img;
+}
+
+// Every built-in row is found by its own type and id, and under each artwork
+// set's overlay a lookup by the plain type finds the set's row where it has
+// one and the shared row otherwise: its size, its hot spot and, where both
+// rows exist, its pixels.
+TEST_F(ResourcesTest, EveryBuiltInRowIsFoundWithTheOverlaysPrecedence)
+{
+    ASSERT_GT(g_artworkCount, 0);
+    // The store looks rows up by binary search: in order, one per key.
+    for (int i = 1; i < g_artworkCount; ++i) {
+        const SArtwork &a = g_artwork[i - 1], &b = g_artwork[i];
+        const int c = std::strcmp(a.type, b.type);
+        EXPECT_TRUE(c < 0 || (c == 0 && a.id < b.id)) << b.type << " " << b.id;
+    }
+
+    // (type, id) -> row, for the shared rows and for each set's.
+    using RowKey = std::pair<std::string, UINT>;
+    std::map<std::string, std::map<RowKey, const SArtwork*>> bySet;
+    for (int i = 0; i < g_artworkCount; ++i) {
+        const SArtwork& a = g_artwork[i];
+        EXPECT_LT(a.picture, static_cast<unsigned>(g_artworkPictureCount)) << a.type << " " << a.id;
+        const std::string type(a.type);
+        const auto slash = type.find('/');
+        const std::string set = slash == std::string::npos ? "" : type.substr(0, slash);
+        bySet[set][{type.substr(slash == std::string::npos ? 0 : slash + 1), a.id}] = &a;
+
+        CBitmap::SPicture p;
+        ASSERT_TRUE(LoadResourcePicture(a.type, a.id, p)) << a.type << " " << a.id;
+        EXPECT_EQ(QSize(p.width, p.height), QSize(a.width, a.height)) << a.type << " " << a.id;
+    }
+    ASSERT_TRUE(bySet.count(""));
+    ASSERT_GE(bySet.size(), 4u);
+
+    InstallResourceOverlay(nullptr);
+    for (const auto& [set, own] : bySet) {
+        SCOPED_TRACE("set " + set);
+        SResourceOverlay overlay;
+        overlay.artworkSet = set.c_str();
+        InstallResourceOverlay(set.empty() ? nullptr : &overlay);
+        std::set<RowKey> keys;
+        for (const auto& [key, row] : bySet[""])
+            keys.insert(key);
+        for (const auto& [key, row] : own)
+            keys.insert(key);
+        for (const RowKey& key : keys) {
+            const auto mine = own.find(key);
+            const SArtwork* expected = mine != own.end() ? mine->second : bySet[""].at(key);
+            const std::string what = key.first + " " + std::to_string(key.second);
+            CBitmap::SPicture p;
+            ASSERT_TRUE(LoadResourcePicture(key.first.c_str(), key.second, p)) << what;
+            EXPECT_EQ(QSize(p.width, p.height), QSize(expected->width, expected->height)) << what;
+            if (key.first == "#1") {
+                const POINT hot = CursorHotSpot(key.second);
+                EXPECT_EQ(hot.x, expected->hotX) << what;
+                EXPECT_EQ(hot.y, expected->hotY) << what;
+            }
+            if (set.empty() || mine == own.end() || !bySet[""].count(key))
+                continue;
+            const bool opaque = expected->pixels == EArtPixels::opaque;
+            const QImage found = FoundPixels(key.first.c_str(), key.second, opaque);
+            ASSERT_FALSE(found.isNull()) << what;
+            EXPECT_TRUE(found == FoundPixels(expected->type, expected->id, opaque)) << what;
+        }
+    }
+    InstallResourceOverlay(nullptr);
+}
+
+// Tables: one registered under a set's type shows under the plain type while
+// that set's overlay is installed, over the shared one; the overlay's own
+// tables come before both, and in-memory entries before everything.
+TEST_F(ResourcesTest, TablesFollowTheOverlaysPrecedence)
+{
+    static const char kShared[] = "shared", kSets[] = "set's", kOverlays[] = "overlay's";
+    constexpr UINT kId = 64901, kOther = 64902;
+    RegisterResourceTable(RT_STRING, kId, kShared);
+    RegisterResourceTable(RT_STRING, kOther, kShared);
+    RegisterResourceTable("TabLeSet/#6", kId, kSets);
+    RegisterResourceTable("TABLESET/#6", kOther, kSets);
+
+    const struct {
+        const char* what;
+        const char* set;
+        bool ownTable;
+        const void* id;
+        const void* other;
+    } cases[] = {
+        {"no overlay", nullptr, false, kShared, kShared},
+        {"another set", "DSP827", false, kShared, kShared},
+        {"the set", "tableset", false, kSets, kSets},
+        {"the set and a table of its own", "TableSet", true, kOverlays, kSets},
+        {"a table of its own alone", nullptr, true, kOverlays, kShared},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SResourceOverlay overlay;
+        overlay.artworkSet = c.set;
+        if (c.ownTable)
+            overlay.tables.push_back({RT_STRING, kId, kOverlays});
+        InstallResourceOverlay(&overlay);
+        EXPECT_EQ(FindResourceTable(RT_STRING, kId), c.id);
+        EXPECT_EQ(FindResourceTable("#6", kOther), c.other);
+        EXPECT_EQ(FindResourceTable("TableSet/#6", kId), kSets);
+        // The strings and menus registered at start-up stay.
+        EXPECT_NE(FindResourceTable(RT_STRING, 57344), nullptr);
+        EXPECT_NE(FindResourceTable(RT_MENU, 107), nullptr);
+    }
+    InstallResourceOverlay(nullptr);
+
+    QImage red(2, 2, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    const QByteArray png = PngOf(red);
+    AddResourceBytes(RT_STRING, kId, std::vector<unsigned char>(png.begin(), png.end()));
+    EXPECT_EQ(FindResourceTable(RT_STRING, kId), nullptr);
+    RemoveResource(RT_STRING, kId);
+    EXPECT_EQ(FindResourceTable(RT_STRING, kId), kShared);
 }
 
 }  // namespace
