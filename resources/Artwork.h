@@ -34,3 +34,12 @@ struct SArtwork {
 extern const SArtwork g_artwork[];
 extern const int g_artworkCount;
 extern const int g_artworkPictureCount;
+
+// The rows of each type: g_artwork[first] to g_artwork[first + count - 1],
+// in the same order.
+struct SArtworkType {
+    const char* type;
+    int first, count;
+};
+extern const SArtworkType g_artworkTypes[];
+extern const int g_artworkTypeCount;

@@ -69,11 +69,15 @@ using Key = std::pair<std::string, UINT>;
 std::string TypeKey(LPCTSTR type)
 {
     if (IS_INTRESOURCE(type)) {
-        // Appended, not prefixed: GCC 12 at -O3 takes the prefixing insert
-        // for an overlapping copy and warns.
-        std::string key(1, '#');
-        key += std::to_string(reinterpret_cast<std::uintptr_t>(type));
-        return key;
+        char digits[24];
+        char* p = std::end(digits);
+        auto n = reinterpret_cast<std::uintptr_t>(type);
+        do {
+            *--p = static_cast<char>('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        *--p = '#';
+        return std::string(p, static_cast<std::size_t>(std::end(digits) - p));
     }
     std::string s(type);
     for (char& c : s)
@@ -81,16 +85,21 @@ std::string TypeKey(LPCTSTR type)
     return s;
 }
 
-// The built-in picture row of (type, id), found by binary search (the rows
-// are in order of type and id); null when there is none.
+// The built-in picture row of (type, id), found by binary search: first its
+// type's rows, then the id among them (both are in order); null when there is
+// none.
 const SArtwork* FindArtwork(std::string_view type, UINT id)
 {
-    const SArtwork* end = g_artwork + g_artworkCount;
-    const SArtwork* it = std::lower_bound(g_artwork, end, std::pair{type, id}, [](const SArtwork& a, const auto& key) {
-        const int c = std::string_view(a.type).compare(key.first);
-        return c != 0 ? c < 0 : a.id < key.second;
+    const SArtworkType* typesEnd = g_artworkTypes + g_artworkTypeCount;
+    const SArtworkType* t = std::lower_bound(g_artworkTypes, typesEnd, type, [](const SArtworkType& r, auto key) {
+        return std::string_view(r.type) < key;
     });
-    return it != end && it->id == id && type == it->type ? it : nullptr;
+    if (t == typesEnd || type != t->type)
+        return nullptr;
+    const SArtwork* first = g_artwork + t->first;
+    const SArtwork* last = first + t->count;
+    const SArtwork* it = std::lower_bound(first, last, id, [](const SArtwork& a, UINT key) { return a.id < key; });
+    return it != last && it->id == id ? it : nullptr;
 }
 
 struct SStore {

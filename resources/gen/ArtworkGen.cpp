@@ -1847,6 +1847,19 @@ int main(int argc, char** argv)
     }
     out += "};\nconst int g_artworkCount = " + std::to_string(kept.size()) + ";\n";
     out += "const int g_artworkPictureCount = " + std::to_string(encoded.size()) + ";\n";
+    // Where each type's rows start, and how many there are.
+    out += "\nconst SArtworkType g_artworkTypes[] = {\n";
+    int typeCount = 0;
+    for (size_t k = 0; k < kept.size();) {
+        size_t end = k + 1;
+        while (end < kept.size() && std::strcmp(art[kept[end]].type, art[kept[k]].type) == 0)
+            ++end;
+        out += "    {\"" + std::string(art[kept[k]].type) + "\", " + std::to_string(k) + ", " + std::to_string(end - k) +
+               "},\n";
+        ++typeCount;
+        k = end;
+    }
+    out += "};\nconst int g_artworkTypeCount = " + std::to_string(typeCount) + ";\n";
 
     // Written whole, and only when it changed, so a rebuild stays quiet.
     FILE* old = std::fopen(argv[1], "rb");

@@ -476,6 +476,18 @@ TEST_F(ResourcesTest, EveryBuiltInRowIsFoundWithTheOverlaysPrecedence)
         const int c = std::strcmp(a.type, b.type);
         EXPECT_TRUE(c < 0 || (c == 0 && a.id < b.id)) << b.type << " " << b.id;
     }
+    // And by type: each type's rows, all of them, one after the other.
+    int next = 0;
+    for (int t = 0; t < g_artworkTypeCount; ++t) {
+        const SArtworkType& type = g_artworkTypes[t];
+        ASSERT_EQ(type.first, next) << type.type;
+        ASSERT_GT(type.count, 0) << type.type;
+        ASSERT_LE(type.first + type.count, g_artworkCount) << type.type;
+        for (int i = type.first; i < type.first + type.count; ++i)
+            EXPECT_STREQ(g_artwork[i].type, type.type) << i;
+        next = type.first + type.count;
+    }
+    EXPECT_EQ(next, g_artworkCount);
 
     // (type, id) -> row, for the shared rows and for each set's.
     using RowKey = std::pair<std::string, UINT>;
