@@ -39,6 +39,7 @@ extern const int g_artworkPictureCount;
 // in the same order.
 struct SArtworkType {
     const char* type;
+    int length;  // of type
     int first, count;
 };
 extern const SArtworkType g_artworkTypes[];

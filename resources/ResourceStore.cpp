@@ -64,6 +64,20 @@ struct SEntry {
 
 using Key = std::pair<std::string, UINT>;
 
+// Keys in order of id, then type, so that a lookup compares ids mostly; a
+// lookup may give its type as a string_view.
+struct SKeyLess {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const
+    {
+        if (a.second != b.second)
+            return a.second < b.second;
+        return std::string_view(a.first) < std::string_view(b.first);
+    }
+};
+using KeyMap = std::map<Key, SEntry, SKeyLess>;
+
 // "#n" for a numbered type, the upper-cased name otherwise, so "png" and
 // "PNG" find the same entries.
 std::string TypeKey(LPCTSTR type)
@@ -85,16 +99,16 @@ std::string TypeKey(LPCTSTR type)
     return s;
 }
 
-// The built-in picture row of (type, id), found by binary search: first its
-// type's rows, then the id among them (both are in order); null when there is
-// none.
+// The built-in picture row of (type, id): its type's rows (a few types), then
+// the id among them by binary search; null when there is none.
 const SArtwork* FindArtwork(std::string_view type, UINT id)
 {
+    const SArtworkType* t = g_artworkTypes;
     const SArtworkType* typesEnd = g_artworkTypes + g_artworkTypeCount;
-    const SArtworkType* t = std::lower_bound(g_artworkTypes, typesEnd, type, [](const SArtworkType& r, auto key) {
-        return std::string_view(r.type) < key;
-    });
-    if (t == typesEnd || type != t->type)
+    while (t != typesEnd && (static_cast<std::size_t>(t->length) != type.size() ||
+                             std::memcmp(t->type, type.data(), type.size()) != 0))
+        ++t;
+    if (t == typesEnd)
         return nullptr;
     const SArtwork* first = g_artwork + t->first;
     const SArtwork* last = first + t->count;
@@ -104,10 +118,10 @@ const SArtwork* FindArtwork(std::string_view type, UINT id)
 
 struct SStore {
     std::mutex mutex;
-    std::map<Key, SEntry> tables;   // registered tables; one hides a built-in picture of its type and id
-    std::map<Key, SEntry> added;    // tests' entries, looked at first
-    std::map<Key, SEntry> overlay;  // the running editor's own, before the shared ones
-    std::string overlaySet;         // "<SET>/" while the overlay has an artwork set
+    KeyMap tables;   // registered tables; one hides a built-in picture of its type and id
+    KeyMap added;    // tests' entries, looked at first
+    KeyMap overlay;  // the running editor's own, before the shared ones
+    std::string overlaySet;  // "<SET>/" while the overlay has an artwork set
     std::map<std::pair<std::string, std::string>, SEntry> named;
     // Each built-in picture's decoded state, made when a row of it is first
     // found: rows of sets that take another's picture over share its pixels.
@@ -134,9 +148,10 @@ struct SStore {
     {
         if (!type)
             return false;
-        const Key key{TypeKey(type), id};
+        const std::string typeKey = TypeKey(type);
+        const std::pair<std::string_view, UINT> key{typeKey, id};
         std::lock_guard lock(mutex);
-        for (const auto* map : {&added, &overlay}) {
+        for (const KeyMap* map : {&added, &overlay}) {
             auto it = map->find(key);
             if (it != map->end()) {
                 out = it->second;
@@ -145,7 +160,7 @@ struct SStore {
         }
         // The overlay's set files its rows under the type itself.
         if (!overlaySet.empty()) {
-            if (const SArtwork* a = FindArtwork(overlaySet + key.first, id)) {
+            if (const SArtwork* a = FindArtwork(overlaySet + typeKey, id)) {
                 out = ArtEntry(*a);
                 return true;
             }
@@ -155,7 +170,7 @@ struct SStore {
             out = it->second;
             return true;
         }
-        if (const SArtwork* a = FindArtwork(key.first, id)) {
+        if (const SArtwork* a = FindArtwork(typeKey, id)) {
             out = ArtEntry(*a);
             return true;
         }
@@ -512,9 +527,10 @@ void InstallResourceOverlay(const SResourceOverlay* overlay)
         // types as they are now.
         s.overlaySet = TypeKey(overlay->artworkSet) + "/";
         const std::string& prefix = s.overlaySet;
-        for (auto it = s.tables.lower_bound({prefix, 0});
-             it != s.tables.end() && it->first.first.compare(0, prefix.size(), prefix) == 0; ++it)
-            s.overlay[{it->first.first.substr(prefix.size()), it->first.second}] = it->second;
+        for (const auto& [key, entry] : s.tables) {
+            if (key.first.compare(0, prefix.size(), prefix) == 0)
+                s.overlay[{key.first.substr(prefix.size()), key.second}] = entry;
+        }
     }
     for (const SResourceTableEntry& t : overlay->tables) {
         if (!t.type)

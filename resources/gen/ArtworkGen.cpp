@@ -1854,8 +1854,9 @@ int main(int argc, char** argv)
         size_t end = k + 1;
         while (end < kept.size() && std::strcmp(art[kept[end]].type, art[kept[k]].type) == 0)
             ++end;
-        out += "    {\"" + std::string(art[kept[k]].type) + "\", " + std::to_string(k) + ", " + std::to_string(end - k) +
-               "},\n";
+        const std::string type(art[kept[k]].type);
+        out += "    {\"" + type + "\", " + std::to_string(type.size()) + ", " + std::to_string(k) + ", " +
+               std::to_string(end - k) + "},\n";
         ++typeCount;
         k = end;
     }

@@ -480,6 +480,7 @@ TEST_F(ResourcesTest, EveryBuiltInRowIsFoundWithTheOverlaysPrecedence)
     int next = 0;
     for (int t = 0; t < g_artworkTypeCount; ++t) {
         const SArtworkType& type = g_artworkTypes[t];
+        ASSERT_EQ(static_cast<std::size_t>(type.length), std::strlen(type.type)) << type.type;
         ASSERT_EQ(type.first, next) << type.type;
         ASSERT_GT(type.count, 0) << type.type;
         ASSERT_LE(type.first + type.count, g_artworkCount) << type.type;
