@@ -412,25 +412,25 @@ const SDialogTemplate& AdvancedDialogTemplate();
 
 void RegisterDialogTemplates()
 {
-    RegisterResourceTable(RT_DIALOG, 100, &AboutTemplate());
-    RegisterResourceTable(RT_DIALOG, 101, &MainFormTemplate());
-    RegisterResourceTable(RT_DIALOG, 719, &SaveDataTemplate());
-    RegisterResourceTable(RT_DIALOG, 369, &AllLinkTemplate());
-    RegisterResourceTable(RT_DIALOG, 370, &PairLinkTemplate());
-    RegisterResourceTable(RT_DIALOG, 104, &TransferTemplate());
-    RegisterResourceTable(RT_DIALOG, 108, &SystemDialogTemplate());
-    RegisterResourceTable(RT_DIALOG, 109, &LockTemplate());
-    RegisterResourceTable(RT_DIALOG, 110, &OutStripTemplate());
-    RegisterResourceTable(RT_DIALOG, 116, &MessageBoxTemplate());
-    RegisterResourceTable(RT_DIALOG, 136, &OutputPageTemplate());
-    RegisterResourceTable(RT_DIALOG, 227, &CaptionViewTemplate());
-    RegisterResourceTable(RT_DIALOG, 382, &MusicInputPageTemplate());
-    RegisterResourceTable(RT_DIALOG, 522, &LevelDelayTemplate());
-    RegisterResourceTable(RT_DIALOG, 653, &InputChannelBarTemplate());
-    RegisterResourceTable(RT_DIALOG, 675, &AdvancedDialogTemplate());
-    RegisterResourceTable(RT_DIALOG, 676, &WarnTemplate());
-    RegisterResourceTable(RT_DIALOG, 759, &SliderTemplate());
-    RegisterResourceTable(RT_DIALOG, 170, &PresetListTemplate());
-    RegisterResourceTable(RT_DIALOG, 666, &PresetNameTemplate());
-    RegisterResourceTable(RT_DIALOG, 782, &SlotPanelTemplate());
+    RegisterDialogTemplate<&AboutTemplate>(100);
+    RegisterDialogTemplate<&MainFormTemplate>(101);
+    RegisterDialogTemplate<&SaveDataTemplate>(719);
+    RegisterDialogTemplate<&AllLinkTemplate>(369);
+    RegisterDialogTemplate<&PairLinkTemplate>(370);
+    RegisterDialogTemplate<&TransferTemplate>(104);
+    RegisterDialogTemplate<&SystemDialogTemplate>(108);
+    RegisterDialogTemplate<&LockTemplate>(109);
+    RegisterDialogTemplate<&OutStripTemplate>(110);
+    RegisterDialogTemplate<&MessageBoxTemplate>(116);
+    RegisterDialogTemplate<&OutputPageTemplate>(136);
+    RegisterDialogTemplate<&CaptionViewTemplate>(227);
+    RegisterDialogTemplate<&MusicInputPageTemplate>(382);
+    RegisterDialogTemplate<&LevelDelayTemplate>(522);
+    RegisterDialogTemplate<&InputChannelBarTemplate>(653);
+    RegisterDialogTemplate<&AdvancedDialogTemplate>(675);
+    RegisterDialogTemplate<&WarnTemplate>(676);
+    RegisterDialogTemplate<&SliderTemplate>(759);
+    RegisterDialogTemplate<&PresetListTemplate>(170);
+    RegisterDialogTemplate<&PresetNameTemplate>(666);
+    RegisterDialogTemplate<&SlotPanelTemplate>(782);
 }

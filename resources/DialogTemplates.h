@@ -1,7 +1,7 @@
 #pragma once
 // Dialog templates are C++ tables in this folder, registered by id under
-// RT_DIALOG (RegisterResourceTable) from RegisterDialogTemplates, which
-// InstallResources calls once. The dialog layer finds them with
+// RT_DIALOG (RegisterDialogTemplate: each made when first looked up) from
+// RegisterDialogTemplates, which InstallResources calls once. The dialog layer finds them with
 // FindResourceTable(RT_DIALOG, id).
 void RegisterDialogTemplates();
 // The parameter report's template (102), kept in its own file.

@@ -71,6 +71,6 @@ const SDialogTemplate& UpgradeTemplate()
 
 void RegisterFirmwareDialogTemplates()
 {
-    RegisterResourceTable(RT_DIALOG, 269, &VersionTemplate());
-    RegisterResourceTable(RT_DIALOG, 270, &UpgradeTemplate());
+    RegisterDialogTemplate<&VersionTemplate>(269);
+    RegisterDialogTemplate<&UpgradeTemplate>(270);
 }

@@ -22,5 +22,5 @@ const SDialogTemplate& ReportDialogTemplate()
 
 void RegisterReportDialogTemplate()
 {
-    RegisterResourceTable(RT_DIALOG, 102, &ReportDialogTemplate());
+    RegisterDialogTemplate<&ReportDialogTemplate>(102);
 }

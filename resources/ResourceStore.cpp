@@ -55,6 +55,7 @@ struct SEntry {
     const unsigned char* data = nullptr;  // file bytes (PNG, BMP) of an entry added at run time
     std::size_t size = 0;
     const void* table = nullptr;
+    const void* (*makeTable)() = nullptr;  // gives the table where it is made when first looked up
     POINT hotSpot{0, 0};
     std::shared_ptr<const std::vector<unsigned char>> owned;  // in-memory bytes
     // Shared by the copies of an entry (an overlay files the built-in ones
@@ -506,10 +507,23 @@ void RegisterResourceTable(LPCTSTR type, UINT id, const void* table)
     s.tables[{TypeKey(type), id}] = e;
 }
 
+void RegisterResourceTableMaker(LPCTSTR type, UINT id, const void* (*make)())
+{
+    if (!type)
+        return;
+    SStore& s = Store();
+    std::lock_guard lock(s.mutex);
+    SEntry e;
+    e.makeTable = make;
+    s.tables[{TypeKey(type), id}] = e;
+}
+
 const void* FindResourceTable(LPCTSTR type, UINT id)
 {
     SEntry e;
-    return Store().Find(type, id, e) ? e.table : nullptr;
+    if (!Store().Find(type, id, e))
+        return nullptr;
+    return e.table || !e.makeTable ? e.table : e.makeTable();
 }
 
 void InstallResourceOverlay(const SResourceOverlay* overlay)

@@ -52,6 +52,10 @@ POINT CursorHotSpot(UINT id);
 // Table resources (menus, strings, dialog templates): the table an entry
 // was registered with, or null. The table must outlive its entry.
 void RegisterResourceTable(LPCTSTR type, UINT id, const void* table);
+// A table made when it is first looked up, not when registered: make gives
+// it (and the same one every time, as a function's static does); it is
+// called after the store's lock is let go.
+void RegisterResourceTableMaker(LPCTSTR type, UINT id, const void* (*make)());
 const void* FindResourceTable(LPCTSTR type, UINT id);
 
 // An editor's own resources over the shared ones of the same type and id:

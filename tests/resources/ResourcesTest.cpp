@@ -592,4 +592,39 @@ TEST_F(ResourcesTest, TablesFollowTheOverlaysPrecedence)
     EXPECT_EQ(FindResourceTable(RT_STRING, kId), kShared);
 }
 
+// A table registered with its maker is made when looked up, not before, and
+// takes its place among the others as a registered table does; the dialog
+// templates are found so, the same one every time.
+TEST_F(ResourcesTest, TablesRegisteredWithAMakerAreMadeWhenLookedUp)
+{
+    static int made = 0;
+    static const char kMade[] = "made", kOverlays[] = "overlay's";
+    constexpr UINT kId = 64903;
+    RegisterResourceTableMaker(RT_STRING, kId, []() -> const void* {
+        ++made;
+        return kMade;
+    });
+    EXPECT_EQ(made, 0);
+
+    SResourceOverlay overlay;
+    overlay.tables.push_back({RT_STRING, kId, kOverlays});
+    InstallResourceOverlay(&overlay);
+    EXPECT_EQ(FindResourceTable(RT_STRING, kId), kOverlays);
+    EXPECT_EQ(made, 0);
+    InstallResourceOverlay(nullptr);
+
+    EXPECT_EQ(FindResourceTable(RT_STRING, kId), kMade);
+    EXPECT_EQ(FindResourceTable("#6", kId), kMade);
+    EXPECT_EQ(made, 2);
+    CString text;
+    ASSERT_TRUE(text.LoadString(kId));
+    EXPECT_EQ(text, "made");
+
+    for (UINT dialog : {100u, 101u, 102u, 136u, 269u, 270u, 782u}) {
+        const void* t = FindResourceTable(RT_DIALOG, dialog);
+        ASSERT_NE(t, nullptr) << dialog;
+        EXPECT_EQ(FindResourceTable(RT_DIALOG, dialog), t) << dialog;
+    }
+}
+
 }  // namespace
