@@ -18,6 +18,7 @@ constexpr long long kArtTiledBytes = 1LL << 20;
 // Format_ARGB32 (icons and cursors).
 enum class EArtPixels : unsigned char { opaque, premultiplied, straight };
 
+// A picture row as the store hands it out (made from its SArtworkRow).
 struct SArtwork {
     const char* type;  // "#n" for a numbered type, else the type's name
     unsigned id;
@@ -27,16 +28,29 @@ struct SArtwork {
     EArtPixels pixels;
     int hotX, hotY;  // cursors
     int tileWidth, tileHeight;
+};
+
+// A row as resource_gen writes it: numbers only, so that the table is
+// read-only data the program's loader has nothing to fix up in.
+struct SArtworkRow {
+    unsigned type;  // in g_artworkTypes
+    unsigned id;
+    unsigned offset, size;  // its bytes in g_artworkBytes
+    int width, height;
+    EArtPixels pixels;
+    int hotX, hotY;  // cursors
+    int tileWidth, tileHeight;
     unsigned picture;  // the rows of one picture's bytes share its number, below g_artworkPictureCount
 };
 
 // In order of type (compared as bytes) and id, one row for each.
-extern const SArtwork g_artwork[];
+extern const SArtworkRow g_artworkRows[];
 extern const int g_artworkCount;
 extern const int g_artworkPictureCount;
+extern const unsigned char g_artworkBytes[];
+extern const std::size_t g_artworkBytesSize;
 
-// The rows of each type: g_artwork[first] to g_artwork[first + count - 1],
-// in the same order.
+// The rows of each type: g_artworkRows[first] to [first + count - 1].
 struct SArtworkType {
     const char* type;
     int length;  // of type

@@ -100,9 +100,9 @@ std::string TypeKey(LPCTSTR type)
     return s;
 }
 
-// The built-in picture row of (type, id): its type's rows (a few types), then
-// the id among them by binary search; null when there is none.
-const SArtwork* FindArtwork(std::string_view type, UINT id)
+// The number of the built-in picture row of (type, id): its type's rows (a
+// few types), then the id among them by binary search; -1 when there is none.
+int FindArtwork(std::string_view type, UINT id)
 {
     const SArtworkType* t = g_artworkTypes;
     const SArtworkType* typesEnd = g_artworkTypes + g_artworkTypeCount;
@@ -110,11 +110,12 @@ const SArtwork* FindArtwork(std::string_view type, UINT id)
                              std::memcmp(t->type, type.data(), type.size()) != 0))
         ++t;
     if (t == typesEnd)
-        return nullptr;
-    const SArtwork* first = g_artwork + t->first;
-    const SArtwork* last = first + t->count;
-    const SArtwork* it = std::lower_bound(first, last, id, [](const SArtwork& a, UINT key) { return a.id < key; });
-    return it != last && it->id == id ? it : nullptr;
+        return -1;
+    const SArtworkRow* first = g_artworkRows + t->first;
+    const SArtworkRow* last = first + t->count;
+    const SArtworkRow* it =
+        std::lower_bound(first, last, id, [](const SArtworkRow& a, UINT key) { return a.id < key; });
+    return it != last && it->id == id ? static_cast<int>(it - g_artworkRows) : -1;
 }
 
 struct SStore {
@@ -124,19 +125,28 @@ struct SStore {
     KeyMap overlay;  // the running editor's own, before the shared ones
     std::string overlaySet;  // "<SET>/" while the overlay has an artwork set
     std::map<std::pair<std::string, std::string>, SEntry> named;
+    // Each built-in row as handed out, made when first found and kept for
+    // the program's life, as the generated table was: what a bitmap's
+    // pixels are made from points at it.
+    const SArtwork** rows = new const SArtwork*[static_cast<std::size_t>(g_artworkCount)]();
     // Each built-in picture's decoded state, made when a row of it is first
     // found: rows of sets that take another's picture over share its pixels.
     std::unique_ptr<std::shared_ptr<SDecodedPicture>[]> pictures =
         std::make_unique<std::shared_ptr<SDecodedPicture>[]>(static_cast<std::size_t>(g_artworkPictureCount));
 
-    // The entry of a built-in picture row. Under the lock.
-    SEntry ArtEntry(const SArtwork& a)
+    // The entry of built-in row i. Under the lock.
+    SEntry ArtEntry(int i)
     {
+        const SArtworkRow& r = g_artworkRows[i];
+        const SArtwork*& art = rows[i];
+        if (!art)
+            art = new const SArtwork{g_artworkTypes[r.type].type, r.id, g_artworkBytes + r.offset, r.size, r.width,
+                                     r.height, r.pixels, r.hotX, r.hotY, r.tileWidth, r.tileHeight};
         SEntry e;
-        e.art = &a;
-        e.hotSpot = POINT{a.hotX, a.hotY};
-        if (a.picture < static_cast<unsigned>(g_artworkPictureCount)) {
-            std::shared_ptr<SDecodedPicture>& shared = pictures[a.picture];
+        e.art = art;
+        e.hotSpot = POINT{r.hotX, r.hotY};
+        if (r.picture < static_cast<unsigned>(g_artworkPictureCount)) {
+            std::shared_ptr<SDecodedPicture>& shared = pictures[r.picture];
             if (!shared)
                 shared = std::make_shared<SDecodedPicture>();
             e.decoded = shared;
@@ -161,8 +171,8 @@ struct SStore {
         }
         // The overlay's set files its rows under the type itself.
         if (!overlaySet.empty()) {
-            if (const SArtwork* a = FindArtwork(overlaySet + typeKey, id)) {
-                out = ArtEntry(*a);
+            if (const int row = FindArtwork(overlaySet + typeKey, id); row >= 0) {
+                out = ArtEntry(row);
                 return true;
             }
         }
@@ -171,8 +181,8 @@ struct SStore {
             out = it->second;
             return true;
         }
-        if (const SArtwork* a = FindArtwork(typeKey, id)) {
-            out = ArtEntry(*a);
+        if (const int row = FindArtwork(typeKey, id); row >= 0) {
+            out = ArtEntry(row);
             return true;
         }
         return false;

@@ -470,40 +470,49 @@ QImage FoundPixels(LPCTSTR type, UINT id, bool opaque)
 TEST_F(ResourcesTest, EveryBuiltInRowIsFoundWithTheOverlaysPrecedence)
 {
     ASSERT_GT(g_artworkCount, 0);
-    // The store looks rows up by binary search: in order, one per key.
-    for (int i = 1; i < g_artworkCount; ++i) {
-        const SArtwork &a = g_artwork[i - 1], &b = g_artwork[i];
-        const int c = std::strcmp(a.type, b.type);
-        EXPECT_TRUE(c < 0 || (c == 0 && a.id < b.id)) << b.type << " " << b.id;
-    }
-    // And by type: each type's rows, all of them, one after the other.
+    // The store looks a type's rows up by id: the types in order, each with
+    // its rows, all of them one after the other.
     int next = 0;
     for (int t = 0; t < g_artworkTypeCount; ++t) {
         const SArtworkType& type = g_artworkTypes[t];
         ASSERT_EQ(static_cast<std::size_t>(type.length), std::strlen(type.type)) << type.type;
+        if (t > 0) {
+            EXPECT_LT(std::strcmp(g_artworkTypes[t - 1].type, type.type), 0) << type.type;
+        }
         ASSERT_EQ(type.first, next) << type.type;
         ASSERT_GT(type.count, 0) << type.type;
         ASSERT_LE(type.first + type.count, g_artworkCount) << type.type;
-        for (int i = type.first; i < type.first + type.count; ++i)
-            EXPECT_STREQ(g_artwork[i].type, type.type) << i;
+        for (int i = type.first; i < type.first + type.count; ++i) {
+            EXPECT_EQ(g_artworkRows[i].type, static_cast<unsigned>(t)) << i;
+            if (i > type.first) {
+                EXPECT_LT(g_artworkRows[i - 1].id, g_artworkRows[i].id) << type.type << " " << g_artworkRows[i].id;
+            }
+        }
         next = type.first + type.count;
     }
-    EXPECT_EQ(next, g_artworkCount);
+    ASSERT_EQ(next, g_artworkCount);
 
     // (type, id) -> row, for the shared rows and for each set's.
     using RowKey = std::pair<std::string, UINT>;
-    std::map<std::string, std::map<RowKey, const SArtwork*>> bySet;
+    struct SRow {
+        const char* type;
+        const SArtworkRow* row;
+    };
+    std::map<std::string, std::map<RowKey, SRow>> bySet;
     for (int i = 0; i < g_artworkCount; ++i) {
-        const SArtwork& a = g_artwork[i];
-        EXPECT_LT(a.picture, static_cast<unsigned>(g_artworkPictureCount)) << a.type << " " << a.id;
-        const std::string type(a.type);
+        const SArtworkRow& a = g_artworkRows[i];
+        const char* typeName = g_artworkTypes[a.type].type;
+        EXPECT_LT(a.picture, static_cast<unsigned>(g_artworkPictureCount)) << typeName << " " << a.id;
+        EXPECT_LE(a.offset, g_artworkBytesSize) << typeName << " " << a.id;
+        EXPECT_LE(a.size, g_artworkBytesSize - a.offset) << typeName << " " << a.id;
+        const std::string type(typeName);
         const auto slash = type.find('/');
         const std::string set = slash == std::string::npos ? "" : type.substr(0, slash);
-        bySet[set][{type.substr(slash == std::string::npos ? 0 : slash + 1), a.id}] = &a;
+        bySet[set][{type.substr(slash == std::string::npos ? 0 : slash + 1), a.id}] = SRow{typeName, &a};
 
         CBitmap::SPicture p;
-        ASSERT_TRUE(LoadResourcePicture(a.type, a.id, p)) << a.type << " " << a.id;
-        EXPECT_EQ(QSize(p.width, p.height), QSize(a.width, a.height)) << a.type << " " << a.id;
+        ASSERT_TRUE(LoadResourcePicture(typeName, a.id, p)) << typeName << " " << a.id;
+        EXPECT_EQ(QSize(p.width, p.height), QSize(a.width, a.height)) << typeName << " " << a.id;
     }
     ASSERT_TRUE(bySet.count(""));
     ASSERT_GE(bySet.size(), 4u);
@@ -521,7 +530,8 @@ TEST_F(ResourcesTest, EveryBuiltInRowIsFoundWithTheOverlaysPrecedence)
             keys.insert(key);
         for (const RowKey& key : keys) {
             const auto mine = own.find(key);
-            const SArtwork* expected = mine != own.end() ? mine->second : bySet[""].at(key);
+            const SRow found = mine != own.end() ? mine->second : bySet[""].at(key);
+            const SArtworkRow* expected = found.row;
             const std::string what = key.first + " " + std::to_string(key.second);
             CBitmap::SPicture p;
             ASSERT_TRUE(LoadResourcePicture(key.first.c_str(), key.second, p)) << what;
@@ -534,9 +544,9 @@ TEST_F(ResourcesTest, EveryBuiltInRowIsFoundWithTheOverlaysPrecedence)
             if (set.empty() || mine == own.end() || !bySet[""].count(key))
                 continue;
             const bool opaque = expected->pixels == EArtPixels::opaque;
-            const QImage found = FoundPixels(key.first.c_str(), key.second, opaque);
-            ASSERT_FALSE(found.isNull()) << what;
-            EXPECT_TRUE(found == FoundPixels(expected->type, expected->id, opaque)) << what;
+            const QImage pixels = FoundPixels(key.first.c_str(), key.second, opaque);
+            ASSERT_FALSE(pixels.isNull()) << what;
+            EXPECT_TRUE(pixels == FoundPixels(found.type, expected->id, opaque)) << what;
         }
     }
     InstallResourceOverlay(nullptr);
