@@ -1,8 +1,8 @@
 #pragma once
 // Dialog templates are C++ tables in this folder, registered by id under
 // RT_DIALOG (RegisterDialogTemplate: each made when first looked up) from
-// RegisterDialogTemplates, which InstallResources calls once. The dialog layer finds them with
-// FindResourceTable(RT_DIALOG, id).
+// RegisterDialogTemplates, which InstallResources calls once. The dialog
+// layer finds them with FindResourceTable(RT_DIALOG, id).
 void RegisterDialogTemplates();
 // The parameter report's template (102), kept in its own file.
 void RegisterReportDialogTemplate();

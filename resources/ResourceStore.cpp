@@ -58,8 +58,9 @@ struct SEntry {
     const void* (*makeTable)() = nullptr;  // gives the table where it is made when first looked up
     POINT hotSpot{0, 0};
     std::shared_ptr<const std::vector<unsigned char>> owned;  // in-memory bytes
-    // Shared by the copies of an entry (an overlay files the built-in ones
-    // again), made with the bytes.
+    // Shared by the copies of an entry and by the built-in rows of one
+    // picture's bytes; made with the bytes, or when a built-in row of them is
+    // first found.
     std::shared_ptr<SDecodedPicture> decoded;
 };
 
