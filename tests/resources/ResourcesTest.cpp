@@ -6,10 +6,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -451,6 +454,48 @@ TEST_F(ResourcesTest, BuiltInPicturesAreThePixelsOfTheirPngFiles)
         EXPECT_TRUE(SamePixels(usersForm(QImage::fromData(data, static_cast<int>(size))), expected));
     }
     InstallResourceOverlay(nullptr);
+}
+
+// Lookups from several threads at once, each the first of its row for some:
+// every thread finds every row, and the rows of one picture share the one
+// decoded copy, whichever thread made it.
+TEST_F(ResourcesTest, ThreadsLookingUpTheSameRowsShareWhatIsMade)
+{
+    constexpr int kThreads = 4;
+    std::vector<const SArtworkRow*> rows;
+    for (int i = 0; i < g_artworkCount; ++i) {
+        const SArtworkRow& r = g_artworkRows[i];
+        if (r.width * r.height <= 64 * 64)
+            rows.push_back(&r);
+    }
+    ASSERT_FALSE(rows.empty());
+    std::vector<std::vector<const uchar*>> seen(kThreads, std::vector<const uchar*>(rows.size()));
+    std::vector<std::vector<const void*>> dialogs(kThreads);
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            // Each thread walks the rows from its own place, so that some are
+            // first looked up by each.
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                const std::size_t i = (k + static_cast<std::size_t>(t) * rows.size() / kThreads) % rows.size();
+                QImage img;
+                if (LoadResourceImage(g_artworkTypes[rows[i]->type].type, rows[i]->id, img))
+                    seen[static_cast<std::size_t>(t)][i] = img.constBits();
+            }
+            for (UINT dialog : {100u, 108u, 136u, 269u, 382u})
+                dialogs[static_cast<std::size_t>(t)].push_back(FindResourceTable(RT_DIALOG, dialog));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_NE(seen[0][i], nullptr) << g_artworkTypes[rows[i]->type].type << " " << rows[i]->id;
+        for (int t = 1; t < kThreads; ++t)
+            EXPECT_EQ(seen[static_cast<std::size_t>(t)][i], seen[0][i]) << rows[i]->id;
+    }
+    for (int t = 1; t < kThreads; ++t)
+        EXPECT_EQ(dialogs[static_cast<std::size_t>(t)], dialogs[0]);
 }
 
 // A picture's pixels as a lookup finds them, to tell two rows apart: an
