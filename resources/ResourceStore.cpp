@@ -507,26 +507,31 @@ POINT CursorHotSpot(UINT id)
     return Store().Find(RT_CURSOR, id, e) ? e.hotSpot : POINT{0, 0};
 }
 
-void RegisterResourceTable(LPCTSTR type, UINT id, const void* table)
+namespace {
+
+void RegisterTableEntry(LPCTSTR type, UINT id, const SEntry& e)
 {
     if (!type)
         return;
     SStore& s = Store();
     std::lock_guard lock(s.mutex);
+    s.tables[{TypeKey(type), id}] = e;
+}
+
+}  // namespace
+
+void RegisterResourceTable(LPCTSTR type, UINT id, const void* table)
+{
     SEntry e;
     e.table = table;
-    s.tables[{TypeKey(type), id}] = e;
+    RegisterTableEntry(type, id, e);
 }
 
 void RegisterResourceTableMaker(LPCTSTR type, UINT id, const void* (*make)())
 {
-    if (!type)
-        return;
-    SStore& s = Store();
-    std::lock_guard lock(s.mutex);
     SEntry e;
     e.makeTable = make;
-    s.tables[{TypeKey(type), id}] = e;
+    RegisterTableEntry(type, id, e);
 }
 
 const void* FindResourceTable(LPCTSTR type, UINT id)
