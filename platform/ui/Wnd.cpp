@@ -163,7 +163,8 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
     if (!hWnd)
         return nullptr;
-    return dynamic_cast<CWnd*>(GetWindowHandleTarget(hWnd));
+    IMessageTarget* target = GetWindowHandleTarget(hWnd);
+    return target ? target->AsWindow() : nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)

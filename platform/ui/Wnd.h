@@ -340,6 +340,7 @@ public:
 
     // IMessageTarget: the runtime's entry to this window.
     LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    CWnd* AsWindow() override { return this; }
 
     // For the layer: the window's state, never null while the object lives.
     SWndState& State() const { return *m_pState; }

@@ -1280,3 +1280,101 @@ TEST(RuntimeTest, TraceIsOffUnlessRouted)
     unlink(path);
     EXPECT_EQ(std::string(buf, n), "ping: no address\nping: address too long\n");
 }
+
+// ---- handles ----
+
+// What a handle leads to is answered from the asking thread's recent
+// answers: they must follow every retarget and removal, on that thread and
+// on any other, however many windows share the answers' slots.
+TEST(RuntimeTest, AHandleLeadsToItsCurrentTargetOnEveryThreadAfterRetargetsAndRemovals)
+{
+    CWatchdog guard("handle answers");
+    DrainQueue();
+    constexpr int kCount = 700;  // more windows than a thread keeps answers for
+    std::vector<CRecorder> first(kCount), second(kCount);
+    std::vector<HWND> handles;
+    for (int i = 0; i < kCount; ++i)
+        handles.push_back(CreateWindowHandle(&first[static_cast<size_t>(i)]));
+
+    // A second thread asks in steps the test sets, so each of its answers
+    // comes after a known change.
+    std::mutex m;
+    std::condition_variable cv;
+    int step = 0, done = 0;
+    std::vector<std::vector<IMessageTarget*>> seen(3);
+    std::thread other([&] {
+        for (int s = 1; s <= 3; ++s) {
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return step >= s; });
+            }
+            for (HWND h : handles)
+                seen[static_cast<size_t>(s - 1)].push_back(IsWindow(h) ? GetWindowHandleTarget(h) : nullptr);
+            {
+                std::lock_guard lock(m);
+                done = s;
+            }
+            cv.notify_all();
+        }
+    });
+    const auto runStep = [&](int s) {
+        {
+            std::lock_guard lock(m);
+            step = s;
+        }
+        cv.notify_all();
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return done >= s; });
+    };
+    const auto expectOwn = [&](const char* when, const std::function<IMessageTarget*(int)>& want) {
+        for (int round = 0; round < 2; ++round) {  // the second round from the thread's answers
+            for (int i = 0; i < kCount; ++i) {
+                const HWND h = handles[static_cast<size_t>(i)];
+                IMessageTarget* const w = want(i);
+                ASSERT_EQ(IsWindow(h) != FALSE, w != nullptr) << when << " window " << i;
+                ASSERT_EQ(GetWindowHandleTarget(h), w) << when << " window " << i;
+                ASSERT_EQ(SendMessage(h, WM_USER + 7, 0, 0), 0);
+            }
+        }
+    };
+
+    expectOwn("created", [&](int i) { return &first[static_cast<size_t>(i)]; });
+    runStep(1);
+    // Every third window goes to another target, every fifth goes away.
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 3 == 0)
+            ASSERT_TRUE(SetWindowHandleTarget(handles[static_cast<size_t>(i)], &second[static_cast<size_t>(i)]));
+        if (i % 5 == 0)
+            ASSERT_TRUE(DestroyWindowHandle(handles[static_cast<size_t>(i)]));
+    }
+    const auto now = [&](int i) -> IMessageTarget* {
+        if (i % 5 == 0)
+            return nullptr;
+        return i % 3 == 0 ? &second[static_cast<size_t>(i)] : &first[static_cast<size_t>(i)];
+    };
+    expectOwn("changed", now);
+    runStep(2);
+    // Removed on the other thread's side of things too: a new window never
+    // takes an old handle, so nothing stale comes back for it.
+    const HWND fresh = CreateWindowHandle(&first[0]);
+    for (HWND h : handles)
+        EXPECT_NE(h, fresh);
+    runStep(3);
+    other.join();
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(seen[0][static_cast<size_t>(i)], &first[static_cast<size_t>(i)]) << "before, window " << i;
+        EXPECT_EQ(seen[1][static_cast<size_t>(i)], now(i)) << "after, window " << i;
+        EXPECT_EQ(seen[2][static_cast<size_t>(i)], now(i)) << "again, window " << i;
+    }
+    // Sends reached the current targets only.
+    for (int i = 0; i < kCount; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        EXPECT_EQ(first[k].Got().size(), i % 5 == 0 ? 2u : (i % 3 == 0 ? 2u : 4u)) << i;
+        EXPECT_EQ(second[k].Got().size(), i % 5 == 0 ? 0u : (i % 3 == 0 ? 2u : 0u)) << i;
+    }
+    DestroyWindowHandle(fresh);
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 5 != 0)
+            DestroyWindowHandle(handles[static_cast<size_t>(i)]);
+    }
+}
