@@ -1,6 +1,7 @@
 #include "platform/ui/Wnd.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -135,6 +136,19 @@ std::vector<CWnd*>& SiblingList(CWnd* w)
     if (st.parent)
         return st.parent->State().children;
     return CUiThread::Current().topLevels;
+}
+
+// Puts now in from's place in a list that holds from once at most; at
+// hint first (where the caller found it), else wherever it is.
+void ReplaceOnce(std::vector<CWnd*>& list, const CWnd* from, CWnd* now, std::size_t hint = SIZE_MAX)
+{
+    if (hint < list.size() && list[hint] == from) {
+        list[hint] = now;
+        return;
+    }
+    const auto it = std::find(list.begin(), list.end(), from);
+    if (it != list.end())
+        *it = now;
 }
 
 }  // namespace
@@ -398,6 +412,11 @@ HWND CWnd::Detach()
 
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
+    return SubclassWindowAt(hWnd, SIZE_MAX);
+}
+
+BOOL CWnd::SubclassWindowAt(HWND hWnd, std::size_t siblingIndex)
+{
     if (m_hWnd || !hWnd)
         return FALSE;
     CWnd* old = FromHandlePermanent(hWnd);
@@ -407,13 +426,15 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     std::swap(m_pState, old->m_pState);
     *old->m_pState = SWndState{};
     SWndState& st = *m_pState;
-    std::replace(SiblingList(this).begin(), SiblingList(this).end(), old, this);
+    // A window is in its sibling list once: a page binding its controls one
+    // by one finds each where the caller did, not by a walk over hundreds.
+    ReplaceOnce(SiblingList(this), old, this, siblingIndex);
     for (CWnd* c : st.children)
         c->State().parent = this;
     for (CWnd* o : st.owned)
         o->State().owner = this;
     if (st.owner)
-        std::replace(st.owner->State().owned.begin(), st.owner->State().owned.end(), old, this);
+        ReplaceOnce(st.owner->State().owned, old, this);
     m_hWnd = hWnd;
     old->m_hWnd = nullptr;
     SetWindowHandleTarget(hWnd, this);
@@ -426,10 +447,15 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
 
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 {
-    if (!pParent)
+    if (!pParent || !pParent->m_hWnd)
         return FALSE;
-    CWnd* item = pParent->GetDlgItem(static_cast<int>(nID));
-    return item ? SubclassWindow(item->m_hWnd) : FALSE;
+    // GetDlgItem's search, keeping where the item is.
+    const std::vector<CWnd*>& kids = pParent->m_pState->children;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        if (static_cast<int>(kids[i]->m_pState->id) == static_cast<int>(nID))
+            return SubclassWindowAt(kids[i]->m_hWnd, i);
+    }
+    return FALSE;
 }
 
 HWND CWnd::UnsubclassWindow()
@@ -443,13 +469,13 @@ HWND CWnd::UnsubclassWindow()
     std::swap(m_pState, plain->m_pState);
     *m_pState = SWndState{};
     SWndState& st = plain->State();
-    std::replace(SiblingList(plain).begin(), SiblingList(plain).end(), this, plain);
+    ReplaceOnce(SiblingList(plain), this, plain);
     for (CWnd* c : st.children)
         c->State().parent = plain;
     for (CWnd* o : st.owned)
         o->State().owner = plain;
     if (st.owner)
-        std::replace(st.owner->State().owned.begin(), st.owner->State().owned.end(), this, plain);
+        ReplaceOnce(st.owner->State().owned, this, plain);
     plain->m_hWnd = h;
     m_hWnd = nullptr;
     SetWindowHandleTarget(h, plain);

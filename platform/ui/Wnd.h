@@ -12,6 +12,7 @@
 // SetWindowText, EnableWindow, SetWindowPos) become sends when made from
 // another thread, and InvalidateRect a post, so window data stays on the
 // window's thread.
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -353,6 +354,8 @@ protected:
 
 private:
     explicit CWnd(HWND placeholder);  // the z-order places
+    // SubclassWindow of a window found at siblingIndex in its parent's list.
+    BOOL SubclassWindowAt(HWND hWnd, std::size_t siblingIndex);
     std::unique_ptr<SWndState> m_pState;
     bool m_placeholder = false;
 };
