@@ -1594,7 +1594,7 @@ void CWnd::ClientToScreen(LPPOINT lpPoint) const
 {
     if (!lpPoint)
         return;
-    const CPoint o = ScreenOrigin(this) + ClientRectInWindow(this).TopLeft();
+    const CPoint o = ClientScreenOrigin(this);
     lpPoint->x += o.x;
     lpPoint->y += o.y;
 }
@@ -1603,15 +1603,18 @@ void CWnd::ClientToScreen(LPRECT lpRect) const
 {
     if (!lpRect)
         return;
-    ClientToScreen(reinterpret_cast<LPPOINT>(&lpRect->left));
-    ClientToScreen(reinterpret_cast<LPPOINT>(&lpRect->right));
+    const CPoint o = ClientScreenOrigin(this);
+    lpRect->left += o.x;
+    lpRect->top += o.y;
+    lpRect->right += o.x;
+    lpRect->bottom += o.y;
 }
 
 void CWnd::ScreenToClient(LPPOINT lpPoint) const
 {
     if (!lpPoint)
         return;
-    const CPoint o = ScreenOrigin(this) + ClientRectInWindow(this).TopLeft();
+    const CPoint o = ClientScreenOrigin(this);
     lpPoint->x -= o.x;
     lpPoint->y -= o.y;
 }
@@ -1620,16 +1623,25 @@ void CWnd::ScreenToClient(LPRECT lpRect) const
 {
     if (!lpRect)
         return;
-    ScreenToClient(reinterpret_cast<LPPOINT>(&lpRect->left));
-    ScreenToClient(reinterpret_cast<LPPOINT>(&lpRect->right));
+    const CPoint o = ClientScreenOrigin(this);
+    lpRect->left -= o.x;
+    lpRect->top -= o.y;
+    lpRect->right -= o.x;
+    lpRect->bottom -= o.y;
 }
 
 void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const
 {
-    for (UINT i = 0; lpPoint && i < nCount; ++i) {
-        ClientToScreen(&lpPoint[i]);
-        if (pwndTo)
-            pwndTo->ScreenToClient(&lpPoint[i]);
+    if (!lpPoint || nCount == 0)
+        return;
+    // One shift for all the points: from this client area to the screen,
+    // then to pwndTo's.
+    CPoint shift = ClientScreenOrigin(this);
+    if (pwndTo)
+        shift -= ClientScreenOrigin(pwndTo);
+    for (UINT i = 0; i < nCount; ++i) {
+        lpPoint[i].x += shift.x;
+        lpPoint[i].y += shift.y;
     }
 }
 

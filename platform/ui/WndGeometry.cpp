@@ -103,7 +103,20 @@ CSurface* SurfaceOf(const CWnd* w)
 
 CPoint ScreenOrigin(const CWnd* w)
 {
-    return w->GetTopLevelParent()->State().rect.TopLeft() + WindowOrigin(w);
+    // One walk up: the window's place on its top-level window's surface and
+    // that window's place on the screen.
+    CPoint p(0, 0);
+    const CWnd* c = w;
+    for (; c->State().parent; c = c->State().parent) {
+        p += c->State().rect.TopLeft();
+        p += NcInsets(c->State().parent).TopLeft();
+    }
+    return c->State().rect.TopLeft() + p;
+}
+
+CPoint ClientScreenOrigin(const CWnd* w)
+{
+    return ScreenOrigin(w) + NcInsets(w).TopLeft();
 }
 
 bool IsVisibleDeep(const CWnd* w)
