@@ -1298,18 +1298,25 @@ TEST(RuntimeTest, AHandleLeadsToItsCurrentTargetOnEveryThreadAfterRetargetsAndRe
 
     // A second thread asks in steps the test sets, so each of its answers
     // comes after a known change.
+    constexpr int kSteps = 4;
     std::mutex m;
     std::condition_variable cv;
     int step = 0, done = 0;
-    std::vector<std::vector<IMessageTarget*>> seen(3);
+    std::vector<std::vector<IMessageTarget*>> seen(kSteps);
     std::thread other([&] {
-        for (int s = 1; s <= 3; ++s) {
+        for (int s = 1; s <= kSteps; ++s) {
             {
                 std::unique_lock lock(m);
                 cv.wait(lock, [&] { return step >= s; });
             }
-            for (HWND h : handles)
-                seen[static_cast<size_t>(s - 1)].push_back(IsWindow(h) ? GetWindowHandleTarget(h) : nullptr);
+            // Down, then up: the answers kept from the last step's upward
+            // pass come first.
+            auto& out = seen[static_cast<size_t>(s - 1)];
+            out.assign(handles.size() * 2, nullptr);
+            for (size_t i = handles.size(); i-- > 0;)
+                out[i] = IsWindow(handles[i]) ? GetWindowHandleTarget(handles[i]) : nullptr;
+            for (size_t i = 0; i < handles.size(); ++i)
+                out[handles.size() + i] = IsWindow(handles[i]) ? GetWindowHandleTarget(handles[i]) : nullptr;
             {
                 std::lock_guard lock(m);
                 done = s;
@@ -1326,9 +1333,14 @@ TEST(RuntimeTest, AHandleLeadsToItsCurrentTargetOnEveryThreadAfterRetargetsAndRe
         std::unique_lock lock(m);
         cv.wait(lock, [&] { return done >= s; });
     };
-    const auto expectOwn = [&](const char* when, const std::function<IMessageTarget*(int)>& want) {
-        for (int round = 0; round < 2; ++round) {  // the second round from the thread's answers
-            for (int i = 0; i < kCount; ++i) {
+    // Asks on this thread down, then up (the answers kept from the last
+    // step's upward pass come first, and the upward pass meets the ones the
+    // downward pass kept), then on the other thread the same way; every
+    // window gets two sends.
+    const auto expectAll = [&](int s, const char* when, const std::function<IMessageTarget*(int)>& want) {
+        for (int round = 0; round < 2; ++round) {
+            for (int n = 0; n < kCount; ++n) {
+                const int i = round == 0 ? kCount - 1 - n : n;
                 const HWND h = handles[static_cast<size_t>(i)];
                 IMessageTarget* const w = want(i);
                 ASSERT_EQ(IsWindow(h) != FALSE, w != nullptr) << when << " window " << i;
@@ -1336,41 +1348,39 @@ TEST(RuntimeTest, AHandleLeadsToItsCurrentTargetOnEveryThreadAfterRetargetsAndRe
                 ASSERT_EQ(SendMessage(h, WM_USER + 7, 0, 0), 0);
             }
         }
+        runStep(s);
+        for (int i = 0; i < 2 * kCount; ++i)
+            EXPECT_EQ(seen[static_cast<size_t>(s - 1)][static_cast<size_t>(i)], want(i % kCount))
+                << when << ", other thread, window " << i % kCount;
     };
 
-    expectOwn("created", [&](int i) { return &first[static_cast<size_t>(i)]; });
-    runStep(1);
-    // Every third window goes to another target, every fifth goes away.
-    for (int i = 0; i < kCount; ++i) {
-        if (i % 3 == 0)
-            ASSERT_TRUE(SetWindowHandleTarget(handles[static_cast<size_t>(i)], &second[static_cast<size_t>(i)]));
-        if (i % 5 == 0)
-            ASSERT_TRUE(DestroyWindowHandle(handles[static_cast<size_t>(i)]));
-    }
-    const auto now = [&](int i) -> IMessageTarget* {
-        if (i % 5 == 0)
-            return nullptr;
+    const auto created = [&](int i) -> IMessageTarget* { return &first[static_cast<size_t>(i)]; };
+    expectAll(1, "created", created);
+    // Every third window goes to another target, then every fifth goes away.
+    for (int i = 0; i < kCount; i += 3)
+        ASSERT_TRUE(SetWindowHandleTarget(handles[static_cast<size_t>(i)], &second[static_cast<size_t>(i)]));
+    const auto retargeted = [&](int i) -> IMessageTarget* {
         return i % 3 == 0 ? &second[static_cast<size_t>(i)] : &first[static_cast<size_t>(i)];
     };
-    expectOwn("changed", now);
-    runStep(2);
-    // Removed on the other thread's side of things too: a new window never
-    // takes an old handle, so nothing stale comes back for it.
+    expectAll(2, "retargeted", retargeted);
+    for (int i = 0; i < kCount; i += 5)
+        ASSERT_TRUE(DestroyWindowHandle(handles[static_cast<size_t>(i)]));
+    const auto removed = [&](int i) { return i % 5 == 0 ? nullptr : retargeted(i); };
+    expectAll(3, "removed", removed);
+    // A new window never takes an old handle, so nothing stale comes back
+    // for it.
     const HWND fresh = CreateWindowHandle(&first[0]);
     for (HWND h : handles)
         EXPECT_NE(h, fresh);
-    runStep(3);
+    expectAll(4, "again", removed);
     other.join();
-    for (int i = 0; i < kCount; ++i) {
-        EXPECT_EQ(seen[0][static_cast<size_t>(i)], &first[static_cast<size_t>(i)]) << "before, window " << i;
-        EXPECT_EQ(seen[1][static_cast<size_t>(i)], now(i)) << "after, window " << i;
-        EXPECT_EQ(seen[2][static_cast<size_t>(i)], now(i)) << "again, window " << i;
-    }
-    // Sends reached the current targets only.
+    // The sends reached the targets of their time only.
     for (int i = 0; i < kCount; ++i) {
         const size_t k = static_cast<size_t>(i);
-        EXPECT_EQ(first[k].Got().size(), i % 5 == 0 ? 2u : (i % 3 == 0 ? 2u : 4u)) << i;
-        EXPECT_EQ(second[k].Got().size(), i % 5 == 0 ? 0u : (i % 3 == 0 ? 2u : 0u)) << i;
+        const size_t toFirst = 2 + (i % 3 == 0 ? 0 : 2) + (i % 5 == 0 ? 0 : (i % 3 == 0 ? 0 : 4));
+        const size_t toSecond = i % 3 == 0 ? 2 + (i % 5 == 0 ? 0 : 4) : 0;
+        EXPECT_EQ(first[k].Got().size(), toFirst) << i;
+        EXPECT_EQ(second[k].Got().size(), toSecond) << i;
     }
     DestroyWindowHandle(fresh);
     for (int i = 0; i < kCount; ++i) {
