@@ -37,7 +37,11 @@ HWND CHandleTable::AddWindow(IMessageTarget* target, std::shared_ptr<CMessageQue
     std::unique_lock lock(m_mutex);
     // Handles are never reused, so a stale handle can never reach a new window.
     m_nextWindow += 4;
+    const CMessageQueue* ownerQueue = owner.get();
     m_windows[m_nextWindow] = Entry{target, std::move(owner)};
+    // The creating thread asks about its window next (is it still there
+    // after each message of its creation): it has the answer already.
+    PeekSlot(m_nextWindow) = SPeekSlot{m_nextWindow, m_epoch.load(std::memory_order_relaxed), target, ownerQueue};
     return reinterpret_cast<HWND>(m_nextWindow);
 }
 

@@ -55,7 +55,9 @@ public:
     std::shared_ptr<CMessageQueue> TimerOwner(UINT_PTR id);
 
 private:
-    CHandleTable() = default;
+    // Room for the windows of a few pages from the start: no rehashing
+    // while an editor builds them.
+    CHandleTable() { m_windows.reserve(1024); }
     // Peek's answer from the table, kept in the calling thread's cache.
     [[gnu::noinline]] BOOL PeekInTable(std::uintptr_t handle, IMessageTarget*& target, const CMessageQueue*& owner);
 
