@@ -36,7 +36,8 @@ struct SEntryAnswer {
 constexpr std::size_t kEntryAnswers = 128;
 thread_local SEntryAnswer t_entryAnswers[kEntryAnswers];
 
-const AFX_MSGMAP_ENTRY* SearchMaps(const AFX_MSGMAP* first, UINT nMessage, UINT nCode, UINT nID)
+// Out of line: the cached answer is the common way and stays short.
+[[gnu::noinline]] const AFX_MSGMAP_ENTRY* SearchMaps(const AFX_MSGMAP* first, UINT nMessage, UINT nCode, UINT nID)
 {
     for (const AFX_MSGMAP* map = first; map; map = map->pfnGetBaseMap()) {
         for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->nSig != AfxSig_end; ++e) {
