@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/base/Runtime.h"
@@ -545,7 +546,9 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     const SCurrentMsg saved = t_current;
     t_current = SCurrentMsg{hwnd, message, wParam, lParam};
-    QRegion before;
+    // Only a paint keeps the area it was to paint (no region made for the
+    // thousands of other messages).
+    std::optional<QRegion> before;
     bool eraseBefore = false;
     const bool paint = message == WM_PAINT;
     if (paint) {
@@ -560,7 +563,7 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (CWnd* w = FromHandlePermanent(hwnd)) {
             SWndState& st = w->State();
             if (!st.painting) {
-                st.update -= before;
+                st.update -= *before;
                 st.ncPaintPending = false;
                 if (st.update.isEmpty())
                     st.erasePending = false;
@@ -569,7 +572,7 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             // Painted without clipping its children, it drew over them: a
             // child that painted before it (UpdateWindow) paints again.
             if (!(st.style & WS_CLIPCHILDREN))
-                InvalidateChildrenUnder(w, before, eraseBefore);
+                InvalidateChildrenUnder(w, *before, eraseBefore);
         }
     }
     t_current = saved;
