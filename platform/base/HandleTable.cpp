@@ -2,6 +2,27 @@
 
 #include "platform/base/MessageQueue.h"
 
+namespace {
+
+// A thread's recent answers, by handle. A slot counts only while the table's
+// epoch is the one it was filled at: no window removed or retargeted since,
+// and handles are never reused, so its answer still holds.
+struct SPeekSlot {
+    std::uintptr_t handle = 0;
+    std::uint64_t epoch = 0;
+    IMessageTarget* target = nullptr;
+    const CMessageQueue* owner = nullptr;
+};
+constexpr std::size_t kPeekSlots = 256;
+thread_local SPeekSlot t_peek[kPeekSlots];
+
+SPeekSlot& PeekSlot(std::uintptr_t handle)
+{
+    return t_peek[(handle >> 2) % kPeekSlots];
+}
+
+}  // namespace
+
 CHandleTable& CHandleTable::Instance()
 {
     // Never destroyed: threads may still post while the process ends.
@@ -16,7 +37,11 @@ HWND CHandleTable::AddWindow(IMessageTarget* target, std::shared_ptr<CMessageQue
     std::unique_lock lock(m_mutex);
     // Handles are never reused, so a stale handle can never reach a new window.
     m_nextWindow += 4;
+    const CMessageQueue* ownerQueue = owner.get();
     m_windows[m_nextWindow] = Entry{target, std::move(owner)};
+    // The creating thread asks about its window next (is it still there
+    // after each message of its creation): it has the answer already.
+    PeekSlot(m_nextWindow) = SPeekSlot{m_nextWindow, m_epoch.load(std::memory_order_relaxed), target, ownerQueue};
     return reinterpret_cast<HWND>(m_nextWindow);
 }
 
@@ -28,6 +53,7 @@ BOOL CHandleTable::RemoveWindow(HWND hwnd)
         return FALSE;
     const std::shared_ptr<CMessageQueue> owner = it->second.owner;
     m_windows.erase(it);
+    m_epoch.fetch_add(1, std::memory_order_release);
     owner->RemoveWindow(hwnd);
     return TRUE;
 }
@@ -42,6 +68,33 @@ BOOL CHandleTable::Lookup(HWND hwnd, Entry& entry)
     return TRUE;
 }
 
+BOOL CHandleTable::Peek(HWND hwnd, IMessageTarget*& target, const CMessageQueue*& owner)
+{
+    const auto handle = reinterpret_cast<std::uintptr_t>(hwnd);
+    const SPeekSlot& slot = PeekSlot(handle);
+    if (slot.handle == handle && slot.epoch == m_epoch.load(std::memory_order_acquire)) {
+        target = slot.target;
+        owner = slot.owner;
+        return TRUE;
+    }
+    return PeekInTable(handle, target, owner);
+}
+
+BOOL CHandleTable::PeekInTable(std::uintptr_t handle, IMessageTarget*& target, const CMessageQueue*& owner)
+{
+    std::shared_lock lock(m_mutex);
+    const auto it = m_windows.find(handle);
+    if (it == m_windows.end())
+        return FALSE;
+    // Read under the lock: every change that moves the epoch holds it
+    // exclusively, so this epoch and this entry go together.
+    SPeekSlot& slot = PeekSlot(handle);
+    slot = SPeekSlot{handle, m_epoch.load(std::memory_order_relaxed), it->second.target, it->second.owner.get()};
+    target = slot.target;
+    owner = slot.owner;
+    return TRUE;
+}
+
 BOOL CHandleTable::SetTarget(HWND hwnd, IMessageTarget* target)
 {
     std::unique_lock lock(m_mutex);
@@ -49,6 +102,7 @@ BOOL CHandleTable::SetTarget(HWND hwnd, IMessageTarget* target)
     if (it == m_windows.end())
         return FALSE;
     it->second.target = target;
+    m_epoch.fetch_add(1, std::memory_order_release);
     return TRUE;
 }
 

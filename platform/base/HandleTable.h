@@ -4,6 +4,7 @@
 // (id -> owning queue). Lock order: this table, then a queue; the thread and
 // timer maps are leaves.
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -27,6 +28,11 @@ public:
     HWND AddWindow(IMessageTarget* target, std::shared_ptr<CMessageQueue> owner);
     BOOL RemoveWindow(HWND hwnd);
     BOOL Lookup(HWND hwnd, Entry& entry);
+    // The window's target and owner without taking a share of the owner:
+    // the owner only to compare with the caller's own queue, the target only
+    // to call on its owner's thread. Answered from a small cache of the
+    // calling thread's while no window has been removed or retargeted since.
+    BOOL Peek(HWND hwnd, IMessageTarget*& target, const CMessageQueue*& owner);
     BOOL SetTarget(HWND hwnd, IMessageTarget* target);
     // Queues on the owner under the table lock, so a window destroyed
     // meanwhile never receives it. FALSE when the window or thread is gone.
@@ -49,10 +55,17 @@ public:
     std::shared_ptr<CMessageQueue> TimerOwner(UINT_PTR id);
 
 private:
-    CHandleTable() = default;
+    // Room for the windows of a few pages from the start: no rehashing
+    // while an editor builds them.
+    CHandleTable() { m_windows.reserve(1024); }
+    // Peek's answer from the table, kept in the calling thread's cache.
+    [[gnu::noinline]] BOOL PeekInTable(std::uintptr_t handle, IMessageTarget*& target, const CMessageQueue*& owner);
 
     std::shared_mutex m_mutex;
     std::unordered_map<std::uintptr_t, Entry> m_windows;
+    // Changed (under the lock) whenever an entry is removed or retargeted:
+    // what a thread's cache holds from before is stale then.
+    std::atomic<std::uint64_t> m_epoch{1};
     std::uintptr_t m_nextWindow = 0x10000;
 
     std::mutex m_threadsMutex;

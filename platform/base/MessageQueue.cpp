@@ -47,12 +47,18 @@ CMessageQueue::~CMessageQueue()
 
 std::shared_ptr<CMessageQueue> CMessageQueue::Current()
 {
+    CurrentRef();
+    return t_current.queue;
+}
+
+CMessageQueue& CMessageQueue::CurrentRef()
+{
     if (!t_current.queue) {
         auto queue = std::make_shared<CMessageQueue>(CHandleTable::Instance().NewThreadId());
         CHandleTable::Instance().RegisterThread(queue);
         t_current.queue = std::move(queue);
     }
-    return t_current.queue;
+    return *t_current.queue;
 }
 
 bool CMessageQueue::HasCurrent()

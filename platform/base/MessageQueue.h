@@ -29,6 +29,8 @@ public:
 
     // The calling thread's queue, made on first use.
     static std::shared_ptr<CMessageQueue> Current();
+    // The same without taking a share of it: lives as long as the thread.
+    static CMessageQueue& CurrentRef();
     // TRUE when the calling thread has a queue already (Current makes one).
     static bool HasCurrent();
     // The queue of a live thread, or null.

@@ -9,7 +9,7 @@
 
 DWORD GetCurrentThreadId()
 {
-    return CMessageQueue::Current()->ThreadId();
+    return CMessageQueue::CurrentRef().ThreadId();
 }
 
 void SetPreciseTimedWaits()
@@ -35,14 +35,16 @@ BOOL SetWindowHandleTarget(HWND hwnd, IMessageTarget* target)
 
 IMessageTarget* GetWindowHandleTarget(HWND hwnd)
 {
-    CHandleTable::Entry entry;
-    return CHandleTable::Instance().Lookup(hwnd, entry) ? entry.target : nullptr;
+    IMessageTarget* target = nullptr;
+    const CMessageQueue* owner = nullptr;
+    return CHandleTable::Instance().Peek(hwnd, target, owner) ? target : nullptr;
 }
 
 BOOL IsWindow(HWND hwnd)
 {
-    CHandleTable::Entry entry;
-    return hwnd && CHandleTable::Instance().Lookup(hwnd, entry) ? TRUE : FALSE;
+    IMessageTarget* target = nullptr;
+    const CMessageQueue* owner = nullptr;
+    return hwnd && CHandleTable::Instance().Peek(hwnd, target, owner) ? TRUE : FALSE;
 }
 
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
@@ -103,8 +105,19 @@ BOOL PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (!hwnd)
+        return 0;
+    {
+        // A window of this thread's: a call, with no share of any queue taken.
+        IMessageTarget* target = nullptr;
+        const CMessageQueue* owner = nullptr;
+        if (!CHandleTable::Instance().Peek(hwnd, target, owner))
+            return 0;
+        if (owner == &CMessageQueue::CurrentRef())
+            return target ? target->OnMessage(hwnd, message, wParam, lParam) : 0;
+    }
     CHandleTable::Entry entry;
-    if (!hwnd || !CHandleTable::Instance().Lookup(hwnd, entry))
+    if (!CHandleTable::Instance().Lookup(hwnd, entry))
         return 0;
     const auto me = CMessageQueue::Current();
     if (entry.owner == me)
@@ -160,10 +173,11 @@ LRESULT DispatchMessage(const MSG* msg)
     }
     if (!msg->hwnd)
         return 0;
-    CHandleTable::Entry entry;
-    if (!CHandleTable::Instance().Lookup(msg->hwnd, entry) || entry.owner != queue || !entry.target)
+    IMessageTarget* target = nullptr;
+    const CMessageQueue* owner = nullptr;
+    if (!CHandleTable::Instance().Peek(msg->hwnd, target, owner) || owner != queue.get() || !target)
         return 0;
-    const LRESULT result = entry.target->OnMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    const LRESULT result = target->OnMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     if (msg->message == WM_TIMER)
         queue->EndTick();
     return result;

@@ -1,10 +1,12 @@
 #include "platform/ui/Wnd.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/base/Runtime.h"
@@ -137,6 +139,19 @@ std::vector<CWnd*>& SiblingList(CWnd* w)
     return CUiThread::Current().topLevels;
 }
 
+// Puts now in from's place in a list that holds from once at most; at
+// hint first (where the caller found it), else wherever it is.
+void ReplaceOnce(std::vector<CWnd*>& list, const CWnd* from, CWnd* now, std::size_t hint = SIZE_MAX)
+{
+    if (hint < list.size() && list[hint] == from) {
+        list[hint] = now;
+        return;
+    }
+    const auto it = std::find(list.begin(), list.end(), from);
+    if (it != list.end())
+        *it = now;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- object
@@ -163,7 +178,8 @@ CWnd* CWnd::FromHandlePermanent(HWND hWnd)
 {
     if (!hWnd)
         return nullptr;
-    return dynamic_cast<CWnd*>(GetWindowHandleTarget(hWnd));
+    IMessageTarget* target = GetWindowHandleTarget(hWnd);
+    return target ? target->AsWindow() : nullptr;
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd)
@@ -397,6 +413,11 @@ HWND CWnd::Detach()
 
 BOOL CWnd::SubclassWindow(HWND hWnd)
 {
+    return SubclassWindowAt(hWnd, SIZE_MAX);
+}
+
+BOOL CWnd::SubclassWindowAt(HWND hWnd, std::size_t siblingIndex)
+{
     if (m_hWnd || !hWnd)
         return FALSE;
     CWnd* old = FromHandlePermanent(hWnd);
@@ -406,13 +427,15 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
     std::swap(m_pState, old->m_pState);
     *old->m_pState = SWndState{};
     SWndState& st = *m_pState;
-    std::replace(SiblingList(this).begin(), SiblingList(this).end(), old, this);
+    // A window is in its sibling list once: a page binding its controls one
+    // by one finds each where the caller did, not by a walk over hundreds.
+    ReplaceOnce(SiblingList(this), old, this, siblingIndex);
     for (CWnd* c : st.children)
         c->State().parent = this;
     for (CWnd* o : st.owned)
         o->State().owner = this;
     if (st.owner)
-        std::replace(st.owner->State().owned.begin(), st.owner->State().owned.end(), old, this);
+        ReplaceOnce(st.owner->State().owned, old, this);
     m_hWnd = hWnd;
     old->m_hWnd = nullptr;
     SetWindowHandleTarget(hWnd, this);
@@ -425,10 +448,15 @@ BOOL CWnd::SubclassWindow(HWND hWnd)
 
 BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent)
 {
-    if (!pParent)
+    if (!pParent || !pParent->m_hWnd)
         return FALSE;
-    CWnd* item = pParent->GetDlgItem(static_cast<int>(nID));
-    return item ? SubclassWindow(item->m_hWnd) : FALSE;
+    // GetDlgItem's search, keeping where the item is.
+    const std::vector<CWnd*>& kids = pParent->m_pState->children;
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        if (static_cast<int>(kids[i]->m_pState->id) == static_cast<int>(nID))
+            return SubclassWindowAt(kids[i]->m_hWnd, i);
+    }
+    return FALSE;
 }
 
 HWND CWnd::UnsubclassWindow()
@@ -442,13 +470,13 @@ HWND CWnd::UnsubclassWindow()
     std::swap(m_pState, plain->m_pState);
     *m_pState = SWndState{};
     SWndState& st = plain->State();
-    std::replace(SiblingList(plain).begin(), SiblingList(plain).end(), this, plain);
+    ReplaceOnce(SiblingList(plain), this, plain);
     for (CWnd* c : st.children)
         c->State().parent = plain;
     for (CWnd* o : st.owned)
         o->State().owner = plain;
     if (st.owner)
-        std::replace(st.owner->State().owned.begin(), st.owner->State().owned.end(), this, plain);
+        ReplaceOnce(st.owner->State().owned, this, plain);
     plain->m_hWnd = h;
     m_hWnd = nullptr;
     SetWindowHandleTarget(h, plain);
@@ -518,7 +546,9 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
     const SCurrentMsg saved = t_current;
     t_current = SCurrentMsg{hwnd, message, wParam, lParam};
-    QRegion before;
+    // Only a paint keeps the area it was to paint (no region made for the
+    // thousands of other messages).
+    std::optional<QRegion> before;
     bool eraseBefore = false;
     const bool paint = message == WM_PAINT;
     if (paint) {
@@ -533,7 +563,7 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         if (CWnd* w = FromHandlePermanent(hwnd)) {
             SWndState& st = w->State();
             if (!st.painting) {
-                st.update -= before;
+                st.update -= *before;
                 st.ncPaintPending = false;
                 if (st.update.isEmpty())
                     st.erasePending = false;
@@ -542,7 +572,7 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             // Painted without clipping its children, it drew over them: a
             // child that painted before it (UpdateWindow) paints again.
             if (!(st.style & WS_CLIPCHILDREN))
-                InvalidateChildrenUnder(w, before, eraseBefore);
+                InvalidateChildrenUnder(w, *before, eraseBefore);
         }
     }
     t_current = saved;
@@ -1567,7 +1597,7 @@ void CWnd::ClientToScreen(LPPOINT lpPoint) const
 {
     if (!lpPoint)
         return;
-    const CPoint o = ScreenOrigin(this) + ClientRectInWindow(this).TopLeft();
+    const CPoint o = ClientScreenOrigin(this);
     lpPoint->x += o.x;
     lpPoint->y += o.y;
 }
@@ -1576,15 +1606,18 @@ void CWnd::ClientToScreen(LPRECT lpRect) const
 {
     if (!lpRect)
         return;
-    ClientToScreen(reinterpret_cast<LPPOINT>(&lpRect->left));
-    ClientToScreen(reinterpret_cast<LPPOINT>(&lpRect->right));
+    const CPoint o = ClientScreenOrigin(this);
+    lpRect->left += o.x;
+    lpRect->top += o.y;
+    lpRect->right += o.x;
+    lpRect->bottom += o.y;
 }
 
 void CWnd::ScreenToClient(LPPOINT lpPoint) const
 {
     if (!lpPoint)
         return;
-    const CPoint o = ScreenOrigin(this) + ClientRectInWindow(this).TopLeft();
+    const CPoint o = ClientScreenOrigin(this);
     lpPoint->x -= o.x;
     lpPoint->y -= o.y;
 }
@@ -1593,16 +1626,25 @@ void CWnd::ScreenToClient(LPRECT lpRect) const
 {
     if (!lpRect)
         return;
-    ScreenToClient(reinterpret_cast<LPPOINT>(&lpRect->left));
-    ScreenToClient(reinterpret_cast<LPPOINT>(&lpRect->right));
+    const CPoint o = ClientScreenOrigin(this);
+    lpRect->left -= o.x;
+    lpRect->top -= o.y;
+    lpRect->right -= o.x;
+    lpRect->bottom -= o.y;
 }
 
 void CWnd::MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const
 {
-    for (UINT i = 0; lpPoint && i < nCount; ++i) {
-        ClientToScreen(&lpPoint[i]);
-        if (pwndTo)
-            pwndTo->ScreenToClient(&lpPoint[i]);
+    if (!lpPoint || nCount == 0)
+        return;
+    // One shift for all the points: from this client area to the screen,
+    // then to pwndTo's.
+    CPoint shift = ClientScreenOrigin(this);
+    if (pwndTo)
+        shift -= ClientScreenOrigin(pwndTo);
+    for (UINT i = 0; i < nCount; ++i) {
+        lpPoint[i].x += shift.x;
+        lpPoint[i].y += shift.y;
     }
 }
 

@@ -12,6 +12,7 @@
 // SetWindowText, EnableWindow, SetWindowPos) become sends when made from
 // another thread, and InvalidateRect a post, so window data stays on the
 // window's thread.
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -340,6 +341,7 @@ public:
 
     // IMessageTarget: the runtime's entry to this window.
     LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    CWnd* AsWindow() override { return this; }
 
     // For the layer: the window's state, never null while the object lives.
     SWndState& State() const { return *m_pState; }
@@ -352,6 +354,8 @@ protected:
 
 private:
     explicit CWnd(HWND placeholder);  // the z-order places
+    // SubclassWindow of a window found at siblingIndex in its parent's list.
+    BOOL SubclassWindowAt(HWND hWnd, std::size_t siblingIndex);
     std::unique_ptr<SWndState> m_pState;
     bool m_placeholder = false;
 };

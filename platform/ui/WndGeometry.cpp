@@ -19,6 +19,11 @@ QRect ToQ(const CRect& r)
 
 CRect NcInsets(DWORD style, DWORD exStyle, bool topLevel)
 {
+    // Most windows (a page's controls) have no frame at all.
+    constexpr DWORD kFrameStyles = WS_THICKFRAME | WS_DLGFRAME | WS_BORDER | WS_VSCROLL | WS_HSCROLL;
+    constexpr DWORD kFrameExStyles = WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE | WS_EX_STATICEDGE;
+    if (!(style & kFrameStyles) && !(exStyle & kFrameExStyles))
+        return CRect(0, 0, 0, 0);
     int l = 0, t = 0, r = 0, b = 0;
     auto all = [&](int n) {
         l += n;
@@ -79,7 +84,8 @@ CPoint WindowOrigin(const CWnd* w)
     for (const CWnd* c = w; c->State().parent; c = c->State().parent) {
         const CWnd* parent = c->State().parent;
         p += c->State().rect.TopLeft();
-        p += ClientRectInWindow(parent).TopLeft();
+        // The parent's client area starts at its insets' top left.
+        p += NcInsets(parent).TopLeft();
     }
     return p;
 }
@@ -97,7 +103,20 @@ CSurface* SurfaceOf(const CWnd* w)
 
 CPoint ScreenOrigin(const CWnd* w)
 {
-    return w->GetTopLevelParent()->State().rect.TopLeft() + WindowOrigin(w);
+    // One walk up: the window's place on its top-level window's surface and
+    // that window's place on the screen.
+    CPoint p(0, 0);
+    const CWnd* c = w;
+    for (; c->State().parent; c = c->State().parent) {
+        p += c->State().rect.TopLeft();
+        p += NcInsets(c->State().parent).TopLeft();
+    }
+    return c->State().rect.TopLeft() + p;
+}
+
+CPoint ClientScreenOrigin(const CWnd* w)
+{
+    return ScreenOrigin(w) + NcInsets(w).TopLeft();
 }
 
 bool IsVisibleDeep(const CWnd* w)
@@ -167,13 +186,33 @@ QRegion VisibleRegion(const CWnd* w, bool client, bool clipChildren)
 
 namespace {
 
-// The visible children under rgn (w's client coordinates) invalidated in
-// their part of it; all FALSE: only the see-through ones.
-void InvalidateChildrenIn(CWnd* w, const QRegion& rgn, bool erase, bool all, int childMode)
+// Adds area to the update region; nothing to do when a single rectangle
+// there holds it already (a window shown and not yet painted holds all of
+// itself), so the layout and filling of a page do not grow regions.
+void AddToUpdate(SWndState& st, const QRect& area)
+{
+    if (st.update.rectCount() == 1 && st.update.boundingRect().contains(area))
+        return;
+    st.update += area;
+}
+
+// The offset of a child's client area in its parent's client area.
+CPoint ClientOffsetInParent(const CWnd* c)
+{
+    return c->State().rect.TopLeft() + NcInsets(c).TopLeft();
+}
+
+void InvalidateClientRect(CWnd* w, const QRect& areaIn, bool erase, int childMode, bool fromParent);
+
+// The visible children under the area (w's client coordinates: rgn, or
+// when null the rectangle bounds) invalidated in their part of it; all
+// FALSE: only the see-through ones.
+void InvalidateChildrenIn(CWnd* w, const QRegion* rgn, const QRect& bounds, bool erase, bool all, int childMode)
 {
     // A page holds a few hundred children and a field's change invalidates
     // a small area: the ones clear of its bounds are passed over cheaply.
-    const QRect bounds = rgn.boundingRect();
+    // Under a rectangle each child's part is a rectangle too: no region is
+    // made for it.
     for (CWnd* c : w->State().children) {
         SWndState& cs2 = c->State();
         if (!(cs2.style & WS_VISIBLE))
@@ -183,21 +222,68 @@ void InvalidateChildrenIn(CWnd* w, const QRegion& rgn, bool erase, bool all, int
         const QRect childRect(cs2.rect.left, cs2.rect.top, cs2.rect.Width(), cs2.rect.Height());
         if (!bounds.intersects(childRect))
             continue;
-        const CPoint off = cs2.rect.TopLeft() + ClientRectInWindow(c).TopLeft();
-        const QRegion part = rgn & QRegion(childRect);
-        if (part.isEmpty())
-            continue;
+        QRect partRect;
+        QRegion part;
+        if (!rgn) {
+            partRect = bounds & childRect;
+            if (partRect.isEmpty())
+                continue;
+        } else {
+            part = *rgn & QRegion(childRect);
+            if (part.isEmpty())
+                continue;
+        }
         // The frame of a child under the area is drawn again too.
         if (!NcInsets(c).IsRectNull())
             cs2.ncPaintPending = true;
-        InvalidateClient(c, part.translated(-off.x, -off.y), erase, childMode, true);
+        const CPoint off = ClientOffsetInParent(c);
+        if (!rgn)
+            InvalidateClientRect(c, partRect.translated(-off.x, -off.y), erase, childMode, true);
+        else
+            InvalidateClient(c, part.translated(-off.x, -off.y), erase, childMode, true);
     }
+}
+
+void InvalidateChildrenIn(CWnd* w, const QRegion& rgn, bool erase, bool all, int childMode)
+{
+    if (rgn.rectCount() <= 1)
+        InvalidateChildrenIn(w, nullptr, rgn.boundingRect(), erase, all, childMode);
+    else
+        InvalidateChildrenIn(w, &rgn, rgn.boundingRect(), erase, all, childMode);
+}
+
+// InvalidateClient of a rectangle.
+void InvalidateClientRect(CWnd* w, const QRect& areaIn, bool erase, int childMode, bool fromParent)
+{
+    SWndState& st = w->State();
+    if (!w->m_hWnd || !IsVisibleDeep(w) || st.redrawOff)
+        return;
+    const CSize cs = ClientSize(w);
+    const QRect area = areaIn & QRect(0, 0, cs.cx, cs.cy);
+    const bool empty = area.isEmpty();
+    if (!empty) {
+        AddToUpdate(st, area);
+        if (erase)
+            st.erasePending = true;
+        CUiThread::Current().MarkPaintPending();
+    }
+    if (!fromParent && (st.exStyle & WS_EX_TRANSPARENT) && st.parent && !empty) {
+        const CPoint off = ClientOffsetInParent(w);
+        InvalidateClientRect(st.parent, area.translated(off.x, off.y), true, kChildrenDefault, false);
+        return;
+    }
+    if (childMode == kChildrenNone || empty)
+        return;
+    const bool all = childMode == kChildrenAll || !(st.style & WS_CLIPCHILDREN);
+    InvalidateChildrenIn(w, nullptr, area, erase, all, childMode == kChildrenAll ? kChildrenAll : kChildrenDefault);
 }
 
 }  // namespace
 
 void InvalidateClient(CWnd* w, const QRegion& rgnIn, bool erase, int childMode, bool fromParent)
 {
+    if (rgnIn.rectCount() <= 1)
+        return InvalidateClientRect(w, rgnIn.boundingRect(), erase, childMode, fromParent);
     SWndState& st = w->State();
     if (!w->m_hWnd || !IsVisibleDeep(w) || st.redrawOff)
         return;
@@ -212,7 +298,7 @@ void InvalidateClient(CWnd* w, const QRegion& rgnIn, bool erase, int childMode, 
     // A see-through child shows its parent: the parent paints that area
     // first (it invalidates this child again in passing).
     if (!fromParent && (st.exStyle & WS_EX_TRANSPARENT) && st.parent && !rgn.isEmpty()) {
-        const CPoint off = st.rect.TopLeft() + ClientRectInWindow(w).TopLeft();
+        const CPoint off = ClientOffsetInParent(w);
         InvalidateClient(st.parent, rgn.translated(off.x, off.y), true, kChildrenDefault, false);
         return;
     }
@@ -285,7 +371,7 @@ void InvalidateAll(CWnd* w)
     if (!NcInsets(w).IsRectNull())
         st.ncPaintPending = true;
     const CSize cs = ClientSize(w);
-    InvalidateClient(w, QRegion(0, 0, cs.cx, cs.cy), true, kChildrenAll, true);
+    InvalidateClientRect(w, QRect(0, 0, cs.cx, cs.cy), true, kChildrenAll, true);
     if (st.ncPaintPending)
         CUiThread::Current().MarkPaintPending();
 }

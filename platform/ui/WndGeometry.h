@@ -23,6 +23,7 @@ CSize WindowSize(const CWnd* w);
 CSize ClientSize(const CWnd* w);
 CSurface* SurfaceOf(const CWnd* w);
 CPoint ScreenOrigin(const CWnd* w);  // window's top-left on the screen
+CPoint ClientScreenOrigin(const CWnd* w);  // client area's top-left on the screen
 bool IsVisibleDeep(const CWnd* w);
 bool IsEnabledDeep(const CWnd* w);
 

@@ -141,6 +141,10 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
         }
         return;
     }
+    // Nothing of a hidden window is drawn (showing it paints it whole): no
+    // region is made for it. Pages filled before they show pass here often.
+    if (!IsVisibleDeep(this) || m_pState->redrawOff)
+        return;
     InvalidateClient(this, ClientRegion(this, lpRect), bErase != FALSE, kChildrenDefault);
 }
 

@@ -1280,3 +1280,111 @@ TEST(RuntimeTest, TraceIsOffUnlessRouted)
     unlink(path);
     EXPECT_EQ(std::string(buf, n), "ping: no address\nping: address too long\n");
 }
+
+// ---- handles ----
+
+// What a handle leads to is answered from the asking thread's recent
+// answers: they must follow every retarget and removal, on that thread and
+// on any other, however many windows share the answers' slots.
+TEST(RuntimeTest, AHandleLeadsToItsCurrentTargetOnEveryThreadAfterRetargetsAndRemovals)
+{
+    CWatchdog guard("handle answers");
+    DrainQueue();
+    constexpr int kCount = 700;  // more windows than a thread keeps answers for
+    std::vector<CRecorder> first(kCount), second(kCount);
+    std::vector<HWND> handles;
+    for (int i = 0; i < kCount; ++i)
+        handles.push_back(CreateWindowHandle(&first[static_cast<size_t>(i)]));
+
+    // A second thread asks in steps the test sets, so each of its answers
+    // comes after a known change.
+    constexpr int kSteps = 4;
+    std::mutex m;
+    std::condition_variable cv;
+    int step = 0, done = 0;
+    std::vector<std::vector<IMessageTarget*>> seen(kSteps);
+    std::thread other([&] {
+        for (int s = 1; s <= kSteps; ++s) {
+            {
+                std::unique_lock lock(m);
+                cv.wait(lock, [&] { return step >= s; });
+            }
+            // Down, then up: the answers kept from the last step's upward
+            // pass come first.
+            auto& out = seen[static_cast<size_t>(s - 1)];
+            out.assign(handles.size() * 2, nullptr);
+            for (size_t i = handles.size(); i-- > 0;)
+                out[i] = IsWindow(handles[i]) ? GetWindowHandleTarget(handles[i]) : nullptr;
+            for (size_t i = 0; i < handles.size(); ++i)
+                out[handles.size() + i] = IsWindow(handles[i]) ? GetWindowHandleTarget(handles[i]) : nullptr;
+            {
+                std::lock_guard lock(m);
+                done = s;
+            }
+            cv.notify_all();
+        }
+    });
+    const auto runStep = [&](int s) {
+        {
+            std::lock_guard lock(m);
+            step = s;
+        }
+        cv.notify_all();
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return done >= s; });
+    };
+    // Asks on this thread down, then up (the answers kept from the last
+    // step's upward pass come first, and the upward pass meets the ones the
+    // downward pass kept), then on the other thread the same way; every
+    // window gets two sends.
+    const auto expectAll = [&](int s, const char* when, const std::function<IMessageTarget*(int)>& want) {
+        for (int round = 0; round < 2; ++round) {
+            for (int n = 0; n < kCount; ++n) {
+                const int i = round == 0 ? kCount - 1 - n : n;
+                const HWND h = handles[static_cast<size_t>(i)];
+                IMessageTarget* const w = want(i);
+                ASSERT_EQ(IsWindow(h) != FALSE, w != nullptr) << when << " window " << i;
+                ASSERT_EQ(GetWindowHandleTarget(h), w) << when << " window " << i;
+                ASSERT_EQ(SendMessage(h, WM_USER + 7, 0, 0), 0);
+            }
+        }
+        runStep(s);
+        for (int i = 0; i < 2 * kCount; ++i)
+            EXPECT_EQ(seen[static_cast<size_t>(s - 1)][static_cast<size_t>(i)], want(i % kCount))
+                << when << ", other thread, window " << i % kCount;
+    };
+
+    const auto created = [&](int i) -> IMessageTarget* { return &first[static_cast<size_t>(i)]; };
+    expectAll(1, "created", created);
+    // Every third window goes to another target, then every fifth goes away.
+    for (int i = 0; i < kCount; i += 3)
+        ASSERT_TRUE(SetWindowHandleTarget(handles[static_cast<size_t>(i)], &second[static_cast<size_t>(i)]));
+    const auto retargeted = [&](int i) -> IMessageTarget* {
+        return i % 3 == 0 ? &second[static_cast<size_t>(i)] : &first[static_cast<size_t>(i)];
+    };
+    expectAll(2, "retargeted", retargeted);
+    for (int i = 0; i < kCount; i += 5)
+        ASSERT_TRUE(DestroyWindowHandle(handles[static_cast<size_t>(i)]));
+    const auto removed = [&](int i) { return i % 5 == 0 ? nullptr : retargeted(i); };
+    expectAll(3, "removed", removed);
+    // A new window never takes an old handle, so nothing stale comes back
+    // for it.
+    const HWND fresh = CreateWindowHandle(&first[0]);
+    for (HWND h : handles)
+        EXPECT_NE(h, fresh);
+    expectAll(4, "again", removed);
+    other.join();
+    // The sends reached the targets of their time only.
+    for (int i = 0; i < kCount; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const size_t toFirst = 2 + (i % 3 == 0 ? 0 : 2) + (i % 5 == 0 ? 0 : (i % 3 == 0 ? 0 : 4));
+        const size_t toSecond = i % 3 == 0 ? 2 + (i % 5 == 0 ? 0 : 4) : 0;
+        EXPECT_EQ(first[k].Got().size(), toFirst) << i;
+        EXPECT_EQ(second[k].Got().size(), toSecond) << i;
+    }
+    DestroyWindowHandle(fresh);
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 5 != 0)
+            DestroyWindowHandle(handles[static_cast<size_t>(i)]);
+    }
+}

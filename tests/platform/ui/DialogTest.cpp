@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/ui/AfxMessageBox.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Static.h"
 #include "platform/ui/WinApp.h"
+#include "platform/ui/WndState.h"
 #include "support/UiHarness.h"
 #include "TestWnd.h"
 
@@ -593,4 +596,66 @@ TEST_F(CUiDialogTest, ADialogOpensWhereItsTemplateAndItsOwnerPutIt)
     }
     AfxRegisterDialogTemplate(kPlacedId, nullptr);
     owner.DestroyWindow();
+}
+
+namespace {
+
+// Binds its controls out of template order, the way a page's data
+// exchange lists them.
+class CBindingDialog : public CDialog {
+public:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Control(pDX, 63, m_third);
+        DDX_Control(pDX, 61, m_first);
+        DDX_Control(pDX, 62, m_second);
+    }
+    CStatic m_first, m_second, m_third;
+};
+
+}  // namespace
+
+TEST_F(CUiDialogTest, BindingControlsKeepsTheirPlacesAndADuplicateIdBindsTheFirst)
+{
+    SDialogTemplate t = MakeTemplate("Arial", 9, 120, 80, kPopup);
+    t.Add("Static", "one", 61, 5, 5, 40, 10, WS_VISIBLE)
+        .Add("Static", "twin a", 60, 5, 20, 40, 10, WS_VISIBLE)
+        .Add("Static", "two", 62, 5, 35, 40, 10, WS_VISIBLE)
+        .Add("Static", "twin b", 60, 60, 20, 40, 10, WS_VISIBLE)
+        .Add("Static", "three", 63, 5, 50, 40, 10, WS_VISIBLE);
+    CBindingDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&t));
+    const auto names = [&dlg] {
+        std::vector<std::string> out;
+        for (CWnd* c : dlg.State().children) {
+            CString s;
+            c->GetWindowText(s);
+            out.emplace_back(s.GetString());
+        }
+        return out;
+    };
+    EXPECT_THAT(names(), ElementsAre("one", "twin a", "two", "twin b", "three"));
+    EXPECT_EQ(dlg.GetDlgItem(61), &dlg.m_first);
+    EXPECT_EQ(dlg.GetDlgItem(62), &dlg.m_second);
+    EXPECT_EQ(dlg.GetDlgItem(63), &dlg.m_third);
+    EXPECT_EQ(CWnd::FromHandlePermanent(dlg.m_third.m_hWnd), &dlg.m_third);
+
+    CStatic twin;
+    ASSERT_TRUE(twin.SubclassDlgItem(60, &dlg));
+    CString text;
+    twin.GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), "twin a") << "the first of two windows with one id";
+    EXPECT_EQ(dlg.State().children[1], &twin);
+    EXPECT_EQ(dlg.GetDlgItem(60), &twin);
+    CStatic none;
+    EXPECT_FALSE(none.SubclassDlgItem(64, &dlg));
+    EXPECT_THAT(names(), ElementsAre("one", "twin a", "two", "twin b", "three"));
+
+    // A window given back goes on with a plain object in the same place.
+    const HWND h = twin.UnsubclassWindow();
+    CWnd* plain = CWnd::FromHandlePermanent(h);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(plain, &twin);
+    EXPECT_EQ(dlg.State().children[1], plain);
+    dlg.DestroyWindow();
 }

@@ -2,8 +2,13 @@
 // see-through children and pixels read back.
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/ClientDC.h"
+#include "platform/gdi/Rgn.h"
+#include "platform/ui/WndState.h"
 #include "support/UiHarness.h"
 #include "TestWnd.h"
 
@@ -300,3 +305,121 @@ TEST_F(CUiPaintTest, CaretBlinksOnTheClockAndStaysOutOfPainting)
 }
 
 }  // namespace
+
+namespace {
+
+// A window tree: a plain top; under it a bordered panel that does not clip
+// its children, holding a see-through label, a plain field and a box that
+// clips its own child; beside it a framed window.
+struct SPaintTree {
+    explicit SPaintTree(Log* log)
+        : top("top", log), panel("panel", log), label("label", log), field("field", log), box("box", log),
+          inBox("inBox", log), framed("framed", log)
+    {
+    }
+    bool Create()
+    {
+        return top.CreateTop(CRect(0, 0, 220, 140)) && panel.CreateChild(&top, CRect(10, 10, 150, 120), 1, WS_BORDER) &&
+               label.CreateChild(&panel, CRect(5, 5, 60, 25), 2, 0, WS_EX_TRANSPARENT) &&
+               field.CreateChild(&panel, CRect(40, 15, 120, 45), 3) &&
+               box.CreateChild(&panel, CRect(10, 60, 130, 100), 4, WS_CLIPCHILDREN) &&
+               inBox.CreateChild(&box, CRect(10, 5, 50, 30), 5) &&
+               framed.CreateChild(&top, CRect(160, 20, 210, 90), 6, 0, WS_EX_CLIENTEDGE);
+    }
+    std::vector<CTestWnd*> All() { return {&top, &panel, &label, &field, &box, &inBox, &framed}; }
+    CTestWnd top, panel, label, field, box, inBox, framed;
+};
+
+QRegion UpdateOf(CWnd& w)
+{
+    CRgn rgn;
+    w.GetUpdateRgn(&rgn);
+    return rgn.Region();
+}
+
+}  // namespace
+
+TEST_F(CUiPaintTest, AnAreaInvalidatedAsOneRegionOrRectByRectMarksTheSameWindows)
+{
+    struct SCase {
+        const char* name;
+        std::vector<CRect> rects;  // in the top window's client area
+        UINT flags;
+    };
+    const SCase cases[] = {
+        {"apart, erased", {CRect(0, 0, 30, 30), CRect(120, 40, 200, 100)}, RDW_INVALIDATE | RDW_ERASE},
+        {"overlapping, all children", {CRect(20, 20, 90, 80), CRect(60, 50, 140, 130)}, RDW_INVALIDATE | RDW_ALLCHILDREN},
+        {"a frame's edge and a clipping box",
+         {CRect(158, 18, 163, 95), CRect(25, 75, 60, 100), CRect(100, 90, 145, 115)},
+         RDW_INVALIDATE | RDW_ERASE},
+        {"the top alone", {CRect(0, 0, 220, 10), CRect(0, 130, 220, 140)}, RDW_INVALIDATE | RDW_NOCHILDREN},
+        {"one past the edge", {CRect(-20, -20, 15, 15), CRect(200, 130, 260, 200)}, RDW_INVALIDATE | RDW_ERASE},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log logA, logB;
+        SPaintTree a(&logA), b(&logB);
+        ASSERT_TRUE(a.Create());
+        ASSERT_TRUE(b.Create());
+        ui.RunUntilIdle();
+        CRgn whole;
+        whole.CreateRectRgn(0, 0, 0, 0);
+        for (const CRect& r : c.rects) {
+            CRgn part;
+            part.CreateRectRgnIndirect(&r);
+            whole.CombineRgn(&whole, &part, RGN_OR);
+        }
+        a.top.RedrawWindow(nullptr, &whole, c.flags);
+        for (const CRect& r : c.rects)
+            b.top.RedrawWindow(&r, nullptr, c.flags);
+        const std::vector<CTestWnd*> wa = a.All(), wb = b.All();
+        int marked = 0;
+        for (size_t i = 0; i < wa.size(); ++i) {
+            SCOPED_TRACE(wa[i]->GetDlgCtrlID());
+            const QRegion ra = UpdateOf(*wa[i]), rb = UpdateOf(*wb[i]);
+            EXPECT_TRUE((ra ^ rb).isEmpty()) << "one region " << ra.boundingRect().x() << "," << ra.boundingRect().y()
+                                             << " rect by rect " << rb.boundingRect().x() << "," << rb.boundingRect().y();
+            EXPECT_EQ(wa[i]->State().erasePending, wb[i]->State().erasePending);
+            EXPECT_EQ(wa[i]->State().ncPaintPending, wb[i]->State().ncPaintPending);
+            marked += ra.isEmpty() ? 0 : 1;
+        }
+        EXPECT_GT(marked, 0);
+        logA.clear();
+        logB.clear();
+        ui.RunUntilIdle();
+        EXPECT_EQ(logA, logB) << "the same windows erase and paint in the same order";
+    }
+}
+
+TEST_F(CUiPaintTest, AHiddenTreeGathersNoUpdateAndShowingItPaintsItWhole)
+{
+    CTestWnd top("top", &log), child("child", &log), grand("grand", &log);
+    ASSERT_TRUE(top.CreateEx(0, nullptr, "top", WS_POPUP, CRect(0, 0, 100, 80), nullptr, 0));
+    ASSERT_TRUE(child.CreateChild(&top, CRect(10, 10, 90, 70), 1, WS_BORDER));
+    ASSERT_TRUE(grand.CreateChild(&child, CRect(5, 5, 40, 30), 2));
+    ui.RunUntilIdle();
+    CRect small(1, 1, 4, 4);
+    grand.InvalidateRect(&small, TRUE);
+    child.Invalidate(TRUE);
+    CRect update;
+    EXPECT_FALSE(grand.GetUpdateRect(&update));
+    EXPECT_FALSE(child.GetUpdateRect(&update));
+    EXPECT_FALSE(child.State().ncPaintPending);
+
+    log.clear();
+    top.ShowWindow(SW_SHOWNA);
+    EXPECT_TRUE(child.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 78, 58)) << "all of the client inside the border";
+    EXPECT_TRUE(child.State().ncPaintPending);
+    // A part of an area already invalid changes nothing, but asks for the
+    // erase that was not asked for yet.
+    grand.ValidateRect(nullptr);
+    grand.InvalidateRect(nullptr, FALSE);
+    EXPECT_FALSE(grand.State().erasePending);
+    grand.InvalidateRect(&small, TRUE);
+    EXPECT_TRUE(grand.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 35, 25));
+    EXPECT_TRUE(grand.State().erasePending);
+    ui.RunUntilIdle();
+    EXPECT_THAT(log, ElementsAre("top:erase", "top:paint", "child:erase", "child:paint", "grand:erase", "grand:paint"));
+}
