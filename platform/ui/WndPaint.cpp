@@ -141,6 +141,10 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
         }
         return;
     }
+    // Nothing under a hidden window is drawn: the pages being built change
+    // thousands of their controls before any shows.
+    if (!IsVisibleDeep(this))
+        return;
     InvalidateClient(this, ClientRegion(this, lpRect), bErase != FALSE, kChildrenDefault);
 }
 
