@@ -12,6 +12,7 @@
 #include "model/SharedTexts.h"
 #include "model/ViewState.h"
 #include "pages/Level_Delay_Dlg.h"
+#include "pages/PageBackground.h"
 #include "pages/PageHost.h"
 #include "pages/SourceMenu.h"
 #include "platform/base/Trace.h"
@@ -238,6 +239,12 @@ void CInPutDlg::OnPaint()
 BOOL CInPutDlg::OnEraseBkgnd(CDC*)
 {
     return TRUE;
+}
+
+BOOL CInPutDlg::BackgroundCoversPage() const
+{
+    const CBitmap& bmp = IsChineseUi() ? m_bmBackgroundCn : m_bmBackgroundEn;
+    return PictureCoversPage(*this, bmp, bmp.GetSize());
 }
 
 LRESULT CInPutDlg::OnHoverNotify(WPARAM, LPARAM)

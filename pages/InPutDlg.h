@@ -41,6 +41,8 @@ constexpr UINT WM_BAND_FIELD_ENTER = 1725;
 class CInPutDlg : public CDialog {
 public:
     enum { IDD = 382 };
+    // Whether its painting covers all of its window (PageBackground.h).
+    BOOL BackgroundCoversPage() const;
     static constexpr int kChannels = 6;
     static constexpr int kBands = 31;
     static constexpr int kSources = 7;  // 0..5, 6 = off

@@ -14,6 +14,7 @@
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
 #include "pages/MasterVolume.h"
+#include "pages/PageBackground.h"
 #include "pages/SystemItemSender.h"
 #include "platform/base/Trace.h"
 #include "platform/gdi/PaintDC.h"
@@ -459,6 +460,13 @@ void CLevel_Delay_Dlg::OnPaint()
 BOOL CLevel_Delay_Dlg::OnEraseBkgnd(CDC*)
 {
     return TRUE;
+}
+
+BOOL CLevel_Delay_Dlg::BackgroundCoversPage() const
+{
+    // OnPaint copies as much of either picture as the English one holds.
+    const CBitmap& bmp = IsChineseUi() ? m_bmBackgroundCn : m_bmBackgroundEn;
+    return m_bmBackgroundEn.GetSafeHandle() && PictureCoversPage(*this, bmp, m_bmBackgroundEn.GetSize());
 }
 
 // ------------------------------------------------------------ master

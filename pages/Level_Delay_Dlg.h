@@ -29,6 +29,8 @@ extern CLevel_Delay_Dlg* g_pLevelDelayPage;
 class CLevel_Delay_Dlg : public CDialog {
 public:
     enum { IDD = 522 };
+    // Whether its painting covers all of its window (PageBackground.h).
+    BOOL BackgroundCoversPage() const;
     enum : UINT {
         kMasterField = 2568, kMasterSpin = 2569, kMasterFader = 2570, kMasterSwitch = 2755,
         kLinkIndicator = 2771,

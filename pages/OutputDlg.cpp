@@ -17,6 +17,7 @@
 #include "model/SpeakerRoles.h"
 #include "model/ViewState.h"
 #include "pages/OutputRoleWidgets.h"
+#include "pages/PageBackground.h"
 #include "platform/gdi/PaintDC.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/DataExchange.h"
@@ -601,6 +602,14 @@ void COutputDlg::OnPaint()
 BOOL COutputDlg::OnEraseBkgnd(CDC*)
 {
     return TRUE;
+}
+
+BOOL COutputDlg::BackgroundCoversPage() const
+{
+    // OnPaint copies the picture over the whole client area.
+    CRect rc;
+    GetClientRect(&rc);
+    return PictureCoversPage(*this, IsChineseUi() ? m_bmBackCn : m_bmBackEn, rc.Size());
 }
 
 void COutputDlg::OnSetFocus(CWnd* pOldWnd)

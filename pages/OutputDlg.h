@@ -42,6 +42,8 @@ struct SBandRow;
 class COutputDlg : public CDialog, public IOutStripOwner {
 public:
     enum { IDD = 136 };
+    // Whether its painting covers all of its window (PageBackground.h).
+    BOOL BackgroundCoversPage() const;
     static constexpr int kStripCount = 8;
     static constexpr int kShownStrips = 6;
     // Rows in this editor's template, and the most any editor's has.

@@ -136,8 +136,35 @@ void CQE305View::OnDestroy()
     CFormView::OnDestroy();
 }
 
+void CQE305View::LeaveOutCoveringPages(CDC* pDC)
+{
+    // A page shown over the tab area that paints all of its window is
+    // painted right after the view (it is invalidated with it): the skin
+    // under it would only be covered, and its tiles there stay packed.
+    if (!pDC || pDC->IsPrinting() || !m_tab.GetSafeHwnd())
+        return;
+    CRect tabArea;
+    m_tab.GetClientRect(&tabArea);
+    m_tab.ClientToScreen(&tabArea);
+    for (int page = 0; page < 3; ++page) {
+        CWnd* w = PageWindow(page);
+        if (!w || !w->IsWindowVisible() || w->GetParent() != &m_tab)
+            continue;
+        const BOOL covers = w == m_pageOutput.get()  ? m_pageOutput->BackgroundCoversPage()
+                            : w == m_pageInput.get() ? m_pageInput->BackgroundCoversPage()
+                                                     : m_pageLevel->BackgroundCoversPage();
+        CRect area;
+        w->GetWindowRect(&area);
+        if (!covers || !area.IntersectRect(area, tabArea))
+            continue;
+        ScreenToClient(&area);
+        pDC->ExcludeClipRect(&area);
+    }
+}
+
 void CQE305View::OnDraw(CDC* pDC)
 {
+    LeaveOutCoveringPages(pDC);
     CBitmap& skin = IsChineseUi() ? m_bmpSkinCn : m_bmpSkinEn;
     // The pages cover most of the skin, which would hold megabytes unpacked.
     // A skin held in tiles unpacks only the tiles the pages leave showing.

@@ -438,6 +438,9 @@ private:
     CInPutDlg* m_pMusicInputPage = nullptr;
     // The form's pages and windows, made once at the initial update.
     void CreatePagesAndWindows();
+    // Takes out of the drawing's clip the pages shown that paint all of
+    // their windows.
+    void LeaveOutCoveringPages(CDC* pDC);
     // The live name's fields and the level lamps, emptied when a link closes.
     void ClearLinkFields();
     CBitButton* PageButton(int page);

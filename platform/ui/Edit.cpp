@@ -379,10 +379,15 @@ int CEdit::LineHeight() const
 
 int CEdit::TextWidth(int from, int to) const
 {
+    return MeasureText(m_text, from, to, GetStyle());
+}
+
+int CEdit::MeasureText(const std::u32string& text, int from, int to, DWORD style) const
+{
     if (to <= from)
         return 0;
-    std::u32string part = m_text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
-    if (GetStyle() & ES_PASSWORD)
+    std::u32string part = text.substr(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    if (style & ES_PASSWORD)
         part.assign(part.size(), U'*');
     const std::string utf8 = Encode(part);
     CDC* dc = const_cast<CEdit*>(this)->GetDC();
@@ -397,6 +402,7 @@ int CEdit::TextWidth(int from, int to) const
 
 int CEdit::LineX(int line) const
 {
+    SettlePlaces();
     constexpr int kMargin = 1;
     CRect rc;
     GetClientRect(&rc);
@@ -440,10 +446,65 @@ int CEdit::VisibleLines() const
     return std::max(1, rc.Height() / LineHeight());
 }
 
+CEdit::SPlace CEdit::PlaceNow() const
+{
+    CRect rc;
+    GetClientRect(&rc);
+    return SPlace{m_text, m_selEnd, rc.Width(), GetStyle(), m_scrollsHeld.size()};
+}
+
+int CEdit::PlaceX(const SPlace& place) const
+{
+    // As LineX and TextWidth work it out for a one-line edit, unscrolled.
+    constexpr int kMargin = 1;
+    const int len = static_cast<int>(place.text.size());
+    const DWORD align = place.style & (ES_CENTER | ES_RIGHT);
+    int x = kMargin;
+    if (align == ES_RIGHT || align == ES_CENTER) {
+        const int w = MeasureText(place.text, 0, len, place.style);
+        x = align == ES_RIGHT ? place.width - kMargin - 1 - w : (place.width - w) / 2;
+    }
+    return std::max(kMargin, x) + MeasureText(place.text, 0, std::min(place.pos, len), place.style);
+}
+
+void CEdit::ScrollTo(const SPlace& place)
+{
+    const int x = PlaceX(place);
+    const int width = std::max(1, place.width - 2);
+    if (x - m_scrollX > width)
+        m_scrollX = x - width + width / 4;
+    else if (x - m_scrollX < 1)
+        m_scrollX = std::max(0, x - 1 - width / 4);
+}
+
+void CEdit::SettlePlaces() const
+{
+    if (m_scrollsHeld.empty() && !m_caretHeld)
+        return;
+    auto* self = const_cast<CEdit*>(this);
+    std::vector<SPlace> scrolls;
+    scrolls.swap(m_scrollsHeld);
+    std::optional<SPlace> caret;
+    caret.swap(m_caretHeld);
+    for (size_t i = 0; i <= scrolls.size(); ++i) {
+        if (caret && caret->scrolls == i && m_hasCaret && m_hWnd)
+            SetCaretPos(CPoint(PlaceX(*caret) - m_scrollX, m_topLine ? -m_topLine * LineHeight() : 0));
+        if (i < scrolls.size())
+            self->ScrollTo(scrolls[i]);
+    }
+}
+
 void CEdit::EnsureCaretVisible()
 {
     if (!m_hWnd)
         return;
+    // However long it stays hidden, it holds a few of them at most.
+    constexpr size_t kMostHeld = 16;
+    if (!Multi() && !IsWindowVisible() && m_scrollsHeld.size() < kMostHeld) {
+        m_scrollsHeld.push_back(PlaceNow());
+        return;
+    }
+    SettlePlaces();
     CRect rc;
     GetClientRect(&rc);
     if (Multi()) {
@@ -475,6 +536,11 @@ void CEdit::UpdateCaret()
 {
     if (!m_hasCaret)
         return;
+    if (!Multi() && !IsWindowVisible()) {
+        m_caretHeld = PlaceNow();
+        return;
+    }
+    m_caretHeld.reset();
     const CPoint p = PosToPoint(m_selEnd);
     SetCaretPos(p);
 }
@@ -508,6 +574,7 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_text = Decode(reinterpret_cast<LPCTSTR>(lParam));
         m_selStart = m_selEnd = 0;
         m_scrollX = 0;
+        m_scrollsHeld.clear();  // what they would have scrolled starts again
         m_topLine = 0;
         m_modified = false;
         const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
@@ -523,6 +590,9 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_SETSEL:
         SetSel(static_cast<int>(wParam), static_cast<int>(lParam));
         return 0;
+    case WM_SETFONT:
+        SettlePlaces();  // measured with the font they were asked under
+        return CWnd::WindowProc(message, wParam, lParam);
     case EM_GETSEL: {
         int a, b;
         GetSel(a, b);
@@ -578,6 +648,7 @@ BOOL CEdit::OnEraseBkgnd(CDC*)
 
 void CEdit::OnPaint()
 {
+    SettlePlaces();  // the caret moves before painting hides it
     PAINTSTRUCT ps{};
     CDC* dc = BeginPaint(&ps);
     if (!dc)
@@ -669,6 +740,7 @@ void CEdit::OnSetFocus(CWnd*)
 
 void CEdit::OnKillFocus(CWnd*)
 {
+    m_caretHeld.reset();
     if (m_hasCaret) {
         // Only the caret this edit made: a WM_SETFOCUS posted to another
         // window may have made the thread's caret since.

@@ -9,7 +9,9 @@
 // the user set the modify flag and send EN_UPDATE, then EN_CHANGE, to the
 // parent; colours come from the parent (WM_CTLCOLOREDIT, or
 // WM_CTLCOLORSTATIC when read-only or disabled).
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ControlDefs.h"
 #include "platform/ui/Wnd.h"
@@ -95,6 +97,27 @@ private:
     void UpdateCaret();
     void UpdateScrollBar();
     int VisibleLines() const;
+
+    // A one-line edit nobody sees measures nothing: measuring its text
+    // loads its font, which a field given the focus on a page not shown yet
+    // need not. What it would have worked out is kept with what it was
+    // worked out from, and worked out when anything reads it (drawing, the
+    // mouse, a caret shown, another font) in the order it was asked for.
+    struct SPlace {
+        std::u32string text;
+        int pos = 0;        // the caret
+        int width = 0;      // of the client area
+        DWORD style = 0;    // alignment and password
+        size_t scrolls = 0; // the scrolls asked for before it
+    };
+    int MeasureText(const std::u32string& text, int from, int to, DWORD style) const;
+    // Where the caret's text position lies in the unscrolled line.
+    int PlaceX(const SPlace& place) const;
+    SPlace PlaceNow() const;
+    void ScrollTo(const SPlace& place);
+    void SettlePlaces() const;
+    mutable std::vector<SPlace> m_scrollsHeld;
+    mutable std::optional<SPlace> m_caretHeld;
 
     std::u32string m_text;
     int m_selStart = 0;  // anchor

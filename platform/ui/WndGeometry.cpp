@@ -147,41 +147,109 @@ QRegion Shape(const CWnd* w)
     return r;
 }
 
+namespace {
+
+// A rectangle's pixels as a region; none for an empty or inverted one.
+QRegion RectRegion(const QRect& r)
+{
+    return r.isEmpty() ? QRegion() : QRegion(r);
+}
+
+// What two rectangles share, empty when either is (no normalising).
+QRect Meet(const QRect& a, const QRect& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return QRect();
+    const int l = std::max(a.left(), b.left());
+    const int t = std::max(a.top(), b.top());
+    const int r = std::min(a.left() + a.width(), b.left() + b.width());
+    const int bt = std::min(a.top() + a.height(), b.top() + b.height());
+    return r > l && bt > t ? QRect(l, t, r - l, bt - t) : QRect();
+}
+
+// The area a window takes at its window origin o (surface coordinates).
+QRect WindowBox(const CWnd* w, const CPoint& o)
+{
+    const CSize s = WindowSize(w);
+    return QRect(o.x, o.y, s.cx, s.cy);
+}
+
+}  // namespace
+
 QRegion VisibleRegion(const CWnd* w, bool client, bool clipChildren)
 {
     if (!IsVisibleDeep(w))
         return QRegion();
-    QRegion r;
+    // Almost every window is a plain rectangle: the area stays one, worked
+    // out from the origins found once on the way up, until a window's own
+    // region or a sibling over it makes it a region.
+    CPoint origin = WindowOrigin(w);
+    QRect box = WindowBox(w, origin);
     if (client) {
         CRect c = ClientRectInWindow(w);
-        c.OffsetRect(WindowOrigin(w));
-        r = QRegion(ToQ(c)) & Shape(w);
-    } else {
-        r = Shape(w);
+        c.OffsetRect(origin);
+        box = Meet(ToQ(c), box);
     }
-    for (const CWnd* c = w; c->State().parent && !r.isEmpty(); c = c->State().parent) {
+    QRegion r;
+    bool rect = true;
+    auto meet = [&](const QRect& area) {
+        if (rect)
+            box = Meet(box, area);
+        else
+            r &= RectRegion(area);
+    };
+    auto asRegion = [&] {
+        if (rect) {
+            r = RectRegion(box);
+            rect = false;
+        }
+    };
+    auto empty = [&] { return rect ? box.isEmpty() : r.isEmpty(); };
+    if (w->State().region) {
+        asRegion();
+        r &= w->State().region->translated(origin.x, origin.y);
+    }
+    for (const CWnd* c = w; c->State().parent && !empty(); c = c->State().parent) {
         const CWnd* parent = c->State().parent;
-        CRect pc = ClientRectInWindow(parent);
-        pc.OffsetRect(WindowOrigin(parent));
-        r &= QRegion(ToQ(pc)) & Shape(parent);
+        const CRect parentClient = ClientRectInWindow(parent);
+        const CPoint parentOrigin = origin - c->State().rect.TopLeft() - parentClient.TopLeft();
+        CRect pc = parentClient;
+        pc.OffsetRect(parentOrigin);
+        meet(ToQ(pc));
+        meet(WindowBox(parent, parentOrigin));
+        if (parent->State().region) {
+            asRegion();
+            r &= parent->State().region->translated(parentOrigin.x, parentOrigin.y);
+        }
         if (c->State().style & WS_CLIPSIBLINGS) {
             const auto& sibs = parent->State().children;
             auto it = std::find(sibs.begin(), sibs.end(), c);
             if (it != sibs.end()) {
-                for (++it; it != sibs.end(); ++it) {
-                    if ((*it)->State().style & WS_VISIBLE)
-                        r -= Shape(*it);
+                const CPoint inParent = parentOrigin + parentClient.TopLeft();
+                for (++it; it != sibs.end() && !empty(); ++it) {
+                    const CWnd* s = *it;
+                    if (!(s->State().style & WS_VISIBLE))
+                        continue;
+                    const CPoint so = inParent + s->State().rect.TopLeft();
+                    const QRect sb = WindowBox(s, so);
+                    if (!Meet(sb, rect ? box : r.boundingRect()).isEmpty()) {
+                        asRegion();
+                        r -= s->State().region ? RectRegion(sb) & s->State().region->translated(so.x, so.y)
+                                               : RectRegion(sb);
+                    }
                 }
             }
         }
+        origin = parentOrigin;
     }
-    if (clipChildren) {
+    if (clipChildren && !empty()) {
+        asRegion();
         for (const CWnd* ch : w->State().children) {
             if ((ch->State().style & WS_VISIBLE) && !(ch->State().exStyle & WS_EX_TRANSPARENT))
                 r -= Shape(ch);
         }
     }
-    return r;
+    return rect ? RectRegion(box) : r;
 }
 
 namespace {

@@ -613,4 +613,65 @@ TEST_F(ViewFormTest, TheSkinShowsAroundThePagesAfterWholeAndPartialRepaints)
     }
 }
 
+// The view's drawing over magenta in a picture of its size: the skin shows
+// around the page shown, and under it only while the page's own picture
+// does not cover all of its window (the page paints every pixel there
+// itself, right after the view).
+TEST_F(ViewFormTest, TheSkinIsLeftOutUnderAShownPageOnlyWhileThePagesPictureCoversIt)
+{
+    Start();
+    ui.RunUntilIdle();
+    QImage skin;
+    ASSERT_TRUE(LoadResourceImage(RT_BITMAP, CQE305View::kSkinBitmap, skin));
+    const COLORREF magenta = RGB(255, 0, 255);
+    CRect client;
+    view->GetClientRect(&client);
+    auto drawn = [&](const CPoint& at) {
+        CClientDC screen(view);
+        CDC mem;
+        CBitmap picture;
+        EXPECT_TRUE(mem.CreateCompatibleDC(&screen));
+        EXPECT_TRUE(picture.CreateCompatibleBitmap(&screen, client.Width(), client.Height()));
+        CBitmap* old = mem.SelectObject(&picture);
+        mem.FillSolidRect(&client, magenta);
+        view->OnDraw(&mem);
+        mem.SelectClipRgn(nullptr);  // what the drawing left out reads back too
+        const COLORREF pixel = mem.GetPixel(at);
+        mem.SelectObject(old);
+        return pixel;
+    };
+    auto skinAt = [&](const CPoint& at) {
+        const QRgb p = skin.pixel(at.x, at.y);
+        return RGB(qRed(p), qGreen(p), qBlue(p));
+    };
+    const struct {
+        int page;
+        CWnd* window;
+    } pages[] = {{0, view->m_pageInput.get()}, {1, view->m_pageOutput.get()}, {2, view->m_pageLevel.get()}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        ASSERT_NE(p.window, nullptr);
+        view->ShowPage(p.page, TRUE);
+        ui.RunUntilIdle();
+        ASSERT_TRUE(p.window->IsWindowVisible());
+        CRect area;
+        p.window->GetWindowRect(&area);
+        view->ScreenToClient(&area);
+        const CPoint inside = area.CenterPoint();
+        const CPoint outside(area.left + 4, area.top - 4);
+        ASSERT_TRUE(client.PtInRect(outside));
+        EXPECT_EQ(drawn(inside), magenta);
+        EXPECT_EQ(drawn(outside), skinAt(outside));
+        // Wider than its picture, the page leaves a strip the view draws.
+        CRect wider;
+        p.window->GetWindowRect(&wider);
+        p.window->GetParent()->ScreenToClient(&wider);
+        p.window->MoveWindow(wider.left, wider.top, wider.Width() + 4000, wider.Height());
+        EXPECT_EQ(drawn(inside), skinAt(inside));
+        p.window->MoveWindow(&wider);
+        ui.RunUntilIdle();
+        EXPECT_EQ(drawn(inside), magenta);
+    }
+}
+
 }  // namespace

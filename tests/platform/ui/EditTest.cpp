@@ -60,6 +60,52 @@ protected:
     CEdit edit;
 };
 
+// A one-line field under a hidden window measures nothing until it shows;
+// shown, it has scrolled and placed its caret as a field shown all along
+// does after the same steps, whatever its alignment.
+TEST_F(CUiEditTest, AFieldUnderAHiddenWindowEndsScrolledAndWithItsCaretAsAShownOne)
+{
+    struct SSeen {
+        CPoint caret;
+        std::vector<COLORREF> pixels;
+    };
+    auto run = [&](DWORD align, bool hidden) {
+        CTestWnd box("box", &log);
+        EXPECT_TRUE(box.CreateChild(&parent, CRect(10, 50, 110, 90), 20));
+        if (hidden)
+            box.ShowWindow(SW_HIDE);
+        CEdit field;
+        EXPECT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | align, CRect(5, 5, 65, 29), &box, 21));
+        field.SetWindowText("12345678901234567890");
+        field.SetFocus();
+        field.SetSel(0, -1);  // scrolls to the end
+        for (int i = 20; i >= 0; --i)
+            field.SetSel(i, i);  // more steps than a hidden field holds
+        field.SetSel(6, 6);      // back into view from there
+        field.SetSel(2, 2);
+        if (hidden)
+            box.ShowWindow(SW_SHOW);
+        h.RunUntilIdle();
+        SSeen seen;
+        GetCaretPos(&seen.caret);
+        CRect rc;
+        field.GetClientRect(&rc);
+        for (int y = 0; y < rc.Height(); ++y) {
+            for (int x = 0; x < rc.Width(); ++x)
+                seen.pixels.push_back(CUiHarness::Pixel(&field, x, y));
+        }
+        edit.SetFocus();
+        return seen;
+    };
+    for (const DWORD align : {DWORD{0}, DWORD{ES_CENTER}, DWORD{ES_RIGHT}}) {
+        SCOPED_TRACE(align);
+        const SSeen shown = run(align, false);
+        const SSeen hidden = run(align, true);
+        EXPECT_EQ(hidden.caret, shown.caret);
+        EXPECT_TRUE(hidden.pixels == shown.pixels);
+    }
+}
+
 TEST_F(CUiEditTest, TypingEditingKeysAndShiftSelection)
 {
     h.Type(&edit, "hello");

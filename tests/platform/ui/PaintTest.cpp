@@ -253,6 +253,54 @@ TEST_F(CUiPaintTest, HidingAChildRepaintsWhatItCovered)
     EXPECT_EQ(CUiHarness::Pixel(&top, 15, 15), kGrey);
 }
 
+// A drawing through GetDC reaches only what the window's ancestors'
+// client areas and regions leave of it, less the visible siblings above it
+// when it clips them; with and without a region on its parent.
+TEST_F(CUiPaintTest, DrawingReachesWhatAncestorsRegionsAndSiblingsAboveLeave)
+{
+    constexpr COLORREF kMagenta = RGB(255, 0, 255);
+    for (const bool region : {false, true}) {
+        SCOPED_TRACE(region);
+        CTestWnd top("top", &log);
+        ASSERT_TRUE(top.CreateTop(CRect(0, 0, 200, 150)));
+        CTestWnd parent("parent", &log), inner("inner", &log), above("above", &log), hidden("hidden", &log);
+        // The parent's client area starts at (21, 21) and ends at x 119.
+        ASSERT_TRUE(parent.CreateChild(&top, CRect(20, 20, 120, 100), 1, WS_BORDER));
+        ASSERT_TRUE(inner.CreateChild(&parent, CRect(10, 10, 150, 40), 2, WS_CLIPSIBLINGS));
+        ASSERT_TRUE(above.CreateChild(&parent, CRect(30, 5, 50, 60), 3));
+        ASSERT_TRUE(hidden.CreateChild(&parent, CRect(60, 10, 70, 40), 4));
+        hidden.ShowWindow(SW_HIDE);
+        if (region) {
+            CRgn cut;
+            ASSERT_TRUE(cut.CreateRectRgn(0, 0, 80, 82));  // the parent's window up to x 100 of the top
+            parent.SetWindowRgn(cut, TRUE);
+        }
+        top.m_fill = kGrey;
+        parent.m_fill = kBlue;
+        above.m_fill = kRed;
+        ui.RunUntilIdle();
+        {
+            CClientDC dc(&inner);
+            CRect all;
+            inner.GetClientRect(&all);
+            dc.FillSolidRect(&all, kMagenta);
+        }
+        const struct {
+            CPoint at;  // in the top window
+            bool reached;
+        } probes[] = {
+            {{35, 35}, true},        // the inner window's own
+            {{60, 40}, false},       // under the sibling above it
+            {{85, 35}, true},        // under the hidden sibling
+            {{105, 35}, !region},    // past the parent's region
+            {{125, 35}, false},      // past the parent's client area
+            {{35, 65}, false},       // below the inner window
+        };
+        for (const auto& p : probes)
+            EXPECT_EQ(CUiHarness::Pixel(&top, p.at.x, p.at.y) == kMagenta, p.reached) << p.at.x << "," << p.at.y;
+    }
+}
+
 TEST_F(CUiPaintTest, BordersShrinkTheClientAreaAndAreDrawn)
 {
     CTestWnd top("top", &log);
