@@ -6,7 +6,9 @@
 // the handle). Outside the focus the text lies directly on the parent's
 // background (white, grey when not editable); with the focus it is black on
 // light blue. Every change of text or look repaints the parent under the
-// field first.
+// field first. A text set by the program is no news to the parent (no
+// EN_UPDATE or EN_CHANGE: only the commit above), and one a field nobody
+// sees already holds is not set again.
 #include "controls/NumKinds.h"
 #include "controls/SpinBtn.h"
 #include "platform/gdi/Brush.h"
@@ -74,6 +76,7 @@ public:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void OnUpdate();
