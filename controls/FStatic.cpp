@@ -397,11 +397,10 @@ void CFStatic::DrawPlot(bool changedOnly)
             } else {
                 selected = m_pActiveFilter;
             }
-            SPlotScene next = CollectScene(selected, channelMode);
+            // Nothing drawn: the next drawing is whole.
+            SPlotScene next = CollectScene(selected, channelMode, dc != nullptr);
             std::vector<CRect> areas;
-            if (!dc)
-                next.valid = false;  // nothing drawn: the next drawing is whole
-            else if (!changedOnly || !ChangedAreas(m_scene, next, areas))
+            if (dc && (!changedOnly || !ChangedAreas(m_scene, next, areas)))
                 areas.assign(1, m_plotRect);
             m_scene = std::move(next);
             for (const CRect& area : areas) {
@@ -469,10 +468,10 @@ void CFStatic::DrawGrid(CDC* pDC, int parts, const CRect* clip)
     pDC->SelectObject(old);
 }
 
-CFStatic::SPlotScene CFStatic::CollectScene(CFilter* pSelected, bool channelMode)
+CFStatic::SPlotScene CFStatic::CollectScene(CFilter* pSelected, bool channelMode, bool drawn)
 {
     SPlotScene scene;
-    scene.valid = true;
+    scene.valid = drawn;
     scene.plot = m_plotRect;
     scene.mode = m_mode;
     scene.channelMode = channelMode;
@@ -517,39 +516,42 @@ CFStatic::SPlotScene CFStatic::CollectScene(CFilter* pSelected, bool channelMode
 
 void CFStatic::CollectCurves(SPlotScene& scene)
 {
-    auto add = [&scene](DWORD argb, float width, bool beziers, const SCurvePointF* curve) {
-        SPlotCurve c{argb, width, beziers, ToPoints(curve)};
+    // The curve is read (and so summed) only for a drawing.
+    auto add = [&scene](DWORD argb, float width, bool beziers, const auto& channel) {
+        if (!scene.valid)
+            return;
+        SPlotCurve c{argb, width, beziers, ToPoints(channel.GetFineCurve())};
         scene.curves.push_back(std::move(c));
     };
     // The other outputs' curves (the marked ones, or the shown output's
     // speaker group) lie on a layer of their own, drawn again only when they
     // change.
     if (m_mode == modeOutput) {
-        scene.layerCurves = LayerCurves(scene.layerKey);
+        scene.layerCurves = LayerCurves(scene.layerKey, scene.valid);
         scene.layered = !scene.layerCurves.empty();
     }
     switch (m_mode) {
     case modeEffect:
         m_source.effect->UpdateCurve();
-        add(m_source.effect->GetCurveColor().ToArgb(), m_look.curveWidth, true, m_source.effect->GetFineCurve());
+        add(m_source.effect->GetCurveColor().ToArgb(), m_look.curveWidth, true, *m_source.effect);
         break;
     case modeMic:
         m_pMic->RecalcResponseCurve();
-        add(m_pMic->GetCurveGdiColor().ToArgb(), m_look.curveWidth, true, m_pMic->GetFineCurve());
+        add(m_pMic->GetCurveGdiColor().ToArgb(), m_look.curveWidth, true, *m_pMic);
         break;
     case modeMusic:
         m_pMusic->RecalcResponseCurve();
-        add(g_colorDynCurve.ToArgb(), m_look.curveWidth, true, m_pMusic->GetFineCurve());
+        add(g_colorDynCurve.ToArgb(), m_look.curveWidth, true, *m_pMusic);
         break;
     case modeOutput: {
         if (m_look.lineFlags) {
             // The shown output on top of the marked ones, in its own colour.
             m_pOutput->RecalcResponseCurve();
-            add(m_pOutput->GetCurveGdiColor().ToArgb(), m_look.curveWidth, false, m_pOutput->GetFineCurve());
+            add(m_pOutput->GetCurveGdiColor().ToArgb(), m_look.curveWidth, false, *m_pOutput);
             break;
         }
         m_pOutput->RecalcResponseCurve();
-        add(g_colorDynCurve.ToArgb(), m_look.curveWidth, false, m_pOutput->GetFineCurve());
+        add(g_colorDynCurve.ToArgb(), m_look.curveWidth, false, *m_pOutput);
         break;
     }
     default: break;
@@ -867,7 +869,7 @@ void CFStatic::PrepareCurveSurface(CGraphics& g) const
     g.SetClip(m_plotRect);
 }
 
-std::vector<CFStatic::SLayerCurve> CFStatic::LayerCurves(std::vector<std::uint32_t>& key)
+std::vector<CFStatic::SLayerCurve> CFStatic::LayerCurves(std::vector<std::uint32_t>& key, bool read)
 {
     // The key: the plot size, then per output its index, colour, width and
     // points.
@@ -889,6 +891,8 @@ std::vector<CFStatic::SLayerCurve> CFStatic::LayerCurves(std::vector<std::uint32
         key.push_back(static_cast<std::uint32_t>(i));
         key.push_back(curve.argb);
         key.push_back(std::bit_cast<std::uint32_t>(curve.width));
+        if (!read)
+            continue;
         const SCurvePointF* points = out->GetFineCurve();
         for (int j = 0; j < CKTVEQ::kCurvePoints; ++j) {
             key.push_back(std::bit_cast<std::uint32_t>(points[j].X));

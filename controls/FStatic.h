@@ -155,7 +155,10 @@ private:
     void DrawPlot(bool changedOnly = false);
     // Redraw(-1) for a drag step.
     void RedrawChanged();
-    SPlotScene CollectScene(CFilter* pSelected, bool channelMode);
+    // A scene that will not be drawn (drawn FALSE: nobody sees the graph)
+    // only marks the curves for summing again; they are summed when a
+    // drawing reads them.
+    SPlotScene CollectScene(CFilter* pSelected, bool channelMode, bool drawn);
     void CollectCurves(SPlotScene& scene);
     void CollectBandLabels(SPlotScene& scene, const CFilter* pSelected);
     // The areas (inside the plot) where next differs from prev; FALSE when
@@ -169,8 +172,9 @@ private:
     // The other outputs' curves drawn under the shown one: the marked
     // outputs in their own colours (the look's line flags), else the shown
     // output's speaker group in the group colour while the group display is
-    // on; the key holds what they are drawn from.
-    std::vector<SLayerCurve> LayerCurves(std::vector<std::uint32_t>& key);
+    // on; the key holds what they are drawn from (with read FALSE, not
+    // their points, which stay to be summed).
+    std::vector<SLayerCurve> LayerCurves(std::vector<std::uint32_t>& key, bool read = true);
     // Draws the layer again when its key changed.
     BOOL UpdateCurveLayer(const std::vector<std::uint32_t>& key, const std::vector<SLayerCurve>& curves);
     void DrawEmptyPlot(CDC* pDC);

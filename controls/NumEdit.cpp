@@ -35,6 +35,7 @@ END_MESSAGE_MAP()
 CNumEdit::CNumEdit()
 {
     m_brushHighlight.CreateSolidBrush(m_clrHighlight);
+    SetQuietTextSets(true);
 }
 
 // ---------------------------------------------------------------- operations
@@ -322,6 +323,16 @@ void CNumEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
         return;
     if (CWnd* parent = IsTopLevel() ? nullptr : GetParent())
         parent->PostMessage(WM_NUMEDIT_KEY, static_cast<WPARAM>(GetDlgCtrlID()), static_cast<LPARAM>(nChar));
+}
+
+LRESULT CNumEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The pages fill their fields more than once before they show (each
+    // control, then the channel shown, then the refresh): a hidden field
+    // that holds the text already keeps it as it is.
+    if (message == WM_SETTEXT && !IsWindowVisible() && IsTextSetUnchanged(reinterpret_cast<LPCTSTR>(lParam)))
+        return TRUE;
+    return CEdit::WindowProc(message, wParam, lParam);
 }
 
 void CNumEdit::OnMouseMove(UINT nFlags, CPoint point)

@@ -6,7 +6,10 @@
 // the handle). Outside the focus the text lies directly on the parent's
 // background (white, grey when not editable); with the focus it is black on
 // light blue. Every change of text or look repaints the parent under the
-// field first.
+// field first. A window text set by the program (WM_SETTEXT) is no news to
+// the parent: no EN_UPDATE or EN_CHANGE, the user's edits reach it by the
+// commit above; and a field nobody sees keeps such a text as it is when it
+// already holds it.
 #include "controls/NumKinds.h"
 #include "controls/SpinBtn.h"
 #include "platform/gdi/Brush.h"
@@ -74,6 +77,7 @@ public:
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void OnUpdate();

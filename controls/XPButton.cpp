@@ -142,6 +142,16 @@ void CXPButton::Redraw()
     const UINT id = ChooseBitmap();
     if (id == 0)
         return;  // the last picture stays
+    // A key none of which shows (a hidden page's, or any while the windows
+    // are built) draws nothing: it only takes its picture's size, and its
+    // picture is not stretched for it.
+    const bool shows = IsWindowVisible() != FALSE;
+    CRect window;
+    GetWindowRect(&window);
+    if (!shows && id == m_nSizedBmp && window.Size() == m_sizedBmp) {
+        RepaintLabelArea();
+        return;
+    }
     CBitmap loaded;
     if (!loaded.LoadBitmap(id)) {
         if (id != m_nMissingBmp) {
@@ -151,12 +161,14 @@ void CXPButton::Redraw()
         return;
     }
     const HBITMAP hLoaded = static_cast<HBITMAP>(loaded.GetSafeHandle());
-    SetWindowPos(nullptr, 0, 0, CBitButton::GetBitmapWidth(hLoaded), CBitButton::GetBitmapHeight(hLoaded),
-                 SWP_NOMOVE | SWP_NOZORDER);
-    // A key none of which shows (a hidden page's, or any while the windows
-    // are built) draws nothing: its picture is not stretched for it.
+    const CSize size(CBitButton::GetBitmapWidth(hLoaded), CBitButton::GetBitmapHeight(hLoaded));
+    m_nSizedBmp = id;
+    m_sizedBmp = size;
+    if (window.Size() != size)
+        SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
     CRect shown;
-    if (CDC* dc = GetDC()) {
+    CDC* dc = shows ? GetDC() : nullptr;
+    if (dc) {
         if (dc->GetClipBox(&shown) != NULLREGION) {
             // Stretched to the size read before the resize (a picture of that
             // size is drawn as it is): a size change shows at the next paint.

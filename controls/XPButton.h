@@ -90,5 +90,9 @@ private:
     int m_nRepeatCount = 0;
     CMouseMoveNotify m_moveNotify;
     UINT m_nMissingBmp = 0;  // last id found missing, traced once
+    // The last picture read and its size: a key nobody sees needs no more
+    // of it while its size is that one.
+    UINT m_nSizedBmp = 0;
+    CSize m_sizedBmp;
     bool m_bLabelRepaintPending = false;
 };

@@ -113,18 +113,23 @@ void CDSP827View::OnInitialUpdate()
             m_pLink->SetChangeSource(model);
         }
     }
-    InitControls();
-    ApplyLanguage();
-    // The current listening position shown (nothing sent); each output's
-    // own delay from the first position.
-    SelectListeningPosition(0, FALSE);
-    CDSP827Doc* doc = GetDSP827Doc();
-    if (doc && LineBBuild().form.outputsTakeFirstPositionRow) {
-        for (int n = 0; n < kOutputCount; ++n)
-            doc->GetModel()->GetOutputChannel(n)->SetDelay(CPositions().Word(0, n));
+    {
+        // The output is selected, refreshed and selected again below before
+        // anything shows: the output page is filled once, as they leave it.
+        COutputDlg::CLoadHold fillPageOnce;
+        InitControls();
+        ApplyLanguage();
+        // The current listening position shown (nothing sent); each output's
+        // own delay from the first position.
+        SelectListeningPosition(0, FALSE);
+        CDSP827Doc* doc = GetDSP827Doc();
+        if (doc && LineBBuild().form.outputsTakeFirstPositionRow) {
+            for (int n = 0; n < kOutputCount; ++n)
+                doc->GetModel()->GetOutputChannel(n)->SetDelay(CPositions().Word(0, n));
+        }
+        RefreshAllControls();
+        ApplyUiMode();
     }
-    RefreshAllControls();
-    ApplyUiMode();
     LoadRegistrySettings();
     // The worker's notices and the engine's come here.
     g_pMainViewWnd = m_hWnd;

@@ -3,6 +3,8 @@
 // handlers are in OutputDlgBands.cpp.
 #include "lineb/ui/OutputDlg.h"
 
+#include <utility>
+
 #include "controls/BandRow.h"
 #include "controls/RefreshScope.h"
 #include "lineb/KTV_Data.h"
@@ -32,7 +34,24 @@ const char* const kOutPageDesignsCn[] = {"宁克", "贝塞尔", "巴特沃斯"};
 // The label's style flags: centred by default, as the template has it.
 constexpr int kOutPageLabelStyle = 1;
 
+// The load holds of this thread and the page whose load waits for them.
+thread_local int t_loadHolds = 0;
+thread_local COutputDlg* t_heldLoad = nullptr;
+
 }  // namespace
+
+COutputDlg::CLoadHold::CLoadHold()
+{
+    ++t_loadHolds;
+}
+
+COutputDlg::CLoadHold::~CLoadHold()
+{
+    if (--t_loadHolds > 0)
+        return;
+    if (COutputDlg* page = std::exchange(t_heldLoad, nullptr))
+        page->LoadSelectedOutput();
+}
 
 BEGIN_MESSAGE_MAP(COutputDlg, CDialog)
     ON_COMMAND_RANGE(COutputDlg::kFreqEdit, COutputDlg::kFreqEdit + COutputDlg::kBands - 1, &COutputDlg::OnFreqCommand)
@@ -69,7 +88,11 @@ END_MESSAGE_MAP()
 
 COutputDlg::COutputDlg(CWnd* pParent) : CDialog(IDD, pParent) {}
 
-COutputDlg::~COutputDlg() = default;
+COutputDlg::~COutputDlg()
+{
+    if (t_heldLoad == this)
+        t_heldLoad = nullptr;
+}
 
 void COutputDlg::DoDataExchange(CDataExchange* pDX)
 {
@@ -200,6 +223,20 @@ void COutputDlg::FillDesignList(CComboBox& list)
 }
 
 void COutputDlg::LoadSelectedOutput()
+{
+    if (t_loadHolds > 0) {
+        // One page loads at the hold's end: another's waiting load is made now.
+        if (COutputDlg* other = std::exchange(t_heldLoad, this); other && other != this) {
+            t_heldLoad = nullptr;
+            other->LoadSelectedOutputNow();
+            t_heldLoad = this;
+        }
+        return;
+    }
+    LoadSelectedOutputNow();
+}
+
+void COutputDlg::LoadSelectedOutputNow()
 {
     if (!m_pModel || g_selectedOutput < 0 || g_selectedOutput >= kOutputCount)
         return;

@@ -71,8 +71,20 @@ public:
     void SetMainForm(IOutputPageHost* form) { m_pForm = form; }
     void SetModel(CKTV_Data* model) { m_pModel = model; }
     void SetCurveDisplay(CFStatic* curve) { m_pCurve = curve; }
-    // The selected output into the band columns; highlights cleared.
+    // The selected output into the band columns; highlights cleared. Under
+    // a CLoadHold the load waits for the hold's end, and loads asked for
+    // more than once are made once.
     void LoadSelectedOutput();
+    // Holds the page's loads on this thread while it lasts (the form's
+    // first filling selects, refreshes and selects the output again before
+    // anything shows); holds nest.
+    class CLoadHold {
+    public:
+        CLoadHold();
+        ~CLoadHold();
+        CLoadHold(const CLoadHold&) = delete;
+        CLoadHold& operator=(const CLoadHold&) = delete;
+    };
     // The keys' pictures and the design lists in the interface's language.
     void ApplyLanguage();
     // Band i (0..30) was dragged on the curve display: shown here and
@@ -166,6 +178,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void LoadSelectedOutputNow();
     SBandRow Row(int i);
     CFilter* Band(int i) const;
     // op on filter index of every output linked with the selected one, under

@@ -261,6 +261,12 @@ UINT CEdit::GetLimitText() const
     return static_cast<UINT>(m_limit);
 }
 
+bool CEdit::IsTextSetUnchanged(LPCTSTR text) const
+{
+    return !m_modified && m_selStart == 0 && m_selEnd == 0 && m_scrollX == 0 && m_topLine == 0 &&
+           m_text == Decode(text ? text : "");
+}
+
 BOOL CEdit::GetModify() const
 {
     return m_modified ? TRUE : FALSE;
@@ -581,7 +587,7 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         UpdateScrollBar();
         Invalidate();
         UpdateCaret();
-        if (!Multi()) {
+        if (!Multi() && !m_quietTextSets) {
             Notify(EN_UPDATE);
             Notify(EN_CHANGE);
         }

@@ -75,6 +75,14 @@ public:
     void OnEnable(BOOL bEnable) override;
     void OnSize(UINT nType, int cx, int cy) override;
 
+protected:
+    // Texts the program sets (WM_SETTEXT) send no EN_UPDATE or EN_CHANGE:
+    // for an edit whose parent hears only of the user's edits.
+    void SetQuietTextSets(bool quiet) { m_quietTextSets = quiet; }
+    // Whether setting text would leave the edit as it is: the same text,
+    // nothing selected, caret and view at the start, not modified.
+    bool IsTextSetUnchanged(LPCTSTR text) const;
+
 private:
     bool Multi() const { return (GetStyle() & ES_MULTILINE) != 0; }
     bool ReadOnly() const { return (GetStyle() & ES_READONLY) != 0; }
@@ -130,4 +138,5 @@ private:
     int m_scrollX = 0;     // pixels, one-line edits
     int m_topLine = 0;     // multi-line edits
     int m_preferredX = -1; // kept through Up/Down
+    bool m_quietTextSets = false;
 };

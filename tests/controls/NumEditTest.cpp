@@ -31,8 +31,11 @@ public:
         bool fieldHadFocus;
     };
     std::vector<SCommand> commands;
+    // The edits' change notices (EN_UPDATE, EN_CHANGE) in order.
+    std::vector<UINT> notices;
     std::vector<std::pair<WPARAM, LPARAM>> keys;
     CWnd* watched = nullptr;
+    UINT watchedId = 0;
 
     BOOL OnEraseBkgnd(CDC* pDC) override
     {
@@ -49,6 +52,8 @@ public:
     {
         if (HIWORD(wParam) == 0)
             commands.push_back({LOWORD(wParam), lParam, watched && GetFocus() == watched});
+        if (LOWORD(wParam) == watchedId && (HIWORD(wParam) == EN_UPDATE || HIWORD(wParam) == EN_CHANGE))
+            notices.push_back(HIWORD(wParam));
         return CWnd::OnCommand(wParam, lParam);  // reflects the edits' own notifications
     }
     LRESULT OnFieldKey(WPARAM wParam, LPARAM lParam)
@@ -81,6 +86,7 @@ protected:
         ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | ES_CENTER, CRect(20, 20, 120, 42), &page, kFieldId));
         ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE, CRect(20, 100, 120, 122), &page, 1002));
         page.watched = &field;
+        page.watchedId = kFieldId;
         field.SetRange(0, 259);
         field.SetKind(0, "");
         field.LimitText(10);
@@ -216,6 +222,65 @@ TEST_F(CNumEditTest, GetValueReadsTypedTextSilently)
     EXPECT_EQ(field.GetValue(), 48);
     EXPECT_EQ(Text(), "1");
     EXPECT_EQ(page.commands.size(), before);
+}
+
+TEST_F(CNumEditTest, TextsThePageSetsAreNoNewsToItTypedOnesAre)
+{
+    page.notices.clear();
+    field.SetValue(100);
+    field.SetKind(1, "");
+    field.SetWindowText("7");
+    field.RefreshOffText();
+    h.RunUntilIdle();
+    EXPECT_TRUE(page.notices.empty());
+    EXPECT_FALSE(field.IsTextEdited());
+    Focus();
+    h.Type(&field, "5");
+    h.RunUntilIdle();
+    EXPECT_EQ(page.notices, (std::vector<UINT>{EN_UPDATE, EN_CHANGE}));
+    EXPECT_TRUE(field.IsTextEdited());
+}
+
+// A field nobody sees keeps a text it already holds as it is; setting it
+// over typing or a selection still ends them.
+TEST_F(CNumEditTest, AHiddenFieldSetToItsOwnTextEndsTypingAndSelectionAsAnyText)
+{
+    struct SCase {
+        const char* name;
+        const char* typed;  // nullptr: nothing typed
+        bool selectAll;
+    };
+    const SCase cases[] = {
+        {"untouched", nullptr, false},
+        {"typed the same text", "5.396", false},
+        {"whole text selected", nullptr, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        field.SetValue(259);
+        if (c.typed) {
+            Focus();
+            h.Type(&field, c.typed);
+            h.RunUntilIdle();
+            ASSERT_TRUE(field.GetModify());
+        }
+        if (c.selectAll)
+            field.SetSel(0, -1);
+        page.ShowWindow(SW_HIDE);
+        field.SetValue(259);
+        int a = -1, b = -1;
+        field.GetSel(a, b);
+        EXPECT_EQ(a, 0);
+        EXPECT_EQ(b, 0);
+        EXPECT_FALSE(field.GetModify());
+        EXPECT_EQ(Text(), "5.396");
+        field.SetValue(48);
+        EXPECT_EQ(Text(), "1.000");
+        page.ShowWindow(SW_SHOW);
+        Leave();
+        EXPECT_EQ(Text(), "1.000");
+        EXPECT_FALSE(Foreign().empty());  // the text drawn when shown
+    }
 }
 
 TEST_F(CNumEditTest, ADoubleClickLeavesTheWholeTextSelected)

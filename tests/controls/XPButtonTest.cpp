@@ -356,6 +356,54 @@ TEST_F(XPButtonTest, MissingBitmapPaintsNothingAndKeepsTheSize)
     EXPECT_EQ(r.Width(), kW);
 }
 
+// A key nobody sees draws nothing, but its size still follows the picture
+// of its look (however it was resized meanwhile), and it shows that look.
+TEST_F(XPButtonTest, AHiddenKeyTakesItsPictureSizeAndShowsItsLookWhenShown)
+{
+    constexpr UINT kWide = 9290;
+    constexpr COLORREF cWide = RGB(10, 220, 90);
+    AddSolid(kWide, cWide, 2 * kW, kHt);
+    CXPButton b;
+    Make(b, 413, CRect(10, 10, 10 + kW, 10 + kHt));
+    b.SetBitmaps(kOnN, kOnN, kOnN, kWide, kWide, kWide);
+    host.ShowWindow(SW_HIDE);
+    ui.RunUntilIdle();
+    const auto size = [&b] {
+        CRect r;
+        b.GetWindowRect(&r);
+        return r.Size();
+    };
+    struct SStep {
+        const char* name;
+        CSize resizeTo;  // (0, 0): no resize before the state is set
+        BOOL state;
+        CSize want;
+    };
+    const SStep steps[] = {
+        {"on, unchanged", CSize(0, 0), TRUE, CSize(kW, kHt)},
+        {"on, after a resize", CSize(3 * kW, 2 * kHt), TRUE, CSize(kW, kHt)},
+        {"off: the wide picture", CSize(0, 0), FALSE, CSize(2 * kW, kHt)},
+        {"off again, after a resize", CSize(kW, kHt), FALSE, CSize(2 * kW, kHt)},
+        {"on again", CSize(0, 0), TRUE, CSize(kW, kHt)},
+        {"off, shown below", CSize(0, 0), FALSE, CSize(2 * kW, kHt)},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.resizeTo.cx)
+            b.SetWindowPos(nullptr, 0, 0, step.resizeTo.cx, step.resizeTo.cy, SWP_NOMOVE | SWP_NOZORDER);
+        b.SetState(step.state);
+        EXPECT_EQ(size(), step.want);
+    }
+    host.ShowWindow(SW_SHOW);
+    ui.RunUntilIdle();
+    EXPECT_EQ(Px(b), cWide);
+    EXPECT_EQ(Px(b, 2 * kW - 2, kHt - 2), cWide);
+    b.SetState(TRUE);
+    EXPECT_EQ(Px(b), cOnN);
+    EXPECT_EQ(size(), CSize(kW, kHt));
+    RemoveResource(RT_BITMAP, kWide);
+}
+
 // Both bitmap buttons in every look, side by side, for review.
 TEST_F(XPButtonTest, ScreenshotOfBothButtonsInEveryLook)
 {

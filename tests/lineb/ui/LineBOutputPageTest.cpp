@@ -281,6 +281,52 @@ TEST_F(LineBOutputPageTest, LoadShowsBandsModeAndAllBypassedOverBypassAndMode)
     }
 }
 
+// Under a hold (the form's first filling) the page loads once, at the
+// hold's end, the output selected then; holds nest.
+TEST_F(LineBOutputPageTest, LoadsUnderAHoldWaitForItsEndAndAreMadeOnce)
+{
+    Band(3, 4)->SetGainPos(245);
+    Band(5, 4)->SetGainPos(230);
+    {
+        COutputDlg::CLoadHold outer;
+        lineb::g_selectedOutput = 3;
+        page.LoadSelectedOutput();
+        {
+            COutputDlg::CLoadHold inner;
+            lineb::g_selectedOutput = 5;
+            page.LoadSelectedOutput();
+        }
+        EXPECT_EQ(page.GetCurrentOutput(), Out(0));
+        EXPECT_EQ(Text(page.GainEdit(4)), CString("0.0"));
+        EXPECT_EQ(form.bypassAllMirror, TRUE);
+    }
+    EXPECT_EQ(page.GetCurrentOutput(), Out(5));
+    EXPECT_EQ(Text(page.GainEdit(4)), CString("3.0"));
+    EXPECT_EQ(page.GainSpin(4).GetPos(), 230);
+    EXPECT_EQ(page.BypassButton(4).GetState(), FALSE);
+    EXPECT_EQ(form.bypassAllMirror, FALSE);
+    // Without a hold a load is made at once again; a hold with no load
+    // asked for ends with none.
+    { COutputDlg::CLoadHold idle; }
+    Select(3);
+    EXPECT_EQ(Text(page.GainEdit(4)), CString("4.5"));
+}
+
+// A page gone while its load waits is not loaded at the hold's end.
+TEST_F(LineBOutputPageTest, APageDestroyedUnderAHoldIsNotLoadedAfterIt)
+{
+    auto other = std::make_unique<COutputDlg>();
+    ASSERT_TRUE(other->Create(COutputDlg::IDD, &top));
+    other->SetModel(model.get());
+    {
+        COutputDlg::CLoadHold hold;
+        other->LoadSelectedOutput();
+        other->DestroyWindow();
+        other.reset();
+    }
+    EXPECT_EQ(page.GetCurrentOutput(), Out(0));
+}
+
 TEST_F(LineBOutputPageTest, LoadHoldsOutOfRangeValuesWithoutABox)
 {
     // A band frequency beyond the spin's range (as a damaged program has it).
