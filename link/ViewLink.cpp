@@ -90,6 +90,7 @@ BOOL CViewLink::RunCommThread()
 {
     g_firmwareOutdated = 0;
     m_bUsbFailureReported = 0;
+    m_bUsbExchangeGivenUp = 0;
     if (m_profile.parkedWorker) {
         // The worker was made at the start: a link only wakes it, in the
         // mode the link is for.
@@ -234,7 +235,9 @@ UINT CViewLink::CommThreadBody()
             }
             break;
         case kLinkEventNormal:
-            if (g_upgradeCancelling || g_firmwareOutdated) {
+            // A given-up exchange waits here for the view's stop (a busy
+            // window thread may take a while to get to the notice).
+            if (g_upgradeCancelling || g_firmwareOutdated || m_bUsbExchangeGivenUp) {
                 IdleWait(kIdleSleepMs);
                 break;
             }

@@ -141,6 +141,11 @@ private:
     std::shared_ptr<IHidDevice> UsbWriteHandle() const;
     // One link-lost notice for a failed device until the link is set up again.
     void ReportUsbFailure();
+    // A normal exchange that got no finished answer in time: the link-lost
+    // notice, and the worker makes no further exchange until the link is set
+    // up again (it waits on the exit and suspend events), so the stop that
+    // answers the notice never waits for a read begun after it.
+    void GiveUpUsbExchange();
     BOOL CycleTimeExceeded(int seconds) const;
     void SetUpgradeStatus(const char* chinese, const char* english);
 
@@ -160,6 +165,7 @@ private:
     // The write handle of a device opened as two; null otherwise.
     std::shared_ptr<IHidDevice> m_hUsbWriteDevice;
     std::atomic<int> m_bUsbFailureReported{0};
+    std::atomic<int> m_bUsbExchangeGivenUp{0};  // see GiveUpUsbExchange
     HDEVNOTIFY m_hDeviceNotify = nullptr;
     BOOL m_bMadeEvents = FALSE;  // the process's link events are ours to close
 };

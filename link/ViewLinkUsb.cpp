@@ -79,6 +79,12 @@ void CViewLink::ReportUsbFailure()
         PostLinkLost();
 }
 
+void CViewLink::GiveUpUsbExchange()
+{
+    m_bUsbExchangeGivenUp = 1;
+    PostLinkLost();
+}
+
 BOOL CViewLink::CycleTimeExceeded(int seconds) const
 {
     const LONGLONG elapsed = CounterNow() - g_linkCycleStart.load();
@@ -163,7 +169,7 @@ BOOL CViewLink::UsbReadStep()
         if (n == 0) {
             device->Drain();
             if (g_usbOpen)
-                PostLinkLost();
+                GiveUpUsbExchange();
             return TRUE;
         }
         if (n < 0) {
@@ -180,7 +186,7 @@ BOOL CViewLink::UsbReadStep()
         if (!finished && CycleTimeExceeded(isLong ? kLongCycleLimitS : kCycleLimitS)) {
             Sleep(kSettleMs);
             if (g_usbOpen)
-                PostLinkLost();
+                GiveUpUsbExchange();
             return FALSE;
         }
         if (finished)

@@ -267,6 +267,17 @@ STraceSummary ReadTrace(const std::filesystem::path& path)
     return s;
 }
 
+// The editor's link trace of a failed run, for the record (each line cut
+// short: the frames' bytes run long).
+void PrintTrace(const std::filesystem::path& path)
+{
+    constexpr std::size_t kLineChars = 160;
+    std::printf("[campaign] the editor's trace:\n");
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);)
+        std::printf("    %s%s\n", line.substr(0, kLineChars).c_str(), line.size() > kLineChars ? " ..." : "");
+}
+
 class FaultCampaignTest : public ::testing::TestWithParam<SEditor> {};
 
 TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
@@ -280,6 +291,7 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
 
     for (const int seed : kSeeds) {
         SCOPED_TRACE("seed " + std::to_string(seed));
+        const bool failedBefore = HasFailure();
         std::filesystem::remove(trace);
         std::vector<std::string> simArgs = {DSPSIM_EXE};
         simArgs.insert(simArgs.end(), editor.simArgs.begin(), editor.simArgs.end());
@@ -435,6 +447,8 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
                                                                     : "cap reached",
                     MsSince(start), summary.received, summary.damaged, summary.dataTaken, summary.linkLost,
                     alive ? "alive, ended by SIGTERM" : "DIED", armedText.c_str(), firedText.c_str());
+        if (HasFailure() && !failedBefore)
+            PrintTrace(trace);
         std::fflush(stdout);
     }
     std::error_code ignored;

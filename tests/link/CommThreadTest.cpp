@@ -139,6 +139,47 @@ TEST_F(UsbLinkTest, ADevicePulledMidReadGivesOneNoticeAndTheStopReturns)
     EXPECT_EQ(m_link->m_pCommThread, nullptr);
 }
 
+// No answer in time (silence, or answers that never finish the exchange):
+// one link-lost notice, and the worker reads and writes nothing more while
+// the main view is slow to answer it, so the stop it makes then waits for
+// no read.
+TEST_F(UsbLinkTest, AnExchangeGivenUpLeavesTheWorkerIdleUntilTheStop)
+{
+    for (const BOOL silent : {TRUE, FALSE}) {
+        SCOPED_TRACE(silent ? "silence" : "answers that never finish");
+        m_view.Take();
+        m_device->Processor().SetSilent(TRUE);
+        Connect();
+        m_engine.Enqueue(BuildGroupFrame(kBlockOutput, 0, 0));
+        if (!silent) {
+            const LONGLONG start = RuntimeNowNs();
+            for (int ms = 400; ms <= 6000; ms += 400)
+                m_device->QueueReportAt(start + ms * kMs, Report({0x11, 0x22, 0x33}));
+        }
+        ASSERT_TRUE(PumpUntil([&] { return LinkLost() > 0; }, 10000));
+        const int reads = m_device->ReadsMade();
+        const std::size_t written = m_device->Written().size();
+        PumpFor(5000);
+        EXPECT_EQ(LinkLost(), 1);
+        EXPECT_EQ(m_device->ReadsMade(), reads);
+        EXPECT_EQ(m_device->Written().size(), written);
+        const LONGLONG stopAt = RuntimeNowNs();
+        m_link->StopCommThread(TRUE);
+        EXPECT_LT(RuntimeNowNs() - stopAt, 100 * kMs);
+        EXPECT_EQ(m_link->m_pCommThread, nullptr);
+        m_link->CloseUsbHandles();
+        m_engine.ClearQueue();
+        m_device->ClearWritten();
+    }
+    // The link set up again exchanges as before.
+    m_device->Processor().SetSilent(FALSE);
+    m_view.Take();
+    Connect();
+    m_engine.Enqueue(BuildGroupFrame(kBlockOutput, 0, 0));
+    ASSERT_TRUE(PumpUntil([&] { return QueueCount() == 0; }, 5000));
+    EXPECT_EQ(LinkLost(), 0);
+}
+
 // The output-role answer is told to the main view synchronously; a stop the
 // main view makes meanwhile still returns (its wait serves the notice).
 TEST_F(UsbLinkTest, TheOutputRoleNoticeIsServedWhileTheViewStopsTheWorker)
