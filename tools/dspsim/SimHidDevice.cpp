@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 
 #include "platform/base/Runtime.h"
 #include "tools/dspsim/SimLayout.h"
@@ -47,7 +48,17 @@ void CSimHidDevice::AttachTo(CFakeHidBackend& backend)
     m_backend = &backend;
     m_hPower = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     m_hStop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    m_power = std::thread([this] { PowerLoop(); });
+    // The simulated clock counts only the threads the runtime knows: one
+    // still starting would be passed over, and a restart asked of it before
+    // it has run could be jumped past. Attached, it is known.
+    std::promise<void> known;
+    std::future<void> started = known.get_future();
+    m_power = std::thread([this, &known] {
+        GetCurrentThreadId();
+        known.set_value();
+        PowerLoop();
+    });
+    started.wait();
     m_processor.SetFaultListener([this](const SFiredFault& fired) {
         if (fired.kind == EFaultKind::kRemoveDevice)
             RequestRemoval(FALSE);
