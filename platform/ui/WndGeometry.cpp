@@ -128,6 +128,11 @@ bool IsVisibleDeep(const CWnd* w)
     return true;
 }
 
+bool TakesInvalidation(const CWnd* w)
+{
+    return w->m_hWnd && IsVisibleDeep(w) && !w->State().redrawOff;
+}
+
 bool IsEnabledDeep(const CWnd* w)
 {
     for (const CWnd* c = w; c; c = c->State().parent) {
@@ -324,7 +329,7 @@ void InvalidateChildrenIn(CWnd* w, const QRegion& rgn, bool erase, bool all, int
 void InvalidateClientRect(CWnd* w, const QRect& areaIn, bool erase, int childMode, bool fromParent)
 {
     SWndState& st = w->State();
-    if (!w->m_hWnd || !IsVisibleDeep(w) || st.redrawOff)
+    if (!TakesInvalidation(w))
         return;
     const CSize cs = ClientSize(w);
     const QRect area = areaIn & QRect(0, 0, cs.cx, cs.cy);
@@ -353,7 +358,7 @@ void InvalidateClient(CWnd* w, const QRegion& rgnIn, bool erase, int childMode, 
     if (rgnIn.rectCount() <= 1)
         return InvalidateClientRect(w, rgnIn.boundingRect(), erase, childMode, fromParent);
     SWndState& st = w->State();
-    if (!w->m_hWnd || !IsVisibleDeep(w) || st.redrawOff)
+    if (!TakesInvalidation(w))
         return;
     const CSize cs = ClientSize(w);
     const QRegion rgn = rgnIn & QRegion(0, 0, cs.cx, cs.cy);
@@ -378,7 +383,7 @@ void InvalidateClient(CWnd* w, const QRegion& rgnIn, bool erase, int childMode, 
 
 void InvalidateChildrenUnder(CWnd* w, const QRegion& rgn, bool erase)
 {
-    if (!w->m_hWnd || !IsVisibleDeep(w) || w->State().redrawOff || rgn.isEmpty())
+    if (!TakesInvalidation(w) || rgn.isEmpty())
         return;
     const CSize cs = ClientSize(w);
     InvalidateChildrenIn(w, rgn & QRegion(0, 0, cs.cx, cs.cy), erase, true, kChildrenDefault);

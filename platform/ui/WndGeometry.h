@@ -25,6 +25,10 @@ CSurface* SurfaceOf(const CWnd* w);
 CPoint ScreenOrigin(const CWnd* w);  // window's top-left on the screen
 CPoint ClientScreenOrigin(const CWnd* w);  // client area's top-left on the screen
 bool IsVisibleDeep(const CWnd* w);
+// Whether an invalidation of w marks anything: the window exists, it and
+// every ancestor are visible (showing a hidden one paints it whole) and its
+// redraw is not switched off.
+bool TakesInvalidation(const CWnd* w);
 bool IsEnabledDeep(const CWnd* w);
 
 // The window's shape on the surface: its rectangle within its region.

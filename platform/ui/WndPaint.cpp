@@ -143,7 +143,7 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
     }
     // Nothing of a hidden window is drawn (showing it paints it whole): no
     // region is made for it. Pages filled before they show pass here often.
-    if (!IsVisibleDeep(this) || m_pState->redrawOff)
+    if (!TakesInvalidation(this))
         return;
     InvalidateClient(this, ClientRegion(this, lpRect), bErase != FALSE, kChildrenDefault);
 }

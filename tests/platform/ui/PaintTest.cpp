@@ -471,3 +471,63 @@ TEST_F(CUiPaintTest, AHiddenTreeGathersNoUpdateAndShowingItPaintsItWhole)
     ui.RunUntilIdle();
     EXPECT_THAT(log, ElementsAre("top:erase", "top:paint", "child:erase", "child:paint", "grand:erase", "grand:paint"));
 }
+
+TEST_F(CUiPaintTest, AWindowWithItsRedrawOffGathersNoUpdateUntilItIsOnAgain)
+{
+    SPaintTree t(&log);
+    ASSERT_TRUE(t.Create());
+    ui.RunUntilIdle();
+    auto invalidateRgn = [](CWnd& w, const CRect& a, const CRect& b) {
+        CRgn rgn, part;
+        rgn.CreateRectRgnIndirect(&a);
+        part.CreateRectRgnIndirect(&b);
+        rgn.CombineRgn(&rgn, &part, RGN_OR);
+        w.InvalidateRgn(&rgn, TRUE);
+    };
+    struct SCase {
+        const char* name;
+        std::function<void()> invalidate;  // reaches the panel when its redraw is on
+    };
+    const SCase cases[] = {
+        {"a rectangle of its own", [&] {
+             CRect r(2, 2, 30, 30);
+             t.panel.InvalidateRect(&r, TRUE);
+         }},
+        {"all of it", [&] { t.panel.Invalidate(TRUE); }},
+        {"a region of two rectangles", [&] { invalidateRgn(t.panel, CRect(0, 0, 20, 20), CRect(100, 80, 130, 100)); }},
+        {"its parent's rectangle over it", [&] {
+             CRect r(0, 0, 100, 60);
+             t.top.InvalidateRect(&r, TRUE);
+         }},
+        {"its parent's region over it", [&] { invalidateRgn(t.top, CRect(0, 0, 40, 40), CRect(100, 90, 140, 130)); }},
+        {"a see-through child's area", [&] { t.label.Invalidate(TRUE); }},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(UpdateOf(t.panel).isEmpty());
+        t.panel.SendMessage(WM_SETREDRAW, FALSE);
+        c.invalidate();
+        EXPECT_TRUE(UpdateOf(t.panel).isEmpty());
+        EXPECT_FALSE(t.panel.State().erasePending);
+        t.panel.SendMessage(WM_SETREDRAW, TRUE);
+        c.invalidate();
+        EXPECT_FALSE(UpdateOf(t.panel).isEmpty()) << "with its redraw on";
+        ui.RunUntilIdle();
+    }
+
+    // What the panel paints over a child that painted first marks that child
+    // again, unless the panel's redraw went off meanwhile.
+    for (const bool redrawOff : {false, true}) {
+        SCOPED_TRACE(redrawOff ? "redraw off" : "redraw on");
+        CRect overField(30, 10, 90, 40);
+        t.panel.InvalidateRect(&overField, FALSE);
+        t.field.UpdateWindow();
+        ASSERT_TRUE(UpdateOf(t.field).isEmpty());
+        t.panel.SendMessage(WM_SETREDRAW, redrawOff ? FALSE : TRUE);
+        t.panel.UpdateWindow();
+        EXPECT_TRUE(UpdateOf(t.panel).isEmpty());
+        EXPECT_EQ(UpdateOf(t.field).isEmpty(), redrawOff);
+        t.panel.SendMessage(WM_SETREDRAW, TRUE);
+        ui.RunUntilIdle();
+    }
+}
