@@ -108,37 +108,31 @@ CBtnPng* CInMode_Dlg::ButtonFor(int channel, int mode)
     return nullptr;
 }
 
-void CInMode_Dlg::CaptureBackground(CDC* pPageDC)
+void CInMode_Dlg::CaptureBackground(CDC* pPicture)
 {
     CWnd* page = GetParent();
-    if (!pPageDC || !page || !m_hWnd)
+    if (!pPicture || !page || !m_hWnd)
         return;
     CRect client;
     GetClientRect(&client);
-    CRect r;
-    GetWindowRect(&r);
-    // Each paint of the page takes its pixels again; a copy of the same size
-    // is refilled in place. Where the bar reaches past its window's pixels
-    // nothing is copied there, so the copy is made anew, black.
-    CRect window;
-    GetTopLevelParent()->GetWindowRect(&window);
-    CRect inside;
-    inside.IntersectRect(r, window);
-    const bool refill = m_bgCopy.GetSafeHdc() && m_bgBitmap.GetSafeHandle() && inside == r &&
-                        m_bgBitmap.GetSize() == CSize(client.Width(), client.Height());
-    if (!refill) {
+    const CSize size(client.Width(), client.Height());
+    // Each paint of the page takes the pixels again (the picture follows the
+    // language); a copy of the same size is refilled in place.
+    if (!m_bgCopy.GetSafeHdc() || !m_bgBitmap.GetSafeHandle() || m_bgBitmap.GetSize() != size) {
         m_bgCopy.DeleteDC();
         m_bgBitmap.DeleteObject();
-        if (!m_bgCopy.CreateCompatibleDC(pPageDC))
+        if (!m_bgCopy.CreateCompatibleDC(pPicture))
             return;
-        if (!m_bgBitmap.CreateCompatibleBitmap(pPageDC, client.Width(), client.Height())) {
+        if (!m_bgBitmap.CreateCompatibleBitmap(pPicture, size.cx, size.cy)) {
             m_bgCopy.DeleteDC();
             return;
         }
         m_bgCopy.SelectObject(&m_bgBitmap);
     }
+    CRect r;
+    GetWindowRect(&r);
     page->ScreenToClient(&r);
-    m_bgCopy.BitBlt(0, 0, client.Width(), client.Height(), pPageDC, r.left, r.top, SRCCOPY);
+    m_bgCopy.BitBlt(0, 0, size.cx, size.cy, pPicture, r.left, r.top, SRCCOPY);
 }
 
 void CInMode_Dlg::OnPaint()

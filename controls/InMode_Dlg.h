@@ -26,9 +26,12 @@ public:
     // Where 1425 goes; none (nothing posted) until the page sets itself.
     CWnd* m_pPage = nullptr;
 
-    // From the page's paint, after it painted its background: keeps the
-    // page's pixels under the bar.
-    void CaptureBackground(CDC* pPageDC);
+    // From the page's paint: keeps the pixels under the bar of the page's
+    // background picture, which pPicture holds at the page's client origin.
+    // Taken from the picture, not from the page's paint: a paint that
+    // reached only part of the bar, or none of it, would hand over the
+    // bar's own pixels, and the panel would be blended over itself.
+    void CaptureBackground(CDC* pPicture);
     // Shows the pictures of the current AUX mode and hides the others'.
     void LayoutForMode();
     // Latches the picture of the shown channel (none for channel 6).

@@ -230,10 +230,10 @@ void CInPutDlg::OnPaint()
         mem.CreateCompatibleDC(&dc);
         CBitmap* old = mem.SelectObject(&bmp);
         dc.BitBlt(0, 0, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
+        if (m_bar.GetSafeHwnd())
+            m_bar.CaptureBackground(&mem);
         mem.SelectObject(old);
     }
-    if (m_bar.GetSafeHwnd())
-        m_bar.CaptureBackground(&dc);
 }
 
 BOOL CInPutDlg::OnEraseBkgnd(CDC*)

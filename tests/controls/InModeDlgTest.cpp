@@ -21,8 +21,9 @@ COLORREF PagePattern(int x, int y)
     return ((x + y) / 6) % 2 ? RGB(30, 110, 60) : RGB(200, 170, 40);
 }
 
-// Stands in for the music input page: paints its pattern, then has the bar
-// keep the pixels under it; notes what the bar posts.
+// Stands in for the music input page: paints its background picture (the
+// pattern), then has the bar keep the picture's pixels under it; notes what
+// the bar posts.
 class CStandInPage : public CNoteHost {
 public:
     CInMode_Dlg* bar = nullptr;
@@ -33,12 +34,24 @@ public:
         CPaintDC dc(this);
         CRect r;
         GetClientRect(&r);
-        for (int y = 0; y < r.bottom; ++y)
-            for (int x = 0; x < r.right; ++x)
-                dc.SetPixelV(x, y, PagePattern(x, y));
+        CDC mem;
+        mem.CreateCompatibleDC(&dc);
+        if (!m_picture.GetSafeHandle() && m_picture.CreateCompatibleBitmap(&dc, r.right, r.bottom)) {
+            CBitmap* old = mem.SelectObject(&m_picture);
+            for (int y = 0; y < r.bottom; ++y)
+                for (int x = 0; x < r.right; ++x)
+                    mem.SetPixelV(x, y, PagePattern(x, y));
+            mem.SelectObject(old);
+        }
+        CBitmap* old = mem.SelectObject(&m_picture);
+        dc.BitBlt(0, 0, r.right, r.bottom, &mem, 0, 0, SRCCOPY);
         if (bar && capture && bar->GetSafeHwnd())
-            bar->CaptureBackground(&dc);
+            bar->CaptureBackground(&mem);
+        mem.SelectObject(old);
     }
+
+private:
+    CBitmap m_picture;
 };
 
 class InModeDlgTest : public ::testing::Test {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <functional>
 #include <string>
 
 #include "W740Fixture.h"
@@ -18,6 +19,7 @@
 #include "pages/Level_Delay_Dlg.h"
 #include "pages/OutputDlg.h"
 #include "pages/SpeakerGroupLinks.h"
+#include "platform/gdi/Surface.h"
 #include "resources/Resources.h"
 #include "w740/ui/W740Resources.h"
 #include "support/WindowText.h"
@@ -237,6 +239,92 @@ TEST_F(W740PagesTest, InputPageLabelsBypassButtonsAndBarTakeThisEditorsPlaces)
     const CRect graph = PlaceIn(*input, input->Graph());
     EXPECT_LT(graph.left, 20);
     EXPECT_LT(graph.top, 20);
+}
+
+// The channel bar draws its panel over a copy of the page under it. A
+// repaint of the page that leaves the bar alone, or reaches only part of it,
+// must not put the bar's own pixels into that copy: the bar repainting alone
+// afterwards (its pictures hidden, shown, or just invalidated, in either
+// language) then shows exactly what a full repaint of the page shows.
+TEST_F(W740PagesTest, TheChannelBarRepaintsOverThePageAfterPartialRepaints)
+{
+    view->ShowPage(0, TRUE);
+    ui.RunUntilIdle();
+    CInMode_Dlg& bar = input->Bar();
+    auto barPixels = [&] {
+        CWnd* top = bar.GetTopLevelParent();
+        CRect r, t;
+        bar.GetWindowRect(&r);
+        top->GetWindowRect(&t);
+        r.OffsetRect(-t.left, -t.top);
+        return top->GetSurface()->Image().copy(r.left, r.top, r.Width(), r.Height());
+    };
+    auto fullRepaint = [&] {
+        input->Invalidate(TRUE);
+        ui.RunUntilIdle();
+        return barPixels();
+    };
+    auto differing = [](const QImage& a, const QImage& b) {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                n += a.pixel(x, y) != b.pixel(x, y);
+        return n;
+    };
+    const CRect place = PlaceIn(*input, bar);
+    // Page areas: one beside the bar, one across its top edge.
+    const CRect beside(place.right + 4, place.top, place.right + 60, place.top + 40);
+    const CRect acrossTop(place.left + 100, place.top - 20, place.left + 400, place.top + 30);
+    auto repaintPage = [&](const CRect& r) {
+        input->InvalidateRect(&r, TRUE);
+        ui.RunUntilIdle();
+    };
+    const int startMode = g_inputMode;
+    auto setMode = [&](int mode) {
+        g_inputMode = mode;
+        bar.LayoutForMode();
+    };
+    struct SCase {
+        const char* name;
+        std::function<void()> partial;  // repaints part of the page
+        std::function<void()> barAlone;  // then the bar repaints on its own
+        std::function<void()> undo;
+    };
+    const SCase cases[] = {
+        {"the bar invalidated after the page beside it", [&] { repaintPage(beside); }, [&] { bar.Invalidate(TRUE); },
+         [] {}},
+        {"the bar invalidated after the page across its edge", [&] { repaintPage(acrossTop); },
+         [&] { bar.Invalidate(TRUE); }, [] {}},
+        {"the digital picture hidden", [&] { repaintPage(beside); }, [&] { bar.ShowChannel0Button(SW_HIDE); },
+         [&] { bar.ShowChannel0Button(SW_SHOW); }},
+        {"the Bluetooth picture hidden after two repaints",
+         [&] {
+             repaintPage(acrossTop);
+             repaintPage(beside);
+         },
+         [&] { bar.ShowChannel2Button(SW_HIDE); }, [&] { bar.ShowChannel2Button(SW_SHOW); }},
+        {"the pictures of another AUX mode", [&] { repaintPage(beside); },
+         [&] { setMode(startMode == 2 ? 0 : 2); }, [&] { setMode(startMode); }},
+        {"the bar invalidated in the other language",
+         [&] {
+             view->OnLanguageButton();
+             ui.RunUntilIdle();
+             repaintPage(beside);
+         },
+         [&] { bar.Invalidate(TRUE); }, [&] { view->OnLanguageButton(); }},
+    };
+    const QImage start = fullRepaint();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.partial();
+        c.barAlone();
+        ui.RunUntilIdle();
+        const QImage shown = barPixels();
+        const QImage clean = fullRepaint();
+        EXPECT_EQ(differing(shown, clean), 0);
+        c.undo();
+        EXPECT_EQ(differing(fullRepaint(), start), 0) << "undone";
+    }
 }
 
 // Points where line A's level and input page backgrounds carry their
