@@ -8,9 +8,10 @@ void CChannelCurve::SetGraphRect(CKTVEQ& eq, const CRect& rect)
     m_height = rect.Height();
     m_width = rect.Width();
     const int ox = eq.GetProfile().plotOffsetX;
+    const CFreqColumns columns(m_width);
     for (int i = 0; i < kPoints; ++i) {
-        m_points[i] = CPoint(FreqToX(g_freqTable[i], m_width) + ox, m_height / 2);
-        m_finePoints[i].X = static_cast<float>(FreqToXF(g_freqTable[i], m_width) + ox);
+        m_points[i] = CPoint(columns.X(i) + ox, m_height / 2);
+        m_finePoints[i].X = static_cast<float>(columns.XF(i) + ox);
     }
     eq.SetGraphRect(rect);
 }

@@ -1,5 +1,6 @@
 #include "model/Conversions.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -89,6 +90,25 @@ double FreqToXF(double hz, int w)
         hz = 1e-9;
     return std::log10(hz / 20.0) * static_cast<double>(w / 3);
 }
+
+namespace {
+
+// log10(f / 20) of each grid frequency: its column where a decade is one
+// pixel wide (FreqToXF times exactly 1.0).
+const double* GridFreqLogs()
+{
+    static const auto logs = [] {
+        std::array<double, kFreqPoints> a{};
+        for (int i = 0; i < kFreqPoints; ++i)
+            a[static_cast<size_t>(i)] = FreqToXF(g_freqTable[i], 3);
+        return a;
+    }();
+    return logs.data();
+}
+
+}  // namespace
+
+CFreqColumns::CFreqColumns(int w) : m_logs(GridFreqLogs()), m_decade(static_cast<double>(w / 3)) {}
 
 double YToGain(int y, int h, double top)
 {

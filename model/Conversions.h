@@ -3,6 +3,7 @@
 // classes: the 241-point frequency grid, bandwidth to Q, default band
 // frequencies, dB/Hz to graph pixels, snapping, delay steps as distance and
 // the fixed-width text fields of the parameter image.
+#include "platform/base/CheckedCast.h"
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
@@ -38,6 +39,21 @@ int GainToY(double dB, int h, double top = 12.0);
 double GainToYF(double dB, int h, double top = 12.0);
 int FreqToX(double hz, int w);
 double FreqToXF(double hz, int w);
+// The columns of the grid frequencies across a plot w pixels wide: X(i) and
+// XF(i) are FreqToX and FreqToXF of g_freqTable[i] to the bit. Every plot
+// and every channel lays the same columns out, so the logarithms are taken
+// once for all of them and only scaled to the width here.
+class CFreqColumns {
+public:
+    explicit CFreqColumns(int w);
+    double XF(int i) const { return m_logs[i] * m_decade; }
+    int X(int i) const { return CheckedCast<int>(XF(i)); }
+
+private:
+    const double* m_logs;
+    double m_decade;
+};
+
 // Gain in dB at pixel row y, rounded to the 0.1 dB the bands store (so the
 // middle row is exactly 0 dB).
 double YToGain(int y, int h, double top = 12.0);

@@ -171,8 +171,9 @@ void CFilter::SetPolygon() const
     const int y0 = PlotGainToY(0.0) + oy;
     polygon[0] = CPoint(ox, y0);
     polygon[kPolygonPoints - 1] = CPoint(m_graphWidth + ox, y0);
+    const CFreqColumns columns(m_graphWidth);
     for (int i = 0; i < kResponsePoints; ++i)
-        polygon[i + 1] = CPoint(FreqToX(g_freqTable[i], m_graphWidth) + ox, PlotGainToY(response[i]) + oy);
+        polygon[i + 1] = CPoint(columns.X(i) + ox, PlotGainToY(response[i]) + oy);
 }
 
 // The centre snaps to the nearest grid frequency so the peak always falls

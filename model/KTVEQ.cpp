@@ -245,8 +245,9 @@ void CKTVEQ::SetGraphRect(const CRect& rect)
     m_graphHeight = rect.Height();
     m_graphWidth = rect.Width();
     const int ox = m_pProfile->plotOffsetX;
+    const CFreqColumns columns(m_graphWidth);
     for (int i = 0; i < kCurvePoints; ++i)
-        m_curve[i] = CPoint(FreqToX(g_freqTable[i], m_graphWidth) + ox, m_graphHeight / 2);
+        m_curve[i] = CPoint(columns.X(i) + ox, m_graphHeight / 2);
     for (CFilter* f : m_filters)
         f->SetGraphRect(rect);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -75,6 +77,22 @@ TEST(Conversions, GraphMapping)
     EXPECT_DOUBLE_EQ(YToGain(1, 240), 11.9);
     EXPECT_DOUBLE_EQ(YToGain(100, 230), 1.6); // 1.5652 -> 1.6
     EXPECT_DOUBLE_EQ(YToGain(130, 230), -1.6);
+}
+
+// The columns the plots share are the mapping's own, to the bit, for every
+// grid frequency on every plot width up to past the widest graph.
+TEST(Conversions, GridColumnsAreTheMappingsToTheBit)
+{
+    for (int w = -6; w <= 1400; ++w) {
+        const CFreqColumns columns(w);
+        int differing = 0;
+        for (int i = 0; i < kFreqPoints; ++i) {
+            const double xf = FreqToXF(g_freqTable[i], w);
+            differing += std::bit_cast<std::uint64_t>(columns.XF(i)) != std::bit_cast<std::uint64_t>(xf);
+            differing += columns.X(i) != FreqToX(g_freqTable[i], w);
+        }
+        EXPECT_EQ(differing, 0) << "width " << w;
+    }
 }
 
 namespace {
