@@ -85,10 +85,14 @@ std::shared_ptr<CFakeHidBackend::SDevice> CFakeHidBackend::FindLocked(const char
     return nullptr;
 }
 
-void CFakeHidBackend::AddDevice(const SHidDeviceInfo& info, IFakeHidEndpoint* endpoint, BOOL plugged)
+BOOL CFakeHidBackend::AddDevice(const SHidDeviceInfo& info, IFakeHidEndpoint* endpoint, BOOL plugged)
 {
     {
         std::lock_guard lock(m_mutex);
+        // One device per path, as on a bus: a path is free again only once
+        // its device has been removed.
+        if (FindLocked(info.path.GetString()))
+            return FALSE;
         auto d = std::make_shared<SDevice>();
         d->info = info;
         d->endpoint = endpoint;
@@ -96,6 +100,7 @@ void CFakeHidBackend::AddDevice(const SHidDeviceInfo& info, IFakeHidEndpoint* en
     }
     if (plugged)
         Plug(info.path.GetString());
+    return TRUE;
 }
 
 void CFakeHidBackend::RemoveDevice(const char* path)

@@ -31,8 +31,10 @@ public:
     ~CFakeHidBackend() override;
 
     // Adds a device, plugged in unless told otherwise; the endpoint must
-    // outlive the backend's use of it (remove the device first).
-    void AddDevice(const SHidDeviceInfo& info, IFakeHidEndpoint* endpoint, BOOL plugged = TRUE);
+    // outlive the backend's use of it (remove the device first). A path
+    // holds one device: FALSE, and nothing changed, while one is listed
+    // under it (plugged in or not; paths compare without case).
+    BOOL AddDevice(const SHidDeviceInfo& info, IFakeHidEndpoint* endpoint, BOOL plugged = TRUE);
     // Pulls the device out (if in) and forgets it.
     void RemoveDevice(const char* path);
     // Plug and unplug announce the change to the watcher. Unplugging fails

@@ -538,6 +538,26 @@ protected:
         return text;
     }
     bool BarFull() const { return view->Progress().GetPos() == view->Progress().GetRangeUpper(); }
+    // The send-queue lock, taken at a moment the worker holds no frame: its
+    // queue is empty (the last status poll answered, the next not queued
+    // yet). The worker copies a report out under the lock and writes it
+    // after; a poll copied out before the test clears the queue would still
+    // be written, after what the test then arms and queues, and its answer
+    // taken for the next frame's. Not owned when the moment never came.
+    std::unique_lock<CCriticalSection> LockWhileTheWorkerHoldsNoFrame()
+    {
+        std::unique_lock lock(SendQueueLockForTests(), std::defer_lock);
+        PumpUntil(
+            [&] {
+                lock.lock();
+                if (view->m_command.GetQueueCount() == 0)
+                    return true;
+                lock.unlock();
+                return false;
+            },
+            5000);
+        return lock;
+    }
     ds::CSimImage& Sim() { return m_device.Processor().Image(); }
     bool m_plugged = false;
     void ExpectLiveEqualsSim(int simProgram)
@@ -862,7 +882,8 @@ TEST_F(DSP827TransfersTest, FaultsOnAReadOrASendEndAsTheLinkDecides)
         }
         {
             // The worker's next frame is the transfer's first.
-            std::lock_guard lock(SendQueueLockForTests());
+            const std::unique_lock lock = LockWhileTheWorkerHoldsNoFrame();
+            ASSERT_TRUE(lock.owns_lock());
             view->m_command.ClearQueue();
             m_device.Processor().ArmFault(ds::SSimFault::AtFrame(c.kind, c.frame));
             lineb::g_deviceConnected = 1;

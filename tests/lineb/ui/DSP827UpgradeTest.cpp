@@ -495,7 +495,7 @@ TEST_F(DSP827UpgradeTest, AStepThatFailsEndsTheUpgradeOnceAndUpdateStartsAgain)
             // again, a late answer has gone by); Update starts again from the
             // keep-alive and completes.
             if (c.kind == ds::EFaultKind::kRemoveDevice)
-                m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
+                m_backend.Backend().Plug(m_device.Path().GetString());
             ui.Advance(45000);
             boxes.clear();
             PressUpdate();
@@ -581,7 +581,7 @@ TEST_F(DSP827UpgradeTest, EachStepTimesEachFaultSaysWhyTheUpdateFailedAndASecond
 
         m_device.Processor().ClearFaults();
         if (c.fault.kind == ds::EFaultKind::kRemoveDevice)
-            m_backend.Backend().AddDevice(m_device.Info(), &m_device, TRUE);
+            m_backend.Backend().Plug(m_device.Path().GetString());
         ui.RunUntilIdle();
         boxes.clear();
         PressUpdate();

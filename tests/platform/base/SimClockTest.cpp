@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 
 #include "platform/base/Runtime.h"
 #include "platform/base/SimClock.h"
@@ -73,6 +75,32 @@ UINT SleepInRounds(LPVOID param)
     }
     return 0;
 }
+
+// A thread held at its start outside the runtime until released: created,
+// but with no runtime call of its own made yet.
+struct SHeldStart {
+    std::promise<void> go;
+    std::shared_future<void> released = go.get_future().share();
+};
+
+UINT WaitForReleaseOutsideTheRuntime(LPVOID param)
+{
+    static_cast<SHeldStart*>(param)->released.wait();
+    return 0;
+}
+
+// The same as a message-loop thread, held in its InitInstance.
+std::atomic<SHeldStart*> g_heldLoopStart{nullptr};
+
+class CHeldLoopThread : public CWinThread {
+public:
+    BOOL InitInstance() override
+    {
+        g_heldLoopStart.load()->released.wait();
+        return FALSE;
+    }
+    int ExitInstance() override { return 0; }
+};
 
 }  // namespace
 
@@ -193,4 +221,55 @@ TEST(SimClock, ThreadsThatWaitAgainAtOnceJumpOnce)
         }
     }
     EXPECT_LT(MsSince(start), (SRoundSleeper::kRounds + 1) * SRoundSleeper::kSleepMs);
+}
+
+// A thread counts for the clock from the moment its creator gets it back,
+// not from its own first runtime call: a wait the creator begins right
+// after creating a thread that has not run yet is not jumped over (the
+// thread may be about to set what the wait waits for). Held outside the
+// runtime, the new thread never waits, so the clock may not jump at all.
+TEST(SimClock, AThreadCountsFromItsCreationNotFromItsFirstRuntimeCall)
+{
+    CSimClockScope scope;
+    // The creator is known from here on.
+    GetCurrentThreadId();
+    const struct {
+        const char* how;
+        std::function<CWinThread*(SHeldStart&)> start;
+    } cases[] = {
+        {"worker thread",
+         [](SHeldStart& held) { return AfxBeginThread(WaitForReleaseOutsideTheRuntime, &held); }},
+        {"message-loop thread",
+         [](SHeldStart& held) -> CWinThread* {
+             g_heldLoopStart = &held;
+             return AfxBeginThread<CHeldLoopThread>();
+         }},
+        {"worker created suspended and resumed",
+         [](SHeldStart& held) {
+             CWinThread* thread = AfxBeginThread(WaitForReleaseOutsideTheRuntime, &held, THREAD_PRIORITY_NORMAL, 0,
+                                                 CREATE_SUSPENDED);
+             if (thread)
+                 thread->ResumeThread();
+             return thread;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SHeldStart held;
+        CWinThread* thread = c.start(held);
+        ASSERT_NE(thread, nullptr);
+        // Held until released below: it cannot end and delete itself first.
+        thread->m_bAutoDelete = FALSE;
+        const LONGLONG skipped = scope.Clock().SkippedNs();
+        const LONGLONG start = RuntimeNowNs();
+        // Real milliseconds: the clock must run, not jump.
+        Sleep(20);
+        EXPECT_EQ(scope.Clock().SkippedNs(), skipped);
+        EXPECT_GE(MsSince(start), 20);
+        held.go.set_value();
+        // No deadline to jump to: released, it ends by itself.
+        EXPECT_EQ(WaitForSingleObject(thread->m_hThread, INFINITE), WAIT_OBJECT_0);
+        delete thread;
+    }
+    g_heldLoopStart = nullptr;
 }

@@ -21,8 +21,14 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_pending.emplace_back(report, report + size);
+        ++m_writes;
         SetEvent(m_event);
         return size;
+    }
+    int Writes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_writes;
     }
     int OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone) override
     {
@@ -58,6 +64,7 @@ private:
     HANDLE m_event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     std::mutex m_mutex;
     std::deque<std::vector<BYTE>> m_pending;
+    int m_writes = 0;
 };
 
 SHidDeviceInfo Info(const char* path, WORD release = 0x0200)
@@ -163,6 +170,56 @@ TEST(FakeHidBackend, PullingADeviceOutFailsItsHandlesForGood)
     EXPECT_EQ(GetHidBackend()->OpenExclusive("/fake/a"), nullptr);
     handle.reset();
     EXPECT_NE(GetHidBackend()->OpenExclusive("/fake/a"), nullptr);
+}
+
+// A path holds one device, as on a bus: a second one under a listed path
+// (in any case, plugged in or not) is refused and changes nothing; once
+// the first is removed the path takes a new one.
+TEST(FakeHidBackend, APathHoldsOneDeviceUntilItIsRemoved)
+{
+    CFakeHidBackendScope scope;
+    CFakeHidBackend& backend = scope.Backend();
+    CEchoEndpoint a, b;
+    ASSERT_TRUE(backend.AddDevice(Info("/fake/a"), &a));
+    auto handle = GetHidBackend()->OpenExclusive("/fake/a");
+    ASSERT_NE(handle, nullptr);
+    BYTE report[65] = {0, 7};
+    BYTE in[65] = {};
+
+    for (const BOOL plugged : {TRUE, FALSE}) {
+        EXPECT_FALSE(backend.AddDevice(Info("/FAKE/A", 0x0201), &b, plugged));
+        const auto list = GetHidBackend()->Enumerate();
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].release, 0x0200);
+        // The open handle still reaches the first device.
+        EXPECT_EQ(handle->Write(report, 65), 65);
+        EXPECT_EQ(handle->Read(in, 65, 100), 65);
+    }
+    EXPECT_EQ(a.Writes(), 2);
+    EXPECT_EQ(b.Writes(), 0);
+
+    // Pulled out, the device is still listed under its path: adding another
+    // neither replaces nor plugs it in.
+    backend.Unplug("/fake/a");
+    handle.reset();
+    EXPECT_FALSE(backend.AddDevice(Info("/fake/a", 0x0201), &b));
+    EXPECT_TRUE(GetHidBackend()->Enumerate().empty());
+    backend.Plug("/fake/a");
+    ASSERT_EQ(GetHidBackend()->Enumerate().size(), 1u);
+    EXPECT_EQ(GetHidBackend()->Enumerate()[0].release, 0x0200);
+
+    backend.RemoveDevice("/fake/a");
+    ASSERT_TRUE(backend.AddDevice(Info("/fake/a", 0x0201), &b));
+    const auto list = GetHidBackend()->Enumerate();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].release, 0x0201);
+    handle = GetHidBackend()->OpenExclusive("/fake/a");
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->Write(report, 65), 65);
+    EXPECT_EQ(a.Writes(), 2);
+    EXPECT_EQ(b.Writes(), 1);
+    handle.reset();
+    backend.RemoveDevice("/fake/a");
 }
 
 TEST(FakeHidBackend, AReadWaitingInAnotherThreadEndsWhenTheHandleCloses)
