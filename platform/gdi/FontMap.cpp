@@ -235,6 +235,7 @@ struct SFontConfigLoad {
     std::condition_variable stateChanged;
     bool databaseWanted = false;
     bool finishing = false;
+    bool loading = false;  // the configuration itself, still
     ~SFontConfigLoad()
     {
         {
@@ -287,6 +288,8 @@ void RunFontConfigLoad(int (*load)())
     load();
     SFontConfigLoad& l = FontConfigLoad();
     std::unique_lock lock(l.stateMutex);
+    l.loading = false;
+    l.stateChanged.notify_all();
     l.stateChanged.wait(lock, [&l] { return l.databaseWanted || l.finishing; });
     const bool fill = l.databaseWanted;
     lock.unlock();
@@ -332,9 +335,20 @@ void StartFontConfigLoad()
     }
     using FLoad = int (*)();
     if (auto load = reinterpret_cast<FLoad>(dlsym(RTLD_DEFAULT, "FcInit"))) {
+        {
+            std::lock_guard state(l.stateMutex);
+            l.loading = true;
+        }
         l.thread = std::thread(&RunFontConfigLoad, load);
         l.running = true;
     }
+}
+
+void AwaitFontConfigLoad()
+{
+    SFontConfigLoad& l = FontConfigLoad();
+    std::unique_lock lock(l.stateMutex);
+    l.stateChanged.wait(lock, [&l] { return !l.loading; });
 }
 
 void FillFontDatabaseToo(const std::vector<int>& sansWeightsAhead)

@@ -69,3 +69,7 @@ LONG GetDialogBaseUnits();
 void StartFontConfigLoad();
 void FillFontDatabaseToo(const std::vector<int>& sansWeightsAhead = {400, 700});
 void FinishFontConfigLoad();
+// Waits while the configuration itself loads (not for the rest of the
+// thread's work): what asks Qt for fonts other than through the map calls it
+// first, so that Qt never loads the configuration a second time beside it.
+void AwaitFontConfigLoad();
