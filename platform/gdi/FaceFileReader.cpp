@@ -234,9 +234,13 @@ std::optional<SFaceTables> CFaceFileReader::ReadFile(const std::string& file, in
 
 std::optional<SFaceTables> CFaceFileReader::Read(const QString& family, int weight, bool italic)
 {
-    const std::vector<SListedFace> faces = ListFamily(family);
-    const int pick = PickFace(faces, family, weight, italic);
+    if (m_listedFamily.isNull() || m_listedFamily != family) {
+        m_listed = ListFamily(family);
+        m_listedFamily = family;
+    }
+    const int pick = PickFace(m_listed, family, weight, italic);
     if (pick < 0)
         return std::nullopt;
-    return ReadFile(faces[static_cast<size_t>(pick)].file, faces[static_cast<size_t>(pick)].index);
+    const SListedFace& face = m_listed[static_cast<size_t>(pick)];
+    return ReadFile(face.file, face.index);
 }

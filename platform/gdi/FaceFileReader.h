@@ -63,4 +63,7 @@ public:
 private:
     struct SLibraries;
     std::unique_ptr<SLibraries> m_lib;
+    // The family last listed, for the next face of it.
+    QString m_listedFamily;
+    std::vector<SListedFace> m_listed;
 };
