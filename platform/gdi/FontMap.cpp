@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <strings.h>
 #include <thread>
 #include <tuple>
@@ -19,6 +20,7 @@
 #include <QRawFont>
 
 #include "platform/base/CheckedCast.h"
+#include "platform/gdi/FaceFileReader.h"
 
 namespace {
 
@@ -96,30 +98,33 @@ struct SUnitMetrics {
     bool fromTables = false;
 };
 
-SUnitMetrics ReadUnitMetrics(const QFont& font)
+// The metrics from a face's em size and its OS/2, head and hhea tables.
+SUnitMetrics UnitMetricsFromTables(int upem, const QByteArray& os2, const QByteArray& head, const QByteArray& hhea)
 {
     SUnitMetrics m;
-    const QRawFont raw = QRawFont::fromFont(font);
-    if (!raw.isValid())
-        return m;
-    const int upem = CheckedRound<int>(raw.unitsPerEm());
-    const QByteArray os2 = raw.fontTable("OS/2");
     if (upem <= 0 || os2.size() < 78)
         return m;
     m.upem = upem;
     m.avgWidth = Be16(os2, 2, true);
     m.winAscent = Be16(os2, 74, false);
     m.winDescent = Be16(os2, 76, false);
-    const QByteArray head = raw.fontTable("head");
     if (head.size() >= 44)
         m.maxWidth = Be16(head, 40, true) - Be16(head, 36, true);
-    const QByteArray hhea = raw.fontTable("hhea");
     if (hhea.size() >= 10) {
         const int line = Be16(hhea, 4, true) - Be16(hhea, 6, true) + Be16(hhea, 8, true);
         m.externalGap = std::max(0, line - (m.winAscent + m.winDescent));
     }
     m.fromTables = m.winAscent + m.winDescent > 0;
     return m;
+}
+
+SUnitMetrics ReadUnitMetrics(const QFont& font)
+{
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return SUnitMetrics{};
+    return UnitMetricsFromTables(CheckedRound<int>(raw.unitsPerEm()), raw.fontTable("OS/2"), raw.fontTable("head"),
+                                 raw.fontTable("hhea"));
 }
 
 int CeilScale(int units, int ppem, int upem)
@@ -146,6 +151,12 @@ std::map<FaceKey, std::unique_ptr<SFontFace>>& Cache()
     return c;
 }
 
+// Qt's weights run from 1 to 1000.
+int QtWeight(int weight)
+{
+    return std::clamp(weight, 1, 1000);
+}
+
 QFont MakeQFont(const QString& family, int ppem, int weight, bool italic, bool underline, bool strike, bool aa)
 {
     QFont f;
@@ -154,7 +165,7 @@ QFont MakeQFont(const QString& family, int ppem, int weight, bool italic, bool u
         families << QString::fromLatin1(kCjk); // CJK glyphs in Latin faces
     f.setFamilies(families);
     f.setPixelSize(std::max(ppem, 1));
-    f.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
+    f.setWeight(static_cast<QFont::Weight>(QtWeight(weight)));
     f.setItalic(italic);
     f.setUnderline(underline);
     f.setStrikeOut(strike);
@@ -169,9 +180,10 @@ QFont MakeQFont(const QString& family, int ppem, int weight, bool italic, bool u
 
 // The design metrics of a face (family, weight, italic), read once. The
 // faces a program's first fonts use (FillFontDatabaseToo's weights) are read
-// by the font configuration's thread once it has filled Qt's font database,
-// while the windows are built: a face that thread is still to read is
-// waited for, not read twice.
+// by the font configuration's thread once the configuration has loaded (from
+// their files, else through Qt's font database once filled), while the
+// windows are built: a face that thread is still to read is waited for, not
+// read twice.
 using UnitKey = std::tuple<QString, int, bool>;
 
 struct SUnitMetricsStore {
@@ -189,7 +201,7 @@ SUnitMetricsStore& UnitMetricsStore()
 
 SUnitMetrics ReadFaceUnitMetrics(const UnitKey& key)
 {
-    return ReadUnitMetrics(MakeQFont(std::get<0>(key), 64, std::get<1>(key), std::get<2>(key), false, false, true));
+    return ReadUnitMetrics(CFontMap::DesignFont(std::get<0>(key), std::get<1>(key), std::get<2>(key)));
 }
 
 void StoreUnitMetrics(const UnitKey& key, const SUnitMetrics& metrics)
@@ -223,6 +235,7 @@ struct SFontConfigLoad {
     std::condition_variable stateChanged;
     bool databaseWanted = false;
     bool finishing = false;
+    bool loading = false;  // the configuration itself, still
     ~SFontConfigLoad()
     {
         {
@@ -241,24 +254,53 @@ SFontConfigLoad& FontConfigLoad()
     return load;
 }
 
+bool FontConfigLoadFinishing(SFontConfigLoad& l)
+{
+    std::lock_guard state(l.stateMutex);
+    return l.finishing;
+}
+
+// The faces waited for, read from their files where the font configuration
+// tells which file Qt will open: the windows need not wait for Qt's font
+// database then. Those it cannot tell stay for the database.
+void ReadPendingFromFiles(SFontConfigLoad& l)
+{
+    std::vector<UnitKey> keys;
+    {
+        SUnitMetricsStore& s = UnitMetricsStore();
+        std::lock_guard store(s.mutex);
+        keys = s.pending;
+    }
+    if (keys.empty())
+        return;
+    CFaceFileReader reader;
+    for (const UnitKey& key : keys) {
+        if (FontConfigLoadFinishing(l))
+            return;
+        const auto& [family, weight, italic] = key;
+        if (const std::optional<SFaceTables> t = reader.Read(family, QtWeight(weight), italic))
+            StoreUnitMetrics(key, UnitMetricsFromTables(t->upem, t->os2, t->head, t->hhea));
+    }
+}
+
 void RunFontConfigLoad(int (*load)())
 {
     load();
     SFontConfigLoad& l = FontConfigLoad();
     std::unique_lock lock(l.stateMutex);
+    l.loading = false;
+    l.stateChanged.notify_all();
     l.stateChanged.wait(lock, [&l] { return l.databaseWanted || l.finishing; });
     const bool fill = l.databaseWanted;
     lock.unlock();
     // Qt reads every installed font's description into its database the
     // first time a font is looked up, under a lock of its own.
     if (fill) {
+        ReadPendingFromFiles(l);
         QFontDatabase::families();
         for (;;) {
-            {
-                std::lock_guard state(l.stateMutex);
-                if (l.finishing)
-                    break;
-            }
+            if (FontConfigLoadFinishing(l))
+                break;
             UnitKey key;
             {
                 SUnitMetricsStore& s = UnitMetricsStore();
@@ -275,6 +317,11 @@ void RunFontConfigLoad(int (*load)())
 
 } // namespace
 
+QFont CFontMap::DesignFont(const QString& family, int weight, bool italic)
+{
+    return MakeQFont(family, 64, weight, italic, false, false, true);
+}
+
 void StartFontConfigLoad()
 {
     SFontConfigLoad& l = FontConfigLoad();
@@ -288,9 +335,20 @@ void StartFontConfigLoad()
     }
     using FLoad = int (*)();
     if (auto load = reinterpret_cast<FLoad>(dlsym(RTLD_DEFAULT, "FcInit"))) {
+        {
+            std::lock_guard state(l.stateMutex);
+            l.loading = true;
+        }
         l.thread = std::thread(&RunFontConfigLoad, load);
         l.running = true;
     }
+}
+
+void AwaitFontConfigLoad()
+{
+    SFontConfigLoad& l = FontConfigLoad();
+    std::unique_lock lock(l.stateMutex);
+    l.stateChanged.wait(lock, [&l] { return !l.loading; });
 }
 
 void FillFontDatabaseToo(const std::vector<int>& sansWeightsAhead)

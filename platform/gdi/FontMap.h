@@ -36,6 +36,9 @@ public:
     static const SFontFace* Resolve(const LOGFONT& lf) { return Resolve(lf, lf.lfHeight); }
     // Width of a text in device pixels, measured as it is drawn.
     static int TextWidth(const SFontFace& face, const QString& text);
+    // The font whose tables give a face's design metrics (the family as
+    // MapFace gives it).
+    static QFont DesignFont(const QString& family, int weight, bool italic);
 
     // The description of a stock font (SYSTEM_FONT and so on).
     static LOGFONT StockLogFont(int index);
@@ -56,12 +59,17 @@ LONG GetDialogBaseUnits();
 // draws without that library there is nothing to load). The first font the
 // map makes waits for that load to end instead of loading it a second time
 // beside it; FinishFontConfigLoad waits for it too. Once the application
-// object exists, FillFontDatabaseToo has the thread go on to fill Qt's font
-// database, the other half of the first lookup, and then read the design
-// metrics of the sans face in the weights given, in that order (the
-// application object must outlive FinishFontConfigLoad then); a font of one
-// of them made meanwhile waits for its reading. All are safe to call from
-// any thread, and again.
+// object exists, FillFontDatabaseToo has the thread go on to read the design
+// metrics of the sans face in the weights given, in that order, straight from
+// the files Qt will open for them, then fill Qt's font database, the other
+// half of the first lookup, and read through it what the files could not
+// tell (the application object must outlive FinishFontConfigLoad then); a
+// font of one of them made meanwhile waits for its reading. All are safe to
+// call from any thread, and again.
 void StartFontConfigLoad();
 void FillFontDatabaseToo(const std::vector<int>& sansWeightsAhead = {400, 700});
 void FinishFontConfigLoad();
+// Waits while the configuration itself loads (not for the rest of the
+// thread's work): what asks Qt for fonts other than through the map calls it
+// first, so that Qt never loads the configuration a second time beside it.
+void AwaitFontConfigLoad();

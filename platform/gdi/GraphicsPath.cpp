@@ -21,6 +21,8 @@ BOOL CGraphicsPath::AddString(const CString& text, const char* faceName, int sty
 {
     if (text.IsEmpty() || !(emSize > 0.0f))
         return FALSE;
+    // Outlines are asked of Qt's fonts directly, on whatever thread draws.
+    AwaitFontConfigLoad();
     QFont font(CFontMap::MapFace(faceName ? faceName : "Arial"));
     // Outlines at the em size itself: no hinting to whole pixels.
     font.setPixelSize(qMax(1, qRound(emSize)));

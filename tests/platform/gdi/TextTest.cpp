@@ -10,6 +10,7 @@
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontMap.h"
+#include "platform/gdi/GraphicsPath.h"
 
 namespace {
 
@@ -85,6 +86,31 @@ TEST(FontMap, FontConfigLoadBesideTheFirstFont)
         EXPECT_EQ(bold->tm.tmDescent, (434 * ppem + 2047) / 2048);
         EXPECT_EQ(bold->tm.tmAveCharWidth, (1248 * ppem + 1024) / 2048);
     }
+}
+
+// Text outlines (drawn on threads of their own) wait for the font
+// configuration's load, not for the rest of that thread's work, and come out
+// as those drawn after it; with no load running nothing is waited for.
+TEST(FontMap, OutlinesWaitOnlyForTheConfiguration)
+{
+    AwaitFontConfigLoad();
+    auto outline = [](CGraphicsPath& path) {
+        EXPECT_TRUE(path.AddString("All Bypass", "Arial", CGraphicsPath::FontStyleBold, 48, SPointF{150, 20},
+                                   CGraphicsPath::StringAlignmentCenter));
+    };
+    CGraphicsPath beside;
+    StartFontConfigLoad();
+    std::thread drawing([&] { outline(beside); });
+    FillFontDatabaseToo();
+    std::thread awaiting([] { AwaitFontConfigLoad(); });
+    drawing.join();
+    awaiting.join();
+    FinishFontConfigLoad();
+    AwaitFontConfigLoad();
+    CGraphicsPath after;
+    outline(after);
+    EXPECT_FALSE(after.IsEmpty());
+    EXPECT_EQ(beside.Path(), after.Path());
 }
 
 TEST(FontMap, MetricsComeFromTheFontsOwnTablesRoundedUp)
