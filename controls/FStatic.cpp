@@ -1105,7 +1105,10 @@ void CFStatic::DrawAllBypassLabel(CDC* pDC)
         const std::shared_ptr<SBypassSign> sign = FindBypassSign(BypassSignKey(m_look, chinese));
         const SBypassSignPicture& drawn = sign->picture.get();
         if (!drawn.drawn) {
+            // Not the other language's sign in its place: none, and another
+            // try at the next paint.
             ForgetBypassSign(sign);
+            m_allBypassSign = CPngImage();
             return;
         }
         m_allBypassSign = drawn.picture;
