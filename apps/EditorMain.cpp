@@ -40,6 +40,14 @@ LONGLONG g_startNs = 0;
 constexpr char kSignalEnd = 1;
 constexpr char kSignalProbe = 2;
 
+// The heap is set up before the program's own objects are made: the
+// editor's profile and templates, built before main, then lie on its large
+// pages too, not on small ones faulted in one by one.
+[[gnu::constructor(101)]] void PrepareHeapBeforeMain()
+{
+    PrepareProcessHeap();
+}
+
 void OnSignal(int sig)
 {
     const char byte = sig == SIGUSR1 ? kSignalProbe : kSignalEnd;
@@ -178,7 +186,6 @@ void InstallTestModal(QApplication& qapp)
 int RunEditor(CWinApp& app, const SEditorProfile& profile, int argc, char** argv)
 {
     g_startNs = RuntimeNowNs();
-    PrepareProcessHeap();
     ReadyLargePagesAhead(profile.heapReadyAhead);
     StartFontConfigLoad();
     CQtHost::PrepareApplication();

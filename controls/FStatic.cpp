@@ -60,7 +60,7 @@ CFStatic::CFStatic() : CFStatic(SResponseGraphLook()) {}
 CFStatic::CFStatic(const SResponseGraphLook& look) : m_look(look)
 {
     LoadCursors();
-    DrawBypassSignAhead();
+    DrawBypassSignAhead(m_look);
 }
 
 CFStatic::~CFStatic()
@@ -1085,13 +1085,10 @@ void ForgetBypassSign(const std::shared_ptr<SBypassSign>& sign)
 
 }  // namespace
 
-void CFStatic::DrawBypassSignAhead()
+void CFStatic::DrawBypassSignAhead(const SResponseGraphLook& look)
 {
-    // The sign for the language now is started while the pages are built,
-    // for the first drawing to find it ready. Only with the fonts of an
-    // application at hand.
     if (qGuiApp)
-        FindBypassSign(BypassSignKey(m_look, IsChineseUi() ? TRUE : FALSE));
+        FindBypassSign(BypassSignKey(look, IsChineseUi() ? TRUE : FALSE));
 }
 
 void CFStatic::DrawAllBypassLabel(CDC* pDC)

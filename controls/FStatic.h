@@ -40,6 +40,11 @@ public:
     explicit CFStatic(const SResponseGraphLook& look);
     ~CFStatic() override;
 
+    // Starts drawing the "All Bypass" sign of look in the language now on a
+    // helper thread, for the first graph drawn to find it ready. Only with
+    // an application's fonts at hand; a sign started already is kept.
+    static void DrawBypassSignAhead(const SResponseGraphLook& look);
+
     void SetNotifyWnd(CWnd* pWnd);
     // The linked-output mark; the second argument has no effect.
     BOOL LoadBitmap(UINT nID, UINT nUnused = 0);
@@ -179,7 +184,6 @@ private:
     BOOL UpdateCurveLayer(const std::vector<std::uint32_t>& key, const std::vector<SLayerCurve>& curves);
     void DrawEmptyPlot(CDC* pDC);
     void DrawAllBypassLabel(CDC* pDC);
-    void DrawBypassSignAhead();
     void PrepareCurveSurface(CGraphics& g) const;
     // The outputs whose line flag is on, each in its own colour.
     void DrawMarkedOutputCurves(CDC* pDC);

@@ -104,7 +104,7 @@ struct SEditorProfile {
     const SResourceOverlay* resources = nullptr;
     // How much of the heap's large pages a thread makes ready while the
     // program starts: no more than its start-up writes anyway, or its
-    // resident size grows (every editor writes at least 14 MB by its first
+    // resident size grows (the editors write 10 to 16 MB by their first
     // frame; the launcher far less).
     std::size_t heapReadyAhead = std::size_t(12) << 20;
     // The weights of the sans face the font configuration's thread reads

@@ -1,5 +1,6 @@
 #include "shell/QE305App.h"
 
+#include "controls/FStatic.h"
 #include "controls/SplashWnd.h"
 #include "editor/EditorProfile.h"
 #include "frame/AboutDlg.h"
@@ -73,6 +74,8 @@ BOOL CQE305App::InitInstance()
 
     g_systemLcid = GetSystemDefaultLCID();
     SetChineseUi(EditorStartsChinese(g_systemLcid));
+    // The graphs' sign in this language is drawn while the pages are built.
+    CFStatic::DrawBypassSignAhead(EditorProfile().graphLook);
     CreateShellObjects();
 
     m_pDocTemplate = new CMultiDocTemplate(kDocTemplateId, CQE305Document::Class(), RUNTIME_CLASS(CChildFrame),

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "controls/DialogBrush.h"
+#include "controls/FStatic.h"
 #include "controls/SplashWnd.h"
 #include "editor/EditorProfile.h"
 #include "frame/AboutDlg.h"
@@ -58,6 +59,8 @@ BOOL CDSP827App::InitInstance()
 
     g_systemLcid = GetSystemDefaultLCID();
     SetChineseUi(EditorStartsChinese(g_systemLcid));
+    // The graphs' sign in this language is drawn while the pages are built.
+    CFStatic::DrawBypassSignAhead(EditorProfile().graphLook);
     LARGE_INTEGER freq{};
     QueryPerformanceFrequency(&freq);
     g_perfFrequency = freq.QuadPart;

@@ -69,6 +69,9 @@ SProcessHeapSetup PrepareProcessHeap(std::size_t growBy)
     if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(growBy)) != 1 || mallopt(M_TOP_PAD, static_cast<int>(growBy)) != 1 ||
         mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * growBy)) != 1)
         return g_setup;
+    // Every thread takes its blocks from this heap: a thread's own arena
+    // would be fresh small pages, faulted in one at a time.
+    mallopt(M_ARENA_MAX, 1);
     g_setup.growBy = growBy;
     // Grow it now, by a request just larger than what is left on top: the
     // heap then takes the pad at once, and the only byte the growth writes
@@ -94,21 +97,29 @@ SProcessHeapSetup PrepareProcessHeap(std::size_t growBy)
 
 void ReadyLargePagesAhead(std::size_t bytes)
 {
-#ifdef MADV_POPULATE_WRITE
     static std::atomic<bool> started{false};
     if (!g_setup.largePages || bytes == 0 || started.exchange(true))
         return;
-    const std::uintptr_t from = g_largeFrom;
-    const std::uintptr_t to = std::min(g_largeTo, from + (bytes + kLargePage - 1) / kLargePage * kLargePage);
-    // A page at a time, so that the address space's lock, which mapping a
-    // library or a thread's stack waits for, is held a page's time only.
+    // The first large page is the caller's to write at once: the thread
+    // starts at the second, so that the two never clear the same page.
+    const std::uintptr_t from = g_largeFrom + kLargePage;
+    const std::uintptr_t to = std::min(g_largeTo, g_largeFrom + (bytes + kLargePage - 1) / kLargePage * kLargePage);
+    if (from >= to)
+        return;
+    // Each page is made by a fault of its own, which locks only the heap's
+    // mapping while the system clears the page: asking the system to make
+    // the whole range held the lock of the whole address space for each
+    // page's clearing, and mapping a library or a thread's stack waited.
     std::thread([from, to] {
         for (std::uintptr_t at = from; at < to; at += kLargePage) {
-            if (madvise(reinterpret_cast<void*>(at), kLargePage, MADV_POPULATE_WRITE) != 0)
-                return;
+            // A write makes the page (a read would map the shared zero page);
+            // swapping a zero for a zero leaves a byte that holds data as it
+            // is, whoever wrote it first. A plain atomic add of nothing may
+            // be compiled to a read.
+            auto* last = reinterpret_cast<unsigned char*>(at + kLargePage - 1);
+            unsigned char zero = 0;
+            __atomic_compare_exchange_n(last, &zero, static_cast<unsigned char>(0), false, __ATOMIC_RELAXED,
+                                        __ATOMIC_RELAXED);
         }
     }).detach();
-#else
-    (void)bytes;
-#endif
 }

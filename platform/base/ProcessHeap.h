@@ -16,14 +16,17 @@ struct SProcessHeapSetup {
 // microseconds: thousands of them were a third of start-up. So the heap
 // grows in one large step, takes the pixel buffers too (freed ones are
 // reused instead of being handed back and faulted in again), asks for 2 MB
-// pages over the grown part and puts the next blocks on them. Call once, first thing in main, before
-// other threads start. Safe to call again: later calls change nothing.
+// pages over the grown part and puts the next blocks on them; every thread
+// takes its blocks from it. Call once, before main's first blocks (the
+// editors call it before main) and before other threads start. Safe to call
+// again: later calls change nothing.
 SProcessHeapSetup PrepareProcessHeap(std::size_t growBy = std::size_t(64) << 20);
 
 // Start-up is sure to write the first few megabytes of the large pages, and
 // the system clears each 2 MB page at its first write: a thread of its own
-// has the first bytes' worth made (cleared, nothing written) while the
-// caller goes on, so that the caller finds them ready. A page already made
-// is left as it is. Only after PrepareProcessHeap gave large pages, once;
+// has the first bytes' worth made (cleared, no data changed), all but the
+// first page, which the caller is about to write itself, while the caller
+// goes on, so that the caller finds them ready. A page already made, and
+// any data on it, is left as it is. Only after PrepareProcessHeap gave large pages, once;
 // ask for no more than will be written anyway, or the resident size grows.
 void ReadyLargePagesAhead(std::size_t bytes);

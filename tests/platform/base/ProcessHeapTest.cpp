@@ -122,6 +122,14 @@ TEST(ProcessHeapTest, LargeBlocksComeFromTheGrownHeapAndAreReused)
         void* small = std::malloc(std::size_t(256) << 10);
         EXPECT_NE(MappingFlags(small).find(" hg"), std::string::npos) << MappingFlags(small);
         std::free(small);
+        // So do another thread's: no arena of its own on fresh small pages.
+        std::string threadFlags;
+        std::thread([&threadFlags] {
+            void* block = std::malloc(4096);
+            threadFlags = MappingFlags(block);
+            std::free(block);
+        }).join();
+        EXPECT_NE(threadFlags.find(" hg"), std::string::npos) << threadFlags;
     }
     std::free(second);
 
