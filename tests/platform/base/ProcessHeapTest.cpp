@@ -125,9 +125,8 @@ TEST(ProcessHeapTest, LargeBlocksComeFromTheGrownHeapAndAreReused)
         // So do another thread's: no arena of its own on fresh small pages.
         std::string threadFlags;
         std::thread([&threadFlags] {
-            void* block = std::malloc(4096);
-            threadFlags = MappingFlags(block);
-            std::free(block);
+            const std::vector<char> block(4096);
+            threadFlags = MappingFlags(block.data());
         }).join();
         EXPECT_NE(threadFlags.find(" hg"), std::string::npos) << threadFlags;
     }
