@@ -69,9 +69,6 @@ SProcessHeapSetup PrepareProcessHeap(std::size_t growBy)
     if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(growBy)) != 1 || mallopt(M_TOP_PAD, static_cast<int>(growBy)) != 1 ||
         mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * growBy)) != 1)
         return g_setup;
-    // Every thread takes its blocks from this heap: a thread's own arena
-    // would be fresh small pages, faulted in one at a time.
-    mallopt(M_ARENA_MAX, 1);
     g_setup.growBy = growBy;
     // Grow it now, by a request just larger than what is left on top: the
     // heap then takes the pad at once, and the only byte the growth writes

@@ -16,10 +16,10 @@ struct SProcessHeapSetup {
 // microseconds: thousands of them were a third of start-up. So the heap
 // grows in one large step, takes the pixel buffers too (freed ones are
 // reused instead of being handed back and faulted in again), asks for 2 MB
-// pages over the grown part and puts the next blocks on them; every thread
-// takes its blocks from it. Call once, before main's first blocks (the
-// editors call it before main) and before other threads start. Safe to call
-// again: later calls change nothing.
+// pages over the grown part and puts the next blocks on them. Call once,
+// before the program's first blocks (the editors call it before main) and
+// before other threads start. Safe to call again: later calls change
+// nothing.
 SProcessHeapSetup PrepareProcessHeap(std::size_t growBy = std::size_t(64) << 20);
 
 // Start-up is sure to write the first few megabytes of the large pages, and
@@ -27,6 +27,7 @@ SProcessHeapSetup PrepareProcessHeap(std::size_t growBy = std::size_t(64) << 20)
 // has the first bytes' worth made (cleared, no data changed), all but the
 // first page, which the caller is about to write itself, while the caller
 // goes on, so that the caller finds them ready. A page already made, and
-// any data on it, is left as it is. Only after PrepareProcessHeap gave large pages, once;
-// ask for no more than will be written anyway, or the resident size grows.
+// any data on it, is left as it is. Only after PrepareProcessHeap gave large
+// pages, once; ask for no more than will be written anyway, or the resident
+// size grows.
 void ReadyLargePagesAhead(std::size_t bytes);

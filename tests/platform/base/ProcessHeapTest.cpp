@@ -54,9 +54,10 @@ std::string MappingFlags(const void* address)
 }  // namespace
 
 // The first large pages, asked for ahead, are made on a thread of their
-// own without being written: the last of them turns resident while nobody
-// touches it, and reads as fresh memory. (First in the suite: the case after
-// it writes these pages. The first of them holds the allocator's own words.)
+// own without their data changing: the last of them turns resident while
+// nobody touches it and reads as fresh memory, and a byte the program wrote
+// first on another keeps its value. (First in the suite: the case after it
+// writes these pages. The first of them holds the allocator's own words.)
 TEST(ProcessHeapTest, LargePagesAskedForAheadAreMadeUnwritten)
 {
     const SProcessHeapSetup setup = PrepareProcessHeap();
@@ -64,12 +65,15 @@ TEST(ProcessHeapTest, LargePagesAskedForAheadAreMadeUnwritten)
         GTEST_SKIP() << "the system offers no large pages here";
     constexpr std::size_t kLarge = std::size_t(2) << 20;
     constexpr std::size_t kAhead = 3 * kLarge;
-    ReadyLargePagesAhead(kAhead);
     // The first block after the set-up starts within the first large page.
     auto* block = static_cast<unsigned char*>(std::malloc(kAhead));
     ASSERT_NE(block, nullptr);
     const auto at = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t lastFrom = (at + kLarge - 1) / kLarge * kLarge + kLarge;
+    // The last byte of the page before: the one the thread makes the page by.
+    auto* written = reinterpret_cast<volatile unsigned char*>(lastFrom - 1);
+    *written = 0xA5;
+    ReadyLargePagesAhead(kAhead);
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t span = std::min<std::uintptr_t>(lastFrom + kLarge, at + kAhead) - lastFrom;
     std::vector<unsigned char> resident(span / page);
@@ -90,6 +94,7 @@ TEST(ProcessHeapTest, LargePagesAskedForAheadAreMadeUnwritten)
     for (std::size_t i = 0; i < span; ++i)
         zero = zero && reinterpret_cast<const unsigned char*>(lastFrom)[i] == 0;
     EXPECT_TRUE(zero);
+    EXPECT_EQ(*written, 0xA5);
     std::free(block);
 }
 
@@ -122,13 +127,6 @@ TEST(ProcessHeapTest, LargeBlocksComeFromTheGrownHeapAndAreReused)
         void* small = std::malloc(std::size_t(256) << 10);
         EXPECT_NE(MappingFlags(small).find(" hg"), std::string::npos) << MappingFlags(small);
         std::free(small);
-        // So do another thread's: no arena of its own on fresh small pages.
-        std::string threadFlags;
-        std::thread([&threadFlags] {
-            const std::vector<char> block(4096);
-            threadFlags = MappingFlags(block.data());
-        }).join();
-        EXPECT_NE(threadFlags.find(" hg"), std::string::npos) << threadFlags;
     }
     std::free(second);
 
