@@ -14,8 +14,6 @@ const SEditorProfile& W740EditorProfile()
         AddModelProfiles(p);
         AddControlProfiles(p);
         p.title = "W740";
-        // W740 writes about 16 MB of its heap by its first frame.
-        p.heapReadyAhead = std::size_t(16) << 20;
         p.settingsRoot = editor_list::w740_app.settingsRoot;
         // The claims of every W740 build, under the older program's key.
         p.usbClaimsKey = "Software\\W740.exe\\USB";
