@@ -1,6 +1,8 @@
 #include "platform/gdi/Graphics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QPainter>
 #include <QPen>
@@ -21,6 +23,122 @@ Qt::PenJoinStyle JoinStyle(int join)
     case CGraphicsPen::LineJoinBevel: return Qt::BevelJoin;
     case CGraphicsPen::LineJoinRound: return Qt::RoundJoin;
     default: return Qt::MiterJoin;
+    }
+}
+
+// How far a miter join may reach along its edges past their ends, in pen
+// widths, before it is cut square (the painter's own default).
+constexpr double kMiterLimit = 2.0;
+
+struct SVec {
+    double x, y;
+};
+
+// One join of a polyline's outline on one side: the side's offsets of the
+// edge in and the edge out (nIn, nOut, half a width long) at the point p.
+// The side the polyline turns towards goes through p itself, which the
+// non-zero rule fills however short the edges are; the other side meets at
+// its miter point, cut at the limit, or is bevelled when asked.
+void AddOutlineJoin(std::vector<QPointF>& out, SVec p, SVec dIn, SVec dOut, SVec nIn, SVec nOut, double halfWidth,
+                    bool bevel)
+{
+    const QPointF a(p.x + nIn.x, p.y + nIn.y), b(p.x + nOut.x, p.y + nOut.y);
+    const double towards = dOut.x * nIn.x + dOut.y * nIn.y;
+    const double c = dIn.x * dOut.x + dIn.y * dOut.y;  // the cosine of the turn
+    if (towards > 0.0) {
+        out.push_back(a);
+        out.push_back(QPointF(p.x, p.y));
+        out.push_back(b);
+        return;
+    }
+    if (towards == 0.0 && c > 0.0) {
+        out.push_back(a);  // straight on: a and b are one point
+        return;
+    }
+    if (bevel || c <= -1.0) {
+        out.push_back(a);
+        out.push_back(b);
+        return;
+    }
+    const double limit = kMiterLimit * 2.0 * halfWidth;
+    if (halfWidth * std::sqrt((1.0 - c) / (1.0 + c)) > limit) {
+        out.push_back(a);
+        out.push_back(QPointF(a.x() + dIn.x * limit, a.y() + dIn.y * limit));
+        out.push_back(QPointF(b.x() - dOut.x * limit, b.y() - dOut.y * limit));
+        out.push_back(b);
+        return;
+    }
+    out.push_back(QPointF(p.x + (nIn.x + nOut.x) / (1.0 + c), p.y + (nIn.y + nOut.y) / (1.0 + c)));
+}
+
+// The outline a pen width wide with flat ends draws along a polyline, as one
+// polygon to fill by the non-zero rule: the left offsets forward, the right
+// ones back. The painter's own stroker gives the same shape, but measures
+// every join by its angles (two arc tangents each), which was most of the
+// cost of a response curve. Repeated points are one, points off the plane
+// are left out. FALSE when no edge is left.
+bool PolylineOutline(const SPointF* points, int count, double width, bool bevel, std::vector<QPointF>& out)
+{
+    thread_local std::vector<SVec> at, dir, off;
+    at.clear();
+    for (int i = 0; i < count; ++i) {
+        const SVec v{points[i].X, points[i].Y};
+        if (!std::isfinite(v.x) || !std::isfinite(v.y))
+            continue;  // as a path leaves such a point out
+        if (at.empty() || v.x != at.back().x || v.y != at.back().y)
+            at.push_back(v);
+    }
+    const size_t edges = at.empty() ? 0 : at.size() - 1;
+    if (edges == 0)
+        return false;
+    const double h = width / 2.0;
+    dir.resize(edges);
+    off.resize(edges);
+    for (size_t i = 0; i < edges; ++i) {
+        const double dx = at[i + 1].x - at[i].x, dy = at[i + 1].y - at[i].y;
+        const double len = std::hypot(dx, dy);
+        dir[i] = {dx / len, dy / len};
+        off[i] = {-dir[i].y * h, dir[i].x * h};
+    }
+    auto neg = [](SVec v) { return SVec{-v.x, -v.y}; };
+    out.clear();
+    out.reserve(6 * edges + 4);
+    out.push_back(QPointF(at[0].x + off[0].x, at[0].y + off[0].y));
+    for (size_t k = 1; k < edges; ++k)
+        AddOutlineJoin(out, at[k], dir[k - 1], dir[k], off[k - 1], off[k], h, bevel);
+    out.push_back(QPointF(at[edges].x + off[edges - 1].x, at[edges].y + off[edges - 1].y));
+    out.push_back(QPointF(at[edges].x - off[edges - 1].x, at[edges].y - off[edges - 1].y));
+    for (size_t k = edges - 1; k >= 1; --k)
+        AddOutlineJoin(out, at[k], neg(dir[k]), neg(dir[k - 1]), neg(off[k]), neg(off[k - 1]), h, bevel);
+    out.push_back(QPointF(at[0].x - off[0].x, at[0].y - off[0].y));
+    return true;
+}
+
+// Cubic Bézier segments (1 + 3n points) as straight pieces that stray from
+// the curve by at most a fiftieth of a pixel: a segment cut into k equal
+// steps strays by at most an eighth of its largest second derivative over k
+// squared.
+void FlattenBeziers(const SPointF* points, int count, std::vector<SPointF>& out)
+{
+    constexpr double kTolerance = 0.02;
+    out.clear();
+    out.push_back(points[0]);
+    for (int i = 0; i + 3 < count; i += 3) {
+        const SPointF& p0 = points[i];
+        const SPointF& p1 = points[i + 1];
+        const SPointF& p2 = points[i + 2];
+        const SPointF& p3 = points[i + 3];
+        const double bend = std::max(std::hypot(p0.X - 2.0 * p1.X + p2.X, p0.Y - 2.0 * p1.Y + p2.Y),
+                                     std::hypot(p1.X - 2.0 * p2.X + p3.X, p1.Y - 2.0 * p2.Y + p3.Y));
+        const double need = std::sqrt(6.0 * bend / (8.0 * kTolerance));
+        const int steps = need > 256.0 ? 256 : need > 1.0 ? static_cast<int>(std::ceil(need)) : 1;
+        for (int k = 1; k < steps; ++k) {
+            const double t = static_cast<double>(k) / steps, u = 1.0 - t;
+            const double a = u * u * u, b = 3.0 * u * u * t, c = 3.0 * u * t * t, d = t * t * t;
+            out.push_back(SPointF{static_cast<float>(a * p0.X + b * p1.X + c * p2.X + d * p3.X),
+                                  static_cast<float>(a * p0.Y + b * p1.Y + c * p2.Y + d * p3.Y)});
+        }
+        out.push_back(p3);
     }
 }
 
@@ -93,10 +211,39 @@ BOOL CGraphics::Stroke(const CGraphicsPen& pen, const QPainterPath& path)
     return TRUE;
 }
 
+BOOL CGraphics::StrokePolyline(const CGraphicsPen& pen, const SPointF* points, int count)
+{
+    thread_local std::vector<QPointF> outline;
+    const double width = pen.GetWidth() > 0.0f ? pen.GetWidth() : 1.0;
+    if (!PolylineOutline(points, count, width, pen.GetLineJoin() == CGraphicsPen::LineJoinBevel, outline))
+        return TRUE;  // every point the same: nothing to draw
+    QPainter* p = Begin();
+    if (!p)
+        return FALSE;
+    p->setPen(Qt::NoPen);
+    p->setBrush(ArgbColor(pen.GetColor()));
+    p->drawPolygon(outline.data(), static_cast<int>(outline.size()), Qt::WindingFill);
+    double left = points[0].X, right = left, top = points[0].Y, bottom = top;
+    for (int i = 1; i < count; ++i) {
+        left = std::min<double>(left, points[i].X);
+        right = std::max<double>(right, points[i].X);
+        top = std::min<double>(top, points[i].Y);
+        bottom = std::max<double>(bottom, points[i].Y);
+    }
+    const double grow = std::ceil(width) + 1.0;
+    End(p, QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-grow, -grow, grow, grow));
+    return TRUE;
+}
+
 BOOL CGraphics::DrawBeziers(const CGraphicsPen& pen, const SPointF* points, int count)
 {
     if (!points || count < 4 || (count - 1) % 3 != 0)
         return FALSE;
+    if (pen.GetDashStyle() != CGraphicsPen::DashStyleDash && pen.GetLineJoin() != CGraphicsPen::LineJoinRound) {
+        thread_local std::vector<SPointF> flat;
+        FlattenBeziers(points, count, flat);
+        return StrokePolyline(pen, flat.data(), static_cast<int>(flat.size()));
+    }
     QPainterPath path(QPointF(points[0].X, points[0].Y));
     for (int i = 1; i + 2 < count; i += 3)
         path.cubicTo(QPointF(points[i].X, points[i].Y), QPointF(points[i + 1].X, points[i + 1].Y),
@@ -108,6 +255,9 @@ BOOL CGraphics::DrawLines(const CGraphicsPen& pen, const SPointF* points, int co
 {
     if (!points || count < 2)
         return FALSE;
+    const int join = pen.GetLineJoin();
+    if (pen.GetDashStyle() != CGraphicsPen::DashStyleDash && join != CGraphicsPen::LineJoinRound)
+        return StrokePolyline(pen, points, count);
     QPainterPath path(QPointF(points[0].X, points[0].Y));
     for (int i = 1; i < count; ++i)
         path.lineTo(QPointF(points[i].X, points[i].Y));
@@ -116,9 +266,8 @@ BOOL CGraphics::DrawLines(const CGraphicsPen& pen, const SPointF* points, int co
 
 BOOL CGraphics::DrawLine(const CGraphicsPen& pen, const SPointF& from, const SPointF& to)
 {
-    QPainterPath path(QPointF(from.X, from.Y));
-    path.lineTo(QPointF(to.X, to.Y));
-    return Stroke(pen, path);
+    const SPointF both[] = {from, to};
+    return DrawLines(pen, both, 2);
 }
 
 BOOL CGraphics::DrawEllipse(const CGraphicsPen& pen, int x, int y, int width, int height)

@@ -58,6 +58,8 @@ private:
     QPainter* Begin();
     void End(QPainter* p, const QRectF& drawn);
     BOOL Stroke(const CGraphicsPen& pen, const QPainterPath& path);
+    // A solid pen with miter or bevel joins along straight segments.
+    BOOL StrokePolyline(const CGraphicsPen& pen, const SPointF* points, int count);
     BOOL Fill(DWORD argb, const QPainterPath& path);
 
     CDC* m_pDC = nullptr;

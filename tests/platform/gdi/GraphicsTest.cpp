@@ -3,9 +3,16 @@
 // drawing into a picture, and GDI drawing unchanged after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 
 #include "GdiTestUtil.h"
 #include "platform/gdi/DC.h"
@@ -323,4 +330,105 @@ TEST(Graphics, DashedLinesAndEllipses)
     EXPECT_NE(Px(s, 50, 6), kWhite);
     EXPECT_FALSE(g.FillEllipse(kOpaqueRed, 0, 0, 0, 6));
     EXPECT_FALSE(g.DrawEllipse(CGraphicsPen(kOpaqueRed, 1), 0, 0, 6, -1));
+}
+
+// Polylines are filled from an outline of their own, not stroked by the
+// painter: what they cover must be what the painter's stroke of the same pen
+// covers, on smooth curves (straight pieces and Bézier segments), sharp turns
+// (cut miters), edges shorter than the pen, repeated points and a turn back,
+// with and without smoothing.
+TEST(Graphics, PolylinesCoverWhatThePaintersStrokeCovers)
+{
+    struct SCase {
+        const char* name;
+        std::vector<SPointF> points;
+        float width;
+        DWORD argb;
+        int join;
+        bool smooth;
+        bool beziers = false;
+    };
+    std::vector<SPointF> curve, spiral;
+    for (int i = 0; i < 241; ++i) {
+        const float x = 10.0f + 1.2f * static_cast<float>(i);
+        curve.push_back({x, 60.0f + 35.0f * std::sin(x / 23.0f) * std::cos(x / 71.0f)});
+    }
+    for (int i = 0; i < 60; ++i) {
+        const float a = 0.35f * static_cast<float>(i), r = 4.0f + 0.6f * static_cast<float>(i);
+        spiral.push_back({150.0f + r * std::cos(a), 60.0f + r * std::sin(a)});
+    }
+    const std::vector<SPointF> zigzag = {{20, 100}, {60, 20}, {100, 100}, {110, 30}, {150, 100}, {300, 95}, {160, 90}};
+    const std::vector<SPointF> repeats = {{20, 20}, {20, 20}, {80, 40}, {80, 40}, {80, 40}, {40, 60}, {200, 60}};
+    const SCase cases[] = {
+        {"response_curve", curve, 2.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, true},
+        {"group_curve_half_alpha", curve, 3.0f, 0x800000FF, CGraphicsPen::LineJoinMiter, true},
+        {"sharp_turns_cut", zigzag, 4.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, true},
+        {"sharp_turns_bevel", zigzag, 4.0f, 0xC0008000, CGraphicsPen::LineJoinBevel, true},
+        {"edges_shorter_than_pen", spiral, 5.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, true},
+        {"repeats_and_turn_back", repeats, 2.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, true},
+        {"aliased", zigzag, 3.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, false},
+        {"bezier_response_curve", curve, 2.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, true, true},
+        {"bezier_loops", spiral, 3.0f, 0x800000FF, CGraphicsPen::LineJoinMiter, true, true},
+    };
+    for (const SCase& c : cases) {
+        CSurface s(320, 120);
+        FillSurface(s, kWhite);
+        {
+            CDC dc(s);
+            CGraphics g(&dc);
+            g.SetSmoothingMode(c.smooth ? CGraphics::SmoothingModeAntiAlias : CGraphics::SmoothingModeNone);
+            CGraphicsPen pen(c.argb, c.width);
+            pen.SetLineJoin(c.join);
+            const int n = static_cast<int>(c.points.size());
+            ASSERT_TRUE(c.beziers ? g.DrawBeziers(pen, c.points.data(), n - (n - 1) % 3)
+                                  : g.DrawLines(pen, c.points.data(), n))
+                << c.name;
+        }
+        s.EndPainting();
+        QImage want(s.Image().size(), s.Image().format());
+        want.fill(Qt::white);
+        {
+            QPainter p(&want);
+            p.setRenderHint(QPainter::Antialiasing, c.smooth);
+            QPen pen(QColor((c.argb >> 16) & 0xFF, (c.argb >> 8) & 0xFF, c.argb & 0xFF, c.argb >> 24), c.width);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(c.join == CGraphicsPen::LineJoinBevel ? Qt::BevelJoin : Qt::MiterJoin);
+            p.setPen(pen);
+            // Bézier segments as the painter strokes a curve cut far finer
+            // than any pixel would show.
+            const std::vector<SPointF>& v = c.points;
+            QPainterPath path(QPointF(v[0].X, v[0].Y));
+            for (size_t i = 1; i < v.size(); i += c.beziers ? 3 : 1) {
+                if (!c.beziers) {
+                    path.lineTo(v[i].X, v[i].Y);
+                    continue;
+                }
+                if (i + 2 >= v.size())
+                    break;
+                const SPointF& p0 = v[i - 1];
+                for (int k = 1; k <= 64; ++k) {
+                    const double t = k / 64.0, u = 1.0 - t;
+                    const double a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
+                    path.lineTo(a * p0.X + b * v[i].X + d * v[i + 1].X + e * v[i + 2].X,
+                                a * p0.Y + b * v[i].Y + d * v[i + 1].Y + e * v[i + 2].Y);
+                }
+            }
+            p.drawPath(path);
+        }
+        int worst = 0, off = 0, inked = 0;
+        for (int y = 0; y < want.height(); ++y)
+            for (int x = 0; x < want.width(); ++x) {
+                const QRgb a = s.Image().pixel(x, y), b = want.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                worst = std::max(worst, d);
+                off += d > 8 ? 1 : 0;
+                inked += b != qRgb(255, 255, 255) ? 1 : 0;
+            }
+        EXPECT_GT(inked, 100) << c.name;
+        // Rounding apart: a few levels at the rim, a little more at a few
+        // pixels of a curve (it is cut into pieces in its own way).
+        EXPECT_LE(worst, 16) << c.name;
+        EXPECT_LE(off, inked / 100) << c.name;
+    }
 }
