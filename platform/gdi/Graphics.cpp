@@ -223,14 +223,16 @@ BOOL CGraphics::StrokePolyline(const CGraphicsPen& pen, const SPointF* points, i
     p->setPen(Qt::NoPen);
     p->setBrush(ArgbColor(pen.GetColor()));
     p->drawPolygon(outline.data(), static_cast<int>(outline.size()), Qt::WindingFill);
-    double left = points[0].X, right = left, top = points[0].Y, bottom = top;
-    for (int i = 1; i < count; ++i) {
-        left = std::min<double>(left, points[i].X);
-        right = std::max<double>(right, points[i].X);
-        top = std::min<double>(top, points[i].Y);
-        bottom = std::max<double>(bottom, points[i].Y);
+    // What the outline reaches, its miters included, and the anti-aliased
+    // rim around it.
+    double left = outline[0].x(), right = left, top = outline[0].y(), bottom = top;
+    for (const QPointF& v : outline) {
+        left = std::min(left, v.x());
+        right = std::max(right, v.x());
+        top = std::min(top, v.y());
+        bottom = std::max(bottom, v.y());
     }
-    const double grow = std::ceil(width) + 1.0;
+    const double grow = 1.0;
     End(p, QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-grow, -grow, grow, grow));
     return TRUE;
 }

@@ -336,7 +336,7 @@ TEST(Graphics, DashedLinesAndEllipses)
 // painter: what they cover must be what the painter's stroke of the same pen
 // covers, on smooth curves (straight pieces and Bézier segments), sharp turns
 // (cut miters), edges shorter than the pen, repeated points and a turn back,
-// with and without smoothing.
+// points that are not numbers, with and without smoothing.
 TEST(Graphics, PolylinesCoverWhatThePaintersStrokeCovers)
 {
     struct SCase {
@@ -359,6 +359,8 @@ TEST(Graphics, PolylinesCoverWhatThePaintersStrokeCovers)
     }
     const std::vector<SPointF> zigzag = {{20, 100}, {60, 20}, {100, 100}, {110, 30}, {150, 100}, {300, 95}, {160, 90}};
     const std::vector<SPointF> repeats = {{20, 20}, {20, 20}, {80, 40}, {80, 40}, {80, 40}, {40, 60}, {200, 60}};
+    const float nan = std::nanf("");
+    const std::vector<SPointF> offPlane = {{20, 20}, {nan, 40}, {80, 40}, {40, nan}, {200, 60}};
     const SCase cases[] = {
         {"response_curve", curve, 2.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, true},
         {"group_curve_half_alpha", curve, 3.0f, 0x800000FF, CGraphicsPen::LineJoinMiter, true},
@@ -366,6 +368,7 @@ TEST(Graphics, PolylinesCoverWhatThePaintersStrokeCovers)
         {"sharp_turns_bevel", zigzag, 4.0f, 0xC0008000, CGraphicsPen::LineJoinBevel, true},
         {"edges_shorter_than_pen", spiral, 5.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, true},
         {"repeats_and_turn_back", repeats, 2.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, true},
+        {"a_point_off_the_plane_left_out", offPlane, 2.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, true},
         {"aliased", zigzag, 3.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, false},
         {"bezier_response_curve", curve, 2.0f, kOpaqueRed, CGraphicsPen::LineJoinMiter, true, true},
         {"bezier_loops", spiral, 3.0f, 0x800000FF, CGraphicsPen::LineJoinMiter, true, true},
