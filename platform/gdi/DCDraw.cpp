@@ -601,13 +601,33 @@ void CDC::InvertRect(LPCRECT lpRect)
         InvertDevRect(m_hDC, *p, LtoDRect(m_hDC->st, *lpRect));
 }
 
+namespace {
+
+// A solid fill of a surface without pixels yet writes every pixel of the
+// rectangle that the clip lets through: when it lets all of them through,
+// the surface need not clear that part first (an off-screen buffer filled
+// with its background before anything is drawn on it).
+void PrepareFillCover(SDCObj* dst, const QRect& d)
+{
+    if (!dst->surface || !dst->surface->IsBlank() || dst->surface->IsMonochrome() || d.isEmpty())
+        return;
+    const auto& c = EffectiveClip(dst);
+    if (c.empty || (!c.none && !(QRegion(d) - c.rgn).isEmpty()))
+        return;
+    dst->surface->PrepareCover(ToSurface(dst, d));
+}
+
+}  // namespace
+
 void CDC::FillSolidRect(LPCRECT lpRect, COLORREF clr)
 {
     if (!m_hDC || !lpRect)
         return;
     SetBkColor(clr);
+    const QRect d = LtoDRect(m_hDC->st, *lpRect);
+    PrepareFillCover(m_hDC, d);
     if (QPainter* p = Begin(m_hDC))
-        FillSolid(m_hDC, *p, LtoDRect(m_hDC->st, *lpRect), clr);
+        FillSolid(m_hDC, *p, d, clr);
 }
 
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr)

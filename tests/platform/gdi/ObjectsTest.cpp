@@ -313,6 +313,23 @@ TEST(Objects, SurfacesNeverDrawnReadBackBlack)
         EXPECT_FALSE(sameBytes(onBlank, cleared(9, 7))) << c.name << ": nothing was copied";
     }
     pictureDC.SelectObject(oldPicture);
+    // Solid fills onto surfaces without pixels yet, in the same places: the
+    // fill and the black around it, as on a surface cleared before.
+    for (const SCopy& c : copies) {
+        auto fillOnto = [&](bool clearFirst) {
+            CSurface target(9, 7);
+            if (clearFirst)
+                target.Image();
+            const QRegion clip(c.clip);
+            CDC dc(target, c.origin, c.clip.isEmpty() ? nullptr : &clip);
+            dc.FillSolidRect(c.to.x(), c.to.y(), c.to.width(), c.to.height(), RGB(30, 140, 250));
+            target.EndPainting();
+            return target.Image().copy();
+        };
+        const QImage onBlank = fillOnto(false);
+        EXPECT_TRUE(sameBytes(onBlank, fillOnto(true))) << c.name;
+        EXPECT_FALSE(sameBytes(onBlank, cleared(9, 7))) << c.name << ": nothing was filled";
+    }
 
     screen.Resize(8, 2);
     EXPECT_EQ(Px(screen, 0, 0), kRed);
