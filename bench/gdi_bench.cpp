@@ -1,9 +1,13 @@
 // Repainting a whole window through a memory device context.
+#include <cmath>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Font.h"
+#include "platform/gdi/Graphics.h"
 #include "platform/gdi/Pen.h"
 
 namespace {
@@ -103,3 +107,27 @@ void BM_BlockCopy(benchmark::State& state)
 BENCHMARK(BM_BlockCopy)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Anti-aliased lines two pixels wide through the drawing layer: single
+// segments (the limiter's curve) and a 241-point response curve.
+void BM_SmoothLines(benchmark::State& state)
+{
+    SScene& s = Scene();
+    std::vector<SPointF> curve;
+    for (int i = 0; i < 241; ++i) {
+        const float x = 10.0f + 4.0f * static_cast<float>(i);
+        curve.push_back({x, 300.0f + 120.0f * std::sin(x / 60.0f)});
+    }
+    for (auto _ : state) {
+        CGraphics g(&s.mem);
+        g.SetSmoothingMode(CGraphics::SmoothingModeAntiAlias);
+        const CGraphicsPen pen(0xFFFF8000, 2.0f);
+        if (state.range(0) == 0) {
+            g.DrawLine(pen, SPointF{20.0f, 600.0f}, SPointF{400.0f, 100.0f});
+            g.DrawLine(pen, SPointF{400.0f, 100.0f}, SPointF{1100.0f, 100.0f});
+        } else {
+            g.DrawLines(pen, curve.data(), static_cast<int>(curve.size()));
+        }
+    }
+}
+BENCHMARK(BM_SmoothLines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -142,6 +142,15 @@ void FlattenBeziers(const SPointF* points, int count, std::vector<SPointF>& out)
     }
 }
 
+// Lines a pen draws from an outline of its own: solid, with miter or bevel
+// joins, wider than a pixel (the painter draws a pixel-wide line along its
+// own quicker way, with no joins to measure).
+bool OwnOutlineFor(const CGraphicsPen& pen)
+{
+    return pen.GetDashStyle() != CGraphicsPen::DashStyleDash && pen.GetLineJoin() != CGraphicsPen::LineJoinRound &&
+           pen.GetWidth() > 1.0f;
+}
+
 }  // namespace
 
 CGraphics::CGraphics(CDC* pDC) : m_pDC(pDC) {}
@@ -241,7 +250,7 @@ BOOL CGraphics::DrawBeziers(const CGraphicsPen& pen, const SPointF* points, int 
 {
     if (!points || count < 4 || (count - 1) % 3 != 0)
         return FALSE;
-    if (pen.GetDashStyle() != CGraphicsPen::DashStyleDash && pen.GetLineJoin() != CGraphicsPen::LineJoinRound) {
+    if (OwnOutlineFor(pen)) {
         thread_local std::vector<SPointF> flat;
         FlattenBeziers(points, count, flat);
         return StrokePolyline(pen, flat.data(), static_cast<int>(flat.size()));
@@ -257,8 +266,8 @@ BOOL CGraphics::DrawLines(const CGraphicsPen& pen, const SPointF* points, int co
 {
     if (!points || count < 2)
         return FALSE;
-    const int join = pen.GetLineJoin();
-    if (pen.GetDashStyle() != CGraphicsPen::DashStyleDash && join != CGraphicsPen::LineJoinRound)
+    // A single segment has no join: the painter draws it along a quicker way.
+    if (count > 2 && OwnOutlineFor(pen))
         return StrokePolyline(pen, points, count);
     QPainterPath path(QPointF(points[0].X, points[0].Y));
     for (int i = 1; i < count; ++i)
