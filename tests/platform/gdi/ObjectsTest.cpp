@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -296,40 +297,33 @@ TEST(Objects, SurfacesNeverDrawnReadBackBlack)
     CBitmap* oldPicture = pictureDC.SelectObject(&picture);
     for (int x = 0; x < 20; ++x)
         pictureDC.FillSolidRect(x, 0, 1, 7, RGB(10 * x, 255 - 10 * x, 77));
+    // The same places take a solid fill too: the fill and the black around
+    // it, as on a surface cleared before.
+    auto drawOnto = [](const SCopy& c, bool clearFirst, const std::function<void(CDC&)>& draw) {
+        CSurface target(9, 7);
+        if (clearFirst)
+            target.Image();
+        const QRegion clip(c.clip);
+        CDC dc(target, c.origin, c.clip.isEmpty() ? nullptr : &clip);
+        draw(dc);
+        target.EndPainting();
+        return target.Image().copy();
+    };
     for (const SCopy& c : copies) {
         const bool short_ = std::string(c.name) == "source smaller than asked";
-        auto copyOnto = [&](bool clearFirst) {
-            CSurface target(9, 7);
-            if (clearFirst)
-                target.Image();
-            const QRegion clip(c.clip);
-            CDC dc(target, c.origin, c.clip.isEmpty() ? nullptr : &clip);
+        const std::function<void(CDC&)> copy = [&](CDC& dc) {
             dc.BitBlt(c.to.x(), c.to.y(), c.to.width(), c.to.height(), &pictureDC, short_ ? 16 : 0, 0, SRCCOPY);
-            target.EndPainting();
-            return target.Image().copy();
         };
-        const QImage onBlank = copyOnto(false);
-        EXPECT_TRUE(sameBytes(onBlank, copyOnto(true))) << c.name;
-        EXPECT_FALSE(sameBytes(onBlank, cleared(9, 7))) << c.name << ": nothing was copied";
+        const std::function<void(CDC&)> fill = [&](CDC& dc) {
+            dc.FillSolidRect(c.to.x(), c.to.y(), c.to.width(), c.to.height(), RGB(30, 140, 250));
+        };
+        for (const auto& [what, draw] : {std::pair{"copied", copy}, std::pair{"filled", fill}}) {
+            const QImage onBlank = drawOnto(c, false, draw);
+            EXPECT_TRUE(sameBytes(onBlank, drawOnto(c, true, draw))) << c.name << ", " << what;
+            EXPECT_FALSE(sameBytes(onBlank, cleared(9, 7))) << c.name << ": nothing was " << what;
+        }
     }
     pictureDC.SelectObject(oldPicture);
-    // Solid fills onto surfaces without pixels yet, in the same places: the
-    // fill and the black around it, as on a surface cleared before.
-    for (const SCopy& c : copies) {
-        auto fillOnto = [&](bool clearFirst) {
-            CSurface target(9, 7);
-            if (clearFirst)
-                target.Image();
-            const QRegion clip(c.clip);
-            CDC dc(target, c.origin, c.clip.isEmpty() ? nullptr : &clip);
-            dc.FillSolidRect(c.to.x(), c.to.y(), c.to.width(), c.to.height(), RGB(30, 140, 250));
-            target.EndPainting();
-            return target.Image().copy();
-        };
-        const QImage onBlank = fillOnto(false);
-        EXPECT_TRUE(sameBytes(onBlank, fillOnto(true))) << c.name;
-        EXPECT_FALSE(sameBytes(onBlank, cleared(9, 7))) << c.name << ": nothing was filled";
-    }
 
     screen.Resize(8, 2);
     EXPECT_EQ(Px(screen, 0, 0), kRed);
