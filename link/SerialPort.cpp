@@ -221,6 +221,7 @@ UINT CSerialPort::MonitorBody()
             return EndAfterShutdown();
 
         BOOL hasFrame = FALSE;
+        BOOL stopping = FALSE;
         DWORD waitMs = kReplyWaitMs;
         {
             CSingleLock queueLock(&g_sendQueueLock, TRUE);
@@ -230,6 +231,14 @@ UINT CSerialPort::MonitorBody()
                     waitMs = kUpgradeWaitMs;
                 else if (frame->IsLastOfWriteSent() || frame->IsLastOfReadSent())
                     waitMs = kLastOfTransferWaitMs;
+            } else if (::WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0) {
+                stopping = TRUE;
+            } else {
+                // The frame is gone (answered, or the queue was cleared under
+                // the exchange), or none was handed yet: the worker must not
+                // wait for a reply. Said while the queue is held, so a frame
+                // the worker hands over next is never taken as done by it.
+                FinishExchange();
             }
         }
         if (hasFrame) {
@@ -262,13 +271,9 @@ UINT CSerialPort::MonitorBody()
             } else {
                 SignalPortClosed();
             }
-        } else if (::WaitForSingleObject(m_hStopEvent, 0) == WAIT_OBJECT_0) {
+        } else if (stopping) {
             m_bMonitorAlive = 0;
             return kThreadExitCode;
-        } else {
-            // The frame is gone (answered, or the queue was cleared under
-            // the exchange): the worker must not wait for its reply.
-            FinishExchange();
         }
         ::WaitForSingleObject(m_hGoEvent, INFINITE);
     }
