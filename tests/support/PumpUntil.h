@@ -6,8 +6,10 @@
 // Looks at one fixed spacing could keep step with a link's cycle on a
 // simulated clock, where both run to exact deadlines, and never see a state
 // that lasts only part of each cycle (the queue empty in the pause between
-// two status polls of an idle link: 5 ms of line A's 30). Two spacings whose
-// sum is prime keep step with no such cycle.
+// two status polls of an idle link: 5 ms of line A's 30). With two spacings
+// whose sum (23 ms) is prime, the looks keep step only with a cycle of a
+// multiple of 23 ms (an idle link cycles in 30 ms on line A's USB, in 20 ms
+// on line B's).
 // When what the condition waits for comes from outside the runtime (bytes
 // through a terminal, a thread in a real wait), a simulated clock does not
 // wait for it: with alsoRealTime the span is also a floor in real time, and
