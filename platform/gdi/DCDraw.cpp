@@ -603,18 +603,25 @@ void CDC::InvertRect(LPCRECT lpRect)
 
 namespace {
 
-// A solid fill of a surface without pixels yet writes every pixel of the
-// rectangle that the clip lets through: when it lets all of them through,
-// the surface need not clear that part first (an off-screen buffer filled
-// with its background before anything is drawn on it).
-void PrepareFillCover(SDCObj* dst, const QRect& d)
+// A drawing about to write every pixel of `covered` (device coordinates) on
+// a surface without pixels yet: when the clip lets all of them through, the
+// surface need not clear that part first.
+void PrepareCover(SDCObj* dst, const QRect& covered)
 {
-    if (!dst->surface || !dst->surface->IsBlank() || dst->surface->IsMonochrome() || d.isEmpty())
+    if (!dst->surface || !dst->surface->IsBlank() || covered.isEmpty())
         return;
     const auto& c = EffectiveClip(dst);
-    if (c.empty || (!c.none && !(QRegion(d) - c.rgn).isEmpty()))
+    if (c.empty || (!c.none && !(QRegion(covered) - c.rgn).isEmpty()))
         return;
-    dst->surface->PrepareCover(ToSurface(dst, d));
+    dst->surface->PrepareCover(ToSurface(dst, covered));
+}
+
+// A solid fill writes every pixel of its rectangle (an off-screen buffer
+// filled with its background before anything is drawn on it).
+void PrepareFillCover(SDCObj* dst, const QRect& d)
+{
+    if (dst->surface && !dst->surface->IsMonochrome())
+        PrepareCover(dst, d);
 }
 
 }  // namespace
@@ -877,11 +884,7 @@ void PrepareCopyCover(SDCObj* dst, const QRect& dr, bool flipped, SDCObj* src, c
     const QRect ssr = ToSurface(src, sr);
     // A picture still held in tiles stays so: its size is that of its image.
     const QRect avail = ssr & (ss->HasTiles() ? QRect(0, 0, ss->Width(), ss->Height()) : ss->Image().rect());
-    const QRect covered(dr.topLeft() + (avail.topLeft() - ssr.topLeft()), avail.size());
-    const auto& c = EffectiveClip(dst);
-    if (avail.isEmpty() || c.empty || (!c.none && !(QRegion(covered) - c.rgn).isEmpty()))
-        return;
-    dst->surface->PrepareCover(ToSurface(dst, covered));
+    PrepareCover(dst, QRect(dr.topLeft() + (avail.topLeft() - ssr.topLeft()), avail.size()));
 }
 
 // A plain copy between two pictures of the same kind, straight into the
