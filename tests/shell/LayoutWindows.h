@@ -43,12 +43,18 @@ protected:
     // What the simulated processor answers for its version: one of the
     // editor's own.
     virtual const char* VersionText() const { return "MPKA-DV1.00"; }
-    // The editor linked over USB to a simulated processor, its read-back done.
+    // The editor linked over USB to a simulated processor, its read-back
+    // done. The processor is plugged in once the window has shown, as a
+    // processor on a real link answers long after the window painted as it
+    // first showed, with the start-up's choices (the digital input latched):
+    // keys that keep the pixels under them keep those. Plugged in before,
+    // the simulated one would answer at once, and the window would first
+    // show before the read-back or after it, as the threads happen to run.
     void StartLinked()
     {
+        this->Start();
         ds::CSimHidDevice& device = this->AddUsbDevice();
         device.Processor().Image().SetVersionText(VersionText());
-        this->Start();
         ASSERT_TRUE(PumpUntil(
             [&] {
                 return this->GotHandshake(device.Processor()) && g_deviceConnected == 1 && g_bulkTransferActive == 0 &&
@@ -57,12 +63,8 @@ protected:
             20000));
         this->ui.RunUntilIdle();
     }
-    // A processor on a real link answers the read-back long after the
-    // window painted as it first showed, with the start-up's choices (the
-    // digital input latched); keys that keep the pixels under them keep
-    // those. The simulated one answers at once, so without this paint the
-    // window would first show after the read-back or before it, as the
-    // threads happen to run.
+    // The window painted whole as it first shows, before any processor is
+    // there to answer.
     void AfterInitInstance() override
     {
         if (CWnd* main = this->Main())

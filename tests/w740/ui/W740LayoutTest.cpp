@@ -87,6 +87,10 @@ TEST_F(W740FirstShowing, BluetoothPictureKeepsTheDigitalLatchOfTheStartUp)
     for (int y = overlap.top; y < overlap.bottom; ++y)
         linked.push_back(CUiHarness::Pixel(Main(), overlap.left, y));
     // The digital picture latched, alone: what lay under the Bluetooth one.
+    // The link stopped first: a status report the processor sent before it
+    // had the click would latch its own choice again meanwhile.
+    view->m_link.StopLink();
+    ui.RunUntilIdle();
     ui.Click(digital, CPoint(10, 10));
     ui.RunUntilIdle();
     ASSERT_TRUE(digital->GetSelected());
