@@ -189,6 +189,7 @@ BOOL CEditorLink::OpenUpgradeTransport()
 
 void CEditorLink::StartUpgradeLink(BOOL network)
 {
+    TraceLinkEvent("update link started over %s", network ? "the network" : "USB");
     EmptyQueue();
     g_upgradeInProgress = 1;
     if (network)

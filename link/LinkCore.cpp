@@ -181,7 +181,10 @@ BOOL CLinkCore::ReopenUsb()
     m_worker.CloseUsbHandles();
     std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
     std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
-    return ConnectUsbDevice();
+    if (!ConnectUsbDevice())
+        return FALSE;
+    TraceLinkEvent("USB reopened after the processor's restart");
+    return TRUE;
 }
 
 BOOL CLinkCore::OpenUnclaimedDevice()

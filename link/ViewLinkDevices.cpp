@@ -8,6 +8,7 @@
 #include "link/CommLinkState.h"
 #include "link/FirmwareSteps.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkTrace.h"
 #include "link/ViewLink.h"
 #include "model/LinkState.h"
 #include "platform/base/Registry.h"
@@ -203,6 +204,7 @@ BOOL CViewLink::OnDeviceChange(UINT event, LPARAM data)
     if (!record || record->dbcc_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
         return TRUE;
     const CString path(record->dbcc_name);
+    TraceLinkEvent("USB device %s: %s", event == DBT_DEVICEARRIVAL ? "arrived" : "removed", path.GetString());
     if (event == DBT_DEVICEARRIVAL) {
         if (g_connectionMode != 0 || m_bLinkRunning || g_upgradeStarted)
             return TRUE;

@@ -75,13 +75,16 @@ void CViewLink::CloseUsbHandles()
 
 void CViewLink::ReportUsbFailure()
 {
-    if (!m_bUsbFailureReported.exchange(1))
+    if (!m_bUsbFailureReported.exchange(1)) {
+        TraceLinkEvent("USB device failed");
         PostLinkLost();
+    }
 }
 
 void CViewLink::GiveUpUsbExchange()
 {
     m_bUsbExchangeGivenUp = 1;
+    TraceLinkEvent("USB exchange given up: no whole answer");
     PostLinkLost();
 }
 
@@ -238,6 +241,7 @@ BOOL CViewLink::UsbFirmwareWriteStep()
         return FALSE;
     }
     int step;
+    int attempt;
     BOOL outOfAttempts;
     {
         std::lock_guard lock(g_sendQueueLock);
@@ -248,9 +252,12 @@ BOOL CViewLink::UsbFirmwareWriteStep()
         m_nIapStep = step;
         g_curIapStep = step;
         head->SetRetryCount(head->GetRetryCount() + 1);
-        outOfAttempts = head->GetRetryCount() >= (step == kStepDspRequest ? kDspRequestAttempts : kStepAttempts);
+        attempt = head->GetRetryCount();
+        outOfAttempts = attempt >= (step == kStepDspRequest ? kDspRequestAttempts : kStepAttempts);
     }
+    TraceLinkEvent("firmware step %d: cycle %d", step, attempt);
     if (outOfAttempts) {
+        TraceLinkEvent("firmware step %d: out of attempts", step);
         // Suspended, so that the notice is not repeated every cycle.
         SetEvent(g_linkEvents[kLinkEventSuspend]);
         PostLinkLost();
@@ -328,6 +335,7 @@ BOOL CViewLink::UsbFirmwareReadStep()
             if (refused) {
                 if (step == kStepDspRequest)
                     return FALSE;  // written again next cycle, within its attempts
+                TraceLinkEvent("firmware step %d: refused", step);
                 SetEvent(g_linkEvents[kLinkEventSuspend]);
                 PostLinkLost();
                 return FALSE;
@@ -335,6 +343,7 @@ BOOL CViewLink::UsbFirmwareReadStep()
             if (CycleTimeExceeded(m_profile.firmwareCycleLimitS > 0 ? m_profile.firmwareCycleLimitS : budget)) {
                 Sleep(kSettleMs);
                 if (g_usbOpen) {
+                    TraceLinkEvent("firmware step %d: no answer within %d s", step, budget);
                     SetEvent(g_linkEvents[kLinkEventSuspend]);
                     PostLinkLost();
                 }
@@ -348,6 +357,7 @@ BOOL CViewLink::UsbFirmwareReadStep()
         }
         if (n == 0) {
             if (g_usbOpen) {
+                TraceLinkEvent("firmware step %d: silent for %d s", step, budget);
                 g_usbOpen = 0;
                 SetEvent(g_linkEvents[kLinkEventSuspend]);
                 PostLinkLost();

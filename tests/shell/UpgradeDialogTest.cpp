@@ -30,6 +30,7 @@
 #include "platform/ui/UiThread.h"
 #include "shell/UpgradeDlg.h"
 #include "support/LoopbackNet.h"
+#include "support/TraceOnFailure.h"
 #include "support/WindowText.h"
 #include "tools/dspsim/SimTcpServerThread.h"
 
@@ -347,6 +348,7 @@ protected:
         return WaitFor([] { return g_upgradeInProgress == 0; }, ms);
     }
 
+    testsupport::CTraceOnFailure m_trace;
     CPortTable m_ports;
     CScriptedChooser m_chooser;
     CSlowPing m_slowPing;
