@@ -58,6 +58,13 @@ void BlankVersionText()
     std::memset(g_deviceVersionText, ' ', kDeviceVersionTextSize);
 }
 
+// An update runs, or tries to connect: the link and its queue are the
+// update's.
+bool UpdateHoldsTheLink()
+{
+    return g_upgradeInProgress || g_upgradeStarted;
+}
+
 }  // namespace
 
 // ---- the identity check ----
@@ -137,6 +144,10 @@ void CQE305View::SendClampedCrossovers(int outputs)
 
 LRESULT CQE305View::OnPresetReadDone(WPARAM wParam, LPARAM)
 {
+    // A notice of the read-back the update closed: the update's queue takes
+    // none of its frames, and the editor is not linked to the processor.
+    if (UpdateHoldsTheLink())
+        return 0;
     const int preset = static_cast<int>(wParam);
     m_link.RunQueued([&] {
         const int clamped = ClampTweeterCrossovers();
@@ -249,6 +260,9 @@ void CQE305View::RebuildOutputRoles(BOOL noRefresh)
 
 LRESULT CQE305View::OnOutputMapReceived(WPARAM, LPARAM)
 {
+    // A notice of the read-back the update closed queues nothing into it.
+    if (UpdateHoldsTheLink())
+        return 0;
     // The system bytes are the reply engine's too (it stores them under the
     // model lock); the lock is let go before anything is queued.
     BOOL corrected;

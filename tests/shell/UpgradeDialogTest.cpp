@@ -931,32 +931,50 @@ TEST_F(UpgradeDialogTest, QuitWhileUploadingAsksNoLetsItFinishYesStopsIt)
     }
 }
 
-// The identity notice of a link the update closed may still be waiting
-// when the update's own link runs: it queues no read-back into the update
-// and does not mark the processor connected.
-TEST_F(UpgradeDialogTest, AnIdentityNoticeLeftFromTheClosedLinkQueuesNothingIntoTheUpdate)
+// Notices of the read-back that were still waiting when Update closed the
+// editor's link, taken while the upload runs: none of them queues a frame
+// into the upload or marks the editor linked, and the upload completes.
+TEST_F(UpgradeDialogTest, ReadBackNoticesLeftFromTheClosedLinkQueueNothingIntoTheUpdate)
 {
     Start();
     WriteUpdateFile(false, 150);
     ds::CSimHidDevice& device = AddConnectedDevice();
-    HoldWorkerAtFirstProgramFrame(device);
-    int connectedBeforeNotice = -1, connectedAfterNotice = -1;
-    RunDialog({[&](CUpgradeDlg& dlg) { Press(dlg.m_btnUpdate); },
-               [&](CUpgradeDlg& dlg) {
-                   ASSERT_TRUE(WaitFor([&] { return m_workerHeld.load(); }, 600000));
-                   std::memcpy(g_deviceVersionText, "MPKA-DV1.00", 11);
-                   connectedBeforeNotice = g_deviceConnected;
-                   view->SendMessage(WM_DEVICE_VERSION, 0, 0);
-                   connectedAfterNotice = g_deviceConnected;
-                   m_releaseWorker.SetEvent();
-                   EXPECT_TRUE(UploadEnded());
-                   Press(dlg.m_btnQuit);
-               }});
-    device.Processor().SetFaultListener(nullptr);
-    m_releaseWorker.SetEvent();
-    EXPECT_EQ(connectedAfterNotice, connectedBeforeNotice);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"Update successfully"}));
-    EXPECT_TRUE(FirmwareFinished(device.Processor()));
+    struct SCase {
+        const char* what;
+        UINT message;
+    };
+    const SCase cases[] = {
+        {"identity", WM_DEVICE_VERSION},
+        {"output map", WM_OUTPUT_MAP_RECEIVED},
+        {"preset read", WM_PRESET_READ_DONE},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        HoldWorkerAtFirstProgramFrame(device);
+        int connectedBeforeNotice = -1, connectedAfterNotice = -1, queuedBefore = -1, queuedAfter = -1;
+        RunDialog({[&](CUpgradeDlg& dlg) { Press(dlg.m_btnUpdate); },
+                   [&](CUpgradeDlg& dlg) {
+                       ASSERT_TRUE(WaitFor([&] { return m_workerHeld.load(); }, 600000));
+                       std::memcpy(g_deviceVersionText, "MPKA-DV1.00", 11);
+                       connectedBeforeNotice = g_deviceConnected;
+                       queuedBefore = QueueCount();
+                       view->SendMessage(c.message, 0, 0);
+                       connectedAfterNotice = g_deviceConnected;
+                       queuedAfter = QueueCount();
+                       m_releaseWorker.SetEvent();
+                       EXPECT_TRUE(UploadEnded());
+                       Press(dlg.m_btnQuit);
+                   }});
+        device.Processor().SetFaultListener(nullptr);
+        m_releaseWorker.SetEvent();
+        EXPECT_EQ(connectedAfterNotice, connectedBeforeNotice);
+        EXPECT_EQ(queuedAfter, queuedBefore);
+        EXPECT_EQ(boxes, (std::vector<std::string>{"Update successfully"}));
+        EXPECT_TRUE(FirmwareFinished(device.Processor()));
+        boxes.clear();
+        // The processor is back from its restart before the next update.
+        ASSERT_TRUE(WaitFor([&] { return device.Restarts() == static_cast<int>(&c - cases) + 1; }, 60000));
+    }
 }
 
 // A fault during the upload: the message sequence of its kind, once; the
