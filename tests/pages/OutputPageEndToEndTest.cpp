@@ -298,7 +298,19 @@ TEST_F(OutputBandsEndToEndTest, AfterYesToBypassAllTheProcessorsBlocksEqualTheEd
     AfxSetMessageBoxHandler(previous);
     ASSERT_TRUE(P().BypassAllButton().GetState());
     ASSERT_TRUE(Band(1, 4)->IsBypassed());
-    EXPECT_TRUE(PumpUntil([&] { return InStep({0, 1}); }, 30000));
+    // A band goes into the editor's block as its frame is built: until none
+    // waits, the blocks can match between two frames.
+    const auto noBandWaits = [&] {
+        CModelLock lock;
+        for (int o : {0, 1}) {
+            const CKTV_OutData* out = doc->GetModel()->GetOutputChannel(o);
+            for (int n = 0; n < out->GetBandCount(); ++n)
+                if (out->GetBand(n)->IsDirty())
+                    return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return noBandWaits() && InStep({0, 1}); }, 30000));
     EXPECT_EQ(ProcessorOutput(0), EditorOutput(0));
     EXPECT_EQ(ProcessorOutput(1), EditorOutput(1));
 }
