@@ -433,7 +433,7 @@ TEST(EditorProcessTest, LineBTriedAgainstTheSimulatorKeepsItsLinkAndOutlivesIt)
                                "DSPSIM_ARGS=--verbose --delay-ms 0", trace.Env()},
                               "/bin/bash");
         ASSERT_GT(script.pid, 0);
-        ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000));
+        ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000)) << "the editor's trace:\n" << trace.Text();
         // DSPSIM_ARGS reached dspsim: it prints the frames it answers.
         EXPECT_TRUE(ReadUntil(script, "frame A2 preset 0 block 9 item 3 ", 60000));
         ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000));
@@ -475,7 +475,7 @@ TEST(EditorProcessTest, DSP827ATriedAgainstTheSimulatorKeepsOnlyItsOwnIdentity)
                                std::string("DSPSIM_ARGS=") + c.simArgs, trace.Env()},
                               "/bin/bash");
         ASSERT_GT(script.pid, 0);
-        ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000));
+        ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000)) << "the editor's trace:\n" << trace.Text();
         ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000));
         if (c.kept) {
             const std::size_t opened = trace.Find("link: USB link opened");
