@@ -74,7 +74,7 @@ LRESULT CQE305View::OnDeviceVersion(WPARAM, LPARAM)
     // A notice still queued when the link closed finds nothing to check,
     // also when an update has meanwhile opened a link of its own: the
     // update's queue takes no read-back.
-    if (!IsLinkRunning() || g_upgradeInProgress)
+    if (!IsLinkRunning() || UpdateHoldsTheLink())
         return 0;
     BYTE text[kDeviceVersionTextSize];
     {

@@ -96,7 +96,6 @@ protected:
         m_app = MakeApp();
         m_app->SetCommandLine(1, argv);
         ASSERT_TRUE(m_app->InitInstance());
-        AfterInitInstance();
         ui.RunUntilIdle();
         auto* frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
         ASSERT_NE(frame, nullptr);
@@ -117,9 +116,6 @@ protected:
         view = nullptr;
     }
     CWnd* Main() { return m_app->m_pMainWnd; }
-    // Runs between the start-up and the first turn of the message loop,
-    // before the link has handled any answer of a processor.
-    virtual void AfterInitInstance() {}
     // The application object Start runs (another editor's in its tests).
     virtual std::unique_ptr<CQE305App> MakeApp() { return std::make_unique<CQE305App>(); }
     // Frames waiting in the link's queue.

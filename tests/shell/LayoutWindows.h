@@ -63,13 +63,6 @@ protected:
             20000));
         this->ui.RunUntilIdle();
     }
-    // The window painted whole as it first shows, before any processor is
-    // there to answer.
-    void AfterInitInstance() override
-    {
-        if (CWnd* main = this->Main())
-            main->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    }
     // The windows both line-A editors open the same way.
     template <class TFixture>
     static std::vector<SLayoutWindow<TFixture>> LineAWindows()
