@@ -1,6 +1,7 @@
 // The editors' executables as processes, headless: each stays up until
 // SIGTERM or SIGINT, which end it with 0, whatever modal loop runs; a
 // registration run ends at once.
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
@@ -22,6 +23,7 @@
 
 #include "platform/base/SettingsStore.h"
 #include "support/ChildProcess.h"
+#include "support/ProcessReport.h"
 
 namespace {
 
@@ -202,17 +204,30 @@ bool StillRunning(const SChild& c)
     return waitpid(c.pid, &status, WNOHANG) == 0;
 }
 
-// Its output up to a line holding text, waiting at most timeoutMs in all.
-bool ReadUntil(const SChild& c, const std::string& text, int timeoutMs)
+// Its output up to a line holding text, waiting at most timeoutMs in all;
+// false at once when its output ends first. The lines read are added to
+// seen, when given.
+bool ReadUntil(const SChild& c, const std::string& text, int timeoutMs, std::string* seen = nullptr)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string line;
     while (std::chrono::steady_clock::now() < end) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         pollfd p{c.out, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
             return false;
-        if (ReadLine(c, 0).find(text) != std::string::npos)
+        char ch;
+        if (read(c.out, &ch, 1) != 1)
+            return false;  // the output has ended
+        if (ch != '\n') {
+            line += ch;
+            continue;
+        }
+        if (seen)
+            *seen += line + "\n";
+        if (line.find(text) != std::string::npos)
             return true;
+        line.clear();
     }
     return false;
 }
@@ -286,6 +301,76 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// The text's first and last lines, with a count of those left out between.
+std::string Abridged(const std::string& text, std::size_t head, std::size_t tail)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i == head && lines.size() > head + tail) {
+            out += "    (" + std::to_string(lines.size() - head - tail) + " lines left out)\n";
+            i = lines.size() - tail;
+        }
+        out += lines[i] + "\n";
+    }
+    return out;
+}
+
+// scripts/try-dspsim started off-screen for one editor with dspsim's extra
+// arguments, its output (dspsim's lines among it) kept as it is read, so
+// that a wait which fails can say where everything stood.
+class CTriedEditor {
+public:
+    CTriedEditor(const char* name, const std::string& simArgs, const CTraceFile& trace)
+        : m_name(name), m_trace(trace),
+          m_script(Spawn({TRY_DSPSIM, name},
+                         {"HEADLESS=1", "SKIP_BUILD=1", "BUILD_DIR=" DSP_BUILD_DIR, "DSPSIM_ARGS=" + simArgs,
+                          trace.Env()},
+                         "/bin/bash"))
+    {
+    }
+    SChild& Script() { return m_script; }
+    // Its output up to a line holding text, waiting at most timeoutMs.
+    bool Until(const std::string& text, int timeoutMs) { return ReadUntil(m_script, text, timeoutMs, &m_seen); }
+    // The script's output so far, whether it and the programs it started
+    // are up, their threads' stacks, and the editor's trace.
+    std::string Explain()
+    {
+        // With what it wrote since, up to a moment's pause.
+        std::string seen = m_seen;
+        std::string line;
+        for (int i = 0; i < 1000 && !(line = ReadLine(m_script, 200)).empty(); ++i)
+            seen += line + "\n";
+        std::string text = "--- the script's output so far:\n" + Abridged(seen, 40, 40);
+        const std::string trace = "--- the editor's trace:\n" + Abridged(m_trace.Text(), 60, 100);
+        // Looked at, not reaped: the case still waits for it.
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(m_script.pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid == m_script.pid) {
+            text += "--- the script has ended: " +
+                    (ended.si_code == CLD_EXITED ? "status " + std::to_string(ended.si_status)
+                                                 : "signal " + std::to_string(ended.si_status)) +
+                    "\n";
+            return text + trace;
+        }
+        text += testsupport::DescribeProcess(m_script.pid, "the script");
+        text += testsupport::DescribeProcess(ChildNamed(m_script.pid, "dspsim", 0), "dspsim");
+        text += testsupport::DescribeProcess(ChildNamed(m_script.pid, m_name, 0), std::string("the editor ") + m_name);
+        return text + trace;
+    }
+
+private:
+    const char* m_name;
+    const CTraceFile& m_trace;
+    SChild m_script;
+    std::string m_seen;
 };
 
 TEST(EditorProcessTest, StaysUpAndEndsWithZeroOnSignals)
@@ -428,15 +513,13 @@ TEST(EditorProcessTest, LineBTriedAgainstTheSimulatorKeepsItsLinkAndOutlivesIt)
     for (const char* name : {"DSP827", "DSP827A2"}) {
         SCOPED_TRACE(name);
         CTraceFile trace("try");
-        SChild script = Spawn({TRY_DSPSIM, name},
-                              {"HEADLESS=1", "SKIP_BUILD=1", "BUILD_DIR=" DSP_BUILD_DIR,
-                               "DSPSIM_ARGS=--verbose --delay-ms 0", trace.Env()},
-                              "/bin/bash");
+        CTriedEditor tried(name, "--verbose --delay-ms 0", trace);
+        SChild& script = tried.Script();
         ASSERT_GT(script.pid, 0);
-        ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000)) << "the editor's trace:\n" << trace.Text();
+        ASSERT_TRUE(tried.Until("dspsim: editor connected", 60000)) << tried.Explain();
         // DSPSIM_ARGS reached dspsim: it prints the frames it answers.
-        EXPECT_TRUE(ReadUntil(script, "frame A2 preset 0 block 9 item 3 ", 60000));
-        ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000));
+        EXPECT_TRUE(tried.Until("frame A2 preset 0 block 9 item 3 ", 60000)) << tried.Explain();
+        ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000)) << tried.Explain();
         const std::size_t opened = trace.Find("link: USB link opened");
         // Status replies (system item 3) keep coming on the link.
         EXPECT_TRUE(trace.WaitFor(" block 9 item 3 ", 60000, 3, opened)) << trace.Text();
@@ -470,18 +553,16 @@ TEST(EditorProcessTest, DSP827ATriedAgainstTheSimulatorKeepsOnlyItsOwnIdentity)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.simArgs);
         CTraceFile trace("try-a");
-        SChild script = Spawn({TRY_DSPSIM, "DSP827A"},
-                              {"HEADLESS=1", "SKIP_BUILD=1", "BUILD_DIR=" DSP_BUILD_DIR,
-                               std::string("DSPSIM_ARGS=") + c.simArgs, trace.Env()},
-                              "/bin/bash");
+        CTriedEditor tried("DSP827A", c.simArgs, trace);
+        SChild& script = tried.Script();
         ASSERT_GT(script.pid, 0);
-        ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000)) << "the editor's trace:\n" << trace.Text();
-        ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000));
+        ASSERT_TRUE(tried.Until("dspsim: editor connected", 60000)) << tried.Explain();
+        ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000)) << tried.Explain();
         if (c.kept) {
             const std::size_t opened = trace.Find("link: USB link opened");
-            EXPECT_TRUE(trace.WaitFor(" block 9 item 3 ", 60000, 3, opened)) << trace.Text();
+            EXPECT_TRUE(trace.WaitFor(" block 9 item 3 ", 60000, 3, opened)) << tried.Explain();
         } else {
-            EXPECT_TRUE(ReadUntil(script, "dspsim: editor gone", 60000));
+            EXPECT_TRUE(tried.Until("dspsim: editor gone", 60000)) << tried.Explain();
         }
         const pid_t editor = ChildNamed(script.pid, "DSP827A", 60000);
         ASSERT_GT(editor, 0);

@@ -26,6 +26,7 @@
 
 #include "platform/base/SettingsStore.h"
 #include "support/ChildProcess.h"
+#include "support/ProcessReport.h"
 
 // Named: the process tests share one unit in a unity build.
 namespace fault_campaign {
@@ -339,7 +340,9 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
         ASSERT_GT(app.pid, 0);
         CLines appOut(app.out);
         ASSERT_TRUE(CatchesSignals(app.pid, kLongWaitMs));
-        ASSERT_TRUE(simOut.Until("dspsim: editor connected", kLongWaitMs)) << "the editor never connected";
+        ASSERT_TRUE(simOut.Until("dspsim: editor connected", kLongWaitMs))
+            << "the editor never connected\n"
+            << testsupport::DescribeProcess(app.pid, editor.name) << testsupport::DescribeProcess(sim.pid, "dspsim");
 
         // Probes while the faults fire, one after another: each must be
         // answered within kProbeMs.
@@ -358,7 +361,8 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
             const bool answered = appOut.Until("probe answered ", kLongWaitMs, &answer);
             const SThreadTimes after = WindowThreadTimes(app.pid);
             ++probes;
-            EXPECT_TRUE(answered) << "probe " << probes << " never answered";
+            EXPECT_TRUE(answered) << "probe " << probes << " never answered\n"
+                                  << testsupport::DescribeProcess(app.pid, editor.name);
             // When the editor answered, by its own clock (the same monotonic
             // one): the test reading it late is no freeze of the editor's.
             long long ms = MsSince(sent);
