@@ -332,7 +332,6 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
         ASSERT_GT(app.pid, 0);
         CLines appOut(app.out);
         ASSERT_TRUE(CatchesSignals(app.pid, kLongWaitMs));
-        ASSERT_TRUE(simOut.Until("dspsim: editor connected", kLongWaitMs)) << "the editor never connected";
 
         // Probes while the faults fire, one after another: each must be
         // answered within kProbeMs.
@@ -340,7 +339,9 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
         long long slowest = 0;
         std::vector<std::string> fired;
         long long slowestBlocked = 0;
-        const auto probe = [&] {
+        // held: the answer is held to kProbeMs (not the first of a start,
+        // which waits for the program to get to its event loop).
+        const auto probe = [&](bool held = true) {
             const SThreadTimes before = WindowThreadTimes(app.pid);
             const Clock::time_point sent = Clock::now();
             kill(app.pid, SIGUSR1);
@@ -362,6 +363,8 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
             long long blocked = ms;
             if (before.known && after.known)
                 blocked = ms - (after.ranNs - before.ranNs + after.queuedNs - before.queuedNs) / 1000000;
+            if (!held)
+                return answered;
             slowestBlocked = std::max(slowestBlocked, blocked);
             EXPECT_LE(ms, kStarvedMs) << "probe " << probes << ": the window took that long even for a loaded machine";
             slowest = std::max(slowest, ms);
@@ -369,6 +372,20 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
                                         << " ms)";
             return answered;
         };
+        if (run.slowFlushMs) {
+            // From the start on: the window answers while it writes its
+            // first settings and connects, its flushes as slow as they are.
+            ASSERT_TRUE(probe(false)) << "the editor never got to its event loop";
+            bool connected = false;
+            for (const Clock::time_point waiting = Clock::now(); !connected && MsSince(waiting) < kLongWaitMs;) {
+                if (!probe())
+                    break;
+                connected = simOut.Until("dspsim: editor connected", 200);
+            }
+            ASSERT_TRUE(connected) << "the editor never connected";
+        } else {
+            ASSERT_TRUE(simOut.Until("dspsim: editor connected", kLongWaitMs)) << "the editor never connected";
+        }
         const Clock::time_point start = Clock::now();
         Clock::time_point lastFrame = start;
         // dspsim's lines for the next ms (frames seen, faults fired).
