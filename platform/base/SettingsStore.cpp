@@ -13,7 +13,6 @@
 #include <ctime>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "platform/base/File.h"
@@ -236,19 +235,6 @@ std::string DirOf(const std::string& path)
 // ---- the store and its writer ----
 
 namespace {
-
-// Test hook: DSP_TEST_SLOW_FLUSH_MS=N makes every flush of the settings to
-// the disk take N ms longer, as a busy disk does, so that a test can tell
-// that only the writer waits for it.
-int SlowFlushMs()
-{
-    static const int ms = [] {
-        const char* env = std::getenv("DSP_TEST_SLOW_FLUSH_MS");
-        const long v = env ? std::strtol(env, nullptr, 10) : 0;
-        return v > 0 && v <= 600000 ? static_cast<int>(v) : 0;
-    }();
-    return ms;
-}
 
 // A forked child has only the thread that forked, and should start none (a
 // thread-sanitizer build does not allow it): its stores write on the thread
@@ -796,8 +782,8 @@ bool CSettingsStore::WriteTemp(const std::string& path, const std::string& text,
         }
         done += static_cast<size_t>(n);
     }
-    if (ok && SlowFlushMs() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(SlowFlushMs()));
+    if (ok)
+        DelayFlushForTests();  // the test hook of a slow disk: the writer waits, nobody else
     ok = ok && ::fsync(fd) == 0;
     struct stat st {};
     if (ok && ::fstat(fd, &st) == 0) {
