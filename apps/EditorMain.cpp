@@ -56,8 +56,9 @@ void OnSignal(int sig)
 }
 
 // Start-up changes the settings many times over (defaults, window places,
-// the last folders); they are written once, when the program first waits
-// for the user, or at its end if it never does.
+// the last folders); they go to the settings writer once, when the program
+// first waits for the user, or at its end if it never does. The writer
+// writes them beside the window, which never waits for the disk.
 class CStartupSettingsBurst {
 public:
     CStartupSettingsBurst() { CSettingsStore::Default().BeginBatch(); }

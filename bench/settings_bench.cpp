@@ -1,8 +1,9 @@
 // Settings at start-up: an editor reads its settings some thirty times before
 // its first paint. With 5,000 remembered keys (about 260 KB) the file is
 // parsed at the first read and the other reads are lookups. It also changes
-// a dozen values: each change a whole durable rewrite of the file, or the
-// dozen in one burst, written once.
+// a dozen values, each handed to the store's writer by itself or the dozen
+// in one burst, and waits until they are on disk (the writer rewrites the
+// whole file durably; changes made while it writes go in its next write).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -86,8 +87,8 @@ void BM_ParseOfALargeSettingsFile(benchmark::State& state)
 }
 BENCHMARK(BM_ParseOfALargeSettingsFile)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// The dozen changes of a start-up, each written by itself or all in one burst
-// (an argument of 1). The file is set back after each round.
+// The dozen changes of a start-up, each handed to the writer by itself or
+// all in one burst (an argument of 1), until they are on disk.
 void BM_StartupWrites(benchmark::State& state)
 {
     const CSettingsFile file(static_cast<int>(state.range(0)));
@@ -104,6 +105,7 @@ void BM_StartupWrites(benchmark::State& state)
         }
         if (burst)
             store.EndBatch();
+        store.Flush();
         ++round;
     }
     state.counters["file writes per start-up"] =

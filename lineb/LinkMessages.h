@@ -6,6 +6,10 @@
 
 namespace lineb {
 
+// The device of a closed link is closed, after the pause the link keeps
+// (posted by the link's close, CLinkCore::CloseUnclaimedAfterSettle);
+// wParam why the link closed (CDSP827View::EUsbClose).
+constexpr UINT WM_USB_LINK_CLOSED = WM_USER + 155;   // 1179
 // The last output block of a program arrived: wParam 0 after a whole-block
 // read of the live program, the program number after a live group reply.
 constexpr UINT WM_LIVE_PROGRAM_READ = WM_USER + 110;      // 1134

@@ -14,6 +14,7 @@
 #include "model/PresetImage.h"
 #include "model/SharedTexts.h"
 #include "platform/base/Runtime.h"
+#include "platform/base/WinThread.h"
 
 CLinkCore::CLinkCore(ILinkForm* form, const SLinkProfile& profile, CReplyEngine* engine)
     : m_worker(engine, this, profile), m_firmware(profile.firmware), m_pEngine(engine), m_pForm(form)
@@ -22,6 +23,7 @@ CLinkCore::CLinkCore(ILinkForm* form, const SLinkProfile& profile, CReplyEngine*
 
 CLinkCore::~CLinkCore()
 {
+    FinishCloseNow();
     m_worker.StopCommThread(FALSE);
 }
 
@@ -189,6 +191,8 @@ BOOL CLinkCore::ReopenUsb()
 
 BOOL CLinkCore::OpenUnclaimedDevice()
 {
+    if (IsClosing())
+        return FALSE;
     g_usbOpen = 0;
     m_worker.CloseUsbHandles();
     {
@@ -198,9 +202,58 @@ BOOL CLinkCore::OpenUnclaimedDevice()
     return m_worker.PickFreeUsbPath() && m_worker.OpenHidPath();
 }
 
-void CLinkCore::SettleBeforeClose()
+void CLinkCore::CloseUnclaimedAfterSettle(HWND notify, UINT message, WPARAM why)
 {
+    if (IsClosing())
+        return;
+    ReapCloseThread();
+    m_closeNotify = notify;
+    m_closeMessage = message;
+    m_closeWhy = why;
+    m_bClosing = 1;
+    m_pCloseThread = AfxBeginThread(&CLinkCore::CloseThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (!m_pCloseThread) {
+        // No thread to be had: closed at once, told as ever.
+        CloseUnclaimedDevice();
+        ::PostMessage(notify, message, why, 0);
+        return;
+    }
+    // Waited for (at the next close or the link's end), so the object stays.
+    m_pCloseThread->m_bAutoDelete = FALSE;
+    m_pCloseThread->ResumeThread();
+}
+
+UINT CLinkCore::CloseThreadProc(LPVOID param)
+{
+    auto* self = static_cast<CLinkCore*>(param);
+    // The device settles after the worker's last exchange; a stop request
+    // (the link's end) cuts the wait short.
     ::Sleep(kCloseSettleMs);
+    self->CloseUnclaimedDevice();
+    TraceLinkEvent("USB device closed after the pause");
+    ::PostMessage(self->m_closeNotify, self->m_closeMessage, self->m_closeWhy, 0);
+    return 0;
+}
+
+void CLinkCore::TakeClosed()
+{
+    m_bClosing = 0;
+}
+
+void CLinkCore::ReapCloseThread()
+{
+    if (!m_pCloseThread)
+        return;
+    WaitForSingleObject(m_pCloseThread->m_hThread, INFINITE);
+    delete m_pCloseThread;
+    m_pCloseThread = nullptr;
+}
+
+void CLinkCore::FinishCloseNow()
+{
+    if (m_pCloseThread)
+        m_pCloseThread->RequestStop();
+    ReapCloseThread();
 }
 
 void CLinkCore::CloseUnclaimedDevice()

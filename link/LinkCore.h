@@ -8,6 +8,7 @@
 //
 // What the form shows of the link goes through ILinkForm; the worker's
 // notices go to g_pMainViewWnd.
+#include <atomic>
 #include <functional>
 
 #include "link/FirmwareUpload.h"
@@ -74,14 +75,24 @@ public:
     // Wait between stopping the worker and closing the device.
     static constexpr DWORD kCloseSettleMs = 500;
     // Closes any handles of ours, forgets the remembered path and opens the
-    // first present device of ours. TRUE when open.
+    // first present device of ours. TRUE when open; FALSE while a close
+    // runs (see below), whose device must go first.
     BOOL OpenUnclaimedDevice();
-    // The wait of kCloseSettleMs, after the worker stopped and before the
-    // device closes.
-    static void SettleBeforeClose();
     // Closes the handles, clears both reports and leaves the link in no
     // mode; the device is not open for reading any more.
     void CloseUnclaimedDevice();
+    // The close of a link whose worker has stopped: a thread of the link's
+    // waits kCloseSettleMs, closes the device (CloseUnclaimedDevice) and
+    // posts message to notify with wParam why. The caller (the window's
+    // thread) goes on at once. A close already running is left to finish.
+    void CloseUnclaimedAfterSettle(HWND notify, UINT message, WPARAM why);
+    // From CloseUnclaimedAfterSettle until its notice is taken (TakeClosed).
+    BOOL IsClosing() const { return m_bClosing.load() != 0; }
+    // The form has the close's notice: the link may open a device again.
+    void TakeClosed();
+    // Ends a running close at once, its wait cut short and the device
+    // closed (the program's end); the notice may still come.
+    void FinishCloseNow();
 
     // ---- transfers (the send-queue lock is the link's own) ----
     // What QueueTransfer does besides queueing.
@@ -141,4 +152,15 @@ protected:
     CReplyEngine* m_pEngine;
     ILinkForm* m_pForm;
     IChangeSource* m_pChangeSource = nullptr;
+
+private:
+    static UINT CloseThreadProc(LPVOID param);
+    // Waits for the thread of an earlier close, which has ended by now.
+    void ReapCloseThread();
+
+    CWinThread* m_pCloseThread = nullptr;
+    std::atomic<int> m_bClosing{0};
+    HWND m_closeNotify = nullptr;
+    UINT m_closeMessage = 0;
+    WPARAM m_closeWhy = 0;
 };

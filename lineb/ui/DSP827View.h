@@ -116,7 +116,9 @@ public:
     BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData) override;
     // The engine's warning, as a box.
     void ShowWarning(const CString& text) override;
-    BOOL IsConnected() const { return m_bConnected; }
+    // TRUE while a link is open, and while a closed one's device still
+    // waits to be closed.
+    BOOL IsConnected() const { return m_bConnected || (m_pLink && m_pLink->IsClosing()); }
     // TRUE once the initial update has run.
     BOOL IsInitialised() const { return m_initialised; }
     // Makes the folder "DataFile" in the working folder unless something of
@@ -451,6 +453,10 @@ protected:
     LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
     // 1178: the link is lost.
     LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
+    // Why a link closed, for the notice that its device is closed.
+    enum EUsbClose : WPARAM { kClosedByKey = 0, kClosedLinkLost = 1 };
+    // 1179: the link has closed the device; the form shows it closed.
+    LRESULT OnUsbLinkClosed(WPARAM wParam, LPARAM lParam);
     void OnConnectClicked();
     // The delay spins of every build and the source-mix toggles after them.
     static constexpr UINT kDelaySpinIdFirst = 2307;
@@ -475,6 +481,10 @@ private:
     int m_nCurrentOutput = 0;
     // TRUE while a link is open.
     BOOL m_bConnected = FALSE;
+    // The connect key was pressed while a link closed: pressed again once closed.
+    BOOL m_bConnectHeld = FALSE;
+    // The link lost while closing was an upgrade's.
+    BOOL m_bCloseUpgrading = FALSE;
     // Tries to open the processor for an upgrade go on, since the time given.
     BOOL m_bUpgradeConnecting = FALSE;
     LONGLONG m_upgradeConnectStartNs = 0;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "lineb/KTV_Data.h"
+#include "lineb/LinkMessages.h"
 #include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
@@ -42,6 +43,9 @@ void CDSP827View::StopCommThread(BOOL full)
 {
     if (!m_pLink)
         return;
+    // At the end, a device still closing is closed now.
+    if (!full)
+        m_pLink->FinishCloseNow();
     // Waiting for the worker serves the messages it sends meanwhile.
     m_pLink->m_worker.StopCommThread(full);
     if (full)
@@ -74,11 +78,15 @@ void CDSP827View::OnConnectClicked()
 
 void CDSP827View::OnConnectButton()
 {
+    if (m_pLink->IsClosing()) {
+        // The last link's device is not closed yet: taken up once it is.
+        m_bConnectHeld = TRUE;
+        return;
+    }
     if (m_bConnected) {
         StopCommThread(TRUE);
-        CLinkCore::SettleBeforeClose();
-        DisconnectUsb();
-        TraceLinkEvent("USB link closed");
+        // The link closes the device after its pause; the window goes on.
+        m_pLink->CloseUnclaimedAfterSettle(m_hWnd, WM_USB_LINK_CLOSED, kClosedByKey);
         return;
     }
     if (!m_pLink->OpenUnclaimedDevice()) {
@@ -138,16 +146,37 @@ LRESULT CDSP827View::OnLinkLost(WPARAM, LPARAM)
         return 0;
     TraceLinkEvent("link lost");
     StopCommThread(TRUE);
-    CLinkCore::SettleBeforeClose();
     // The worker is stopped: nothing writes to the dialog after the status
-    // line says how the upgrade ended.
-    const bool upgrading = ::g_upgradeInProgress.exchange(0) != 0;
-    const EUpgradeFailure why = upgrading ? WhyUpgradeLinkLost() : EUpgradeFailure::kNoAnswer;
-    DisconnectUsb();
-    m_pLink->EmptyQueue();
-    if (upgrading)
-        ShowUpgradeFailed(why);
-    ShowConnectFailed();
+    // line says how the upgrade ended, and a notice of its end left queued
+    // finds it over.
+    m_bCloseUpgrading = ::g_upgradeInProgress.exchange(0) != 0;
+    m_pLink->CloseUnclaimedAfterSettle(m_hWnd, WM_USB_LINK_CLOSED, kClosedLinkLost);
+    return 0;
+}
+
+LRESULT CDSP827View::OnUsbLinkClosed(WPARAM wParam, LPARAM)
+{
+    if (!m_pLink->IsClosing())
+        return 0;  // no close of this link's
+    m_pLink->TakeClosed();
+    if (wParam == kClosedLinkLost) {
+        // Asked after the pause: a device pulled out is gone from the list by then.
+        const bool upgrading = m_bCloseUpgrading;
+        m_bCloseUpgrading = FALSE;
+        const EUpgradeFailure why = upgrading ? WhyUpgradeLinkLost() : EUpgradeFailure::kNoAnswer;
+        DisconnectUsb();
+        m_pLink->EmptyQueue();
+        if (upgrading)
+            ShowUpgradeFailed(why);
+        ShowConnectFailed();
+    } else {
+        DisconnectUsb();
+        TraceLinkEvent("USB link closed");
+    }
+    if (m_bConnectHeld) {
+        m_bConnectHeld = FALSE;
+        OnConnectButton();
+    }
     return 0;
 }
 

@@ -8,10 +8,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,7 +45,32 @@ int CreateTempBeside(char* tmpl)
     return -1;
 }
 
+std::atomic<DiskStepRunner> g_diskStepRunner{nullptr};
+
 }  // namespace
+
+void SetDiskStepRunner(DiskStepRunner runner)
+{
+    g_diskStepRunner = runner;
+}
+
+BOOL RunDiskStep(const std::function<BOOL()>& step)
+{
+    if (const DiskStepRunner runner = g_diskStepRunner.load())
+        return runner(step);
+    return step();
+}
+
+void DelayFlushForTests()
+{
+    static const int ms = [] {
+        const char* env = std::getenv("DSP_TEST_SLOW_FLUSH_MS");
+        const long v = env ? std::strtol(env, nullptr, 10) : 0;
+        return v > 0 && v <= 600000 ? static_cast<int>(v) : 0;
+    }();
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 BOOL SyncFolderOf(const char* path)
 {
@@ -208,23 +236,32 @@ BOOL CFile::Close()
 {
     if (m_fd < 0)
         return FALSE;
-    bool ok = !m_writeFailed;
-    if (!m_tempPath.empty())
-        ok = ok && fsync(m_fd) == 0;
-    if (::close(m_fd) != 0)
-        ok = false;
+    const bool written = !m_writeFailed;
+    const int fd = m_fd;
     m_fd = -1;
-    if (!m_tempPath.empty()) {
-        if (ok && std::rename(m_tempPath.c_str(), m_path.GetString()) != 0)
+    if (m_tempPath.empty())
+        return ::close(fd) == 0 && written ? TRUE : FALSE;
+    const std::string temp = std::move(m_tempPath);
+    m_tempPath.clear();
+    const std::string target = m_path.Str();
+    // Flushed, then renamed over the target: whole or not at all. The wait
+    // for the disk runs beside the window.
+    return RunDiskStep([&]() -> BOOL {
+        bool ok = written;
+        if (ok)
+            DelayFlushForTests();
+        ok = ok && fsync(fd) == 0;
+        if (::close(fd) != 0)
+            ok = false;
+        if (ok && std::rename(temp.c_str(), target.c_str()) != 0)
             ok = false;
         // The rename lives in the folder: without this it may not outlive a power cut.
         if (ok)
-            SyncFolderOf(m_path.GetString());
+            SyncFolderOf(target.c_str());
         if (!ok)
-            ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
-    }
-    return ok ? TRUE : FALSE;
+            ::unlink(temp.c_str());
+        return ok ? TRUE : FALSE;
+    });
 }
 
 void CFile::Abort()

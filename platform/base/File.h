@@ -3,12 +3,27 @@
 // never by exception. The atomic mode writes a temporary file beside the
 // target and renames it over the target on Close, so an interrupted or
 // failed write never destroys the old file; the folder is synced after the
-// rename. Every descriptor is close-on-exec.
+// rename. Close's flush, rename and folder sync are a disk step (below).
+// Every descriptor is close-on-exec.
+#include <functional>
 #include <string>
 
 #include "platform/base/String.h"
 
 class CFileException;
+
+// A step that waits for the disk (a new file flushed and renamed into
+// place) returns its result through the runner the window layer installs,
+// which keeps the window's thread going while another thread runs it; off
+// that thread, or without a runner, the caller runs it.
+using DiskStepRunner = BOOL (*)(const std::function<BOOL()>& step);
+void SetDiskStepRunner(DiskStepRunner runner);
+BOOL RunDiskStep(const std::function<BOOL()>& step);
+
+// Test hook, DSP_TEST_SLOW_FLUSH_MS=N: every flush of a file to the disk
+// (settings, saved files) first waits N ms, as on a busy disk, so that a
+// test can tell who waits for it. Nothing without the variable.
+void DelayFlushForTests();
 
 // Flushes the folder holding path to the disk, so that a file just renamed or
 // created there outlives a power cut. FALSE when it could not.

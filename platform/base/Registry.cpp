@@ -145,7 +145,9 @@ LONG RegFlushKey(HKEY key)
     std::string path;
     if (const LONG r = ResolveOpen(key, path); r != ERROR_SUCCESS)
         return r;
-    return Store().Flush() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    // Written beside the caller: it may be the window's thread.
+    Store().WriteSoon();
+    return ERROR_SUCCESS;
 }
 
 LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data, DWORD size)

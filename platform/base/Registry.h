@@ -49,8 +49,9 @@ LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWO
                     void* security, PHKEY result, LPDWORD disposition);
 LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result);
 LONG RegCloseKey(HKEY key);
-// Writes what a burst of changes holds (CSettingsStore batches) to the file
-// now, so that other running editors see it.
+// Has what a burst of changes holds (CSettingsStore batches) written to the
+// file now, so that other running editors see it soon; the store's writer
+// writes it, the caller does not wait.
 LONG RegFlushKey(HKEY key);
 // REG_SZ data is the text with or without its terminator; REG_DWORD 4 bytes.
 LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);

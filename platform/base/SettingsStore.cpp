@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "platform/base/File.h"
 #include "platform/base/Trace.h"
@@ -229,14 +232,35 @@ std::string DirOf(const std::string& path)
 
 }  // namespace
 
-// ---- naming ----
+// ---- the store and its writer ----
+
+namespace {
+
+// A forked child has only the thread that forked, and should start none (a
+// thread-sanitizer build does not allow it): its stores write on the thread
+// that changes them. Registered before main, so that it holds for every fork.
+std::atomic<bool> g_forkedChild{false};
+[[maybe_unused]] const int g_forkWatch = ::pthread_atfork(nullptr, nullptr, [] { g_forkedChild = true; });
+
+}  // namespace
 
 CSettingsStore& CSettingsStore::Default()
 {
     static CSettingsStore* store = [] {
         auto* s = new CSettingsStore;
-        // It lives on to the end; what a batch still holds is written then.
-        std::atexit([] { Default().Flush(); });
+        // It lives on to the end: what it holds is written then, and its
+        // writer ends.
+        std::atexit([] {
+            Default().Flush();
+            Default().StopWriter();
+        });
+        // A child forked while the writer held the store's lock for a moment
+        // would find it held for ever; and the child has no writer.
+        ::pthread_atfork([] { Default().m_mutex.lock(); }, [] { Default().m_mutex.unlock(); },
+                         [] {
+                             Default().ForkChildReset();
+                             Default().m_mutex.unlock();
+                         });
         return s;
     }();
     return *store;
@@ -245,6 +269,68 @@ CSettingsStore& CSettingsStore::Default()
 CSettingsStore::~CSettingsStore()
 {
     Flush();
+    StopWriter();
+}
+
+void CSettingsStore::ForkChildReset()
+{
+    // Only the forking thread goes on in the child: a write the writer had
+    // under way there is not this process's.
+    m_writing = false;
+    m_inFlight = false;
+}
+
+bool CSettingsStore::RequestWriteLocked()
+{
+    m_wantSeq = m_changeSeq;
+    if (m_writerStopped || g_forkedChild)
+        return false;
+    if (!m_writer) {
+        try {
+            m_stopWriter = false;
+            m_writer = new std::thread([this] { WriterMain(); });
+        } catch (...) {
+            m_writer = nullptr;
+            return false;  // no thread to be had: the caller writes
+        }
+    }
+    m_wake.notify_one();
+    return true;
+}
+
+bool CSettingsStore::WorkWantedLocked() const
+{
+    return m_repairWanted || (m_wantSeq > m_writtenSeq && m_wantSeq > m_failedSeq);
+}
+
+void CSettingsStore::WriterMain()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopWriter || WorkWantedLocked(); });
+        if (!WorkWantedLocked())
+            return;  // asked to end, and all is written
+        lock.unlock();
+        WriteOnce();
+        lock.lock();
+    }
+}
+
+void CSettingsStore::StopWriter()
+{
+    std::thread* writer = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        m_writerStopped = true;
+        if (!m_writer || g_forkedChild)
+            return;
+        m_stopWriter = true;
+        writer = m_writer;
+        m_writer = nullptr;
+    }
+    m_wake.notify_all();
+    writer->join();
+    delete writer;
 }
 
 // ---- bursts ----
@@ -257,18 +343,48 @@ void CSettingsStore::BeginBatch()
 
 BOOL CSettingsStore::EndBatch()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_batchDepth > 0)
-        --m_batchDepth;
-    if (m_batchDepth > 0)
-        return TRUE;
-    return FlushLocked() ? TRUE : FALSE;
+    bool writeHere = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_batchDepth > 0)
+            --m_batchDepth;
+        if (m_batchDepth == 0 && !m_pending.empty())
+            writeHere = !RequestWriteLocked();
+    }
+    if (writeHere)
+        WriteOnce();
+    return TRUE;
+}
+
+void CSettingsStore::WriteSoon()
+{
+    bool writeHere = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_pending.empty())
+            writeHere = !RequestWriteLocked();
+    }
+    if (writeHere)
+        WriteOnce();
 }
 
 BOOL CSettingsStore::Flush()
 {
-    std::lock_guard lock(m_mutex);
-    return FlushLocked() ? TRUE : FALSE;
+    std::unique_lock lock(m_mutex);
+    if (m_pending.empty() && !m_repairWanted && !m_writing)
+        return TRUE;
+    const ULONGLONG target = m_changeSeq;
+    m_failedSeq = 0;  // a flush tries again what failed before
+    if (!RequestWriteLocked()) {
+        lock.unlock();
+        WriteOnce();
+        lock.lock();
+        return m_writtenSeq >= target ? TRUE : FALSE;
+    }
+    m_done.wait(lock, [this, target] {
+        return !m_writing && !m_repairWanted && (m_writtenSeq >= target || m_failedSeq >= target);
+    });
+    return m_writtenSeq >= target ? TRUE : FALSE;
 }
 
 size_t CSettingsStore::GetPendingCount() const
@@ -295,9 +411,15 @@ CString CSettingsStore::GetEditorName()
 
 void CSettingsStore::SetFilePath(const char* path)
 {
+    // What is held belongs to the file it was made for.
+    const BOOL flushed = Flush();
     std::lock_guard lock(m_mutex);
-    // What a burst holds belongs to the file it was made for.
-    FlushLocked();
+    if (!flushed && !m_pending.empty()) {
+        // It cannot reach that file: it must not land in the next one.
+        TRACE("settings: %zu changes for %s could not be written\n", m_pending.size(), ResolvedPath().GetString());
+        m_pending.clear();
+        m_writtenSeq = m_changeSeq;
+    }
     m_filePath = path ? path : "";
 }
 
@@ -529,109 +651,84 @@ bool CSettingsStore::Parse(const std::string& text, SData& data, std::vector<siz
     return true;
 }
 
-bool CSettingsStore::SetAside(const std::string& path)
+int CSettingsStore::ReadFileText(const std::string& path, std::string& text, SFileId& id)
 {
-    // A name no earlier damaged file has: none of them is ever overwritten.
-    std::string aside;
-    for (int n = 0; n < 1000; ++n) {
-        char suffix[80];
-        std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d", static_cast<long long>(std::time(nullptr)),
-                      static_cast<int>(::getpid()));
-        aside = path + suffix + (n ? "-" + std::to_string(n) : std::string());
-        if (::access(aside.c_str(), F_OK) != 0)
+    text.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : -1;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0)
+        id = IdOf(st);
+    int result = 1;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result = -1;
             break;
+        }
+        if (n == 0)
+            break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > (64u << 20)) {  // nothing of ours is that large
+            result = -1;
+            break;
+        }
     }
-    if (::rename(path.c_str(), aside.c_str()) != 0)
-        return false;
-    SyncFolderOf(path.c_str());
-    m_lastDamaged = aside;
-    return true;
+    ::close(fd);
+    return result;
 }
 
-// Brings m_cache up to date with the file: parsed only when the file is not
-// the version last read or written.
-bool CSettingsStore::Load(SData& data, LONG& error)
+void CSettingsStore::RefreshLocked()
 {
-    error = resultOk;
     const std::string path = ResolvedPath().Str();
     struct stat st {};
     SFileId id;
     const bool statted = ::stat(path.c_str(), &st) == 0;
+    const bool missing = !statted && errno == ENOENT;
     if (statted)
         id = IdOf(st);
-    if (m_cacheValid && m_cachePath == path && (statted || errno == ENOENT) && id == m_cacheId)
-        return true;
-    m_cacheValid = false;
-    m_cachePath = path;
-    data = SData{};
-    m_cacheReloaded = true;
+    if (m_cacheValid && m_cachePath == path && (statted || missing) && id == m_cacheId)
+        return;
+    // This store's own write, renamed into place a moment before its writer
+    // says so: nothing new.
+    if (statted && m_inFlight && m_cachePath == path && st.st_dev == m_inFlightDev && st.st_ino == m_inFlightIno)
+        return;
 
     std::string text;
-    bool readable = true;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT) {
-            m_cacheId = SFileId{};
-            m_cacheValid = true;
-            return true;
-        }
-        readable = false;
-    } else {
-        if (::fstat(fd, &st) == 0)
-            id = IdOf(st);
-        char buf[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                readable = false;
-                break;
-            }
-            if (n == 0)
-                break;
-            text.append(buf, static_cast<size_t>(n));
-            if (text.size() > (64u << 20)) {  // nothing of ours is that large
-                readable = false;
-                break;
-            }
-        }
-        ::close(fd);
-    }
-
-    std::vector<size_t> dropped;
-    ++m_parseCount;
-    const bool isSettings = readable && Parse(text, data, dropped);
-    if (!isSettings)
-        data = SData{};
-    if (isSettings && dropped.empty()) {
-        m_cacheId = id;
-        m_cacheValid = !IsRecent(id);
-        return true;
-    }
-
-    const std::string what = !readable     ? std::string("could not be read")
-                             : !isSettings ? std::string("is not a settings file")
-                                           : "has damaged lines (" + SettingsLineList(dropped) + "), dropped";
-    if (!SetAside(path)) {
-        // It could not be moved: keep it untouched and refuse to write over it.
-        std::fprintf(stderr, "settings: %s %s; it cannot be moved aside, so nothing is written\n", path.c_str(),
-                     what.c_str());
-        TRACE("settings: %s %s; not moved aside\n", path.c_str(), what.c_str());
-        error = readable ? resultCannotWrite : resultCannotRead;
-        return false;
-    }
-    std::fprintf(stderr, "settings: %s %s; kept as %s, %s\n", path.c_str(), what.c_str(), m_lastDamaged.GetString(),
-                 data.keys.empty() ? "using defaults" : "the rest is kept");
-    TRACE("settings: %s %s; kept as %s\n", path.c_str(), what.c_str(), m_lastDamaged.GetString());
-    // What was kept becomes the file at once, so other editors see it too.
-    if (data.keys.empty()) {
+    const int got = ReadFileText(path, text, id);
+    SData data;
+    bool damaged = false;
+    m_cachePath = path;
+    if (got == 0) {
         m_cacheId = SFileId{};
         m_cacheValid = true;
     } else {
-        Save(data);
+        std::vector<size_t> dropped;
+        ++m_parseCount;
+        const bool isSettings = got > 0 && Parse(text, data, dropped);
+        if (!isSettings)
+            data = SData{};
+        damaged = !isSettings || !dropped.empty();
+        m_cacheId = id;
+        // A damaged version is read once: the writer replaces it (and never
+        // writes over it while it cannot).
+        m_cacheValid = damaged || !IsRecent(id);
     }
-    return true;
+    m_cacheDamaged = damaged;
+    m_cache = std::move(data);
+    // What this store changed and has not written goes over it again.
+    for (const Change& change : m_pending) {
+        bool ignored = false;
+        change(m_cache, ignored);
+    }
+    if (damaged) {
+        m_repairWanted = true;
+        RequestWriteLocked();  // without a writer the next write or Flush does it
+    }
 }
 
 bool CSettingsStore::ParseText(const std::string& text, std::string& kept, std::vector<size_t>& dropped)
@@ -666,14 +763,10 @@ std::string CSettingsStore::Format(const SData& data)
     return text;
 }
 
-bool CSettingsStore::Save(const SData& data)
+bool CSettingsStore::WriteTemp(const std::string& path, const std::string& text, std::string& tmp)
 {
-    const std::string text = Format(data);
-
-    m_cacheValid = false;
-    const std::string path = ResolvedPath().Str();
-    std::string tmpl = path + ".tmpXXXXXX";
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    tmp = path + ".tmpXXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
     ::fchmod(fd, 0600);
@@ -689,23 +782,60 @@ bool CSettingsStore::Save(const SData& data)
         }
         done += static_cast<size_t>(n);
     }
+    if (ok)
+        DelayFlushForTests();  // the test hook of a slow disk: the writer waits, nobody else
     ok = ok && ::fsync(fd) == 0;
+    struct stat st {};
+    if (ok && ::fstat(fd, &st) == 0) {
+        std::lock_guard lock(m_mutex);
+        m_inFlightDev = st.st_dev;
+        m_inFlightIno = st.st_ino;
+        m_inFlight = true;
+    }
     ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tmpl.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(tmp.c_str());
+    return ok;
+}
+
+bool CSettingsStore::ReplaceDamaged(const std::string& path, const SData& data, std::string& aside)
+{
+    // A name no earlier damaged file has: none of them is ever overwritten.
+    for (int n = 0; n < 1000; ++n) {
+        char suffix[80];
+        std::snprintf(suffix, sizeof suffix, ".damaged-%lld-%d", static_cast<long long>(std::time(nullptr)),
+                      static_cast<int>(::getpid()));
+        aside = path + suffix + (n ? "-" + std::to_string(n) : std::string());
+        if (::access(aside.c_str(), F_OK) != 0)
+            break;
+    }
+    if (data.keys.empty()) {
+        // Nothing was kept: no file is the defaults.
+        if (::rename(path.c_str(), aside.c_str()) != 0)
+            return false;
+        SyncFolderOf(path.c_str());
+        return true;
+    }
+    std::string tmp;
+    if (!WriteTemp(path, Format(data), tmp))
+        return false;
+    // The original keeps its bytes under the new name, and the clean file
+    // takes its place in one step, so that a reader finds one or the other.
+    bool ok = false;
+    if (::link(path.c_str(), aside.c_str()) == 0) {
+        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+        if (!ok)
+            ::unlink(aside.c_str());
+    } else if (::rename(path.c_str(), aside.c_str()) == 0) {
+        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+        if (!ok)
+            ::rename(aside.c_str(), path.c_str());
+    }
     if (!ok) {
-        ::unlink(tmpl.c_str());
+        ::unlink(tmp.c_str());
         return false;
     }
-    // Without this the rename may not outlive a power cut.
     SyncFolderOf(path.c_str());
-    ++m_writeCount;
-    // We hold the lock: what is on disk now is what we wrote.
-    struct stat st {};
-    if (&data == &m_cache && ::stat(path.c_str(), &st) == 0) {
-        m_cacheId = IdOf(st);
-        m_cachePath = path;
-        m_cacheValid = true;
-    }
     return true;
 }
 
@@ -739,59 +869,164 @@ private:
 
 }  // namespace
 
+bool CSettingsStore::WriteOnce()
+{
+    SData data;
+    SFileId baseId;
+    bool baseKnown = false;
+    bool repair = false;
+    std::vector<Change> changes;
+    ULONGLONG seq = 0;
+    std::string path;
+    {
+        std::unique_lock lock(m_mutex);
+        // One write at a time: a caller writing for itself waits for the
+        // writer's.
+        m_done.wait(lock, [this] { return !m_writing; });
+        repair = m_repairWanted;
+        if (m_pending.empty() && !repair)
+            return true;
+        m_writing = true;
+        m_repairWanted = false;
+        path = ResolvedPath().Str();
+        // The snapshot: the settings as this store sees them, and the changes
+        // that made them, for a file another editor wrote meanwhile.
+        data = m_cache;
+        baseId = m_cacheId;
+        baseKnown = m_cacheValid && !m_cacheDamaged && m_cachePath == path && !repair;
+        changes = m_pending;
+        seq = m_changeSeq;
+    }
+
+    // From here on the disk may take its time: only this thread waits.
+    const CFileLock fileLock(path);
+    bool ok = fileLock.Held();
+    bool parsed = false, damaged = false, wrote = false;
+    std::string aside;
+    SFileId newId;
+    if (ok) {
+        struct stat st {};
+        SFileId id;
+        const bool statted = ::stat(path.c_str(), &st) == 0;
+        const bool missing = !statted && errno == ENOENT;
+        if (statted)
+            id = IdOf(st);
+        if (!baseKnown || !(statted || missing) || !(id == baseId)) {
+            // Another editor wrote the file since this store read it: its
+            // values stay, this store's changes go over them.
+            std::string text;
+            const int got = ReadFileText(path, text, id);
+            std::vector<size_t> dropped;
+            SData fileData;
+            parsed = got != 0;
+            const bool isSettings = got == 0 || (got > 0 && Parse(text, fileData, dropped));
+            if (!isSettings)
+                fileData = SData{};
+            damaged = !isSettings || !dropped.empty();
+            data = std::move(fileData);
+            for (const Change& change : changes) {
+                bool ignored = false;
+                change(data, ignored);
+            }
+            if (damaged) {
+                const std::string what = got < 0       ? std::string("could not be read")
+                                         : !isSettings ? std::string("is not a settings file")
+                                                       : "has damaged lines (" + SettingsLineList(dropped) +
+                                                             "), dropped";
+                ok = ReplaceDamaged(path, data, aside);
+                if (ok) {
+                    std::fprintf(stderr, "settings: %s %s; kept as %s, %s\n", path.c_str(), what.c_str(),
+                                 aside.c_str(), data.keys.empty() ? "using defaults" : "the rest is kept");
+                    TRACE("settings: %s %s; kept as %s\n", path.c_str(), what.c_str(), aside.c_str());
+                } else {
+                    // It could not be moved: it stays untouched, and nothing
+                    // is written over it.
+                    std::fprintf(stderr, "settings: %s %s; it cannot be moved aside, so nothing is written\n",
+                                 path.c_str(), what.c_str());
+                    TRACE("settings: %s %s; not moved aside\n", path.c_str(), what.c_str());
+                }
+                wrote = ok && !data.keys.empty();
+            }
+        }
+        if (!damaged && !changes.empty()) {
+            std::string tmp;
+            ok = WriteTemp(path, Format(data), tmp);
+            if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+                ::unlink(tmp.c_str());
+                ok = false;
+            }
+            if (ok) {
+                // Without this the rename may not outlive a power cut.
+                SyncFolderOf(path.c_str());
+                wrote = true;
+            }
+        }
+        if (ok && ::stat(path.c_str(), &st) == 0)
+            newId = IdOf(st);
+    }
+
+    // Told while the file's lock is still held: no other writer has changed
+    // the file since.
+    {
+        std::lock_guard lock(m_mutex);
+        m_writing = false;
+        m_inFlight = false;
+        if (parsed)
+            ++m_parseCount;
+        if (ok) {
+            m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(changes.size()));
+            m_writtenSeq = seq;
+            if (wrote)
+                ++m_writeCount;
+            if (damaged)
+                m_lastDamaged = aside;
+            if (ResolvedPath().Str() == path) {
+                m_cache = std::move(data);
+                for (const Change& change : m_pending) {
+                    bool ignored = false;
+                    change(m_cache, ignored);
+                }
+                m_cacheId = newId;
+                m_cachePath = path;
+                m_cacheValid = wrote || !IsRecent(newId);
+                m_cacheDamaged = false;
+            }
+        } else {
+            m_failedSeq = seq;
+            TRACE("settings: %s could not be written; %zu changes kept for the next try\n", path.c_str(),
+                  changes.size());
+        }
+    }
+    m_done.notify_all();
+    return ok;
+}
+
 template <class Op>
 LONG CSettingsStore::Transact(bool write, Op op, const Change& replay)
 {
-    std::lock_guard lock(m_mutex);
-    const std::string path = ResolvedPath().Str();
-    const CFileLock fileLock(path);
-    LONG loadError = resultOk;
-    m_cacheReloaded = false;
-    const bool loaded = Load(m_cache, loadError);
-    if (loaded && m_cacheReloaded) {
-        // Another writer's file: the held changes go over it again.
-        for (const Change& change : m_pending) {
-            bool ignored = false;
-            change(m_cache, ignored);
-        }
-    }
-    bool changed = false;
-    LONG result = op(m_cache, changed);
-    if (changed) {
-        if (!write || !loaded || !fileLock.Held()) {
-            result = loaded ? resultCannotWrite : loadError;
-            m_cacheValid = false;  // the change never reached the file
-        } else if (m_batchDepth > 0 && replay) {
+    bool writeHere = false;
+    LONG result = resultOk;
+    {
+        std::lock_guard lock(m_mutex);
+        RefreshLocked();
+        bool changed = false;
+        result = op(m_cache, changed);
+        if (changed) {
+            if (!write || !replay) {
+                // Nothing to write it with: the file is read again rather
+                // than a change kept that it will never hold.
+                m_cacheValid = false;
+                return resultCannotWrite;
+            }
             m_pending.push_back(replay);
-        } else if (Save(m_cache)) {
-            m_pending.clear();  // what was held went with it
-        } else {
-            result = resultCannotWrite;
+            ++m_changeSeq;
+            if (m_batchDepth == 0)
+                writeHere = !RequestWriteLocked();
         }
     }
+    if (writeHere)
+        WriteOnce();
     return result;
-}
-
-bool CSettingsStore::FlushLocked()
-{
-    if (m_pending.empty())
-        return true;
-    const std::string path = ResolvedPath().Str();
-    const CFileLock fileLock(path);
-    LONG loadError = resultOk;
-    m_cacheReloaded = false;
-    if (!fileLock.Held() || !Load(m_cache, loadError))
-        return false;
-    if (m_cacheReloaded) {
-        for (const Change& change : m_pending) {
-            bool ignored = false;
-            change(m_cache, ignored);
-        }
-    }
-    if (!Save(m_cache))
-        return false;
-    m_pending.clear();
-    return true;
 }
 
 // ---- keys and values ----

@@ -17,6 +17,8 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include "platform/base/File.h"
+
 namespace {
 
 // The compound-file library and the object system and I/O layer it brings
@@ -218,19 +220,30 @@ BOOL CWorkbookFile::Commit(const std::vector<uint8_t>& workbook, CString& error)
         Discard();
         return FALSE;
     }
-    const bool written = WriteAllTo(m_fd, file) && fsync(m_fd) == 0;
-    int err = errno;
-    const bool closed = close(m_fd) == 0;
-    if (written && !closed)
-        err = errno;
+    // Written, flushed and renamed over the target: whole or not at all.
+    // The wait for the disk runs beside the window.
+    const int fd = m_fd;
     m_fd = -1;
-    if (!written || !closed) {
+    int err = 0;
+    const BOOL committed = RunDiskStep([&]() -> BOOL {
+        bool written = WriteAllTo(fd, file);
+        if (written)
+            DelayFlushForTests();
+        written = written && fsync(fd) == 0;
+        err = errno;
+        const bool closed = close(fd) == 0;
+        if (written && !closed)
+            err = errno;
+        if (!written || !closed)
+            return FALSE;
+        if (rename(m_temp.GetString(), m_target.GetString()) != 0) {
+            err = errno;
+            return FALSE;
+        }
+        return TRUE;
+    });
+    if (!committed) {
         error = "Cannot write the workbook " + Quoted(m_target) + ": " + Reason(err) + ".";
-        Discard();
-        return FALSE;
-    }
-    if (rename(m_temp.GetString(), m_target.GetString()) != 0) {
-        error = "Cannot write the workbook " + Quoted(m_target) + ": " + Reason(errno) + ".";
         Discard();
         return FALSE;
     }

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QScreen>
 
+#include "platform/base/File.h"
 #include "platform/base/Locale.h"
 #include "platform/host/HostWidget.h"
 #include "platform/host/QtClipboard.h"
@@ -92,6 +93,8 @@ CQtHost& CQtHost::Install()
                 return TRUE;
             });
         SetUiHost(g_instance);
+        // Saved files' flushes go beside the window too.
+        SetDiskStepRunner(&UiRunDiskStep);
         SetDefaultPrintChooser(&g_printChooser);
         SetUiClipboard(&g_clipboard);
         SetDragDropHost(&g_dragDrop);
@@ -104,6 +107,7 @@ void CQtHost::Uninstall()
     if (!g_instance)
         return;
     SetUiHost(nullptr);
+    SetDiskStepRunner(nullptr);
     SetDefaultPrintChooser(nullptr);
     SetUiClipboard(nullptr);
     SetDragDropHost(nullptr);

@@ -112,6 +112,13 @@ void SetUiIdleHandler(std::function<BOOL(LONGLONG deadlineNs)> handler);
 // messages dispatched. Tells the hosts what to show afterwards.
 int UiDrainQueue(int maxMessages = 100000);
 
+// The disk step runner of a thread with a host (SetDiskStepRunner): step
+// runs on a thread of its own while this thread's loop goes on, so its
+// windows paint and timers and notices run; input waits as under a modal
+// box (the program's shown windows are disabled meanwhile). On any other
+// thread the caller runs step. The step's result.
+BOOL UiRunDiskStep(const std::function<BOOL()>& step);
+
 // ---- the desktop ----
 // The work area (the screen without the task bar) in screen coordinates,
 // as the host reports it; tests set their own. SPI_GETWORKAREA fills a RECT.

@@ -3,10 +3,13 @@
 // and refused answers, stalls, connection resets and outages), a few runs
 // each. Through every run the editor stays up and its window answers a
 // probe (DSP_TEST_PROBE: SIGUSR1, answered from its event loop) having
-// spent no more than 500 ms of the wait blocked (the time its thread ran or
+// spent no more than 300 ms of the wait blocked (the time its thread ran or
 // waited for a processor is a loaded machine's, not a freeze); no answer it took for whole breaks the frame rules a damaged one
 // breaks (its link trace holds every frame it received, with its bytes); and
-// SIGTERM ends it with 0. Each run prints its seed, the faults armed and
+// SIGTERM ends it with 0. One run of each editor has every flush of its
+// settings to the disk take 3 s (DSP_TEST_SLOW_FLUSH_MS), as on a busy
+// disk: its window answers all the same, and the settings it leaves at
+// SIGTERM are a whole file. Each run prints its seed, the faults armed and
 // fired and what the editor made of them.
 #include <poll.h>
 #include <sys/wait.h>
@@ -39,10 +42,14 @@ using Clock = std::chrono::steady_clock;
 // run (line B gives the link up at its first fault): 7 a corrupted answer,
 // then a dropped one; 10 a refusal twice, then an outage; 14 a reset, then
 // a stall. Further faults land where the exchange has got to.
-constexpr int kSeeds[] = {7, 10, 14};
+struct SRun {
+    int seed;
+    int slowFlushMs;  // 0: the disk as it is
+};
+constexpr SRun kRuns[] = {{7, 0}, {10, 0}, {14, 0}, {14, 3000}};
 constexpr int kFaultsPerRun = 4;
 // A window that takes longer than this to get to new input is frozen.
-constexpr int kProbeMs = 500;
+constexpr int kProbeMs = 300;
 // Bounds of waits for what does come (start-up, the link, the end), generous
 // for a loaded machine and the sanitizers.
 constexpr int kLongWaitMs = 60000;
@@ -60,33 +67,12 @@ constexpr int kRunCapMs = 30000;
 // However loaded the machine, a window that is not frozen answers within this.
 constexpr int kStarvedMs = 10000;
 
-// Freezes the editors are known to have, each allowed only where it
-// happens and only as long as it lasts (with room for a loaded machine), so
-// that every other probe is held to kProbeMs. Remove one once fixed.
-struct SKnownFreezes {
-    // Line B: a link lost is handled with a 500 ms pause on the window's
-    // thread (the worker settling before the device is closed); a probe
-    // answered while the trace's link-lost count rose may wait that long.
-    int linkLostMs = 0;
-};
-
 struct SEditor {
     const char* name;
     const char* exe;
     std::vector<std::string> simArgs;
     const char* networkKey;  // line A: its network device's settings key; line B: null (USB)
-    SKnownFreezes known;
 };
-
-int CountIn(const std::filesystem::path& path, const std::string& text)
-{
-    std::ifstream file(path);
-    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    int n = 0;
-    for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1))
-        ++n;
-    return n;
-}
 
 std::string EditorName(const ::testing::TestParamInfo<SEditor>& info)
 {
@@ -290,8 +276,10 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
     std::filesystem::create_directories(dir / "dsp-editors");
     const std::filesystem::path trace = dir / "trace.log";
 
-    for (const int seed : kSeeds) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
+    for (const SRun& run : kRuns) {
+        const int seed = run.seed;
+        SCOPED_TRACE("seed " + std::to_string(seed) +
+                     (run.slowFlushMs ? ", flushes taking " + std::to_string(run.slowFlushMs) + " ms" : ""));
         const bool failedBefore = HasFailure();
         std::filesystem::remove(trace);
         std::vector<std::string> simArgs = {DSPSIM_EXE};
@@ -316,11 +304,16 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
 
         std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir.string(),
                                         "DSP_TEST_PROBE=1", "DSP_TRACE=2"};
+        if (run.slowFlushMs)
+            env.push_back("DSP_TEST_SLOW_FLUSH_MS=" + std::to_string(run.slowFlushMs));
+        // Named as the editor names its settings: after its program file.
+        // Each run starts without them, so the editor writes its own again.
+        const std::filesystem::path settingsFile =
+            dir / "dsp-editors" / (std::filesystem::path(editor.exe).filename().string() + ".conf");
+        std::filesystem::remove(settingsFile);
         if (editor.networkKey) {
-            // Named as the editor names its settings: after its program file.
             CSettingsStore& settings = CSettingsStore::Default();
-            const std::string file =
-                (dir / "dsp-editors" / (std::filesystem::path(editor.exe).filename().string() + ".conf")).string();
+            const std::string file = settingsFile.string();
             settings.SetFilePath(file.c_str());
             settings.SetString(editor.networkKey, "Address", "127.0.0.1");
             settings.SetNumber(editor.networkKey, "Port", static_cast<DWORD>(port));
@@ -335,25 +328,21 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
             "/bin/sh", {"sh", "-c", "exec \"$0\" 2>\"$1\"", editor.exe, trace.string()},
             testsupport::ChildEnvironment({"DSP_EXIT_AFTER_FIRST_BLIT=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=",
                                            "DSP_USB_SIM=", "DSP_PRESS_CONNECT=", "DSP_TRACE=", "DSP_TEST_MODAL=",
-                                           "DSP_TEST_PROBE="},
+                                           "DSP_TEST_PROBE=", "DSP_TEST_SLOW_FLUSH_MS="},
                                           env));
         ASSERT_GT(app.pid, 0);
         CLines appOut(app.out);
         ASSERT_TRUE(CatchesSignals(app.pid, kLongWaitMs));
-        ASSERT_TRUE(simOut.Until("dspsim: editor connected", kLongWaitMs))
-            << "the editor never connected\n"
-            << testsupport::DescribeProcess(app.pid, editor.name) << testsupport::DescribeProcess(sim.pid, "dspsim");
 
         // Probes while the faults fire, one after another: each must be
         // answered within kProbeMs.
         int probes = 0;
         long long slowest = 0;
         std::vector<std::string> fired;
-        int knownLate = 0;
         long long slowestBlocked = 0;
-        int lostAtLastProbe = 0;
-        const auto probe = [&] {
-            const int lostBefore = editor.known.linkLostMs > 0 ? CountIn(trace, "link lost") : 0;
+        // held: the answer is held to kProbeMs (not the first of a start,
+        // which waits for the program to get to its event loop).
+        const auto probe = [&](bool held = true) {
             const SThreadTimes before = WindowThreadTimes(app.pid);
             const Clock::time_point sent = Clock::now();
             kill(app.pid, SIGUSR1);
@@ -376,24 +365,33 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
             long long blocked = ms;
             if (before.known && after.known)
                 blocked = ms - (after.ranNs - before.ranNs + after.queuedNs - before.queuedNs) / 1000000;
+            if (!held)
+                return answered;
             slowestBlocked = std::max(slowestBlocked, blocked);
             EXPECT_LE(ms, kStarvedMs) << "probe " << probes << ": the window took that long even for a loaded machine";
-            int allowed = kProbeMs;
-            if (editor.known.linkLostMs > 0) {
-                // Counted from before the last probe: a link lost handled
-                // just after that one was answered rose the count then.
-                if (CountIn(trace, "link lost") != lostAtLastProbe)
-                    allowed = std::max(allowed, editor.known.linkLostMs);
-                lostAtLastProbe = lostBefore;
-            }
-            if (blocked > kProbeMs && blocked <= allowed)
-                ++knownLate;
-            else
-                slowest = std::max(slowest, ms);
-            EXPECT_LE(blocked, allowed) << "probe " << probes << ": the window was frozen (answered after " << ms
+            slowest = std::max(slowest, ms);
+            EXPECT_LE(blocked, kProbeMs) << "probe " << probes << ": the window was frozen (answered after " << ms
                                         << " ms)";
             return answered;
         };
+        if (run.slowFlushMs) {
+            // From the start on: the window answers while it writes its
+            // first settings and connects, its flushes as slow as they are.
+            ASSERT_TRUE(probe(false)) << "the editor never got to its event loop";
+            bool connected = false;
+            for (const Clock::time_point waiting = Clock::now(); !connected && MsSince(waiting) < kLongWaitMs;) {
+                if (!probe())
+                    break;
+                connected = simOut.Until("dspsim: editor connected", 200);
+            }
+            ASSERT_TRUE(connected) << "the editor never connected\n"
+                                   << testsupport::DescribeProcess(app.pid, editor.name)
+                                   << testsupport::DescribeProcess(sim.pid, "dspsim");
+        } else {
+            ASSERT_TRUE(simOut.Until("dspsim: editor connected", kLongWaitMs))
+                << "the editor never connected\n"
+                << testsupport::DescribeProcess(app.pid, editor.name) << testsupport::DescribeProcess(sim.pid, "dspsim");
+        }
         const Clock::time_point start = Clock::now();
         Clock::time_point lastFrame = start;
         // dspsim's lines for the next ms (frames seen, faults fired).
@@ -432,6 +430,16 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
         if (alive) {
             kill(app.pid, SIGTERM);
             EXPECT_EQ(ExitStatusWithin(app, kLongWaitMs), 0) << "SIGTERM did not end it cleanly";
+            // What it had not written yet was written before it ended, whole.
+            std::ifstream settings(settingsFile);
+            const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+            std::string kept;
+            std::vector<size_t> dropped;
+            EXPECT_TRUE(CSettingsStore::ParseText(text, kept, dropped) && dropped.empty() &&
+                        text.find("\nkey ") != std::string::npos)
+                << "the settings left at the end:\n" << text;
+            for (const auto& entry : std::filesystem::directory_iterator(dir / "dsp-editors"))
+                EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
         }
         kill(sim.pid, SIGTERM);
         EXPECT_EQ(ExitStatusWithin(sim, kLongWaitMs), 0);
@@ -441,11 +449,10 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
             armedText += "\n      armed " + a;
         for (const std::string& f : fired)
             firedText += "\n      " + f;
-        std::printf("[campaign] %s seed %d: %d probes, slowest %lld ms, longest blocked %lld ms (%d more late by a "
-                    "known freeze); %s after "
+        std::printf("[campaign] %s seed %d%s: %d probes, slowest %lld ms, longest blocked %lld ms; %s after "
                     "%lld ms; frames received %d (%d damaged and dropped, %d data answers taken), link lost %d times; "
                     "%s%s%s\n",
-                    editor.name, seed, probes, slowest, slowestBlocked, knownLate,
+                    editor.name, seed, run.slowFlushMs ? " (slow flushes)" : "", probes, slowest, slowestBlocked,
                     static_cast<int>(fired.size()) == kFaultsPerRun ? "all faults fired"
                     : quiet                                         ? "the editor went quiet"
                                                                     : "cap reached",
@@ -461,13 +468,13 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
 
 INSTANTIATE_TEST_SUITE_P(
     Editors, FaultCampaignTest,
-    ::testing::Values(SEditor{"DSP QE305", QE305_EXE, {"--tcp", "0"}, "Software\\DSP QE305.exe\\Network", {0}},
-                      SEditor{"W740", W740_EXE, {"--tcp", "0", "--profile", "w740"}, "Software\\W740_2.exe\\Network", {0}},
-                      SEditor{"DSP827", DSP827_EXE, {"--usb", "0", "--profile", "lineb"}, nullptr, {1500}},
+    ::testing::Values(SEditor{"DSP QE305", QE305_EXE, {"--tcp", "0"}, "Software\\DSP QE305.exe\\Network"},
+                      SEditor{"W740", W740_EXE, {"--tcp", "0", "--profile", "w740"}, "Software\\W740_2.exe\\Network"},
+                      SEditor{"DSP827", DSP827_EXE, {"--usb", "0", "--profile", "lineb"}, nullptr},
                       SEditor{"DSP827A", DSP827A_EXE,
-                              {"--usb", "0", "--profile", "lineb", "--version-text", "LB827-V1.00"}, nullptr, {1500}},
+                              {"--usb", "0", "--profile", "lineb", "--version-text", "LB827-V1.00"}, nullptr},
                       SEditor{"DSP827A2", DSP827A2_EXE,
-                              {"--usb", "0", "--profile", "lineb", "--version-text", "LB827-V1.00"}, nullptr, {1500}}),
+                              {"--usb", "0", "--profile", "lineb", "--version-text", "LB827-V1.00"}, nullptr}),
     &EditorName);
 
 }  // namespace

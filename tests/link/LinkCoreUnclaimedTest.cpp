@@ -1,8 +1,8 @@
 // The link opening and closing a device for an editor whose profile names
 // no claims key: a fresh look for the first present device each time, no
 // claim recorded, the device's handles and both reports gone on close, and
-// the settle wait between the worker's stop and the close on the runtime's
-// clock.
+// the close after the settle wait, on a thread of the link's while the
+// caller goes on, on the runtime's clock.
 #include "link/UsbLinkFixture.h"
 
 #include "link/LinkCore.h"
@@ -92,12 +92,54 @@ TEST_F(LinkCoreUnclaimed, CloseLeavesNoHandleNoReportAndNoMode)
     EXPECT_TRUE(m_core->OpenUnclaimedDevice());
 }
 
-TEST_F(LinkCoreUnclaimed, SettleWaitsHalfASecondOfRuntime)
+TEST_F(LinkCoreUnclaimed, TheCloseWaitsHalfASecondBesideTheCallerThenClosesAndTells)
 {
+    constexpr UINT kClosedNotice = WM_USER + 155;
     EXPECT_EQ(CLinkCore::kCloseSettleMs, 500u);
+    ASSERT_TRUE(m_core->OpenUnclaimedDevice());
+    g_connectionMode = 1;
+    g_usbOpen = 1;
     const LONGLONG start = RuntimeNowNs();
-    CLinkCore::SettleBeforeClose();
-    EXPECT_GE(RuntimeNowNs() - start, 500 * kMs);
+    m_core->CloseUnclaimedAfterSettle(m_view.Handle(), kClosedNotice, 7);
+    // The caller goes on at once: the device still open, and none opened
+    // while it is being closed; asked again, no second close starts.
+    EXPECT_TRUE(m_core->IsClosing());
+    EXPECT_EQ(Backend().OpenHandles(), 1);
+    EXPECT_FALSE(m_core->OpenUnclaimedDevice());
+    EXPECT_EQ(Backend().OpenHandles(), 1);
+    m_core->CloseUnclaimedAfterSettle(m_view.Handle(), kClosedNotice, 8);
+
+    ASSERT_TRUE(PumpUntil([&] { return m_view.Count(kClosedNotice) > 0; }, 5000));
+    EXPECT_GE(m_view.Times().back() - start, 500 * kMs);
+    EXPECT_EQ(m_view.Received().back().wParam, 7u);
+    EXPECT_EQ(Backend().OpenHandles(), 0);
+    EXPECT_EQ(g_usbOpen.load(), 0);
+    EXPECT_EQ(g_connectionMode.load(), 0);
+    // Until the form has taken the notice the link opens nothing.
+    EXPECT_TRUE(m_core->IsClosing());
+    EXPECT_FALSE(m_core->OpenUnclaimedDevice());
+    m_core->TakeClosed();
+    EXPECT_FALSE(m_core->IsClosing());
+    EXPECT_TRUE(m_core->OpenUnclaimedDevice());
+    PumpFor(1000);
+    EXPECT_EQ(m_view.Count(kClosedNotice), 1);
+}
+
+TEST_F(LinkCoreUnclaimed, TheProgramsEndClosesTheDeviceOfARunningCloseAtOnce)
+{
+    ASSERT_TRUE(m_core->OpenUnclaimedDevice());
+    g_usbOpen = 1;
+    m_core->CloseUnclaimedAfterSettle(m_view.Handle(), WM_USER + 155, 0);
+    m_core->FinishCloseNow();
+    EXPECT_EQ(Backend().OpenHandles(), 0);
+    EXPECT_EQ(g_usbOpen.load(), 0);
+    // The link's end with a close running waits for nothing more.
+    ASSERT_TRUE(m_core->IsClosing());
+    m_core->TakeClosed();
+    ASSERT_TRUE(m_core->OpenUnclaimedDevice());
+    m_core->CloseUnclaimedAfterSettle(m_view.Handle(), WM_USER + 155, 0);
+    m_core.reset();
+    EXPECT_EQ(Backend().OpenHandles(), 0);
 }
 
 }  // namespace

@@ -154,9 +154,13 @@ TEST_F(DSP827LinkTest, ConnectingAsksTheVersionFirstPollsAndSendsEditsThePressAf
     model->GetOutputChannel(2)->SetGain(33);
     EXPECT_TRUE(PumpUntil([&] { return Logged(2, lineb::kBlockOutput); }, 5000));
 
-    // Pressed again: closed after half a second, without a box.
+    // Pressed again: closed after half a second, without a box. The link
+    // keeps the pause; the window is not held up by it.
     const LONGLONG closing = RuntimeNowNs();
     view->OnConnectButton();
+    EXPECT_TRUE(view->m_pLink->IsClosing());
+    EXPECT_EQ(KeyPicture(), 8743u);
+    ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 5000));
     EXPECT_GE((RuntimeNowNs() - closing) / 1000000, 500);
     ExpectClosed();
     EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
@@ -274,6 +278,46 @@ TEST_F(DSP827LinkTest, ASilentOrNoisyProcessorIsOneLostLink)
         ExpectClosed();
         EXPECT_EQ(view->m_command.GetQueueCount(), 0);
         ui.Advance(5000);  // the rest of the noise goes by
+    }
+}
+
+// The link closes the device after its pause while the window goes on: the
+// key pressed meanwhile is taken up once the device is closed, and opens
+// the next link; closed by the key, or lost (then with its one box).
+TEST_F(DSP827LinkTest, TheKeyPressedWhileTheLinkClosesOpensTheNextLinkOnceClosed)
+{
+    Plug();
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "lost" : "closed by the key");
+        boxes.clear();
+        view->OnConnectButton();
+        ASSERT_TRUE(view->IsConnected());
+        ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
+        if (lost) {
+            m_device.Processor().SetSilent(TRUE);
+            ASSERT_TRUE(PumpUntil([&] { return view->m_pLink->IsClosing(); }, 10000));
+            m_device.Processor().SetSilent(FALSE);
+        } else {
+            view->OnConnectButton();
+        }
+        ASSERT_TRUE(view->m_pLink->IsClosing());
+        EXPECT_EQ(m_backend.Backend().OpenHandles(), 1) << "the device closes after the pause";
+        m_device.Processor().ClearLog();
+        view->OnConnectButton();
+        EXPECT_TRUE(view->m_pLink->IsClosing()) << "the press waits for the close";
+        EXPECT_EQ(view->m_pLink->m_worker.m_pCommThread, nullptr);
+        EXPECT_TRUE(boxes.empty());
+        ASSERT_TRUE(PumpUntil([&] { return !view->m_pLink->IsClosing(); }, 5000));
+        EXPECT_EQ(boxes, lost ? std::vector<std::string>{"Connection failure!"} : std::vector<std::string>{});
+        // Taken up: the next link runs.
+        EXPECT_TRUE(view->IsConnected());
+        EXPECT_NE(view->m_pLink->m_worker.m_pCommThread, nullptr);
+        EXPECT_EQ(KeyPicture(), 8743u);
+        ASSERT_TRUE(PumpUntil([&] { return !m_device.Processor().Log().empty(); }, 5000));
+        view->OnConnectButton();
+        ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 5000));
+        ExpectClosed();
+        m_device.Processor().ClearLog();
     }
 }
 

@@ -359,6 +359,7 @@ TEST_F(DSP827UpgradeTest, EveryLayoutUpgradesWholeAndEndsOnce)
         EXPECT_TRUE(PumpUntil([&] { return m_device.Processor().Stats().framesReceived > 0 &&
                                            !m_device.Processor().InUpdateMode(); }, 5000));
         view->OnConnectButton();
+        ASSERT_TRUE(PumpUntil([&] { return !view->IsConnected(); }, 5000));
         ui.RunUntilIdle();
     }
 }

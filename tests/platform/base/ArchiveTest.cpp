@@ -8,8 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "platform/base/Archive.h"
+#include "platform/base/File.h"
 
 namespace {
 
@@ -147,6 +150,76 @@ TEST(File, AtomicWriteReplacesWholeOrNotAtAll)
     in.Close();
     // No temporary left behind.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// A disk step runner as the window layer's: the step on a thread of its
+// own, the caller waiting for its result; it counts the steps it ran and
+// where.
+std::thread::id g_stepThread;
+int g_steps = 0;
+
+BOOL RunStepOnAnotherThread(const std::function<BOOL()>& step)
+{
+    BOOL result = FALSE;
+    std::thread helper([&] {
+        g_stepThread = std::this_thread::get_id();
+        result = step();
+    });
+    helper.join();
+    ++g_steps;
+    return result;
+}
+
+}  // namespace
+
+// Close's flush and rename run as a disk step, on whatever thread the
+// runner gives them: what reaches the file and the result are the same.
+TEST(File, AnAtomicCloseIsOneDiskStepWithTheSameResultOnAnotherThread)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("dsp-file-step-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "preset.bin").string();
+    const std::string folderTarget = (dir / "taken").string();
+    std::filesystem::create_directories(folderTarget);
+    const auto read = [](const std::string& p) {
+        std::string text;
+        std::getline(std::ifstream(p), text);
+        return text;
+    };
+    for (const bool runner : {true, false}) {
+        SCOPED_TRACE(runner ? "with a runner" : "without");
+        SetDiskStepRunner(runner ? &RunStepOnAnotherThread : nullptr);
+        g_steps = 0;
+        std::ofstream(path) << "old";
+        // Saved whole.
+        CFile f;
+        ASSERT_TRUE(f.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::modeAtomic));
+        ASSERT_TRUE(f.Write("new", 3));
+        EXPECT_TRUE(f.Close());
+        EXPECT_EQ(read(path), "new");
+        EXPECT_EQ(g_steps, runner ? 1 : 0);
+        if (runner) {
+            EXPECT_NE(g_stepThread, std::this_thread::get_id());
+        }
+        // Not renamed into place (a folder of that name): refused, the
+        // folder and no temporary left.
+        CFile g;
+        ASSERT_TRUE(g.Open(folderTarget.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::modeAtomic));
+        ASSERT_TRUE(g.Write("lost", 4));
+        EXPECT_FALSE(g.Close());
+        EXPECT_TRUE(std::filesystem::is_directory(folderTarget));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+        EXPECT_EQ(g_steps, runner ? 2 : 0);
+        // A plain file's close is no disk step.
+        CFile plain;
+        ASSERT_TRUE(plain.Open(path.c_str(), CFile::modeRead));
+        EXPECT_TRUE(plain.Close());
+        EXPECT_EQ(g_steps, runner ? 2 : 0);
+    }
+    SetDiskStepRunner(nullptr);
     std::filesystem::remove_all(dir);
 }
 

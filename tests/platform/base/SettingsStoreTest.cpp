@@ -1,23 +1,32 @@
 // The settings store behind the registry calls: values, keys, the file on
-// disk, several processes at once, damaged files.
+// disk, several processes at once, damaged files, the writer beside the
+// callers.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/base/Registry.h"
 #include "platform/base/SettingsStore.h"
 #include "platform/base/Trace.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -207,6 +216,7 @@ TEST_F(SettingsStoreTest, TheFileIsTheEditorsOwnUnderTheConfigFolder)
     CString text;
     EXPECT_TRUE(store.GetString("Software\\DSP QE305.exe\\Line_Set", "Line_Set", text));
     EXPECT_EQ(text, "1");
+    EXPECT_TRUE(store.Flush());
     const std::string onDisk = ReadAll(m_dir + "/dsp-editors/DSP QE305.conf");
     EXPECT_NE(onDisk.find("Line_Set"), std::string::npos);
     CSettingsStore::SetEditorName(nullptr);
@@ -238,6 +248,8 @@ TEST_F(SettingsStoreTest, TwoProcessesWritingAtOnceLoseNoValue)
                 DWORD n = 0;
                 store.GetNumber("Software\\DSP QE305.exe\\Counts", "dummy", n);
             }
+            // _exit skips the store's end: what it holds is written first.
+            ok = ok && store.Flush();
             _exit(ok ? 0 : 1);
         }
         children.push_back(pid);
@@ -284,6 +296,8 @@ TEST_F(SettingsStoreTest, AFileThatIsNoSettingsFileGivesDefaultsAndIsKeptAside)
         CString value = "untouched";
         EXPECT_FALSE(store.GetString("Software\\A.exe\\PC_File", "File_Path", value));
         EXPECT_EQ(value, "untouched");
+        // The writer sets the file aside.
+        EXPECT_TRUE(store.Flush());
         const std::string aside = store.LastDamagedFile().Str();
         ASSERT_FALSE(aside.empty());
         EXPECT_EQ(ReadAll(aside), c.text) << "the damaged file is kept as it was";
@@ -292,6 +306,7 @@ TEST_F(SettingsStoreTest, AFileThatIsNoSettingsFileGivesDefaultsAndIsKeptAside)
         EXPECT_TRUE(store.SetString("Software\\A.exe\\PC_File", "File_Path", "/y"));
         EXPECT_TRUE(store.GetString("Software\\A.exe\\PC_File", "File_Path", value));
         EXPECT_EQ(value, "/y");
+        EXPECT_TRUE(store.Flush());
         unlink(aside.c_str());
         unlink(m_file.c_str());
     }
@@ -363,6 +378,8 @@ TEST_F(SettingsStoreTest, DamagedLinesAreDroppedTheRestKeptAndTheOriginalSetAsid
             CSettingsStore store(m_file.c_str());
             ExpectSettingsKept(store);
             EXPECT_FALSE(store.KeyExists("Software\\Late"));
+            // The writer sets the file aside and writes what was kept.
+            EXPECT_TRUE(store.Flush());
             SetTraceFile(nullptr);
 
             // The original is kept as it was, a trace line names the lines
@@ -390,6 +407,7 @@ TEST_F(SettingsStoreTest, CrlfLineEndsAreNoDamage)
     EXPECT_TRUE(store.LastDamagedFile().IsEmpty());
     // The next save writes plain line ends.
     EXPECT_TRUE(store.SetNumber("Software\\A.exe\\Network", "Other", 1));
+    EXPECT_TRUE(store.Flush());
     EXPECT_EQ(ReadAll(m_file).find('\r'), std::string::npos);
 }
 
@@ -426,6 +444,8 @@ TEST_F(SettingsStoreTest, TheFileIsParsedOnceAndAgainOnlyAfterAnotherWriter)
     // Its own writes need no parse; another editor's write is seen.
     EXPECT_TRUE(store.SetString("Software\\DSP QE305.exe\\K0001", "Path", "/mine"));
     CString value;
+    EXPECT_TRUE(store.GetString("Software\\DSP QE305.exe\\K0001", "Path", value));
+    EXPECT_TRUE(store.Flush());
     EXPECT_TRUE(store.GetString("Software\\DSP QE305.exe\\K0001", "Path", value));
     EXPECT_EQ(store.GetParseCount(), 1u);
     {
@@ -471,6 +491,7 @@ TEST_F(SettingsStoreTest, ABurstOfChangesIsWrittenOnceWithAnotherWritersValuesKe
 {
     CSettingsStore store(m_file.c_str());
     ASSERT_TRUE(store.SetString("Software\\W740_2.exe\\Old", "Gone", "1"));
+    ASSERT_TRUE(store.Flush());
     const ULONGLONG writesBefore = store.GetWriteCount();
     const std::string fileBefore = ReadAll(m_file);
     {
@@ -494,9 +515,12 @@ TEST_F(SettingsStoreTest, ABurstOfChangesIsWrittenOnceWithAnotherWritersValuesKe
         CSettingsStore other(m_file.c_str());
         EXPECT_TRUE(other.SetString("Software\\W740_2.exe\\Theirs", "Seen", "yes"));
         EXPECT_TRUE(other.SetNumber("Software\\W740_2.exe\\Window", "Y", 7));
+        ASSERT_TRUE(other.Flush());
         EXPECT_TRUE(store.GetString("Software\\W740_2.exe\\Theirs", "Seen", path));
         EXPECT_GT(store.GetPendingCount(), 0u);
     }
+    // The batch's end handed it to the writer.
+    EXPECT_TRUE(store.Flush());
     EXPECT_EQ(store.GetWriteCount(), writesBefore + 1);
     EXPECT_EQ(store.GetPendingCount(), 0u);
     CSettingsStore fresh(m_file.c_str());
@@ -578,10 +602,251 @@ TEST_F(SettingsStoreTest, WhatABurstHoldsIsWrittenAtFlushAtTheStoresEndAndAtExit
         ::unlink(m_file.c_str());
         CSettingsStore& store = CSettingsStore::Default();
         c.end(store, m_file);
+        // What the end handed to the writer is on disk once it is done.
+        EXPECT_TRUE(store.Flush());
         EXPECT_EQ(store.GetPendingCount(), 0u);
         CSettingsStore fresh(m_file.c_str());
         CString s;
         EXPECT_TRUE(fresh.GetString("Software\\E.exe\\K", "V", s));
         EXPECT_TRUE(fresh.GetString("Software\\E.exe\\K", "W", s));
     }
+}
+
+TEST_F(SettingsStoreTest, ChangesNeverWaitForTheDiskAndTwoStoresKeepEachOthersValues)
+{
+    CSettingsStore first(m_file.c_str());
+    CSettingsStore second(m_file.c_str());
+    ASSERT_TRUE(first.SetString("Software\\A.exe\\Old", "Kept", "1"));
+    ASSERT_TRUE(first.Flush());
+    const std::string before = ReadAll(m_file);
+
+    // Another editor holds the file's lock for as long as it likes, as a
+    // write on a busy disk does: both stores' writers wait for it, their
+    // callers do not.
+    const int lockFd = open((m_file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lockFd, 0);
+    ASSERT_EQ(flock(lockFd, LOCK_EX), 0);
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_TRUE(first.SetString("Software\\A.exe\\First", ("F" + n).c_str(), n.c_str()));
+        ASSERT_TRUE(second.SetString("Software\\A.exe\\Second", ("S" + n).c_str(), n.c_str()));
+        // Both write the same value: the later write wins.
+        ASSERT_TRUE(first.SetString("Software\\A.exe\\Both", "Same", ("first " + n).c_str()));
+    }
+    ASSERT_TRUE(second.SetString("Software\\A.exe\\Both", "Same", "second"));
+    ASSERT_EQ(first.DeleteValue("Software\\A.exe\\Old", "Kept"), CSettingsStore::resultOk);
+    {
+        // Each store reads its own changes at once; the file has none yet,
+        // and reading it needs no lock.
+        CString value;
+        EXPECT_TRUE(first.GetString("Software\\A.exe\\First", "F39", value));
+        EXPECT_TRUE(second.GetString("Software\\A.exe\\Second", "S39", value));
+        EXPECT_FALSE(first.GetString("Software\\A.exe\\Old", "Kept", value));
+        EXPECT_GT(first.GetPendingCount(), 0u);
+        EXPECT_GT(second.GetPendingCount(), 0u);
+        EXPECT_EQ(ReadAll(m_file), before);
+        CSettingsStore reader(m_file.c_str());
+        EXPECT_TRUE(reader.GetString("Software\\A.exe\\Old", "Kept", value));
+        EXPECT_FALSE(reader.KeyExists("Software\\A.exe\\First"));
+    }
+    close(lockFd);
+
+    EXPECT_TRUE(first.Flush());
+    EXPECT_TRUE(second.Flush());
+    EXPECT_EQ(first.GetPendingCount(), 0u);
+    EXPECT_EQ(second.GetPendingCount(), 0u);
+    // Whichever wrote last read the other's file first: nothing is lost.
+    CSettingsStore fresh(m_file.c_str());
+    CString value;
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_TRUE(fresh.GetString("Software\\A.exe\\First", ("F" + n).c_str(), value)) << n;
+        EXPECT_TRUE(fresh.GetString("Software\\A.exe\\Second", ("S" + n).c_str(), value)) << n;
+    }
+    EXPECT_FALSE(fresh.GetString("Software\\A.exe\\Old", "Kept", value));
+    EXPECT_TRUE(fresh.GetString("Software\\A.exe\\Both", "Same", value));
+    EXPECT_TRUE(value == "second" || value == "first 39") << value.GetString();
+    // Each store sees the other's values too.
+    EXPECT_TRUE(first.GetString("Software\\A.exe\\Second", "S0", value));
+    EXPECT_TRUE(second.GetString("Software\\A.exe\\First", "F0", value));
+    for (const std::string& f : FilesInDir())
+        EXPECT_TRUE(f == "editor.conf" || f == "editor.conf.lock") << f;
+}
+
+TEST_F(SettingsStoreTest, TwoStoresChangingAtOnceFromTwoThreadsLoseNoValue)
+{
+    constexpr int kValues = 120;
+    CSettingsStore a(m_file.c_str());
+    CSettingsStore b(m_file.c_str());
+    const auto work = [](CSettingsStore& store, const std::string& who) {
+        for (int i = 0; i < kValues; ++i) {
+            const std::string name = who + "-" + std::to_string(i);
+            EXPECT_TRUE(store.SetString("Software\\DSP QE305.exe\\USB", name.c_str(), "0"));
+            // A claim taken and given back in between, sometimes in a burst.
+            const bool burst = i % 7 == 0;
+            if (burst)
+                store.BeginBatch();
+            EXPECT_TRUE(store.SetString("Software\\DSP QE305.exe\\USB", ("transient-" + who).c_str(), "0"));
+            store.DeleteValue("Software\\DSP QE305.exe\\USB", ("transient-" + who).c_str());
+            if (burst)
+                store.EndBatch();
+        }
+    };
+    std::thread ta(work, std::ref(a), "a");
+    std::thread tb(work, std::ref(b), "b");
+    ta.join();
+    tb.join();
+    EXPECT_TRUE(a.Flush());
+    EXPECT_TRUE(b.Flush());
+
+    CSettingsStore fresh(m_file.c_str());
+    std::vector<CSettingsStore::SValue> values;
+    ASSERT_EQ(fresh.EnumValues("Software\\DSP QE305.exe\\USB", values), CSettingsStore::resultOk);
+    EXPECT_EQ(values.size(), static_cast<size_t>(2 * kValues));
+    CString data;
+    for (const char* who : {"a", "b"}) {
+        for (int i = 0; i < kValues; ++i) {
+            const std::string name = std::string(who) + "-" + std::to_string(i);
+            EXPECT_TRUE(fresh.GetString("Software\\DSP QE305.exe\\USB", name.c_str(), data)) << name;
+        }
+    }
+    for (const std::string& f : FilesInDir())
+        EXPECT_TRUE(f == "editor.conf" || f == "editor.conf.lock") << f;
+}
+
+namespace {
+
+// Files larger than limit cannot be written while it lives (SIGXFSZ
+// ignored, so a write past it fails instead of ending the program).
+class CFileSizeLimit {
+public:
+    explicit CFileSizeLimit(rlim_t limit)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lower = m_old;
+        lower.rlim_cur = limit;
+        m_set = setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~CFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
+}  // namespace
+
+TEST_F(SettingsStoreTest, AWriteThatFailsLeavesTheOldFileAndKeepsItsChangesForTheNextTry)
+{
+    CSettingsStore store(m_file.c_str());
+    ASSERT_TRUE(store.SetString("Software\\A.exe\\PC_File", "File_Path", "/x"));
+    ASSERT_TRUE(store.Flush());
+    const std::string before = ReadAll(m_file);
+    const ULONGLONG writesBefore = store.GetWriteCount();
+    const std::string big(20000, 'b');
+    {
+        // No room for the new file: its write fails part way.
+        const CFileSizeLimit limit(before.size() + 4096);
+        ASSERT_TRUE(limit.Set());
+        ASSERT_TRUE(store.SetString("Software\\A.exe\\PC_File", "Big", big.c_str()));
+        ASSERT_EQ(store.DeleteValue("Software\\A.exe\\PC_File", "File_Path"), CSettingsStore::resultOk);
+        EXPECT_FALSE(store.Flush());
+        // The old file whole, no piece of the new one anywhere.
+        EXPECT_EQ(ReadAll(m_file), before);
+        for (const std::string& f : FilesInDir())
+            EXPECT_TRUE(f == "editor.conf" || f == "editor.conf.lock") << f;
+        EXPECT_EQ(store.GetWriteCount(), writesBefore);
+        EXPECT_GT(store.GetPendingCount(), 0u);
+        // The store goes on with its changes.
+        CString value;
+        EXPECT_TRUE(store.GetString("Software\\A.exe\\PC_File", "Big", value));
+        EXPECT_EQ(value.GetLength(), 20000);
+        EXPECT_FALSE(store.GetString("Software\\A.exe\\PC_File", "File_Path", value));
+        CSettingsStore reader(m_file.c_str());
+        EXPECT_TRUE(reader.GetString("Software\\A.exe\\PC_File", "File_Path", value));
+        EXPECT_EQ(value, "/x");
+    }
+    // Room again: the next try writes it all.
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(store.GetPendingCount(), 0u);
+    CSettingsStore fresh(m_file.c_str());
+    CString value;
+    EXPECT_TRUE(fresh.GetString("Software\\A.exe\\PC_File", "Big", value));
+    EXPECT_EQ(value, CString(big));
+    EXPECT_FALSE(fresh.GetString("Software\\A.exe\\PC_File", "File_Path", value));
+}
+
+TEST_F(SettingsStoreTest, AReaderSeesTheOldFileOrTheNewOneNeverPartOfOne)
+{
+    CSettingsStore store(m_file.c_str());
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    std::vector<std::string> broken;
+    std::thread reader([&] {
+        while (!done) {
+            const std::string text = ReadAll(m_file);
+            std::string kept;
+            std::vector<size_t> dropped;
+            if (!text.empty() && (!CSettingsStore::ParseText(text, kept, dropped) || !dropped.empty()))
+                broken.push_back(text.substr(0, 200));
+            ++reads;
+        }
+    });
+    // Each round rewrites some 200 KB: writes of that size take several
+    // system calls, which a reader of the file in place would see apart.
+    const std::string filler(1000, 'f');
+    for (int round = 0; round < 8; ++round) {
+        const CSettingsStore::CBatch burst(store);
+        for (int k = 0; k < 200; ++k) {
+            const std::string key = "Software\\A.exe\\K" + std::to_string(k);
+            ASSERT_TRUE(store.SetString(key.c_str(), "Round", (std::to_string(round) + filler).c_str()));
+        }
+    }
+    EXPECT_TRUE(store.Flush());
+    done = true;
+    reader.join();
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_TRUE(broken.empty()) << broken.size() << " partial reads, the first:\n" << broken.front();
+}
+
+// The default store of a program that ends as an editor does (SIGTERM,
+// then main's return), its writer slowed as by a busy disk and still busy
+// with the first of many changes: the last state reaches the file.
+TEST_F(SettingsStoreTest, TheLastStateIsWrittenWhenTheProgramEndsWhileTheWriterIsBusy)
+{
+    const int kChanges = 30;
+    testsupport::SChildProcess child = testsupport::SpawnWithPipe(
+        SETTINGS_EXIT_CHILD, {SETTINGS_EXIT_CHILD, m_file, std::to_string(kChanges)},
+        testsupport::ChildEnvironment({"DSP_TEST_SLOW_FLUSH_MS="}, {"DSP_TEST_SLOW_FLUSH_MS=400"}));
+    ASSERT_GT(child.pid, 0);
+    std::string out;
+    while (out.find("changed\n") == std::string::npos) {
+        pollfd p{child.out, POLLIN, 0};
+        ASSERT_GT(poll(&p, 1, 60000), 0) << "the child never made its changes";
+        char chunk[256];
+        const ssize_t n = read(child.out, chunk, sizeof chunk);
+        ASSERT_GT(n, 0) << "the child ended early: " << out;
+        out.append(chunk, static_cast<size_t>(n));
+    }
+    kill(child.pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    close(child.out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    CSettingsStore fresh(m_file.c_str());
+    DWORD last = 0;
+    EXPECT_TRUE(fresh.GetNumber("Software\\Exit.exe", "Last", last));
+    EXPECT_EQ(last, static_cast<DWORD>(kChanges));
+    for (const std::string& f : FilesInDir())
+        EXPECT_TRUE(f == "editor.conf" || f == "editor.conf.lock") << f;
 }
