@@ -219,40 +219,54 @@ inline void SetSpinAt(CUiHarness& ui, CNumSpin& s, EEnd end)
     ui.RunUntilIdle();
 }
 
-// Up or Down toward the end, typed twice in the spin's field (a spin with
-// the arrow-key style steps on them, others leave them to the field); the
-// wheel turned over the focused field; or, for a spin shown on the screen,
-// its arrow toward the end pressed and held long enough for the repeat's
-// largest steps, then released.
-inline void PushSpinPast(CUiHarness& ui, CNumSpin& s, EEnd end, EWay way)
+// From the end: Up or Down away from it typed once in the spin's field (a
+// spin with the arrow-key style steps on it, others leave it to the field),
+// then three times toward it; the wheel turned over the focused field, once
+// away and three notches toward the end; or, for a spin shown on the screen,
+// its arrow away pressed once, then its arrow toward the end pressed and held
+// long enough for the repeat's largest steps, and released. Returns the
+// spin's code after the step away.
+inline int PushSpinPast(CUiHarness& ui, CNumSpin& s, EEnd end, EWay way)
 {
     auto* field = dynamic_cast<CNumEdit*>(s.GetBuddy());
     const bool high = end == EEnd::kHigh;
+    int away = s.GetPos();
     switch (way) {
     case EWay::kKeys:
-    case EWay::kWheel:
+    case EWay::kWheel: {
         if (!field || !field->IsWindowVisible() || !field->IsWindowEnabled())
-            return;
+            break;
         field->SetFocus();
         ui.RunUntilIdle();
-        for (int i = 0; i < 2; ++i) {
+        const auto turn = [&](bool up) {
             if (way == EWay::kKeys) {
-                ui.Key(field, high ? VK_UP : VK_DOWN);
+                ui.Key(field, up ? VK_UP : VK_DOWN);
             } else {
                 CRect rc;
                 field->GetClientRect(&rc);
-                ui.Wheel(field, rc.CenterPoint(), high ? WHEEL_DELTA : -WHEEL_DELTA);
+                ui.Wheel(field, rc.CenterPoint(), up ? WHEEL_DELTA : -WHEEL_DELTA);
             }
             ui.RunUntilIdle();
-        }
+        };
+        turn(!high);
+        away = s.GetPos();
+        for (int i = 0; i < 3; ++i)
+            turn(high);
         break;
+    }
     case EWay::kArrow: {
         if (!s.IsWindowVisible() || !s.IsWindowEnabled())
-            return;
+            break;
         CRect rc;
         s.GetClientRect(&rc);
-        const CPoint arrow = s.GetStyle() & UDS_HORZ ? CPoint(high ? rc.right - 2 : 1, rc.Height() / 2)
-                                                     : CPoint(rc.Width() / 2, high ? 1 : rc.bottom - 2);
+        const auto arrowOf = [&](bool up) {
+            return s.GetStyle() & UDS_HORZ ? CPoint(up ? rc.right - 2 : 1, rc.Height() / 2)
+                                           : CPoint(rc.Width() / 2, up ? 1 : rc.bottom - 2);
+        };
+        ui.Click(&s, arrowOf(!high));
+        ui.RunUntilIdle();
+        away = s.GetPos();
+        const CPoint arrow = arrowOf(high);
         ui.MouseDown(&s, arrow);
         ui.RunUntilIdle();
         for (int held = 0; held < 6000; held += 100)
@@ -263,6 +277,7 @@ inline void PushSpinPast(CUiHarness& ui, CNumSpin& s, EEnd end, EWay way)
     }
     case EWay::kDrag: break;
     }
+    return away;
 }
 
 }  // namespace controlends
