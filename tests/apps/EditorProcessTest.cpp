@@ -430,11 +430,12 @@ TEST(EditorProcessTest, LineBTriedAgainstTheSimulatorKeepsItsLinkAndOutlivesIt)
         CTraceFile trace("try");
         SChild script = Spawn({TRY_DSPSIM, name},
                               {"HEADLESS=1", "SKIP_BUILD=1", "BUILD_DIR=" DSP_BUILD_DIR,
-                               "DSPSIM_ARGS=--verbose --delay-ms 0", trace.Env()},
+                               "DSPSIM_ARGS=--verbose-polls --delay-ms 0", trace.Env()},
                               "/bin/bash");
         ASSERT_GT(script.pid, 0);
         ASSERT_TRUE(ReadUntil(script, "dspsim: editor connected", 60000)) << "the editor's trace:\n" << trace.Text();
-        // DSPSIM_ARGS reached dspsim: it prints the frames it answers.
+        // DSPSIM_ARGS reached dspsim: it prints the frames it answers, the
+        // status polls included.
         EXPECT_TRUE(ReadUntil(script, "frame A2 preset 0 block 9 item 3 ", 60000));
         ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000));
         const std::size_t opened = trace.Find("link: USB link opened");
