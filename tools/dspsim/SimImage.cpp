@@ -122,12 +122,12 @@ constexpr int kDemoFirstLevel = 4;    // status values 4..9
 // ---- line A's demonstration: output level meters ----
 // Status values 6..13 are the outputs' level words: the low four bits light
 // that many green lamps (0..9), 0x40 the yellow, 0x20 the orange and 0x10
-// the red one. The levels take a step every few status reports, so that
-// they move slowly against an editor's polling and repeat for the same
+// the red one. The levels take a step every 24 status reports, about four
+// steps a second against an idle editor's polling, and repeat for the same
 // polls; each rises from silence to the red lamp and falls back, every
 // output a few steps after the one before.
 constexpr int kLineADemoFirstLevel = 6;
-constexpr int kLineADemoReportsPerStep = 4;
+constexpr int kLineADemoReportsPerStep = 24;
 constexpr int kLineADemoTop = 12;   // green 9, then yellow, orange, red
 constexpr int kLineADemoOutputLag = 3;
 

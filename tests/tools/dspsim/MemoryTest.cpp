@@ -124,7 +124,7 @@ TEST(DspSimMemory, StatusValuesSetByTheCallerAreReported)
 }
 
 // Line A's demonstration memory (the dspsim program's) reports output
-// levels that move with the status reports it makes: a step every fourth
+// levels that move with the status reports it makes: a step every 24th
 // report, each output's meter rising from silence through the nine green
 // lamps to the yellow (0x40), orange (0x20) and red (0x10) ones and falling
 // back, three steps behind the output before it, round in 24 steps; the same
@@ -145,15 +145,16 @@ TEST(DspSimMemory, LineADemonstrationLevelsMoveWithTheStatusReports)
     profile.memory = ESimMemory::kDemonstration;
     CSimProcessor demo(profile), again(profile);
     std::vector<std::string> seen;
-    for (int report = 0; report < 100; ++report) {
+    constexpr int kStep = 24;
+    for (int report = 0; report < 24 * kStep + 1; ++report) {
         seen.push_back(levels(demo));
         EXPECT_EQ(levels(again), seen.back()) << report;
     }
     EXPECT_EQ(seen[0], "00 03 06 09 79 09 06 03");
-    EXPECT_EQ(seen[3], seen[0]) << "four reports a step";
-    EXPECT_EQ(seen[4], "01 02 05 08 69 49 07 04");
-    EXPECT_EQ(seen[12 * 4], "79 09 06 03 00 03 06 09") << "the first output at the top";
-    EXPECT_EQ(seen[24 * 4], seen[0]) << "24 steps come round";
+    EXPECT_EQ(seen[kStep - 1], seen[0]) << "24 reports a step";
+    EXPECT_EQ(seen[kStep], "01 02 05 08 69 49 07 04");
+    EXPECT_EQ(seen[12 * kStep], "79 09 06 03 00 03 06 09") << "the first output at the top";
+    EXPECT_EQ(seen[24 * kStep], seen[0]) << "24 steps come round";
     // Every lamp word a meter shows: up to nine green lamps, then the top three.
     for (const std::string& s : seen)
         for (const BYTE b : Hex(s))

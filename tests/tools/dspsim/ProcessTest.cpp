@@ -193,7 +193,7 @@ TEST(DspSimProcess, StartsWithItsFactoryMemoryOrWithBlankTheBlankOne)
 }
 
 // dspsim as line A's processor (its demonstration memory) answers status
-// requests with output levels that move from one request to the next few;
+// requests with output levels that have moved a few dozen requests later;
 // with --blank they stay silent.
 TEST(DspSimProcess, LineAsStatusReportsCarryMovingLevelsUnlessBlank)
 {
@@ -203,7 +203,7 @@ TEST(DspSimProcess, LineAsStatusReportsCarryMovingLevelsUnlessBlank)
         const int port = sim.Port();
         ASSERT_GT(port, 0) << "no serving line";
         std::vector<std::string> levels;
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 30; ++i) {
             const std::vector<BYTE> reply = AskOverTcp(port, Frame(0xA2, 0, 9, 3, 0, Zeros(8)));
             ASSERT_EQ(reply.size(), 16u + 16u);
             levels.push_back(ToHex(std::vector<BYTE>(reply.begin() + 14 + 6, reply.begin() + 14 + 14)));
