@@ -406,7 +406,7 @@ std::array<BYTE, kStatusSize> CSimImage::StatusReport() const
 {
     std::array<BYTE, kStatusSize> report{};
     std::copy_n(m_status.begin(), std::min<std::size_t>(m_status.size(), kStatusSize), report.begin());
-    if (m_memory == ESimMemory::kDemonstration) {
+    if (m_memory == ESimMemory::kDemonstration && !m_layout->IsLineB()) {
         const int step = m_statusReports / kLineADemoReportsPerStep;
         for (int c = 0; c < kOutputChannels; ++c)
             report[static_cast<std::size_t>(kLineADemoFirstLevel + c)] =
@@ -415,6 +415,12 @@ std::array<BYTE, kStatusSize> CSimImage::StatusReport() const
     report[kStatusMusicInput] = m_system[kSysItem2Offset + 0];
     report[kStatusInputSource] = m_system[kSysItem2Offset + 4];
     return report;
+}
+
+void CSimImage::CountStatusReport()
+{
+    // Counted round one whole rise and fall of the meters.
+    m_statusReports = (m_statusReports + 1) % (kLineADemoReportsPerStep * 2 * kLineADemoTop);
 }
 
 void CSimImage::SetVersionText(const std::string& text)

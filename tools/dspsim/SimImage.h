@@ -92,7 +92,7 @@ public:
     std::span<BYTE> Status() { return m_status; }
     std::array<BYTE, kStatusSize> StatusReport() const;
     // Line A: a status report went out (the demonstration's levels follow).
-    void CountStatusReport() { ++m_statusReports; }
+    void CountStatusReport();
 
     // Identity text: exactly kVersionSize bytes on the wire, blank-padded or cut.
     void SetVersionText(const std::string& text);
