@@ -239,7 +239,8 @@ TEST_F(LineBControlEndsTest, EverySpinHoldsAtItsEndsByKeysAndTheWheelAndTheProce
             boxes.clear();
             ++pushed;
         }
-        for (const auto& [spin, k] : known) {
+        for (const auto& entry : known) {
+            const SKnown& k = entry.second;
             if (!k.processor)
                 continue;
             EXPECT_TRUE(testsupport::PumpUntil([&] { return k.processor() == k.model(); }, 20000))
