@@ -453,12 +453,21 @@ int CBitmapSlider::PixelToPos(int nPixel) const
     return CheckedCast<int>(m_nMin + share * static_cast<double>(m_nMax - m_nMin));
 }
 
+// The thumb centre the pointer asks for, within the travel: from the first
+// position's pixel to the last one's. (The channel's far edge less the far
+// margin and half the thumb lies one pixel beyond that with a thumb of odd
+// size, where the position would run past the maximum.)
 int CBitmapSlider::TargetPixel(CPoint point) const
 {
     const int s = ThumbAlong();
     const int lo = MarginStart() + s / 2;
-    const int hi = std::max(lo, ChannelAlong() - MarginEnd() - s / 2);
+    const int hi = lo + std::max(0, ChannelAlong() - MarginStart() - MarginEnd() - s);
     return std::clamp(AxisOf(point) - m_nMouseOffset, lo, hi);
+}
+
+int CBitmapSlider::PosAtTarget(int nPixel) const
+{
+    return std::clamp(PixelToPos(nPixel), m_nMin, std::max(m_nMin, m_nMax));
 }
 
 CRect CBitmapSlider::ThumbRect() const
@@ -678,11 +687,11 @@ void CBitmapSlider::OnMouseMove(UINT nFlags, CPoint point)
         const int before = m_nPos;
         // Several positions may share the first pixel: reach the minimum.
         if (PixelToPos(m_nPos) <= 0) {
-            m_nPos = PixelToPos(target);
+            m_nPos = PosAtTarget(target);
             m_bMovedByMouse = TRUE;
         }
         if (PosToPixel(m_nPos) != target) {
-            m_nPos = PixelToPos(target);
+            m_nPos = PosAtTarget(target);
             m_bMovedByMouse = TRUE;
         }
         if (m_nPos != before)

@@ -121,6 +121,8 @@ private:
     int MarginStart() const { return m_bVertical ? m_nMarginTop : m_nMarginLeft; }
     int MarginEnd() const { return m_bVertical ? m_nMarginBottom : m_nMarginRight; }
     int TargetPixel(CPoint point) const;
+    // The position a drag gives at a pixel of the travel, held to the range.
+    int PosAtTarget(int nPixel) const;
     CRect ThumbRect() const;
     int FrequencyIndex() const;
     void DrawBitmap(CDC* pDC, int x, int y, int w, int h, CBitmap* pBmp, int xSrc, int ySrc, CBitmap* pMask,

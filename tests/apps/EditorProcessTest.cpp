@@ -513,11 +513,12 @@ TEST(EditorProcessTest, LineBTriedAgainstTheSimulatorKeepsItsLinkAndOutlivesIt)
     for (const char* name : {"DSP827", "DSP827A2"}) {
         SCOPED_TRACE(name);
         CTraceFile trace("try");
-        CTriedEditor tried(name, "--verbose --delay-ms 0", trace);
+        CTriedEditor tried(name, "--verbose-polls --delay-ms 0", trace);
         SChild& script = tried.Script();
         ASSERT_GT(script.pid, 0);
         ASSERT_TRUE(tried.Until("dspsim: editor connected", 60000)) << tried.Explain();
-        // DSPSIM_ARGS reached dspsim: it prints the frames it answers.
+        // DSPSIM_ARGS reached dspsim: it prints the frames it answers, the
+        // status polls included.
         EXPECT_TRUE(tried.Until("frame A2 preset 0 block 9 item 3 ", 60000)) << tried.Explain();
         ASSERT_TRUE(trace.WaitFor("link: USB link opened", 60000)) << tried.Explain();
         const std::size_t opened = trace.Find("link: USB link opened");

@@ -284,7 +284,9 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
         std::filesystem::remove(trace);
         std::vector<std::string> simArgs = {DSPSIM_EXE};
         simArgs.insert(simArgs.end(), editor.simArgs.begin(), editor.simArgs.end());
-        simArgs.insert(simArgs.end(), {"--verbose", "--fault-seed", std::to_string(seed), "--fault-mix",
+        // Every frame printed, the status polls of an idle editor included:
+        // they tell that the editor still talks.
+        simArgs.insert(simArgs.end(), {"--verbose-polls", "--fault-seed", std::to_string(seed), "--fault-mix",
                                        std::to_string(kFaultsPerRun)});
         SChild sim = testsupport::SpawnWithPipe(DSPSIM_EXE, simArgs, testsupport::ChildEnvironment({}, {}));
         ASSERT_GT(sim.pid, 0);

@@ -27,13 +27,13 @@ constexpr UINT kId = 3001;
 constexpr int kThumbSize = 14;
 
 // A thumb of one colour whose four corner pixels carry the key colour.
-void AddThumb(UINT id, COLORREF body)
+void AddThumb(UINT id, COLORREF body, int size = kThumbSize)
 {
-    QImage img(kThumbSize, kThumbSize, QImage::Format_RGB32);
+    QImage img(size, size, QImage::Format_RGB32);
     img.fill(QColor(GetRValue(body), GetGValue(body), GetBValue(body)));
     const QRgb key = qRgb(GetRValue(cKey), GetGValue(cKey), GetBValue(cKey));
-    for (int y : {0, kThumbSize - 1})
-        for (int x : {0, kThumbSize - 1})
+    for (int y : {0, size - 1})
+        for (int x : {0, size - 1})
             img.setPixel(x, y, key);
     AddImage(id, img);
 }
@@ -308,6 +308,78 @@ TEST_F(BitmapSliderTest, DragKeepsTheGrabOffsetAndReportsAtMostEvery50ms)
     Run();
     EXPECT_EQ(Posts(WM_BITMAPSLIDER_MOVED), std::vector<SNote>{Moved(240)});
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+}
+
+// A drag far past either end of the track holds the thumb at that end: the
+// position never leaves the range, whatever the thumb's size (an odd one's
+// half rounds down), the orientation, the margins or the range's minimum,
+// and the reports carry the end.
+TEST_F(BitmapSliderTest, ADragPastEitherEndHoldsThePositionAtThatEnd)
+{
+    struct SCase {
+        bool vertical;
+        int thumb;  // pixels, square
+        int marginStart, marginEnd;
+        int minimum, maximum;
+        bool keepMinimum;
+    };
+    const SCase cases[] = {
+        {true, 14, 1, 1, 0, 240, false}, {true, 15, 1, 1, 0, 240, false}, {true, 13, 6, 1, 0, 400, false},
+        {true, 15, 6, 1, 0, 60, false},  {true, 13, 2, 0, 0, 66, false},  {false, 15, 1, 1, 0, 259, false},
+        {false, 13, 1, 2, 0, 400, false}, {true, 15, 6, 1, 10, 50, true}, {true, 13, 0, 3, 10, 400, true},
+    };
+    constexpr UINT kOddThumb = 9310;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.vertical ? "vertical" : "horizontal") << ", thumb " << c.thumb
+                                        << ", margins " << c.marginStart << "/" << c.marginEnd << ", range "
+                                        << c.minimum << ".." << c.maximum);
+        AddThumb(kOddThumb, cThumb, c.thumb);
+        SSliderRules rules;
+        rules.keepRangeMin = c.keepMinimum;
+        CBitmapSlider s(rules);
+        const CRect place = c.vertical ? CRect(20, 20, 36, 170) : CRect(20, 20, 170, 36);
+        ASSERT_TRUE(s.Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, place, &host, kId));
+        s.SetVertical(c.vertical);
+        ASSERT_TRUE(s.SetBitmapChannel(c.vertical ? kChannel : kWide, 0));
+        ASSERT_TRUE(s.SetBitmapThumb(kOddThumb, 0, TRUE));
+        s.SetRange(c.minimum, c.maximum);
+        if (c.vertical)
+            s.SetMargins(1, c.marginStart, 1, c.marginEnd);
+        else
+            s.SetMargins(c.marginStart, 1, c.marginEnd, 1);
+        s.SetPos((c.minimum + c.maximum) / 2);
+        Run();
+        const auto at = [&](int along) { return c.vertical ? CPoint(8, along) : CPoint(along, 8); };
+        for (int end : {c.maximum, c.minimum, c.maximum}) {
+            SCOPED_TRACE(end);
+            host.notes.clear();
+            ui.MouseDown(&s, at(s.PosToPixel(s.GetPos())));
+            Run();
+            ASSERT_TRUE(s.IsDragging());
+            // To the end's pixel, one and 40 pixels beyond it, far outside.
+            const int dir = end == c.maximum ? 1 : -1;
+            CPoint last;
+            for (int beyond : {0, 1, 40, 500}) {
+                last = at(s.PosToPixel(end) + dir * beyond);
+                ui.MouseMove(&s, last, MK_LBUTTON);
+                Run();
+                EXPECT_EQ(s.GetPos(), end) << beyond << " px beyond";
+                ui.Advance(CBitmapSlider::kMoveTimerMs);
+            }
+            ui.MouseUp(&s, last);
+            Run();
+            EXPECT_EQ(s.GetPos(), end);
+            for (const SNote& n : host.notes) {
+                if (n.message == WM_BITMAPSLIDER_MOVING || n.message == WM_BITMAPSLIDER_MOVED) {
+                    EXPECT_GE(n.lParam, c.minimum);
+                    EXPECT_LE(n.lParam, c.maximum);
+                }
+            }
+            EXPECT_EQ(Posts(WM_BITMAPSLIDER_MOVED), std::vector<SNote>{Moved(end)});
+        }
+        s.DestroyWindow();
+        RemoveResource(RT_BITMAP, kOddThumb);
+    }
 }
 
 TEST_F(BitmapSliderTest, DisabledIgnoresPressesAndDisablingEndsADrag)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "LauncherFixture.h"
@@ -221,9 +222,17 @@ std::vector<std::string> LaunchedFiles()
     return files;
 }
 
+// A program file's bytes.
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Installed to a prefix, the launcher and every editor of the build sit in
-// one bin folder; every editor is one of the launcher's keys, and the
-// installed launcher, started from an empty folder, finds each beside it.
+// one bin folder, stripped (no symbol table, no debugging sections, smaller
+// than the build's copies); every editor is one of the launcher's keys, and
+// the installed launcher, started from an empty folder, finds each beside it.
 TEST_F(LauncherProcessTest, AnInstallPutsTheFamilyInOneFolderWhereTheLauncherFindsIt)
 {
     CTempFolder prefix("launcher-install");
@@ -240,6 +249,10 @@ TEST_F(LauncherProcessTest, AnInstallPutsTheFamilyInOneFolderWhereTheLauncherFin
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         EXPECT_EQ(access((bin + "/" + file).c_str(), X_OK), 0) << output;
+        const std::string installed = FileBytes(bin + "/" + file);
+        EXPECT_EQ(installed.find(".symtab"), std::string::npos);
+        EXPECT_EQ(installed.find(".debug_"), std::string::npos);
+        EXPECT_LT(installed.size(), FileBytes(DSP_BUILD_DIR "/apps/" + file).size());
     }
 
     Open("en_US.UTF-8", {nullptr, nullptr, bin.c_str()});

@@ -119,6 +119,32 @@ constexpr int kDemoBandwidth = 15;
 constexpr int kDemoLevelCodes = 10;   // lamp codes 0..9
 constexpr int kDemoFirstLevel = 4;    // status values 4..9
 
+// ---- line A's demonstration: output level meters ----
+// Status values 6..13 are the outputs' level words: the low four bits light
+// that many green lamps (0..9), 0x40 the yellow, 0x20 the orange and 0x10
+// the red one. The levels take a step every 24 status reports, about four
+// steps a second against an idle editor's polling, and repeat for the same
+// polls; each rises from silence to the red lamp and falls back, every
+// output a few steps after the one before.
+constexpr int kLineADemoFirstLevel = 6;
+constexpr int kLineADemoReportsPerStep = 24;
+constexpr int kLineADemoTop = 12;   // green 9, then yellow, orange, red
+constexpr int kLineADemoOutputLag = 3;
+
+BYTE LineADemoLevelWord(int step)
+{
+    const int at = step % (2 * kLineADemoTop);
+    const int height = at <= kLineADemoTop ? at : 2 * kLineADemoTop - at;
+    int word = std::min(height, 9);
+    if (height >= 10)
+        word |= 0x40;
+    if (height >= 11)
+        word |= 0x20;
+    if (height >= 12)
+        word |= 0x10;
+    return static_cast<BYTE>(word);
+}
+
 void FactoryWriteName(BYTE* group, const char* name)
 {
     std::fill_n(group, kGroupSize, BYTE(0));
@@ -177,6 +203,7 @@ void CSimImage::ResetToDefaults()
     std::copy(m_powerOn.outputRoles.begin(), m_powerOn.outputRoles.end(), m_system.data() + kSysItem6Offset);
     m_slots.fill(0);
     std::fill(m_status.begin(), m_status.end(), BYTE(0));
+    m_statusReports = 0;
 }
 
 // The parameters of one preset as the processor leaves its factory.
@@ -379,9 +406,21 @@ std::array<BYTE, kStatusSize> CSimImage::StatusReport() const
 {
     std::array<BYTE, kStatusSize> report{};
     std::copy_n(m_status.begin(), std::min<std::size_t>(m_status.size(), kStatusSize), report.begin());
+    if (m_memory == ESimMemory::kDemonstration && !m_layout->IsLineB()) {
+        const int step = m_statusReports / kLineADemoReportsPerStep;
+        for (int c = 0; c < kOutputChannels; ++c)
+            report[static_cast<std::size_t>(kLineADemoFirstLevel + c)] =
+                LineADemoLevelWord(step + 2 * kLineADemoTop - kLineADemoOutputLag * c);
+    }
     report[kStatusMusicInput] = m_system[kSysItem2Offset + 0];
     report[kStatusInputSource] = m_system[kSysItem2Offset + 4];
     return report;
+}
+
+void CSimImage::CountStatusReport()
+{
+    // Counted round one whole rise and fall of the meters.
+    m_statusReports = (m_statusReports + 1) % (kLineADemoReportsPerStep * 2 * kLineADemoTop);
 }
 
 void CSimImage::SetVersionText(const std::string& text)

@@ -19,7 +19,8 @@ namespace dspsim {
 // or the blank memory of a processor never set up (every band flat at
 // 1 kHz, everything else zero), which tests that count on zeros ask for.
 // Line B has one memory at power-on, and the demonstration memory the
-// dspsim program shows an editor (line A takes that as its factory one).
+// dspsim program shows an editor; line A's demonstration memory is its
+// factory one with output levels that move.
 enum class ESimMemory { kFactory, kBlank, kDemonstration };
 
 // The power-on values in which the line-A processors of the line's editors
@@ -86,9 +87,12 @@ public:
 
     // Status bytes (16 in line A, 12 in line B). Line A's bytes 14 and 15 are
     // filled from the selected music input and its source when the report is
-    // made (StatusReport).
+    // made (StatusReport); in the demonstration memory bytes 6..13, the
+    // outputs' level meters, move with the number of reports made.
     std::span<BYTE> Status() { return m_status; }
     std::array<BYTE, kStatusSize> StatusReport() const;
+    // Line A: a status report went out (the demonstration's levels follow).
+    void CountStatusReport();
 
     // Identity text: exactly kVersionSize bytes on the wire, blank-padded or cut.
     void SetVersionText(const std::string& text);
@@ -110,6 +114,7 @@ private:
     std::vector<BYTE> m_status;
     std::array<BYTE, kVersionSize> m_version{};
     int m_levelStep = 0;
+    int m_statusReports = 0;
 };
 
 }  // namespace dspsim

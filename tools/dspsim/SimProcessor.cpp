@@ -354,6 +354,7 @@ BYTE CSimProcessor::ExecuteSystemRead(const SSimFrame& f, std::vector<BYTE>& pay
     }
     case kItemStatus: {
         const auto report = m_image.StatusReport();
+        m_image.CountStatusReport();
         payload.assign(report.begin(), report.end());
         return kReplyData;
     }

@@ -49,14 +49,15 @@ bool StopAsked()
     return asked;
 }
 
-// The demonstration's output levels step once a second.
+// Line B's demonstration output levels step once a second (line A's move
+// with the status requests answered).
 constexpr LONGLONG kLevelStepNs = 1000000000LL;
 
 void Usage(std::FILE* to)
 {
     std::fprintf(to,
                  "usage: dspsim [--profile linea|w740|lineb] [--tcp PORT | --usb PORT] [--bind ADDRESS] [--pty]\n"
-                 "              [--version-text TEXT] [--blank] [--delay-ms MS] [--verbose]\n"
+                 "              [--version-text TEXT] [--blank] [--delay-ms MS] [--verbose] [--verbose-polls]\n"
                  "              [--write-update FILE [--update-dsp BYTES] [--update-mcu BYTES]]\n"
                  "              [--fault KIND[:OPTION,...]]... [--fault-seed N --fault-mix COUNT]\n"
                  "  Serves a simulated processor on ADDRESS:PORT (default 127.0.0.1:%d), its memory\n"
@@ -69,12 +70,14 @@ void Usage(std::FILE* to)
                  "  --version-text  identity answered to the version request (default MPKA-DV1.00,\n"
                  "                  MPK2-WV2.04 for w740, LBB61-V1.00 for lineb)\n"
                  "  --blank         start with a blank memory instead (line A: bands flat at 1 kHz,\n"
-                 "                  everything else zero; line B: its power-on memory, not the\n"
-                 "                  demonstration with its program name, gains, crossovers, delays,\n"
-                 "                  equaliser bands, listening positions and output levels\n"
-                 "                  stepping each second)\n"
+                 "                  everything else zero, no output levels moving with the status\n"
+                 "                  requests; line B: its power-on memory, not the demonstration\n"
+                 "                  with its program name, gains, crossovers, delays, equaliser\n"
+                 "                  bands, listening positions and output levels stepping each\n"
+                 "                  second)\n"
                  "  --delay-ms      hold every reply this long\n"
-                 "  --verbose       print every frame received\n"
+                 "  --verbose       print every frame received but the status requests\n"
+                 "  --verbose-polls print every frame received, the status requests included\n"
                  "  --fault         misbehave once, on one frame (may be given again); KIND is\n"
                  "                  drop (the reply lost), corrupt (a reply byte changed: byte=N,\n"
                  "                  mask=HEX), refuse (answered refused, not carried out: times=N),\n"
@@ -107,11 +110,25 @@ const char* FateText(dspsim::EFrameFate fate)
     return "";
 }
 
-void PrintLog(dspsim::CSimProcessor& processor)
+// A request for the status report (system item 3 on both lines): an idle
+// editor sends several a second.
+static_assert(int{dspsim::kItemStatus} == int{dspsim::layoutb::kItemStatus});
+bool IsStatusPoll(const dspsim::SSimFrame& f)
 {
-    for (const dspsim::SFrameRecord& r : processor.Log())
+    return f.command == dspsim::kCmdRead && f.block == dspsim::kBlockSystem && f.item == dspsim::kItemStatus;
+}
+
+// The frames received since the last call, one line each.
+enum class EVerbose { kQuiet, kEdits, kAll };
+
+void PrintLog(dspsim::CSimProcessor& processor, EVerbose verbose)
+{
+    for (const dspsim::SFrameRecord& r : processor.Log()) {
+        if (verbose == EVerbose::kEdits && IsStatusPoll(r.frame))
+            continue;
         std::printf("frame %02X preset %u block %u item %u group %u, %zu bytes: %s\n", r.frame.command, r.frame.preset,
                     r.frame.block, r.frame.item, r.frame.group, r.frame.payload.size(), FateText(r.fate));
+    }
     processor.ClearLog();
     std::fflush(stdout);
 }
@@ -167,7 +184,7 @@ private:
 
 // Serves on a pseudo-terminal until a signal; the terminal's own thread does
 // the work.
-int ServePty(dspsim::CSimProcessor& processor, bool verbose, CUpgradeReport& upgrade, CFaultReport& faults)
+int ServePty(dspsim::CSimProcessor& processor, EVerbose verbose, CUpgradeReport& upgrade, CFaultReport& faults)
 {
     dspsim::CSimPtyServer server(processor);
     if (!server.Start()) {
@@ -178,8 +195,8 @@ int ServePty(dspsim::CSimProcessor& processor, bool verbose, CUpgradeReport& upg
     std::fflush(stdout);
     while (!StopAsked()) {
         ::Sleep(200);
-        if (verbose)
-            PrintLog(processor);
+        if (verbose != EVerbose::kQuiet)
+            PrintLog(processor, verbose);
         upgrade.Poll(processor);
         faults.Poll(processor);
     }
@@ -209,7 +226,7 @@ int main(int argc, char** argv)
     std::string bind = "127.0.0.1";
     dspsim::SSimProfile profile;
     std::string versionText;
-    bool verbose = false;
+    EVerbose verbose = EVerbose::kQuiet;
     bool pty = false;
     bool blank = false;
     bool usb = false;
@@ -287,7 +304,9 @@ int main(int argc, char** argv)
         } else if (arg == "--blank") {
             blank = true;
         } else if (arg == "--verbose") {
-            verbose = true;
+            verbose = std::max(verbose, EVerbose::kEdits);
+        } else if (arg == "--verbose-polls") {
+            verbose = EVerbose::kAll;
         } else {
             Usage(stderr);
             return 2;
@@ -308,10 +327,7 @@ int main(int argc, char** argv)
     }
     if (!versionText.empty())
         profile.versionText = versionText;
-    if (blank)
-        profile.memory = dspsim::ESimMemory::kBlank;
-    else if (profile.layout->IsLineB())
-        profile.memory = dspsim::ESimMemory::kDemonstration;
+    profile.memory = blank ? dspsim::ESimMemory::kBlank : dspsim::ESimMemory::kDemonstration;
     dspsim::SUpdateImages update;
     if (!updatePath.empty()) {
         const int memory = profile.layout->dspImageSize;
@@ -378,8 +394,8 @@ int main(int argc, char** argv)
             std::printf("dspsim: %s\n", hadClient ? "editor connected" : "editor gone");
             std::fflush(stdout);
         }
-        if (verbose)
-            PrintLog(processor);
+        if (verbose != EVerbose::kQuiet)
+            PrintLog(processor, verbose);
         upgrade.Poll(processor);
         faultReport.Poll(processor);
     }

@@ -6,6 +6,7 @@
 #include "tests/tools/dspsim/SimTestUtil.h"
 #include "tools/dspsim/SimLayout.h"
 #include "tools/dspsim/SimProcessor.h"
+#include "tools/dspsim/SimProfile.h"
 
 using namespace simtest;
 using namespace dspsim;
@@ -120,6 +121,55 @@ TEST(DspSimMemory, StatusValuesSetByTheCallerAreReported)
     expected.push_back(1);      // default selected music input
     expected.push_back(0xFF);   // no source
     EXPECT_EQ(a.payload, expected);
+}
+
+// Line A's demonstration memory (the dspsim program's) reports output
+// levels that move with the status reports it makes: a step every 24th
+// report, each output's meter rising from silence through the nine green
+// lamps to the yellow (0x40), orange (0x20) and red (0x10) ones and falling
+// back, three steps behind the output before it, round in 24 steps; the same
+// reports give the same levels. Bytes 14 and 15 stay the settings'. The
+// factory and blank memories stay silent.
+TEST(DspSimMemory, LineADemonstrationLevelsMoveWithTheStatusReports)
+{
+    const auto levels = [](CSimProcessor& sim) {
+        const SAnswer a = Ask(sim, Frame(0xA2, 0, kBlockSystem, kItemStatus, 0, Zeros(8)));
+        EXPECT_EQ(a.payload.size(), 16u);
+        if (a.payload.size() != 16u)
+            return std::string();
+        EXPECT_EQ(a.payload[14], 1);
+        EXPECT_EQ(a.payload[15], 0xFF);
+        return ToHex(std::vector<BYTE>(a.payload.begin() + 6, a.payload.begin() + 14));
+    };
+    SSimProfile profile;
+    profile.memory = ESimMemory::kDemonstration;
+    CSimProcessor demo(profile), again(profile);
+    std::vector<std::string> seen;
+    constexpr int kStep = 24;
+    for (int report = 0; report < 24 * kStep + 1; ++report) {
+        seen.push_back(levels(demo));
+        EXPECT_EQ(levels(again), seen.back()) << report;
+    }
+    EXPECT_EQ(seen[0], "00 03 06 09 79 09 06 03");
+    EXPECT_EQ(seen[kStep - 1], seen[0]) << "24 reports a step";
+    EXPECT_EQ(seen[kStep], "01 02 05 08 69 49 07 04");
+    EXPECT_EQ(seen[12 * kStep], "79 09 06 03 00 03 06 09") << "the first output at the top";
+    EXPECT_EQ(seen[24 * kStep], seen[0]) << "24 steps come round";
+    // Every lamp word a meter shows: up to nine green lamps, then the top three.
+    for (const std::string& s : seen)
+        for (const BYTE b : Hex(s))
+            EXPECT_TRUE((b & 0x0F) <= 9 && (b & 0x80) == 0) << s;
+    // Looking at the memory does not step it; a report does.
+    const auto before = demo.Image().StatusReport();
+    EXPECT_EQ(demo.Image().StatusReport(), before);
+
+    for (const ESimMemory memory : {ESimMemory::kFactory, ESimMemory::kBlank}) {
+        SSimProfile p;
+        p.memory = memory;
+        CSimProcessor silent(p);
+        for (int report = 0; report < 10; ++report)
+            EXPECT_EQ(levels(silent), "00 00 00 00 00 00 00 00") << int(memory) << " " << report;
+    }
 }
 
 TEST(DspSimMemory, WritesOfTheWrongSizeAreRefusedAndChangeNothing)

@@ -122,6 +122,9 @@ public:
         }
     }
 
+    // Whether text came in anything read so far.
+    bool SeenSoFar(const std::string& text) const { return m_text.find(text) != std::string::npos; }
+
 private:
     pid_t m_pid = -1;
     int m_out = -1;
@@ -186,6 +189,57 @@ TEST(DspSimProcess, StartsWithItsFactoryMemoryOrWithBlankTheBlankOne)
         };
         EXPECT_EQ(group(0), c.band1);
         EXPECT_EQ(group(31), c.level);
+    }
+}
+
+// dspsim as line A's processor (its demonstration memory) answers status
+// requests with output levels that have moved a few dozen requests later;
+// with --blank they stay silent.
+TEST(DspSimProcess, LineAsStatusReportsCarryMovingLevelsUnlessBlank)
+{
+    for (const bool blank : {false, true}) {
+        SCOPED_TRACE(blank ? "blank" : "demonstration");
+        CDspSimProcess sim(blank ? std::vector<std::string>{"--blank"} : std::vector<std::string>{});
+        const int port = sim.Port();
+        ASSERT_GT(port, 0) << "no serving line";
+        std::vector<std::string> levels;
+        for (int i = 0; i < 30; ++i) {
+            const std::vector<BYTE> reply = AskOverTcp(port, Frame(0xA2, 0, 9, 3, 0, Zeros(8)));
+            ASSERT_EQ(reply.size(), 16u + 16u);
+            levels.push_back(ToHex(std::vector<BYTE>(reply.begin() + 14 + 6, reply.begin() + 14 + 14)));
+        }
+        if (blank) {
+            EXPECT_EQ(levels.front(), "00 00 00 00 00 00 00 00");
+            EXPECT_EQ(levels.back(), levels.front());
+        } else {
+            EXPECT_NE(levels.front(), "00 00 00 00 00 00 00 00");
+            EXPECT_NE(levels.back(), levels.front());
+        }
+    }
+}
+
+// --verbose prints each frame received but the status requests;
+// --verbose-polls prints those as well.
+TEST(DspSimProcess, VerboseLeavesOutTheStatusPollsUnlessAskedForThem)
+{
+    for (const char* option : {"--verbose", "--verbose-polls"}) {
+        SCOPED_TRACE(option);
+        const bool polls = std::string(option) == "--verbose-polls";
+        CDspSimProcess sim({option});
+        const int port = sim.Port();
+        ASSERT_GT(port, 0) << "no serving line";
+        ASSERT_EQ(AskOverTcp(port, Frame(0xA2, 0, 9, 3, 0, Zeros(8))).size(), 32u);
+        ASSERT_GE(AskOverTcp(port, Frame(0xA2, 0, 4, 1, 0x77, Zeros(8))).size(), 16u);
+        ASSERT_EQ(AskOverTcp(port, Frame(0xA2, 0, 9, 3, 0, Zeros(8))).size(), 32u);
+        // The lines come in order: the block read's is the last but one or
+        // the last.
+        const std::string read = sim.LineWith("frame A2 preset 0 block 4 item 1 ");
+        EXPECT_EQ(read, "frame A2 preset 0 block 4 item 1 group 119, 8 bytes: data");
+        if (polls) {
+            EXPECT_EQ(sim.LineWith("block 9 item 3 "), "frame A2 preset 0 block 9 item 3 group 0, 8 bytes: data");
+        } else {
+            EXPECT_FALSE(sim.SeenSoFar("block 9 item 3 ")) << "a status poll printed";
+        }
     }
 }
 
