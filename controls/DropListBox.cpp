@@ -293,6 +293,4 @@ void CDropListBox::OnCancelMode()
     CListBox::OnCancelMode();
     if (CDropWnd* popup = OpenPopup())
         popup->Dismiss();
-    else
-        SetCurSel(m_chosen);
 }

@@ -37,11 +37,13 @@ void CDropWnd::OnListSelChange()
     ::GetCursorPos(&cursor);
     CRect window;
     GetWindowRect(&window);
-    // A change made with the pointer elsewhere is no choice.
-    if (window.PtInRect(cursor))
+    if (window.PtInRect(cursor)) {
         Choose(m_list.GetCurSel());
-    else
-        Dismiss();
+    } else {
+        // A change made with the pointer elsewhere is no choice.
+        ShowWindow(SW_HIDE);
+        m_list.SetCurSel(m_list.GetChosenIndex());
+    }
 }
 
 void CDropWnd::Choose(int index)
@@ -54,7 +56,7 @@ void CDropWnd::Choose(int index)
 void CDropWnd::Dismiss()
 {
     ShowWindow(SW_HIDE);
-    m_list.SetCurSel(m_list.GetChosenIndex());
+    m_list.SetCurSel(m_nOpenSel);
 }
 
 void CDropWnd::OnSize(UINT nType, int cx, int cy)
@@ -68,6 +70,8 @@ void CDropWnd::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CWnd::OnShowWindow(bShow, nStatus);
     m_bShown = bShow;
+    if (bShow)
+        m_nOpenSel = m_list.GetCurSel();
     if (bShow && m_pOwner)
         UiBeginDropDown(m_pOwner->m_hWnd, m_list.m_hWnd, m_hWnd);
     else if (!bShow)

@@ -32,7 +32,7 @@ public:
     CWnd* GetOwnerButton() const { return m_pOwner; }
     // Hides the popup and reports the row to the owner as a choice.
     void Choose(int index);
-    // Hides the popup; the list goes back to the last chosen row.
+    // Hides the popup; the list goes back to the row it had when it opened.
     void Dismiss();
 
     void OnSize(UINT nType, int cx, int cy) override;
@@ -45,5 +45,6 @@ protected:
 private:
     CWnd* m_pOwner = nullptr;
     BOOL m_bShown = FALSE;
+    int m_nOpenSel = -1;  // the list's row when the popup last opened
     CDropListBox m_list;
 };

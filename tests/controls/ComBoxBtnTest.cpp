@@ -224,13 +224,13 @@ TEST_F(ComBoxBtnTest, KeysMoveTheHighlightReturnChoosesAndEveryOtherWayClosesUnc
     const SCase cases[] = {
         {"down, return", {{VK_DOWN, 0}, {VK_RETURN, 0}}, key, 2},
         {"up, up, return", {{VK_UP, 0}, {VK_UP, 0}, {VK_RETURN, 0}}, key, 0},
+        {"down, escape (the list last chose another row)", {{VK_DOWN, 0}, {VK_ESCAPE, 0}}, key, -1},
         {"end, return", {{VK_END, 0}, {VK_RETURN, 0}}, key, 11},
         {"end, page up, return", {{VK_END, 0}, {VK_PRIOR, 0}, {VK_RETURN, 0}}, key, 11 - page},
         {"page down, return", {{VK_NEXT, 0}, {VK_RETURN, 0}}, key, 1 + page},
         {"home, return", {{VK_HOME, 0}, {VK_RETURN, 0}}, key, 0},
         {"a letter, return", {{'J', U'j'}, {VK_RETURN, 0}}, key, 9},
         {"return unmoved", {{VK_RETURN, 0}}, key, 1},
-        {"down, escape", {{VK_DOWN, 0}, {VK_ESCAPE, 0}}, key, -1},
         {"a press on a key elsewhere in the window", {{VK_DOWN, 0}}, [&] { ui.Click(&elsewhere, CPoint(10, 10)); }, -1},
         {"a press on the desktop",
          {{VK_DOWN, 0}},
@@ -246,8 +246,8 @@ TEST_F(ComBoxBtnTest, KeysMoveTheHighlightReturnChoosesAndEveryOtherWayClosesUnc
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // Shown and selected, whatever the list last reported as chosen.
         box.SetCurSel(1);
-        List()->SetChosenIndex(1);
         host.SetActiveWindow();
         ui.Advance(1000);  // no double click with the last case's
         Open();
