@@ -38,10 +38,11 @@ void RunTheWays(CUiHarness& ui, const SDropListOnScreen& list, const std::string
     top->GetWindowRect(&window);
     CRect face;
     list.box->GetWindowRect(&face);
-    const QPoint onBox = face.CenterPoint().x > 0 ? QPoint(face.CenterPoint().x, face.CenterPoint().y) : QPoint();
-    const QPoint desktop(1580, 980);
+    const QPoint onBox(face.CenterPoint().x, face.CenterPoint().y);
+    const QPoint desktop(1580, 980);  // on no window of the program
 
-    // Another window of the program, away from the editor's.
+    // Another window of the program, away from the editor's (the
+    // "other window" cases below press on it and activate it).
     CWnd other;
     ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP, CRect(1300, 20, 1500, 120), nullptr, 0));
     other.ShowWindow(SW_SHOWNA);
