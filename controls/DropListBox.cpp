@@ -1,7 +1,9 @@
 #include "controls/DropListBox.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "controls/DropWnd.h"
 #include "platform/gdi/DC.h"
 
 BEGIN_MESSAGE_MAP(CDropListBox, CListBox)
@@ -205,4 +207,90 @@ void CDropListBox::OnKillFocus(CWnd* pNewWnd)
     if (CWnd* popup = GetParent())
         popup->ShowWindow(SW_HIDE);
     m_bHiding = false;
+}
+
+// ---- keys while the popup shows ----
+
+CDropWnd* CDropListBox::OpenPopup() const
+{
+    auto* popup = dynamic_cast<CDropWnd*>(GetParent());
+    return popup && popup->IsShown() ? popup : nullptr;
+}
+
+int CDropListBox::PlainRow(int index, int step) const
+{
+    for (int i = index; i >= 0 && i < static_cast<int>(m_records.size()); i += step)
+        if (!m_records[static_cast<size_t>(i)].header)
+            return i;
+    return -1;
+}
+
+void CDropListBox::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    CDropWnd* popup = OpenPopup();
+    if (!popup) {
+        CListBox::OnKeyDown(nChar, nRepCnt, nFlags);
+        return;
+    }
+    const int count = GetCount();
+    const int sel = GetCurSel();
+    // A page moves by the rows shown, less the one kept in view.
+    CRect client;
+    GetClientRect(&client);
+    const int page = std::max(1, client.Height() / std::max(1, GetItemHeight(0)) - 1);
+    int to = -1;
+    switch (nChar) {
+    case VK_RETURN:
+        if (const SRecord* record = Record(sel); record && !record->header)
+            popup->Choose(sel);
+        else
+            popup->Dismiss();
+        return;
+    case VK_ESCAPE:
+        popup->Dismiss();
+        return;
+    case VK_UP:
+    case VK_LEFT: to = PlainRow(sel < 0 ? 0 : sel - 1, -1); break;
+    case VK_DOWN:
+    case VK_RIGHT: to = PlainRow(sel + 1, 1); break;
+    case VK_PRIOR: to = PlainRow(std::max(0, sel - page), 1); break;
+    case VK_NEXT: to = PlainRow(std::min(count - 1, sel + page), -1); break;
+    case VK_HOME: to = PlainRow(0, 1); break;
+    case VK_END: to = PlainRow(count - 1, -1); break;
+    default:
+        return;  // the list has the keys while it is down
+    }
+    if (to >= 0)
+        SetCurSel(to);
+}
+
+void CDropListBox::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (!OpenPopup() || nChar <= ' ' || nChar == 0x7F) {
+        CListBox::OnChar(nChar, nRepCnt, nFlags);
+        return;
+    }
+    // The next row after the highlight that begins with the letter.
+    const int count = GetCount();
+    const int from = GetCurSel();
+    const auto lower = [](UINT c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    for (int k = 1; k <= count; ++k) {
+        const int i = ((from < 0 ? -1 : from) + k) % count;
+        if (m_records[static_cast<size_t>(i)].header)
+            continue;
+        CString text;
+        GetText(i, text);
+        const UINT first = text.IsEmpty() ? 0 : static_cast<unsigned char>(text.GetString()[0]);
+        if (first && lower(first) == lower(nChar)) {
+            SetCurSel(i);
+            return;
+        }
+    }
+}
+
+void CDropListBox::OnCancelMode()
+{
+    CListBox::OnCancelMode();
+    if (CDropWnd* popup = OpenPopup())
+        popup->Dismiss();
 }

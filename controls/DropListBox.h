@@ -1,7 +1,10 @@
 #pragma once
 // The list inside a drop-down popup: dark rows, a highlight that follows
 // the pointer, and optional header rows that open a group (bold, centred,
-// a line after the text). One record per row, in row order.
+// a line after the text). One record per row, in row order. While its
+// popup shows, Up, Down, Home, End, the page keys and a typed first letter
+// move the highlight over the rows that are no headers, Return chooses the
+// highlighted row, Escape closes the popup unchanged.
 #include <vector>
 
 #include "platform/gdi/Brush.h"
@@ -47,6 +50,9 @@ public:
     void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
     void OnMouseMove(UINT nFlags, CPoint point) override;
     void OnKillFocus(CWnd* pNewWnd) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnCancelMode() override;
 
 protected:
     HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
@@ -55,6 +61,10 @@ protected:
 private:
     void DrawListItem(CDC* pDC, CRect rc, const CString& text, const SRecord& record, bool highlighted);
     int AddRecord(int at, const SRecord& record, LPCTSTR text);
+    // The popup while it shows, else null.
+    class CDropWnd* OpenPopup() const;
+    // The nearest row from index on, step 1 or -1, that is no header; -1: none.
+    int PlainRow(int index, int step) const;
 
     bool m_bHiding = false;
     int m_groups = 0;

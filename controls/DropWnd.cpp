@@ -33,18 +33,30 @@ void CDropWnd::OnListSelChange()
     const CDropListBox::SRecord* record = m_list.Record(m_list.GetCurSel());
     if (!record || record->header)
         return;
-    ShowWindow(SW_HIDE);
     POINT cursor{0, 0};
     ::GetCursorPos(&cursor);
     CRect window;
     GetWindowRect(&window);
     if (window.PtInRect(cursor)) {
-        if (m_pOwner)
-            m_pOwner->SendMessage(WM_DROP_CHOICE, static_cast<WPARAM>(m_list.GetCurSel()), 0);
+        Choose(m_list.GetCurSel());
     } else {
-        // A keyboard move is no choice.
+        // A change made with the pointer elsewhere is no choice.
+        ShowWindow(SW_HIDE);
         m_list.SetCurSel(m_list.GetChosenIndex());
     }
+}
+
+void CDropWnd::Choose(int index)
+{
+    ShowWindow(SW_HIDE);
+    if (m_pOwner)
+        m_pOwner->SendMessage(WM_DROP_CHOICE, static_cast<WPARAM>(index), 0);
+}
+
+void CDropWnd::Dismiss()
+{
+    ShowWindow(SW_HIDE);
+    m_list.SetCurSel(m_nOpenSel);
 }
 
 void CDropWnd::OnSize(UINT nType, int cx, int cy)
@@ -58,6 +70,12 @@ void CDropWnd::OnShowWindow(BOOL bShow, UINT nStatus)
 {
     CWnd::OnShowWindow(bShow, nStatus);
     m_bShown = bShow;
+    if (bShow)
+        m_nOpenSel = m_list.GetCurSel();
+    if (bShow && m_pOwner)
+        UiBeginDropDown(m_pOwner->m_hWnd, m_list.m_hWnd, m_hWnd);
+    else if (!bShow)
+        UiEndDropDown(m_list.m_hWnd);
 }
 
 CRect PlaceDropList(const CRect& buttonScreen, int width, CDropListBox* list, int maxHeight)

@@ -2,7 +2,11 @@
 // The drop-down popup: a topmost window owned by its button, placed in
 // screen coordinates, holding one CDropListBox that fills it. A choice made
 // with the pointer over the popup is sent to the owner as 1826 (index, 0);
-// one made by the keyboard falls back to the last chosen row.
+// a selection change the list reports with the pointer elsewhere falls back
+// to the last chosen row. While it shows, its list is the window layer's
+// open drop-down: it takes the keys (Return chooses the highlighted row as
+// a click does, Escape closes it unchanged) and a press elsewhere, the
+// focus or the activation going away close it unchanged.
 #include "controls/DropListBox.h"
 #include "platform/ui/Wnd.h"
 
@@ -26,6 +30,10 @@ public:
     CDropListBox* GetListBox() { return &m_list; }
     BOOL IsShown() const { return m_bShown; }
     CWnd* GetOwnerButton() const { return m_pOwner; }
+    // Hides the popup and reports the row to the owner as a choice.
+    void Choose(int index);
+    // Hides the popup; the list goes back to the row it had when it opened.
+    void Dismiss();
 
     void OnSize(UINT nType, int cx, int cy) override;
     void OnShowWindow(BOOL bShow, UINT nStatus) override;
@@ -37,5 +45,6 @@ protected:
 private:
     CWnd* m_pOwner = nullptr;
     BOOL m_bShown = FALSE;
+    int m_nOpenSel = -1;  // the list's row when the popup last opened
     CDropListBox m_list;
 };

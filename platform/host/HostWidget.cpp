@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -424,11 +425,24 @@ void CHostWidget::focusInEvent(QFocusEvent*)
     UiPostHostActivated(m_hwnd, TRUE);
 }
 
+namespace {
+// Whether the keys went to a window of the layer's.
+bool KeysStayWithTheLayer()
+{
+    QWindow* to = QGuiApplication::focusWindow();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (to && w->windowHandle() == to && dynamic_cast<CHostWidget*>(w))
+            return true;
+    return false;
+}
+}  // namespace
+
 void CHostWidget::focusOutEvent(QFocusEvent*)
 {
-    // Only the program's losing the keys to another program is told: a move
+    // Only the layer's windows losing the keys is told: to another program,
+    // or to a Qt window that is none of the layer's (a file dialog). A move
     // between its own windows is the layer's activation already.
-    if (!QGuiApplication::focusWindow())
+    if (!KeysStayWithTheLayer())
         UiPostHostActivated(m_hwnd, FALSE);
 }
 
@@ -453,6 +467,15 @@ void CHostWidget::changeEvent(QEvent* e)
 {
     if (e->type() == QEvent::WindowStateChange)
         UiPostHostMinimized(m_hwnd, isMinimized() ? TRUE : FALSE);
+    // The platform activating a window is told even when no widget takes the
+    // keyboard focus with it (Qt gives none to a second window while another
+    // had it), and so is its deactivation.
+    if (e->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            UiPostHostActivated(m_hwnd, TRUE);
+        else if (!KeysStayWithTheLayer())
+            UiPostHostActivated(m_hwnd, FALSE);
+    }
     QWidget::changeEvent(e);
 }
 

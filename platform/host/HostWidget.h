@@ -35,6 +35,8 @@ public:
 
     // Qt's virtual-key mapping, for tests.
     static UINT VirtualKey(int qtKey);
+    // The top-level window it shows.
+    HWND Window() const { return m_hwnd; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;

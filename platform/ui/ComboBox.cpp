@@ -41,6 +41,7 @@ void CComboBox::TakeClassData(CWnd& previous)
     if (p->m_dropped) {
         // Taken over while down: the list goes up unchanged.
         p->m_dropped = FALSE;
+        UiEndDropDown(m_hWnd);
         p->m_drop->Close();
         if (GetCapture() == this)
             ReleaseCapture();
@@ -532,6 +533,9 @@ void CComboBox::DropDown()
     m_dropped = TRUE;
     m_pressInList = false;
     SetCapture();
+    // Keys, presses elsewhere, the focus and the activation as on a desktop,
+    // wherever the combo is (a dialog, a form that moves the focus itself).
+    UiBeginDropDown(m_hWnd, m_hWnd, m_drop->m_hWnd);
 }
 
 void CComboBox::CloseUp(int choice)
@@ -540,6 +544,7 @@ void CComboBox::CloseUp(int choice)
         return;
     m_dropped = FALSE;
     m_pressInList = false;
+    UiEndDropDown(m_hWnd);
     m_drop->Close();
     if (GetCapture() == this)
         ReleaseCapture();

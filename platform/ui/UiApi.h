@@ -38,6 +38,28 @@ UINT GetDoubleClickTime();
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
 inline BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) { return TrackMouseEvent(lpEventTrack); }
 
+// ---- drop-down lists ----
+// A control's list is down: list is the window that takes its keys and is
+// sent WM_CANCELMODE when it must close, popup the top-level window it shows
+// in, from the control it drops from. Until UiEndDropDown, the popup
+// hides, or one of them goes, on this thread: the keys, characters and the wheel go to list, and
+// no input passes any PreTranslateMessage (the list owns it, as a menu
+// does); the pointer is grabbed, goes its way inside popup, and a press
+// anywhere else (elsewhere in the window, in another window of the program,
+// on the desktop) goes nowhere, nor its release, but closes the list; so do
+// the focus moving off from and popup, another window taking the
+// activation, and the program losing it. Closing ends the drop-down and
+// sends WM_CANCELMODE to list. Ending it by a press, UiEndDropDown or the
+// popup hiding gives the focus back to from when it was in the popup (or
+// went with it). The popup is never activated. One at a time: a second
+// closes the first.
+BOOL UiBeginDropDown(HWND from, HWND list, HWND popup);
+// The list went up by itself (a choice, Escape): the drop-down ends,
+// nothing is sent.
+void UiEndDropDown(HWND list);
+// The list of the open drop-down, or null.
+HWND UiDropDownList();
+
 // ---- system colours ----
 // Changes entries of the colour table, then sends WM_SYSCOLORCHANGE to
 // every top-level window of this thread (which passes it to its children).

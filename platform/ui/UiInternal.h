@@ -18,6 +18,7 @@ constexpr UINT kUiHostMoved = 0x03E5;        // the platform moved the host wind
 constexpr UINT kUiHostClose = 0x03E6;        // the platform asks the window to close
 constexpr UINT kUiHostState = 0x03E7;        // the platform minimised (wParam 1) or restored (0) the window
 constexpr UINT kUiPostedCall = 0x03E8;       // lParam: new std::function<void()>, run and deleted on the window's thread
+constexpr UINT kUiDropDownFocus = 0x03E9;    // a drop-down from this control went up; lParam: its popup
 
 // Minimises, maximises or restores w (SW_MINIMIZE, SW_SHOWMAXIMIZED,
 // SW_RESTORE), telling its host unless the host made the change.

@@ -38,6 +38,12 @@ bool IsButtonDown(UINT m)
     return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN;
 }
 
+bool IsInput(UINT m)
+{
+    return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) ||
+           (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK);
+}
+
 bool NeedsPaint(const CWnd* w)
 {
     const SWndState& st = w->State();
@@ -60,6 +66,9 @@ void CALLBACK HoverProc(HWND, UINT, UINT_PTR, DWORD)
 
 CWnd* KeyTarget(CUiThread& ui, CWnd* top)
 {
+    // An open drop-down list takes the keys, wherever the focus is.
+    if (CWnd* l = CWnd::FromHandlePermanent(ui.dropDown.list))
+        return l;
     if (CWnd* f = CWnd::FromHandlePermanent(ui.focus))
         return f;
     if (CWnd* a = CWnd::FromHandlePermanent(ui.active))
@@ -332,10 +341,34 @@ BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         if (!d || m == WM_LBUTTONUP || !(msg.wParam & MK_LBUTTON)) {
             drag.active = false;
-            if (d && d->State().top && d->State().top->host && !capture)
-                d->State().top->host->GrabMouse(false);
+            if (d)
+                ReleaseGrab(d);
         }
         return FALSE;
+    }
+
+    if (remove && (IsButtonDown(m) || (m == WM_MOUSEMOVE && !(msg.wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)))))
+        swallowUp = 0;  // that release came and went elsewhere
+    if (swallowUp && m == swallowUp) {
+        if (remove)
+            swallowUp = 0;
+        return FALSE;
+    }
+    if (dropDown.list) {
+        // The pointer is grabbed while a list is down: a press anywhere but
+        // on its popup closes it and is done; the popup's own input goes to
+        // the popup (the grabbing window may be another).
+        CWnd* popup = CWnd::FromHandlePermanent(dropDown.popup);
+        const bool inPopup = popup && (popup->State().style & WS_VISIBLE) && popup->State().rect.PtInRect(screen);
+        if (!inPopup && IsButtonDown(m)) {
+            if (remove) {
+                CloseDropDown(true);
+                swallowUp = m + (WM_LBUTTONUP - WM_LBUTTONDOWN);
+            }
+            return FALSE;
+        }
+        if (inPopup)
+            top = popup;
     }
 
     int hit = HTNOWHERE;
@@ -373,7 +406,8 @@ BOOL CUiThread::ResolveInput(MSG& msg, BOOL remove)
         }
         if (IsButtonDown(m)) {
             CWnd* t = target->GetTopLevelParent();
-            if (t->m_hWnd != active) {
+            // A drop-down's popup never takes the activation from its window.
+            if (t->m_hWnd != active && t->m_hWnd != dropDown.popup) {
                 t->SetActiveWindow();
                 if (!IsWindow(th))
                     return FALSE;
@@ -445,6 +479,8 @@ void CUiThread::WindowDestroying(CWnd* w)
     }
     if (lastClick.valid && Inside(w, lastClick.hwnd))
         lastClick.valid = false;
+    if (Inside(w, dropDown.from) || Inside(w, dropDown.list) || Inside(w, dropDown.popup))
+        EndDropDown(false);
     if (drag.hwnd == w->m_hWnd)
         drag = {};
     if (active == w->m_hWnd) {
@@ -514,6 +550,11 @@ BOOL UiPreTranslateMessage(MSG* pMsg)
 {
     if (!pMsg)
         return FALSE;
+    // The input of an open drop-down list is its own, as a menu's is: no
+    // window below (a form that moves the focus on a click or on Return)
+    // and no accelerator sees it first.
+    if (CUiThread* ui = CUiThread::Find(); ui && ui->dropDown.list && IsInput(pMsg->message))
+        return FALSE;
     // The filter thread pre-translates the messages of its own loops only.
     if (CWinThread* t = g_filter.load(); t && t->m_nThreadID == GetCurrentThreadId()) {
         if (t->PreTranslateMessage(pMsg))
@@ -575,6 +616,10 @@ HWND SetFocus(HWND hWnd)
         return old;
     }
     if (!hWnd && old) {
+        if (ui.dropDown.list)
+            ui.CloseDropDown(false);
+        if (ui.focus != old)
+            return old;
         ui.focus = nullptr;
         ::SendMessage(old, WM_KILLFOCUS, 0, 0);
     }
@@ -609,13 +654,86 @@ BOOL ReleaseCapture()
     ui.capture = nullptr;
     if (old && IsWindow(old)) {
         ::SendMessage(old, WM_CAPTURECHANGED, 0, 0);
-        if (CWnd* w = CWnd::FromHandlePermanent(old)) {
-            CWnd* top = w->GetTopLevelParent();
-            if (top->State().top && top->State().top->host && !ui.drag.active)
-                top->State().top->host->GrabMouse(false);
-        }
+        if (CWnd* w = CWnd::FromHandlePermanent(old))
+            ui.ReleaseGrab(w);
     }
     return TRUE;
+}
+
+// ---------------------------------------------------------------- drop-down lists
+
+bool CUiThread::DropDownHolds(HWND h) const
+{
+    if (!h || !dropDown.list)
+        return false;
+    if (h == dropDown.from || h == dropDown.list)
+        return true;
+    CWnd* popup = CWnd::FromHandlePermanent(dropDown.popup);
+    return popup && Inside(popup, h);
+}
+
+void CUiThread::ReleaseGrab(CWnd* w)
+{
+    if (capture || drag.active || dropDown.list || !w)
+        return;
+    CWnd* top = w->GetTopLevelParent();
+    if (top->State().top && top->State().top->host)
+        top->State().top->host->GrabMouse(false);
+}
+
+void CUiThread::EndDropDown(bool giveFocusBack)
+{
+    CWnd* from = CWnd::FromHandlePermanent(dropDown.from);
+    const HWND popup = dropDown.popup;
+    dropDown = {};
+    if (!from)
+        return;
+    // As on a desktop, the keys are the control's again once its list is up:
+    // posted, as the popup may be hiding with the focus in it (its list may
+    // hide it again on losing the focus).
+    if (giveFocusBack)
+        ::PostMessage(from->m_hWnd, kUiDropDownFocus, 0, reinterpret_cast<LPARAM>(popup));
+    ReleaseGrab(from);
+}
+
+void CUiThread::CloseDropDown(bool giveFocusBack)
+{
+    const HWND list = dropDown.list;
+    EndDropDown(giveFocusBack);
+    if (IsWindow(list))
+        ::SendMessage(list, WM_CANCELMODE, 0, 0);
+}
+
+BOOL UiBeginDropDown(HWND from, HWND list, HWND popup)
+{
+    CUiThread& ui = CUiThread::Current();
+    if (ui.dropDown.list && ui.dropDown.list != list)
+        ui.CloseDropDown(false);
+    CWnd* f = CWnd::FromHandlePermanent(from);
+    if (!f || !IsWindow(list) || !IsWindow(popup))
+        return FALSE;
+    ui.dropDown.from = from;
+    ui.dropDown.list = list;
+    ui.dropDown.popup = popup;
+    ui.swallowUp = 0;
+    // A press on the desktop or another program comes here too.
+    CWnd* top = f->GetTopLevelParent();
+    if (top->State().top && top->State().top->host)
+        top->State().top->host->GrabMouse(true);
+    return TRUE;
+}
+
+void UiEndDropDown(HWND list)
+{
+    CUiThread* ui = CUiThread::Find();
+    if (ui && list && ui->dropDown.list == list)
+        ui->EndDropDown(true);
+}
+
+HWND UiDropDownList()
+{
+    CUiThread* ui = CUiThread::Find();
+    return ui ? ui->dropDown.list : nullptr;
 }
 
 HWND GetActiveWindow()

@@ -72,6 +72,24 @@ public:
         POINT grab{0, 0};           // pointer offset from the window's top-left
         bool active = false;
     } drag;
+    // The drop-down list that is down (UiBeginDropDown); null handles: none.
+    struct {
+        HWND from = nullptr;   // the control it drops from
+        HWND list = nullptr;   // takes the keys, told WM_CANCELMODE to close
+        HWND popup = nullptr;  // the top-level window it shows in
+    } dropDown;
+    // The release of the press that closed a drop-down goes nowhere either.
+    UINT swallowUp = 0;
+    // h is the control a drop-down drops from, its popup or inside that.
+    bool DropDownHolds(HWND h) const;
+    // Ends the drop-down (the focus, when inside its popup and giveFocusBack,
+    // back on the control), then tells its list to close.
+    void CloseDropDown(bool giveFocusBack);
+    // Ends the drop-down without a word to its list.
+    void EndDropDown(bool giveFocusBack);
+    // The host of top lets the pointer go unless a capture, a drag or a
+    // drop-down still needs it.
+    void ReleaseGrab(CWnd* top);
     HCURSOR cursor = nullptr;
     // The caret: one per thread, blinking by inverting its rectangle.
     HWND caretWnd = nullptr;

@@ -35,10 +35,14 @@ bool ui_detail::OnOwnerThread(const CWnd* w)
 
 namespace {
 
-// The program lost the activation to another program: a window of top that
-// holds the pointer (a dropped list, a drag) lets it go, as on a desktop.
+// The program lost the activation to another program: an open drop-down
+// list closes, and a window of top that holds the pointer (a drag) lets it
+// go, as on a desktop.
 void CancelCaptureOnDeactivation(CWnd* top)
 {
+    CUiThread& ui = CUiThread::Current();
+    if (ui.dropDown.list)
+        ui.CloseDropDown(false);
     CWnd* capture = CWnd::GetCapture();
     if (capture && capture->GetTopLevelParent() == top)
         capture->SendMessage(WM_CANCELMODE);
@@ -508,11 +512,21 @@ LRESULT CWnd::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         Invalidate(wParam ? TRUE : FALSE);
         return 0;
     case kUiHostActivate:
-        if (wParam && (m_pState->style & WS_VISIBLE) && IsWindowEnabled() && !(m_pState->exStyle & WS_EX_NOACTIVATE))
+        if (wParam && (m_pState->style & WS_VISIBLE) && IsWindowEnabled() && !(m_pState->exStyle & WS_EX_NOACTIVATE) &&
+            hwnd != CUiThread::Current().dropDown.popup)
             SetActiveWindow();
         else if (!wParam)
             CancelCaptureOnDeactivation(this);
         return 0;
+    case kUiDropDownFocus: {
+        // The focus went with a drop-down's popup (or was in it): back here.
+        CWnd* popup = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
+        CWnd* focus = FromHandlePermanent(CUiThread::Current().focus);
+        const bool lost = !focus || (popup && (focus == popup || popup->IsChild(focus)));
+        if (lost && !(popup && popup->IsWindowVisible()) && IsWindowVisible() && IsWindowEnabled())
+            SetFocus();
+        return 0;
+    }
     case kUiHostMoved:
         if (!m_pState->parent) {
             const CRect r(CPoint(static_cast<int>(wParam), static_cast<int>(lParam)), m_pState->rect.Size());
@@ -1274,6 +1288,9 @@ BOOL CWnd::ShowWindow(int nCmdShow)
                     st.owner->SetActiveWindow();
             }
         }
+        // A drop-down list whose popup went is up.
+        if (ui.dropDown.popup == self)
+            ui.EndDropDown(true);
     }
     return was;
 }
@@ -1719,8 +1736,17 @@ CWnd* CWnd::SetFocus()
     const HWND old = ui.focus;
     if (old == self)
         return this;
+    // The focus leaving an open drop-down list's control and popup closes it.
+    if (ui.dropDown.list && !ui.DropDownHolds(self)) {
+        ui.CloseDropDown(false);
+        if (!IsWindow(self))
+            return nullptr;
+        if (ui.focus == self)
+            return FromHandlePermanent(old);
+    }
     CWnd* top = GetTopLevelParent();
-    if (top->m_hWnd != ui.active && top != this)
+    // A drop-down's popup takes the focus without the activation.
+    if (top->m_hWnd != ui.active && top != this && top->m_hWnd != ui.dropDown.popup)
         top->SetActiveWindow();
     else if (top == this && ui.active != self)
         SetActiveWindow();
@@ -1789,6 +1815,15 @@ CWnd* CWnd::SetActiveWindow()
     const HWND old = ui.active;
     if (old == self)
         return top;
+    // Another window taking the activation closes an open drop-down list.
+    if (ui.dropDown.list && self != ui.dropDown.popup) {
+        CWnd* from = FromHandlePermanent(ui.dropDown.from);
+        if (!from || from->GetTopLevelParent()->m_hWnd != self) {
+            ui.CloseDropDown(false);
+            if (!IsWindow(self) || ui.active == self)
+                return FromHandlePermanent(old);
+        }
+    }
     ui.active = self;
     {
         // Above the other top-level windows (topmost ones stay above it).

@@ -2,6 +2,9 @@
 // pointer and by keyboard, the wheel, the "NULL" look, the pointer notice,
 // the list's colours by pixels; the plain drop-down button; and the list
 // box underneath (when it reports a selection change).
+#include <functional>
+#include <string>
+
 #include "ButtonTestSupport.h"
 #include "controls/ComBoxBtn.h"
 #include "controls/DropBtn.h"
@@ -160,7 +163,7 @@ TEST_F(ComBoxBtnTest, AClickOnAnItemReportsTheReportIdAndClosesThePopup)
     EXPECT_EQ(Choices().size(), 2u);
 }
 
-TEST_F(ComBoxBtnTest, MovingOverTheOpenButtonSendsTheNoticeAndAKeyMoveFallsBack)
+TEST_F(ComBoxBtnTest, MovingOverTheOpenButtonSendsTheNoticeAndKeysMoveTheHighlight)
 {
     Make(5);
     Move(&box, CPoint(5, 5));
@@ -171,13 +174,134 @@ TEST_F(ComBoxBtnTest, MovingOverTheOpenButtonSendsTheNoticeAndAKeyMoveFallsBack)
     EXPECT_EQ(host.notes, (std::vector<SNote>{{WM_CONTROL_MOUSEMOVE, static_cast<WPARAM>(-1), kButtonId}}));
     EXPECT_EQ(GetFocus(), List()->GetSafeHwnd());
 
-    // Down with the pointer over the button, not the popup: no choice.
+    // Down with the pointer over the button moves the highlight and is no
+    // choice; Escape then closes the list unchanged, the keys back on the
+    // button.
     ui.Key(&box, VK_DOWN);
+    ui.RunUntilIdle();
+    EXPECT_TRUE(box.GetDropWnd()->IsShown());
+    EXPECT_EQ(List()->GetCurSel(), 1);
+    ui.Key(&box, VK_ESCAPE);
     ui.RunUntilIdle();
     EXPECT_TRUE(Choices().empty());
     EXPECT_FALSE(box.GetDropWnd()->IsShown());
     EXPECT_EQ(List()->GetCurSel(), 0);
     EXPECT_EQ(Text(), CString("Item 0"));
+    EXPECT_EQ(GetFocus(), box.GetSafeHwnd());
+}
+
+// While the popup shows, its list has the keys wherever the focus is; every
+// way of closing it but Return and a click on a row leaves the choice as it
+// was and reports nothing.
+TEST_F(ComBoxBtnTest, KeysMoveTheHighlightReturnChoosesAndEveryOtherWayClosesUnchanged)
+{
+    const char* const names[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel",
+                                 "India", "Juliett", "Kilo", "Lima"};
+    CNoteHost other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP | WS_VISIBLE, CRect(500, 0, 600, 100), nullptr, 0));
+    CNoteHost field;
+    ASSERT_TRUE(field.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(200, 150, 260, 170), &host, 91));
+    CButton elsewhere;
+    ASSERT_TRUE(elsewhere.Create("key", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(280, 180, 340, 210), &host, 92));
+    ASSERT_TRUE(box.Create("", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, kButtonRect, &host, kButtonId));
+    box.SetBitmaps(kNormal, kHover);
+    ASSERT_TRUE(box.CreateDropList(&host, kReportId));
+    for (const char* n : names)
+        box.AddString(n);
+    box.EnableMouseMoveNotify(TRUE);
+    ui.RunUntilIdle();
+    // The rows the 130-pixel popup shows, less the one kept in view.
+    const int page = 130 / 14 - 1;
+    const POINT desktop{900, 650};
+    using Step = std::function<void()>;
+    const Step key = {};
+    struct SCase {
+        const char* name;
+        std::vector<std::pair<UINT, char32_t>> keys;
+        Step leave;  // after the keys; none: the last key closes it
+        int chosen;  // -1: no report, the list back on the start
+    };
+    const SCase cases[] = {
+        {"down, return", {{VK_DOWN, 0}, {VK_RETURN, 0}}, key, 2},
+        {"up, up, return", {{VK_UP, 0}, {VK_UP, 0}, {VK_RETURN, 0}}, key, 0},
+        {"down, escape (the list last chose another row)", {{VK_DOWN, 0}, {VK_ESCAPE, 0}}, key, -1},
+        {"end, return", {{VK_END, 0}, {VK_RETURN, 0}}, key, 11},
+        {"end, page up, return", {{VK_END, 0}, {VK_PRIOR, 0}, {VK_RETURN, 0}}, key, 11 - page},
+        {"page down, return", {{VK_NEXT, 0}, {VK_RETURN, 0}}, key, 1 + page},
+        {"home, return", {{VK_HOME, 0}, {VK_RETURN, 0}}, key, 0},
+        {"a letter, return", {{'J', U'j'}, {VK_RETURN, 0}}, key, 9},
+        {"return unmoved", {{VK_RETURN, 0}}, key, 1},
+        {"a press on a key elsewhere in the window", {{VK_DOWN, 0}}, [&] { ui.Click(&elsewhere, CPoint(10, 10)); }, -1},
+        {"a press on the desktop",
+         {{VK_DOWN, 0}},
+         [&] {
+             UiPostMouse(host.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, desktop);
+             UiPostMouse(host.m_hWnd, WM_LBUTTONUP, 0, desktop);
+         },
+         -1},
+        {"the focus moving on", {{VK_DOWN, 0}}, [&] { field.SetFocus(); }, -1},
+        {"another window taking the activation", {{VK_DOWN, 0}}, [&] { UiPostHostActivated(other.m_hWnd, TRUE); },
+         -1},
+        {"the program losing the activation", {{VK_DOWN, 0}}, [&] { UiPostHostActivated(host.m_hWnd, FALSE); }, -1},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Shown and selected, whatever the list last reported as chosen.
+        box.SetCurSel(1);
+        host.SetActiveWindow();
+        ui.Advance(1000);  // no double click with the last case's
+        Open();
+        host.notes.clear();
+        for (const auto& [vk, ch] : c.keys)
+            ui.Key(&box, vk, ch);
+        ui.RunUntilIdle();
+        if (c.leave) {
+            EXPECT_TRUE(box.GetDropWnd()->IsShown());
+            c.leave();
+            ui.RunUntilIdle();
+        }
+        EXPECT_FALSE(box.GetDropWnd()->IsShown());
+        EXPECT_FALSE(box.GetDropWnd()->IsWindowVisible());
+        EXPECT_EQ(UiDropDownList(), nullptr);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        if (c.chosen >= 0) {
+            EXPECT_EQ(Choices(), (std::vector<SNote>{{WM_DROP_CHOICE, kReportId, c.chosen}}));
+            EXPECT_EQ(Text(), CString(names[c.chosen]));
+        } else {
+            EXPECT_TRUE(Choices().empty());
+            EXPECT_EQ(Text(), CString("Bravo"));
+        }
+        EXPECT_EQ(box.GetCurSel(), c.chosen >= 0 ? c.chosen : 1);
+        // The press that closed it went no further.
+        EXPECT_EQ(host.Count(WM_COMMAND), 0);
+        // The keys are the button's again (unless they were to go elsewhere).
+        if (c.leave == nullptr || std::string(c.name).find("press") != std::string::npos) {
+            EXPECT_EQ(GetFocus(), box.GetSafeHwnd());
+        }
+    }
+    other.DestroyWindow();
+}
+
+TEST_F(ComBoxBtnTest, KeysStepOverHeaderRows)
+{
+    Make(0);
+    CDropListBox* list = List();
+    list->AddItem("Group 1", 1, RGB(255, 255, 0), 0);
+    list->AddItem("a", 1, RGB(255, 255, 0), 0);
+    list->AddItem("Group 2", 2, RGB(0, 255, 255), 0);
+    list->AddItem("b", 2, RGB(0, 255, 255), 0);
+    box.SetCurSel(1);
+    Open();
+    ui.Key(&box, VK_DOWN);
+    ui.RunUntilIdle();
+    EXPECT_EQ(list->GetCurSel(), 3);
+    ui.Key(&box, VK_HOME);
+    ui.RunUntilIdle();
+    EXPECT_EQ(list->GetCurSel(), 1);
+    ui.Key(&box, VK_UP);
+    ui.Key(&box, VK_RETURN);
+    ui.RunUntilIdle();
+    EXPECT_EQ(Choices(), (std::vector<SNote>{{WM_DROP_CHOICE, kReportId, 1}}));
 }
 
 TEST_F(ComBoxBtnTest, TheListLosingTheFocusHidesThePopup)

@@ -278,8 +278,9 @@ TEST_F(LineBControlVariantsTest, SelectorHandsTheFocusToItsOpenListAndShowsItsTe
     Down(&box, CPoint(10, 10));
     Up(&box, CPoint(10, 10));
     ASSERT_TRUE(box.GetDropWnd()->IsShown());
-    page.SetFocus();
-    ui.RunUntilIdle();
+    // The click left the keys on the selector (the focus moving off it would
+    // close the list).
+    ASSERT_EQ(GetFocus(), box.GetSafeHwnd());
     Move(&box, CPoint(6, 6));
     EXPECT_EQ(GetFocus(), box.GetDropWnd()->GetListBox()->GetSafeHwnd());
     EXPECT_EQ(page.Count(WM_CONTROL_MOUSEMOVE), 0);

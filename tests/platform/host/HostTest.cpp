@@ -204,6 +204,42 @@ TEST(UiHostTest, AnOwnedWindowIsTransientForItsOwner)
     PumpHost();
 }
 
+// The platform activating one of the layer's windows makes it the active
+// window even when Qt gives none of its widgets the keyboard focus with it
+// (a second window, while another had the focus); a Qt window that is none
+// of the layer's taking the keys is the program's losing them: a window
+// holding the pointer lets it go.
+TEST(UiHostTest, ThePlatformsActivationReachesTheLayer)
+{
+    CPaintedWnd first, second;
+    ASSERT_TRUE(first.CreateEx(0, nullptr, "first", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(second.CreateEx(0, nullptr, "second", WS_POPUP, CRect(300, 0, 500, 100), nullptr, 0));
+    second.ShowWindow(SW_SHOWNA);
+    PumpHost();
+    HostOf(&first)->windowHandle()->requestActivate();
+    PumpHost();
+    ASSERT_EQ(CWnd::GetActiveWindow(), &first);
+    HostOf(&second)->windowHandle()->requestActivate();
+    PumpHost();
+    EXPECT_EQ(CWnd::GetActiveWindow(), &second);
+    HostOf(&first)->windowHandle()->requestActivate();
+    PumpHost();
+    EXPECT_EQ(CWnd::GetActiveWindow(), &first);
+
+    first.SetCapture();
+    {
+        QWidget elsewhere;  // another program's window, as far as the layer knows
+        elsewhere.setGeometry(600, 0, 100, 100);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        PumpHost();
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    }
+    second.DestroyWindow();
+    first.DestroyWindow();
+    PumpHost();
+}
+
 TEST(UiHostTest, QtInputBecomesWindowMessages)
 {
     CPaintedWnd top;

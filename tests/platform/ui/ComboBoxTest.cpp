@@ -486,6 +486,77 @@ TEST_F(CUiComboBoxTest, KeysMoveTheSelectionClosedAndTheHighlightDropped)
     }
 }
 
+// A form that takes the focus itself on every press and on Return and
+// Escape (as a main form may, to end an edit) sees none of a dropped list's
+// input: the list neither closes at the form's hand nor opens again on the
+// press that closed it, and Return takes the highlighted entry.
+TEST_F(CUiComboBoxTest, AFormThatTakesTheFocusOnPressesAndKeysLeavesTheListItsInput)
+{
+    CComboParent form("p", &log);
+    ASSERT_TRUE(form.CreateChild(&parent, CRect(0, 0, 300, 200), 7));
+    CTestWnd other("o", &log);
+    ASSERT_TRUE(other.CreateChild(&form, CRect(200, 10, 280, 40), 9));
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 150, 110), &form, 5));
+    combo.SetFont(&font);
+    for (const char* t : {"AUX", "Hi.Level", "Phone"})
+        combo.AddString(t);
+    int seen = 0;
+    form.m_preTranslate = [&](MSG* m) {
+        const bool press = m->message == WM_LBUTTONDOWN;
+        const bool key = m->message == WM_KEYDOWN && (m->wParam == VK_RETURN || m->wParam == VK_ESCAPE);
+        if (press || key) {
+            seen += combo.GetDroppedState() ? 1 : 0;
+            form.SetFocus();
+        }
+        return FALSE;
+    };
+    h.RunUntilIdle();
+    const int row = combo.ListRowHeight();
+    CRect cr;
+    combo.GetWindowRect(&cr);
+    using Step = std::function<void()>;
+    struct SCase {
+        const char* name;
+        Step close;
+        int sel;
+        std::vector<std::string> notices;
+    };
+    const std::vector<std::string> taken{"dropdown", "selchange", "selendok", "closeup"};
+    const std::vector<std::string> cancelled{"dropdown", "selendcancel", "closeup"};
+    const SCase cases[] = {
+        {"escape", [&] { h.Key(&combo, VK_ESCAPE); }, 0, cancelled},
+        {"down, return", [&] { h.Key(&combo, VK_DOWN); h.Key(&combo, VK_RETURN); }, 1, taken},
+        {"a click on an entry", [&] { h.Click(&combo, CPoint(10, cr.Height() + 2 * row + row / 2)); }, 2, taken},
+        {"a click on another control", [&] { h.Click(&other, CPoint(5, 5)); }, 0, cancelled},
+        {"a click on the box", [&] { h.Click(&combo, CPoint(10, 5)); }, 0, cancelled},
+        {"a press on the desktop",
+         [&] {
+             UiPostMouse(parent.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, POINT{900, 700});
+             UiPostMouse(parent.m_hWnd, WM_LBUTTONUP, 0, POINT{900, 700});
+         },
+         0, cancelled},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo.SetCurSel(0);
+        h.Advance(1000);  // no double click with the last case's
+        h.Click(&combo, CPoint(10, 5));
+        h.RunUntilIdle();
+        ASSERT_TRUE(combo.GetDroppedState());
+        log.clear();
+        seen = 0;
+        c.close();
+        h.RunUntilIdle();
+        EXPECT_FALSE(combo.GetDroppedState());
+        EXPECT_FALSE(combo.GetDroppedList()->IsWindowVisible());
+        EXPECT_EQ(combo.GetCurSel(), c.sel);
+        EXPECT_EQ(Notices(true), std::vector<std::string>(c.notices.begin() + 1, c.notices.end()));
+        EXPECT_EQ(seen, 0);
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        EXPECT_EQ(UiDropDownList(), nullptr);
+    }
+}
+
 // What closes a dropped list without taking an entry, and where it opens
 // when the work area has no room under the box.
 TEST_F(CUiComboBoxTest, TheListClosesOnLeavingAndOpensAboveWithoutRoomBelow)
