@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "platform/base/Runtime.h"
+#include "platform/gdi/ClientDC.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/gdi/WindowDC.h"
 #include "platform/gdi/WindowDCHost.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiThread.h"
@@ -285,12 +287,14 @@ void CWnd::EndPaint(const PAINTSTRUCT* lpPaint)
     CUiThread::Current().CaretRestoreAfterPaint();
 }
 
+// Through the host, as every window context: what looks on (a check of
+// the texts drawn) sees these as well.
 CDC* CWnd::GetDC()
 {
     if (!m_hWnd)
         return nullptr;
-    auto* dc = new CDC;
-    if (!MakeWindowDC(this, true, nullptr, *dc)) {
+    CDC* dc = GetWindowDCHost() ? new CClientDC(this) : new CDC;
+    if (!dc->m_hDC && (GetWindowDCHost() || !MakeWindowDC(this, true, nullptr, *dc))) {
         delete dc;
         return nullptr;
     }
@@ -301,8 +305,8 @@ CDC* CWnd::GetWindowDC()
 {
     if (!m_hWnd)
         return nullptr;
-    auto* dc = new CDC;
-    if (!MakeWindowDC(this, false, nullptr, *dc)) {
+    CDC* dc = GetWindowDCHost() ? new CWindowDC(this) : new CDC;
+    if (!dc->m_hDC && (GetWindowDCHost() || !MakeWindowDC(this, false, nullptr, *dc))) {
         delete dc;
         return nullptr;
     }
