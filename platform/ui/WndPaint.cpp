@@ -262,17 +262,24 @@ int CWnd::GetUpdateRgn(CRgn* pRgn, BOOL bErase)
     return complexity;
 }
 
+// Through the host, as every window context: what looks on (a check of
+// the texts drawn) sees these as well.
 CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint)
 {
     if (!m_hWnd)
         return nullptr;
     auto* dc = new CDC;
-    if (!CUiDCHost::BeginPaintOn(this, *dc, lpPaint)) {
+    PAINTSTRUCT ps{};
+    CWindowDCHost* host = GetWindowDCHost();
+    const BOOL ok = host ? host->Acquire(this, EWindowDCKind::Paint, *dc, &ps) : CUiDCHost::BeginPaintOn(this, *dc, &ps);
+    if (!ok || !dc->m_hDC) {
         delete dc;
         if (lpPaint)
             *lpPaint = PAINTSTRUCT{};
         return nullptr;
     }
+    if (lpPaint)
+        *lpPaint = ps;
     return dc;
 }
 
@@ -281,14 +288,17 @@ void CWnd::EndPaint(const PAINTSTRUCT* lpPaint)
     if (!lpPaint || !lpPaint->hdc)
         return;
     CDC* dc = CDC::FromHandle(lpPaint->hdc);
-    if (m_hWnd && m_pState->paintDC == dc)
-        m_pState->paintDC = nullptr;
+    if (CWindowDCHost* host = GetWindowDCHost(); host && m_hWnd) {
+        PAINTSTRUCT ps = *lpPaint;
+        host->Release(this, EWindowDCKind::Paint, *dc, &ps);
+    } else {
+        if (m_hWnd && m_pState->paintDC == dc)
+            m_pState->paintDC = nullptr;
+        CUiThread::Current().CaretRestoreAfterPaint();
+    }
     delete dc;
-    CUiThread::Current().CaretRestoreAfterPaint();
 }
 
-// Through the host, as every window context: what looks on (a check of
-// the texts drawn) sees these as well.
 CDC* CWnd::GetDC()
 {
     if (!m_hWnd)
