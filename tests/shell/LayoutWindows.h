@@ -246,6 +246,13 @@ inline std::vector<testsupport::LayoutAllow> LineAAllowed(const std::string& edi
                          "letters are cut by up to 7 pixels"});
     allow.push_back({editor + "_advanced*", 0, -1,
                      "the list's first column is 45 pixels wide for \"Channel\", one pixel short on each side"});
+    for (int id : {2758, 2759, 2760})
+        allow.push_back({editor + "_advanced*", id, -1,
+                         "the limiter fields are 8 units (13 pixels) high and take the 14-pixel Arial the editor "
+                         "gives them: the last row of the text's cell, under the letters, is cut"});
+    allow.push_back({editor + "_advanced*", 2778, -1,
+                     "the threshold in Vpp is 36 units (54 pixels) wide less its spin, and \"0.070Vpp\" in the "
+                     "14-pixel Arial is 55; its cell's last row is cut as the other limiter fields'"});
     return allow;
 }
 
