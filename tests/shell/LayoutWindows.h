@@ -13,6 +13,8 @@
 
 #include "controls/ComBoxBtn.h"
 #include "controls/DropBtn.h"
+#include "model/SpeakerGroups.h"
+#include "model/SpeakerRoles.h"
 #include "model/UiLanguage.h"
 #include "pages/Adv_ComBox.h"
 #include "pages/InPutDlg.h"
@@ -71,6 +73,15 @@ protected:
         auto page = [](int n) { return [n](TFixture& t) { t.view->ShowPage(n, TRUE); }; };
         auto main = [](TFixture& t) { return t.Main(); };
         auto command = [](UINT id) { return [id](TFixture& t) { t.view->SendMessage(WM_COMMAND, id, 0); }; };
+        // The outputs' speaker roles set, then page n shown.
+        auto roles = [](int n, std::vector<int> codes) {
+            return [n, codes](TFixture& t) {
+                for (size_t o = 0; o < codes.size(); ++o)
+                    g_roleTable[kRoleTableOutputs + o] = static_cast<BYTE>(codes[o]);
+                g_speakerGroups.Build();
+                t.view->ShowPage(n, TRUE);
+            };
+        };
         return {
             W{"input", page(0), main},
             // The input page switched to the parametric equaliser.
@@ -83,6 +94,11 @@ protected:
               main},
             W{"output", page(1), main},
             W{"level", page(2), main},
+            // The speaker plan with a link key of every place shown: the
+            // front sides in two ways each, then the centre, the rear
+            // sides and the subwoofers, each with its speakers.
+            W{"level_links_a", roles(2, {1, 2, 7, 8, 19, 20, 22, 23}), main},
+            W{"level_links_b", roles(2, {2, 3, 8, 9, 13, 14, 16, 17}), main},
             W{"transfer", [](TFixture&) { g_pTransferDlg->ShowWindow(SW_SHOWNOACTIVATE); },
               [](TFixture&) -> CWnd* { return g_pTransferDlg; }},
             W{"presets_load", command(CQE305View::kCmdLoadMachinePreset), nullptr},
