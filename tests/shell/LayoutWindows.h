@@ -6,6 +6,7 @@
 // under screenshots/layout/.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -22,6 +23,10 @@
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/Music_InData.h"
+#include "support/GraphDrags.h"
 #include "support/LayoutCheck.h"
 #include "EditorFixture.h"
 
@@ -93,6 +98,42 @@ protected:
               },
               main},
             W{"output", page(1), main},
+            // The output graph's tags and texts at the ends of its scales:
+            // the high-pass dragged to 20 Hz; the low-pass and then the
+            // high-pass to the top; band 1 to the top left corner and the
+            // last band to the bottom right (whose text shows).
+            W{"output_graph_low",
+              [](TFixture& t) {
+                  t.view->ShowPage(1, TRUE);
+                  OutputGraphDrag(t, [](CKTV_OutData& o) { return o.GetHighPass(); }, false, true);
+              },
+              main},
+            W{"output_graph_high",
+              [](TFixture& t) {
+                  t.view->ShowPage(1, TRUE);
+                  OutputGraphDrag(t, [](CKTV_OutData& o) { return o.GetLowPass(); }, true, true);
+                  OutputGraphDrag(t, [](CKTV_OutData& o) { return o.GetHighPass(); }, true, true);
+              },
+              main},
+            W{"output_graph_bands",
+              [](TFixture& t) {
+                  t.view->ShowPage(1, TRUE);
+                  OutputGraphDrag(t, [](CKTV_OutData& o) { return o.GetEq().GetAt(0); }, false, false);
+                  OutputGraphDrag(t, [](CKTV_OutData& o) { return o.GetEq().GetAt(9); }, true, true);
+              },
+              main},
+            // The input graph's first and last bands at opposite corners.
+            W{"input_graph_bands",
+              [](TFixture& t) {
+                  t.view->ShowPage(0, TRUE);
+                  t.ui.RunUntilIdle();
+                  CFStatic& graph = t.view->m_pageInput->Graph();
+                  CMusic_InData* in = t.view->GetModel()->GetMusicChannel(graph.GetChannelCode());
+                  ASSERT_NE(in, nullptr);
+                  testsupport::DragGraphHandle(t.ui, graph, *in->GetEq().GetAt(0), Corner(graph, false, true));
+                  testsupport::DragGraphHandle(t.ui, graph, *in->GetEq().GetAt(14), Corner(graph, true, false));
+              },
+              main},
             W{"level", page(2), main},
             // The speaker plan with a link key of every place shown: the
             // front sides in two ways each, then the centre, the rear
@@ -127,6 +168,28 @@ protected:
               nullptr},
         };
     }
+    // A point beyond a corner of the graph's plot.
+    static CPoint Corner(CFStatic& graph, bool right, bool bottom)
+    {
+        const CRect plot = graph.GetPlotRect();
+        CRect client;
+        graph.GetClientRect(&client);
+        return CPoint(right ? client.right - 1 : 0, bottom ? std::min(plot.bottom + 15, client.bottom - 1) : 0);
+    }
+    // The shown output's filter dragged beyond a corner of the output graph.
+    template <class TFixture, class TPick>
+    static void OutputGraphDrag(TFixture& t, TPick pick, bool right, bool bottom)
+    {
+        t.ui.RunUntilIdle();
+        CFStatic* graph = t.view->m_pageOutput->GetGraph();
+        ASSERT_NE(graph, nullptr);
+        CKTV_OutData* out = t.view->GetModel()->GetOutputChannel(graph->GetOutputIndex());
+        ASSERT_NE(out, nullptr);
+        const CFilter* f = pick(*out);
+        ASSERT_NE(f, nullptr);
+        testsupport::DragGraphHandle(t.ui, *graph, *f, Corner(*graph, right, bottom));
+    }
+
     void UseLanguage(bool chinese)
     {
         SetChineseUi(chinese);
