@@ -280,6 +280,14 @@ void CFStatic::DrawBackground()
         mem.SetBkColor(m_look.background);
         mem.SetTextColor(m_look.scaleText);
 
+        // A scale text whose place would cut it at the client's edge moves
+        // in just far enough to show whole.
+        auto put = [&mem, this](int x, int y, const CString& text) {
+            const CSize size = mem.GetTextExtent(text);
+            x = std::max(m_clientRect.left, std::min(x, m_clientRect.right - static_cast<int>(size.cx)));
+            y = std::max(m_clientRect.top, std::min(y, m_clientRect.bottom - static_cast<int>(size.cy)));
+            mem.TextOut(x, y, text);
+        };
         const int plotH = m_plotRect.Height();
         const int n = static_cast<int>(m_look.levelTexts.size());
         const int parts = m_look.levelParts > 0 ? m_look.levelParts : n - 1;
@@ -291,11 +299,11 @@ void CFStatic::DrawBackground()
                 y = plotH;
             else
                 y = i * m_look.levelRowStride * (plotH / parts) + m_look.levelStepY;
-            mem.TextOut(m_look.levelTextX, y, CString(m_look.levelTexts[static_cast<size_t>(i)]));
+            put(m_look.levelTextX, y, CString(m_look.levelTexts[static_cast<size_t>(i)]));
         }
         mem.SetTextColor(m_look.freqText);
         for (const SGraphFreqText& t : m_look.freqTexts)
-            mem.TextOut(GridX(t.hz) + t.dx, m_plotRect.bottom, CString(t.text));
+            put(GridX(t.hz) + t.dx, m_plotRect.bottom, CString(t.text));
 
         mem.SelectObject(oldPen);
         mem.SelectObject(oldBrush);
@@ -398,7 +406,7 @@ void CFStatic::DrawPlot(bool changedOnly)
                 selected = m_pActiveFilter;
             }
             // Nothing drawn: the next drawing is whole.
-            SPlotScene next = CollectScene(selected, channelMode, dc != nullptr);
+            SPlotScene next = CollectScene(selected, channelMode, dc);
             std::vector<CRect> areas;
             if (dc && (!changedOnly || !ChangedAreas(m_scene, next, areas)))
                 areas.assign(1, m_plotRect);
@@ -468,10 +476,10 @@ void CFStatic::DrawGrid(CDC* pDC, int parts, const CRect* clip)
     pDC->SelectObject(old);
 }
 
-CFStatic::SPlotScene CFStatic::CollectScene(CFilter* pSelected, bool channelMode, bool drawn)
+CFStatic::SPlotScene CFStatic::CollectScene(CFilter* pSelected, bool channelMode, CDC* pDC)
 {
     SPlotScene scene;
-    scene.valid = drawn;
+    scene.valid = pDC != nullptr;
     scene.plot = m_plotRect;
     scene.mode = m_mode;
     scene.channelMode = channelMode;
@@ -511,7 +519,45 @@ CFStatic::SPlotScene CFStatic::CollectScene(CFilter* pSelected, bool channelMode
                                        DT_CENTER | DT_SINGLELINE | DT_VCENTER,
                                        channelMode ? m_look.selected : m_look.label};
     }
+    if (pDC) {
+        for (SPlotText& label : scene.labels)
+            FitInPlot(*pDC, label);
+        if (scene.hasSelectedText)
+            FitInPlot(*pDC, scene.selectedText);
+    }
     return scene;
+}
+
+void CFStatic::FitInPlot(CDC& dc, SPlotText& t) const
+{
+    // Where the text lands in its box, as DrawText puts a single line; the
+    // plot's context draws in the default font, as the window's does.
+    const CSize size = dc.GetTextExtent(t.text);
+    const CRect& box = t.rect;
+    int x = box.left;
+    if (t.format & DT_CENTER)
+        x = box.left + (box.Width() - size.cx) / 2;
+    else if (t.format & DT_RIGHT)
+        x = box.right - size.cx;
+    int y = box.top;
+    if (t.format & DT_VCENTER)
+        y = box.top + (box.Height() - size.cy) / 2;
+    else if (t.format & DT_BOTTOM)
+        y = box.bottom - size.cy;
+    CRect cell(x, y, x + size.cx, y + size.cy);
+    CRect inBox;
+    inBox.IntersectRect(cell, box);
+    const bool inPlot = cell.left >= m_plotRect.left && cell.top >= m_plotRect.top &&
+                        cell.right <= m_plotRect.right && cell.bottom <= m_plotRect.bottom;
+    if (inPlot && inBox == cell)
+        return;
+    // Near an end of the plot the box reaches past it: the text is moved
+    // in just far enough to show whole, in a box of its own size.
+    // A text larger than the plot keeps its left or top edge inside.
+    const int dx = std::max(m_plotRect.left - cell.left, std::min(0, m_plotRect.right - cell.right));
+    const int dy = std::max(m_plotRect.top - cell.top, std::min(0, m_plotRect.bottom - cell.bottom));
+    cell.OffsetRect(dx, dy);
+    t.rect = cell;
 }
 
 void CFStatic::CollectCurves(SPlotScene& scene)

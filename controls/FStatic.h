@@ -160,12 +160,15 @@ private:
     void DrawPlot(bool changedOnly = false);
     // Redraw(-1) for a drag step.
     void RedrawChanged();
-    // A scene that will not be drawn (drawn FALSE: nobody sees the graph)
+    // A scene that will not be drawn (no context: nobody sees the graph)
     // only marks the curves for summing again; they are summed when a
     // drawing reads them.
-    SPlotScene CollectScene(CFilter* pSelected, bool channelMode, bool drawn);
+    SPlotScene CollectScene(CFilter* pSelected, bool channelMode, CDC* pDC);
     void CollectCurves(SPlotScene& scene);
     void CollectBandLabels(SPlotScene& scene, const CFilter* pSelected);
+    // Keeps the text whole inside the plot (measured on pDC, whose font
+    // the plot draws with): its box stays where the text fits in both.
+    void FitInPlot(CDC& dc, SPlotText& t) const;
     // The areas (inside the plot) where next differs from prev; FALSE when
     // the whole plot is to be drawn.
     BOOL ChangedAreas(const SPlotScene& prev, const SPlotScene& next, std::vector<CRect>& areas) const;

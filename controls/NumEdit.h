@@ -54,6 +54,8 @@ public:
     CSpinBtn& GetSpinButton() { return m_spinBtn; }
     BOOL HasSpinButton() const { return m_bSpinPresent; }
 
+    // What the kind's texts are made from (a copy may be shown any code).
+    const SNumField& GetField() const { return m_field; }
     int GetMinimum() const { return m_field.minimum; }
     int GetMaximum() const { return m_field.maximum; }
     BOOL IsHighlighted() const { return m_bHighlighted; }

@@ -17,11 +17,13 @@ namespace {
 
 constexpr DWORD kAdvShown = WS_VISIBLE;
 constexpr DWORD kAdvField = kAdvShown | WS_TABSTOP | ES_CENTER | ES_AUTOHSCROLL;
-// Invisible up-down controls at the field's right edge.
+// Invisible up-down controls at the field's right edge. Aligned there, an
+// up-down takes its width off its field's: they are one unit wide, so the
+// fields keep the room their texts need.
 constexpr DWORD kAdvSpin = UDS_ALIGNRIGHT | UDS_ARROWKEYS;
 // Push buttons: the bitmap buttons make themselves owner-drawn.
 constexpr DWORD kAdvKey = kAdvShown | WS_TABSTOP | BS_PUSHBUTTON;
-constexpr int kAdvSpinW = 10;
+constexpr int kAdvSpinW = 1;
 
 }  // namespace
 

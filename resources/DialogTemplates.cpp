@@ -321,7 +321,9 @@ const SDialogTemplate& LevelDelayTemplate()
                                           6, 7, 7, 8, 9, 9, 10, 11, 11, 12, 13, 14};
         for (UINT k = 0; k < 24; ++k) {
             const SPlace& f = field[iconField[k]];
-            int x = f.x < 100 ? f.x + 46 : f.x - 12, y = f.y, h = 10;
+            // Right of the plan the icon ends at its field, clear of the
+            // group's link key that ends where the icon begins.
+            int x = f.x < 100 ? f.x + 46 : f.x - 11, y = f.y, h = 10;
             if (k >= 12 && k <= 14) {
                 x = f.x + 46;
                 y = f.y - 1;

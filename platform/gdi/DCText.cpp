@@ -1,4 +1,5 @@
 // Text output and measuring of the device context.
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ void ReportTextDrawn(SDCObj* h, const QPainter& p, const QString& s, const QRect
     d.surface = h->surface;
     d.text = s;
     d.cell = ToSurface(h, cell);
+    const int l = DtoLX(h->st, cell.left()), r = DtoLX(h->st, cell.left() + cell.width());
+    const int t = DtoLY(h->st, cell.top()), b = DtoLY(h->st, cell.top() + cell.height());
+    d.logical = QRect(QPoint(std::min(l, r), std::min(t, b)), QPoint(std::max(l, r) - 1, std::max(t, b) - 1));
     const QRect whole(0, 0, h->surface->Width(), h->surface->Height());
     d.shown = p.hasClipping() ? p.clipRegion().intersected(whole) : QRegion(whole);
     d.shortened = shortened;

@@ -16,6 +16,7 @@ struct STextDrawn {
     const CSurface* surface = nullptr;
     QString text;               // the line as drawn (after any ellipsis)
     QRect cell;                 // surface pixels: the line's advance by the font's height
+    QRect logical;              // the same in the context's logical coordinates
     QRegion shown;              // surface pixels the drawing could touch (clip, drawing box, surface)
     bool shortened = false;     // an ellipsis replaced part of the line
 };

@@ -406,20 +406,41 @@ int CEdit::MeasureText(const std::u32string& text, int from, int to, DWORD style
     return w;
 }
 
+namespace {
+
+constexpr int kEditMargin = 1;
+
+// Where a line of width w starts in a client area `width` wide, unscrolled.
+// A one-line edit's text that fits the client area only without the
+// margins gives them up, so it shows whole (it never scrolls then).
+int LineStartX(int width, int w, DWORD align, bool oneLine)
+{
+    int x = kEditMargin;
+    if (align == ES_RIGHT)
+        x = width - kEditMargin - 1 - w;
+    else if (align == ES_CENTER)
+        x = (width - w) / 2;
+    x = std::max(kEditMargin, x);
+    if (oneLine && w <= width)
+        x = std::min(x, width - w);
+    return x;
+}
+
+}  // namespace
+
+bool CEdit::FitsWhole(const std::u32string& text, int width, DWORD style) const
+{
+    return MeasureText(text, 0, static_cast<int>(text.size()), style) <= width;
+}
+
 int CEdit::LineX(int line) const
 {
     SettlePlaces();
-    constexpr int kMargin = 1;
     CRect rc;
     GetClientRect(&rc);
     const DWORD align = GetStyle() & (ES_CENTER | ES_RIGHT);
     const int w = TextWidth(LineStart(line), LineEnd(line));
-    int x = kMargin;
-    if (align == ES_RIGHT)
-        x = rc.Width() - kMargin - 1 - w;
-    else if (align == ES_CENTER)
-        x = (rc.Width() - w) / 2;
-    return std::max(kMargin, x) - (Multi() ? 0 : m_scrollX);
+    return LineStartX(rc.Width(), w, align, !Multi()) - (Multi() ? 0 : m_scrollX);
 }
 
 CPoint CEdit::PosToPoint(int pos) const
@@ -462,19 +483,18 @@ CEdit::SPlace CEdit::PlaceNow() const
 int CEdit::PlaceX(const SPlace& place) const
 {
     // As LineX and TextWidth work it out for a one-line edit, unscrolled.
-    constexpr int kMargin = 1;
     const int len = static_cast<int>(place.text.size());
     const DWORD align = place.style & (ES_CENTER | ES_RIGHT);
-    int x = kMargin;
-    if (align == ES_RIGHT || align == ES_CENTER) {
-        const int w = MeasureText(place.text, 0, len, place.style);
-        x = align == ES_RIGHT ? place.width - kMargin - 1 - w : (place.width - w) / 2;
-    }
-    return std::max(kMargin, x) + MeasureText(place.text, 0, std::min(place.pos, len), place.style);
+    const int w = MeasureText(place.text, 0, len, place.style);
+    return LineStartX(place.width, w, align, true) + MeasureText(place.text, 0, std::min(place.pos, len), place.style);
 }
 
 void CEdit::ScrollTo(const SPlace& place)
 {
+    if (FitsWhole(place.text, place.width, place.style)) {
+        m_scrollX = 0;
+        return;
+    }
     const int x = PlaceX(place);
     const int width = std::max(1, place.width - 2);
     if (x - m_scrollX > width)
@@ -528,12 +548,17 @@ void CEdit::EnsureCaretVisible()
         return;
     }
     const int old = m_scrollX;
-    const int x = LineX(0) + m_scrollX + TextWidth(0, m_selEnd);
-    const int width = std::max(1, rc.Width() - 2);
-    if (x - m_scrollX > width)
-        m_scrollX = x - width + width / 4;
-    else if (x - m_scrollX < 1)
-        m_scrollX = std::max(0, x - 1 - width / 4);
+    if (FitsWhole(m_text, rc.Width(), GetStyle())) {
+        // The whole text shows, the caret with it.
+        m_scrollX = 0;
+    } else {
+        const int x = LineX(0) + m_scrollX + TextWidth(0, m_selEnd);
+        const int width = std::max(1, rc.Width() - 2);
+        if (x - m_scrollX > width)
+            m_scrollX = x - width + width / 4;
+        else if (x - m_scrollX < 1)
+            m_scrollX = std::max(0, x - 1 - width / 4);
+    }
     if (old != m_scrollX)
         Invalidate();
 }

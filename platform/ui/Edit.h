@@ -121,6 +121,9 @@ private:
     int MeasureText(const std::u32string& text, int from, int to, DWORD style) const;
     // Where the caret's text position lies in the unscrolled line.
     int PlaceX(const SPlace& place) const;
+    // The whole one-line text fits a client area this wide (it never
+    // scrolls then).
+    bool FitsWhole(const std::u32string& text, int width, DWORD style) const;
     SPlace PlaceNow() const;
     void ScrollTo(const SPlace& place);
     void SettlePlaces() const;

@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "platform/base/Runtime.h"
+#include "platform/gdi/ClientDC.h"
 #include "platform/gdi/DC.h"
 #include "platform/gdi/Rgn.h"
+#include "platform/gdi/WindowDC.h"
 #include "platform/gdi/WindowDCHost.h"
 #include "platform/ui/UiInternal.h"
 #include "platform/ui/UiThread.h"
@@ -260,17 +262,24 @@ int CWnd::GetUpdateRgn(CRgn* pRgn, BOOL bErase)
     return complexity;
 }
 
+// Through the host, as every window context: what looks on (a check of
+// the texts drawn) sees these as well.
 CDC* CWnd::BeginPaint(PAINTSTRUCT* lpPaint)
 {
     if (!m_hWnd)
         return nullptr;
     auto* dc = new CDC;
-    if (!CUiDCHost::BeginPaintOn(this, *dc, lpPaint)) {
+    PAINTSTRUCT ps{};
+    CWindowDCHost* host = GetWindowDCHost();
+    const BOOL ok = host ? host->Acquire(this, EWindowDCKind::Paint, *dc, &ps) : CUiDCHost::BeginPaintOn(this, *dc, &ps);
+    if (!ok || !dc->m_hDC) {
         delete dc;
         if (lpPaint)
             *lpPaint = PAINTSTRUCT{};
         return nullptr;
     }
+    if (lpPaint)
+        *lpPaint = ps;
     return dc;
 }
 
@@ -279,18 +288,23 @@ void CWnd::EndPaint(const PAINTSTRUCT* lpPaint)
     if (!lpPaint || !lpPaint->hdc)
         return;
     CDC* dc = CDC::FromHandle(lpPaint->hdc);
-    if (m_hWnd && m_pState->paintDC == dc)
-        m_pState->paintDC = nullptr;
+    if (CWindowDCHost* host = GetWindowDCHost(); host && m_hWnd) {
+        PAINTSTRUCT ps = *lpPaint;
+        host->Release(this, EWindowDCKind::Paint, *dc, &ps);
+    } else {
+        if (m_hWnd && m_pState->paintDC == dc)
+            m_pState->paintDC = nullptr;
+        CUiThread::Current().CaretRestoreAfterPaint();
+    }
     delete dc;
-    CUiThread::Current().CaretRestoreAfterPaint();
 }
 
 CDC* CWnd::GetDC()
 {
     if (!m_hWnd)
         return nullptr;
-    auto* dc = new CDC;
-    if (!MakeWindowDC(this, true, nullptr, *dc)) {
+    CDC* dc = GetWindowDCHost() ? new CClientDC(this) : new CDC;
+    if (!dc->m_hDC && (GetWindowDCHost() || !MakeWindowDC(this, true, nullptr, *dc))) {
         delete dc;
         return nullptr;
     }
@@ -301,8 +315,8 @@ CDC* CWnd::GetWindowDC()
 {
     if (!m_hWnd)
         return nullptr;
-    auto* dc = new CDC;
-    if (!MakeWindowDC(this, false, nullptr, *dc)) {
+    CDC* dc = GetWindowDCHost() ? new CWindowDC(this) : new CDC;
+    if (!dc->m_hDC && (GetWindowDCHost() || !MakeWindowDC(this, false, nullptr, *dc))) {
         delete dc;
         return nullptr;
     }

@@ -88,6 +88,7 @@ enum class ELook {
     eqFaderChannel, // a band fader's channel: groove centred on hotX, scale beside it
     slotPanelBack, // the preset-slot panel: its two mode labels ("left|right") over a dark face
     eqPageBack,    // line B's equaliser page: band panel, keys panel, lower block, a caption tab
+    w740OutputBack, // W740's output page: graph and band columns, the lower block, the strips' column
 };
 
 struct SArtRow {
@@ -126,6 +127,9 @@ const SArtRow kArt[] = {
     // box's picture.
     {"W740/#2", 285, 1250, 702, ELook::mainSkin, "W740", "W740"},
     {"W740/#2", 275, 128, 107, ELook::inputPicture, "W740", ""},
+    // The output page's background, its panels where its own sections stand.
+    {"W740/#2", 286, 1248, 652, ELook::w740OutputBack, "OUTPUT", ""},
+    {"W740/#2", 287, 1248, 652, ELook::w740OutputBack, "", "输出"},
     // The output page's crossover drop-down faces, its gain fader (channel
     // and knob, the knob lit while dragged is line A's 282) and its delay
     // fields' spin buttons.
@@ -1165,14 +1169,23 @@ void DrawCaptionTab(QPainter& p, const QRect& tab, const QColor& fill, const SAr
 // stand and the page's title in a tab at the top right. Line B's equaliser
 // page has panels for its band columns, its keys and its lower block, and a
 // tab whose colour tells the language.
-void DrawPageBack(QImage& img, const SArtRow& row, bool lineBEq)
+void DrawPageBack(QImage& img, const SArtRow& row, ELook look)
 {
     QPainter p(&img);
     QLinearGradient g(0, 0, 0, img.height());
     g.setColorAt(0.0, kPanelTop);
     g.setColorAt(1.0, kPanelBottom);
     p.fillRect(img.rect(), g);
-    if (lineBEq) {
+    if (look == ELook::w740OutputBack) {
+        // W740 puts the graph over all 31 band columns, the crossover, gain,
+        // delay and map keys under them, and the eight strips in a column at
+        // the right from y 300 (192 pixels wide from x 1055); nothing stands
+        // above the strips but the caption, so no panel is drawn there.
+        DrawSunkenPanels(p, {QRect(4, 4, 1044, 382), QRect(4, 388, 1044, 260), QRect(1052, 292, 196, 356)});
+        DrawCaptionTab(p, QRect(1124, 224, 116, 18), QColor(0x1D, 0x4E, 0x7E), row, row.captionCn[0] != '\0');
+        return;
+    }
+    if (look == ELook::eqPageBack) {
         // The bands and keys within the form's tab area (1179 x 176), the
         // lower block below it.
         DrawSunkenPanels(p, {QRect(4, 1, 1052, 172), QRect(1064, 1, 96, 172), QRect(4, 198, 1248, 259)});
@@ -1605,8 +1618,9 @@ QImage Paint(const SArtRow& row)
     case ELook::langButton: DrawLangButton(img, row); break;
     case ELook::nameField: DrawNameField(img, row); break;
     case ELook::captionTile: DrawCaptionTile(img, row); break;
-    case ELook::pageBack: DrawPageBack(img, row, false); break;
-    case ELook::eqPageBack: DrawPageBack(img, row, true); break;
+    case ELook::pageBack:
+    case ELook::eqPageBack:
+    case ELook::w740OutputBack: DrawPageBack(img, row, row.look); break;
     case ELook::selectorFace: DrawSelectorFace(img, false); break;
     case ELook::selectorFaceHot: DrawSelectorFace(img, true); break;
     case ELook::eqFaderChannel: DrawEqFaderChannel(img, row.hotX); break;

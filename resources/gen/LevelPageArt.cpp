@@ -125,9 +125,9 @@ const SW740Panel kW740InputPanels[] = {
     {QRect(6, 226, 902, 186), "EQUALIZER", "均衡器"},
     {QRect(914, 226, 130, 186), "EQ", "均衡"},
     {QRect(1060, 30, 180, 100), "MODE", "模式"},
-    {QRect(1060, 172, 180, 220), "SOURCE", "音源"},
-    {QRect(1060, 452, 180, 118), "CHANNELS", "声道"},
-    {QRect(908, 452, 140, 168), "INPUT", "输入"},  // around the source badge and the selected input
+    {QRect(1060, 172, 180, 240), "SOURCE", "音源"},  // its six keys reach y 401
+    {QRect(1060, 452, 180, 126), "CHANNELS", "声道"},
+    {QRect(904, 452, 150, 170), "INPUT", "输入"},  // around the source badge and the selected input
 };
 
 template <std::size_t N>

@@ -1,6 +1,8 @@
 // The layout check on small windows made for it: each case lays out a few
 // controls and names the fault it must report (or none), so a check that
-// misses a cut text or an overlap, or reports a whole window, shows here.
+// misses a cut text, an overlap, a value field too narrow for the longest
+// text of its range or a graph's text across its plot's edge, or reports a
+// whole window, shows here.
 #include <gmock/gmock.h>
 
 #include <QImage>
@@ -9,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "controls/FStatic.h"
+#include "controls/NumEdit.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/Button.h"
@@ -61,14 +65,41 @@ struct SLayoutParts {
         b->SetFont(&font);
         return Add(std::move(b));
     }
+    // A value field for 20..20000 Hz ("20000Hz" at the longest).
+    CNumEdit& Field(CRect r, int id)
+    {
+        auto f = std::make_unique<CNumEdit>();
+        EXPECT_TRUE(f->Create(WS_CHILD | WS_VISIBLE | ES_CENTER | ES_AUTOHSCROLL, r, &page, static_cast<UINT>(id)));
+        f->SetFont(&font);
+        f->SetRange(20, 20000);
+        f->SetKind(8, "");
+        f->SetValue(1000);
+        return Add(std::move(f));
+    }
+    // An empty response graph (its grid and scales) of the look given.
+    CFStatic& Graph(const SResponseGraphLook& look, CRect r, int id)
+    {
+        auto g = std::make_unique<CFStatic>(look);
+        EXPECT_TRUE(g->Create("", WS_CHILD | WS_VISIBLE | SS_NOTIFY, r, &page, static_cast<UINT>(id)));
+        return Add(std::move(g));
+    }
 };
+
+// A graph's look whose level scale stands over the plot's left edge.
+SResponseGraphLook ScaleOverThePlot()
+{
+    SResponseGraphLook look;
+    look.levelTextX = 30;
+    return look;
+}
 
 struct SLayoutCase {
     const char* name;
     std::function<void(SLayoutParts&)> build;
     std::vector<LayoutAllow> allow;
-    const char* fault;  // a part of the one fault expected; empty: none
+    const char* fault;  // a part of each fault expected; empty: none
     CSize pageSize = CSize(400, 200);
+    size_t faults = 1;  // how many, when fault is not empty
 };
 
 const SLayoutCase kCases[] = {
@@ -126,6 +157,15 @@ const SLayoutCase kCases[] = {
      },
      {}, "smaller than its picture"},
     {"a window larger than the screen", [](SLayoutParts&) {}, {}, "larger than a 1366 x 768 screen", CSize(1400, 700)},
+    {"a value field that holds its longest text", [](SLayoutParts& p) { p.Field(CRect(10, 10, 90, 30), 11); }, {},
+     ""},
+    // Shown, "1000Hz" fits; five digits do not, with the focus or without.
+    {"a value field narrower than its longest text", [](SLayoutParts& p) { p.Field(CRect(10, 10, 58, 30), 11); },
+     {}, "0000Hz\" is cut", CSize(400, 200), 2},
+    {"a whole graph", [](SLayoutParts& p) { p.Graph(SResponseGraphLook(), CRect(10, 10, 390, 190), 11); }, {}, ""},
+    {"a graph's text across its plot's edge",
+     [](SLayoutParts& p) { p.Graph(ScaleOverThePlot(), CRect(10, 10, 390, 190), 11); }, {}, "reaches out of the plot",
+     CSize(400, 200), 9},
 };
 
 class LayoutCheck : public ::testing::TestWithParam<SLayoutCase> {};
@@ -144,7 +184,8 @@ TEST_P(LayoutCheck, ReportsTheFaultOfTheCase)
     ui.RunUntilIdle();
     const std::vector<std::string> faults = testsupport::CheckLayout(parts.page, c.name, c.allow);
     if (*c.fault) {
-        EXPECT_THAT(faults, ::testing::ElementsAre(::testing::HasSubstr(c.fault)));
+        EXPECT_EQ(faults.size(), c.faults) << ::testing::PrintToString(faults);
+        EXPECT_THAT(faults, ::testing::Each(::testing::HasSubstr(c.fault)));
     } else {
         EXPECT_THAT(faults, ::testing::IsEmpty());
     }

@@ -6,6 +6,7 @@
 // under screenshots/layout/.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -13,6 +14,8 @@
 
 #include "controls/ComBoxBtn.h"
 #include "controls/DropBtn.h"
+#include "model/SpeakerGroups.h"
+#include "model/SpeakerRoles.h"
 #include "model/UiLanguage.h"
 #include "pages/Adv_ComBox.h"
 #include "pages/InPutDlg.h"
@@ -20,6 +23,10 @@
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Dialog.h"
+#include "model/KTV_Data.h"
+#include "model/KTV_OutData.h"
+#include "model/Music_InData.h"
+#include "support/GraphDrags.h"
 #include "support/LayoutCheck.h"
 #include "EditorFixture.h"
 
@@ -71,6 +78,15 @@ protected:
         auto page = [](int n) { return [n](TFixture& t) { t.view->ShowPage(n, TRUE); }; };
         auto main = [](TFixture& t) { return t.Main(); };
         auto command = [](UINT id) { return [id](TFixture& t) { t.view->SendMessage(WM_COMMAND, id, 0); }; };
+        // The outputs' speaker roles set, then page n shown.
+        auto roles = [](int n, std::vector<int> codes) {
+            return [n, codes](TFixture& t) {
+                for (size_t o = 0; o < codes.size(); ++o)
+                    g_roleTable[kRoleTableOutputs + o] = static_cast<BYTE>(codes[o]);
+                g_speakerGroups.Build();
+                t.view->ShowPage(n, TRUE);
+            };
+        };
         return {
             W{"input", page(0), main},
             // The input page switched to the parametric equaliser.
@@ -82,7 +98,48 @@ protected:
               },
               main},
             W{"output", page(1), main},
+            // The output graph's tags and texts at the ends of its scales:
+            // the high-pass dragged to 20 Hz; the low-pass and then the
+            // high-pass to the top; band 1 to the top left corner and the
+            // last band to the bottom right (whose text shows).
+            W{"output_graph_low",
+              [](TFixture& t) {
+                  t.view->ShowPage(1, TRUE);
+                  OutputGraphDrag(t, [](CKTV_OutData& o) { return o.GetHighPass(); }, false, true);
+              },
+              main},
+            W{"output_graph_high",
+              [](TFixture& t) {
+                  t.view->ShowPage(1, TRUE);
+                  OutputGraphDrag(t, [](CKTV_OutData& o) { return o.GetLowPass(); }, true, true);
+                  OutputGraphDrag(t, [](CKTV_OutData& o) { return o.GetHighPass(); }, true, true);
+              },
+              main},
+            W{"output_graph_bands",
+              [](TFixture& t) {
+                  t.view->ShowPage(1, TRUE);
+                  OutputGraphDrag(t, [](CKTV_OutData& o) { return o.GetEq().GetAt(0); }, false, false);
+                  OutputGraphDrag(t, [](CKTV_OutData& o) { return o.GetEq().GetAt(9); }, true, true);
+              },
+              main},
+            // The input graph's first and last bands at opposite corners.
+            W{"input_graph_bands",
+              [](TFixture& t) {
+                  t.view->ShowPage(0, TRUE);
+                  t.ui.RunUntilIdle();
+                  CFStatic& graph = t.view->m_pageInput->Graph();
+                  CMusic_InData* in = t.view->GetModel()->GetMusicChannel(graph.GetChannelCode());
+                  ASSERT_NE(in, nullptr);
+                  testsupport::DragGraphHandle(t.ui, graph, *in->GetEq().GetAt(0), Corner(graph, false, true));
+                  testsupport::DragGraphHandle(t.ui, graph, *in->GetEq().GetAt(14), Corner(graph, true, false));
+              },
+              main},
             W{"level", page(2), main},
+            // The speaker plan with a link key of every place shown: the
+            // front sides in two ways each, then the centre, the rear
+            // sides and the subwoofers, each with its speakers.
+            W{"level_links_a", roles(2, {1, 2, 7, 8, 19, 20, 22, 23}), main},
+            W{"level_links_b", roles(2, {2, 3, 8, 9, 13, 14, 16, 17}), main},
             W{"transfer", [](TFixture&) { g_pTransferDlg->ShowWindow(SW_SHOWNOACTIVATE); },
               [](TFixture&) -> CWnd* { return g_pTransferDlg; }},
             W{"presets_load", command(CQE305View::kCmdLoadMachinePreset), nullptr},
@@ -111,6 +168,28 @@ protected:
               nullptr},
         };
     }
+    // A point beyond a corner of the graph's plot.
+    static CPoint Corner(CFStatic& graph, bool right, bool bottom)
+    {
+        const CRect plot = graph.GetPlotRect();
+        CRect client;
+        graph.GetClientRect(&client);
+        return CPoint(right ? client.right - 1 : 0, bottom ? std::min(plot.bottom + 15, client.bottom - 1) : 0);
+    }
+    // The shown output's filter dragged beyond a corner of the output graph.
+    template <class TFixture, class TPick>
+    static void OutputGraphDrag(TFixture& t, TPick pick, bool right, bool bottom)
+    {
+        t.ui.RunUntilIdle();
+        CFStatic* graph = t.view->m_pageOutput->GetGraph();
+        ASSERT_NE(graph, nullptr);
+        CKTV_OutData* out = t.view->GetModel()->GetOutputChannel(graph->GetOutputIndex());
+        ASSERT_NE(out, nullptr);
+        const CFilter* f = pick(*out);
+        ASSERT_NE(f, nullptr);
+        testsupport::DragGraphHandle(t.ui, *graph, *f, Corner(*graph, right, bottom));
+    }
+
     void UseLanguage(bool chinese)
     {
         SetChineseUi(chinese);
@@ -246,6 +325,13 @@ inline std::vector<testsupport::LayoutAllow> LineAAllowed(const std::string& edi
                          "letters are cut by up to 7 pixels"});
     allow.push_back({editor + "_advanced*", 0, -1,
                      "the list's first column is 45 pixels wide for \"Channel\", one pixel short on each side"});
+    for (int id : {2758, 2759, 2760})
+        allow.push_back({editor + "_advanced*", id, -1,
+                         "the limiter fields are 8 units (13 pixels) high and take the 14-pixel Arial the editor "
+                         "gives them: the last row of the text's cell, under the letters, is cut"});
+    allow.push_back({editor + "_advanced*", 2778, -1,
+                     "the threshold in Vpp is 36 units (54 pixels) wide less its spin, and \"0.070Vpp\" in the "
+                     "14-pixel Arial is 55; its cell's last row is cut as the other limiter fields'"});
     return allow;
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -12,6 +13,9 @@
 #include <typeinfo>
 
 #include "controls/BtnPng.h"
+#include "controls/FStatic.h"
+#include "controls/NumEdit.h"
+#include "model/UiLanguage.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/TextDrawn.h"
@@ -72,6 +76,11 @@ std::string Rect(const CRect& r)
 std::string Rect(const QRect& r)
 {
     return Rect(CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+}
+
+CRect ToCRect(const QRect& r)
+{
+    return CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
 }
 
 bool Inside(const CRect& r, const CRect& area)
@@ -139,7 +148,8 @@ CSize BitmapSize(HBITMAP h)
 }
 
 // Records every line of text drawn while it lives, with the window whose
-// context drew it (memory contexts count for the window being painted).
+// context drew it (memory contexts count for the window whose context was
+// taken last: the one being painted, or drawn on outside a paint).
 class CTextWatch : private CWindowDCHost {
 public:
     struct SText {
@@ -168,16 +178,16 @@ private:
         const BOOL ok = m_inner ? m_inner->Acquire(pWnd, kind, dc, ps) : FALSE;
         if (ok && dc.m_hDC)
             m_windowOf[dc.m_hDC] = pWnd;
-        if (kind == EWindowDCKind::Paint)
-            m_painting.push_back(pWnd);
+        if (ok)
+            m_drawing.push_back(pWnd);
         return ok;
     }
     void Release(CWnd* pWnd, EWindowDCKind kind, CDC& dc, PAINTSTRUCT* ps) override
     {
         if (dc.m_hDC)
             m_windowOf.erase(dc.m_hDC);
-        if (kind == EWindowDCKind::Paint && !m_painting.empty())
-            m_painting.pop_back();
+        if (auto it = std::find(m_drawing.rbegin(), m_drawing.rend(), pWnd); it != m_drawing.rend())
+            m_drawing.erase(std::next(it).base());
         if (m_inner)
             m_inner->Release(pWnd, kind, dc, ps);
     }
@@ -187,15 +197,16 @@ private:
         CWnd* window = nullptr;
         if (auto it = self->m_windowOf.find(drawn.dc); it != self->m_windowOf.end())
             window = it->second;
-        else if (drawn.memory && !self->m_painting.empty())
-            window = self->m_painting.back();
+        else if (drawn.memory && !self->m_drawing.empty())
+            window = self->m_drawing.back();
         if (window)
             self->m_texts.push_back({window, drawn});
     }
 
     CWindowDCHost* m_inner;
     std::map<HDC, CWnd*> m_windowOf;
-    std::vector<CWnd*> m_painting;
+    // Windows whose contexts are taken (painting or not), the last on top.
+    std::vector<CWnd*> m_drawing;
     std::vector<SText> m_texts;
 };
 
@@ -229,6 +240,7 @@ public:
             if (!(c->GetStyle() & WS_VISIBLE))
                 continue;
             m_visible.insert(c);
+            m_shownOrder.push_back(c);
             const CRect r = PlaceInParent(c);
             if (!r.IsRectEmpty() && !Inside(r, client) && !AllowedAlone(c))
                 Fault(c, "outside its parent " + Describe(parent) + "'s client area " + Rect(client) + ": " + Rect(r));
@@ -250,7 +262,8 @@ public:
     }
 
     // The lines of text the window's paint drew: each inside what its
-    // window may show (its visible client area, the drawing box it was given).
+    // window may show (its visible client area, the drawing box it was
+    // given), and a graph's texts that reach into its plot wholly inside it.
     void CheckTexts(CWnd& top, const std::vector<CTextWatch::SText>& texts)
     {
         std::set<std::string> said;
@@ -260,46 +273,150 @@ public:
                 continue;
             if (AllowedAlone(w))
                 continue;
-            const std::string text = t.drawn.text.toStdString();
-            std::string fault;
-            QRect cell = t.drawn.cell;
-            if (ScrollsRows(w)) {
-                // A list shows the rows its height holds; the one at its
-                // foot may show in part. Only the width counts.
-                const QRect rows = t.drawn.shown.boundingRect();
-                cell.setTop(std::max(cell.top(), rows.top()));
-                cell.setBottom(std::min(cell.bottom(), rows.bottom()));
-                if (cell.isEmpty())
-                    continue;
-            }
-            CRect client;
-            w->GetClientRect(&client);
-            if (t.drawn.memory) {
-                // A bitmap drawn for the window: it covers the client area
-                // from its corner.
-                const QRegion room = t.drawn.shown.intersected(QRect(0, 0, client.Width(), client.Height()));
-                if (room.intersected(cell) != QRegion(cell))
-                    fault = "text \"" + text + "\" drawn off a picture of the window: cell " + Rect(cell) +
-                            " in client " + Rect(client);
-            } else {
-                const CPoint o = SurfaceOrigin(w);
-                if (t.drawn.shown.intersected(cell) != QRegion(cell)) {
-                    const QRect seen = t.drawn.shown.intersected(cell).boundingRect();
-                    fault = "text \"" + text + "\" is cut: its cell " + Rect(cell.translated(-o.x, -o.y)) +
-                            " shows only " + (seen.isEmpty() ? std::string("nothing") : Rect(seen.translated(-o.x, -o.y))) +
-                            " (client " + Rect(client) + ")";
-                }
-            }
-            if (fault.empty() && t.drawn.shortened)
-                fault = "text shortened with an ellipsis to \"" + text + "\"";
+            const std::string fault = TextFault(t);
             if (!fault.empty() && said.insert(Describe(w) + fault).second)
                 Fault(w, fault);
+        }
+    }
+
+    // Each value field shown, at the longest text its range gives, as it
+    // shows it without the focus and with it (the focus selects the text,
+    // which brings its end into view).
+    void CheckValueFields()
+    {
+        for (CWnd* w : m_shownOrder) {
+            auto* field = dynamic_cast<CNumEdit*>(w);
+            if (!field || AllowedAlone(field) || !field->GetParent())
+                continue;
+            const int code = LongestCode(*field);
+            if (code == INT_MIN)
+                continue;
+            const int oldValue = field->GetField().value;
+            CString oldText;
+            field->GetWindowText(oldText);
+            CWnd* oldFocus = CWnd::GetFocus();
+            field->SetValue(code);
+            CString longest;
+            field->GetWindowText(longest);
+            for (const bool focused : {false, true}) {
+                if (focused)
+                    field->SetFocus();
+                CTextWatch watch;
+                CWnd* parent = field->GetParent();
+                const CRect place = PlaceInParent(field);
+                parent->RedrawWindow(&place, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                std::set<std::string> said;
+                for (const auto& t : watch.Texts()) {
+                    if (t.window != field && !field->IsChild(t.window))
+                        continue;
+                    const std::string fault = TextFault(t);
+                    if (!fault.empty() && said.insert(fault).second)
+                        Fault(field, std::string("at its longest text \"") + longest.GetString() + "\"" +
+                                         (focused ? " with the focus" : "") + ": " + fault);
+                }
+            }
+            if (oldFocus && IsWindow(oldFocus->GetSafeHwnd()))
+                oldFocus->SetFocus();
+            else
+                ::SetFocus(nullptr);
+            field->SetValue(oldValue);
+            CString now;
+            field->GetWindowText(now);
+            if (now != oldText)
+                field->SetWindowText(oldText);
         }
     }
 
     std::vector<std::string> Faults() { return std::move(m_faults); }
 
 private:
+    // What is wrong with one line of text drawn, or "".
+    std::string TextFault(const CTextWatch::SText& t) const
+    {
+        CWnd* w = t.window;
+        const std::string text = t.drawn.text.toStdString();
+        std::string fault;
+        QRect cell = t.drawn.cell;
+        if (ScrollsRows(w)) {
+            // A list shows the rows its height holds; the one at its
+            // foot may show in part. Only the width counts.
+            const QRect rows = t.drawn.shown.boundingRect();
+            cell.setTop(std::max(cell.top(), rows.top()));
+            cell.setBottom(std::min(cell.bottom(), rows.bottom()));
+            if (cell.isEmpty())
+                return "";
+        }
+        CRect client;
+        w->GetClientRect(&client);
+        if (t.drawn.memory) {
+            // A bitmap drawn for the window: it covers the client area
+            // from its corner.
+            const QRegion room = t.drawn.shown.intersected(QRect(0, 0, client.Width(), client.Height()));
+            if (room.intersected(cell) != QRegion(cell))
+                fault = "text \"" + text + "\" drawn off a picture of the window: cell " + Rect(cell) +
+                        " in client " + Rect(client);
+        } else {
+            const CPoint o = SurfaceOrigin(w);
+            if (t.drawn.shown.intersected(cell) != QRegion(cell)) {
+                const QRect seen = t.drawn.shown.intersected(cell).boundingRect();
+                fault = "text \"" + text + "\" is cut: its cell " + Rect(cell.translated(-o.x, -o.y)) +
+                        " shows only " + (seen.isEmpty() ? std::string("nothing") : Rect(seen.translated(-o.x, -o.y))) +
+                        " (client " + Rect(client) + ")";
+            }
+        }
+        if (const auto* graph = dynamic_cast<const CFStatic*>(w); fault.empty() && graph) {
+            // Logical coordinates of the graph's contexts are its client's.
+            const CRect plot = graph->GetPlotRect();
+            const CRect at = ToCRect(t.drawn.logical);
+            CRect both;
+            if (!plot.IsRectEmpty() && both.IntersectRect(at, plot) && both != at)
+                fault = "text \"" + text + "\" reaches out of the plot " + Rect(plot) + ": its cell " + Rect(at);
+        }
+        if (fault.empty() && t.drawn.shortened)
+            fault = "text shortened with an ellipsis to \"" + text + "\"";
+        return fault;
+    }
+
+    // The code whose text is the widest the field's range gives (by its
+    // font), INT_MIN for a field whose kind shows no text. Texts alike but
+    // for their digits are as wide (the digits share one width), so each
+    // shape is measured once.
+    static int LongestCode(CNumEdit& field)
+    {
+        SNumField f = field.GetField();
+        if (f.minimum > f.maximum)
+            return INT_MIN;
+        const bool chinese = IsChineseUi();
+        std::map<std::string, std::pair<int, CString>> shapes;
+        for (long long v = f.minimum; v <= f.maximum; ++v) {
+            f.value = static_cast<int>(v);
+            CString text;
+            if (!NumKindText(f, chinese, text))
+                return INT_MIN;
+            std::string shape = text.GetString();
+            for (char& ch : shape)
+                if (ch >= '1' && ch <= '9')
+                    ch = '0';
+            shapes.emplace(shape, std::make_pair(static_cast<int>(v), text));
+        }
+        CDC* dc = field.GetDC();
+        if (!dc)
+            return INT_MIN;
+        CFont* old = field.GetFont() ? dc->SelectObject(field.GetFont()) : nullptr;
+        int best = INT_MIN, widest = -1;
+        for (const auto& [shape, code] : shapes) {
+            const int w = dc->GetTextExtent(code.second).cx;
+            if (w > widest) {
+                widest = w;
+                best = code.first;
+            }
+        }
+        if (old)
+            dc->SelectObject(old);
+        field.ReleaseDC(dc);
+        return best;
+    }
+
     void CheckPicture(CWnd* c)
     {
         CRect client;
@@ -339,6 +456,7 @@ private:
     std::string m_window;
     std::vector<LayoutAllow> m_allow;
     std::set<CWnd*> m_visible;
+    std::vector<CWnd*> m_shownOrder;  // as the tree is walked
     std::vector<std::string> m_faults;
 };
 
@@ -354,6 +472,7 @@ std::vector<std::string> CheckLayout(CWnd& top, const std::string& window, const
         top.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         checker.CheckTexts(top, watch.Texts());
     }
+    checker.CheckValueFields();
     return checker.Faults();
 }
 

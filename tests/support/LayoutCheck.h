@@ -2,10 +2,15 @@
 // Whether a window shows every control whole: each visible control inside
 // its parent's client area, no two visible siblings over each other, every
 // line of text drawn (by any control, at the font it is drawn with) inside
-// the part of the window it may show in, every picture key at least as large
-// as its picture (keys that stretch their picture are scaled to it), and a
+// the part of the window it may show in, a response graph's texts that
+// reach into its plot (tags, band numbers, a band's text) wholly inside the
+// plot, every value field whole at the longest text its range gives, with
+// the focus and without, every picture key at least as large as its
+// picture (keys that stretch their picture are scaled to it), and a
 // top-level window no larger than a 1366 x 768 screen. The window is painted
-// whole once while the texts are looked at.
+// whole once while the texts are looked at; each value field is then shown
+// at its longest text, painted, given the focus and painted again, and left
+// with its value and the focus as they were.
 #include <string>
 #include <vector>
 

@@ -48,13 +48,14 @@ const SDialogTemplate& OutputPageTemplate740()
                 .Add(WC_BUTTON, "BY", 5320 + i, x + 10, kBypassTop, 14, 10, kPageOwnerDrawn);
         }
 
-        // Crossover: high-pass above, low-pass below; frequency, design, slope.
+        // Crossover: high-pass above, low-pass below; frequency, design,
+        // slope. The frequency field holds "20000Hz" at its font.
         for (int k = 0; k < 2; ++k) {
             const int y = kLowerTop + 18 * k;
-            d.Add(WC_EDIT, "", k == 0 ? 1004 : 1005, 10, y, 40, 12, kPageField)
-                .Add(UPDOWN_CLASS, "", k == 0 ? 1351 : 1352, 50, y, 1, 12, 0)
-                .Add(WC_BUTTON, "", k == 0 ? 1010 : 1011, 56, y, 64, 12, kPageButton)
-                .Add(WC_BUTTON, "", k == 0 ? 1012 : 1013, 124, y, 64, 12, kPageButton);
+            d.Add(WC_EDIT, "", k == 0 ? 1004 : 1005, 8, y, 44, 12, kPageField)
+                .Add(UPDOWN_CLASS, "", k == 0 ? 1351 : 1352, 52, y, 1, 12, 0)
+                .Add(WC_BUTTON, "", k == 0 ? 1010 : 1011, 58, y, 64, 12, kPageButton)
+                .Add(WC_BUTTON, "", k == 0 ? 1012 : 1013, 126, y, 64, 12, kPageButton);
         }
         // Gain with its fader; the delay in three units.
         d.Add(WC_EDIT, "", 4002, 200, kLowerTop, 36, 12, kPageField)

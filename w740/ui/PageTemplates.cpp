@@ -76,6 +76,23 @@ void PtMapPlan(SDialogTemplate& t, std::initializer_list<SPtRange> ranges, int x
     }
 }
 
+// Each key of keys that lies over one of others further right moves left
+// until it ends a unit short of that one.
+void PtKeepLeftOf(SDialogTemplate& t, SPtRange keys, SPtRange others)
+{
+    for (int k = 0; k < keys.count; ++k) {
+        SDialogItem* key = PtFind(t, keys.first + static_cast<UINT>(k));
+        if (!key)
+            continue;
+        for (int o = 0; o < others.count; ++o) {
+            const SDialogItem* other = PtFind(t, others.first + static_cast<UINT>(o));
+            CRect both;
+            if (other && other->units.left > key->units.left && both.IntersectRect(key->units, other->units))
+                key->units.OffsetRect(other->units.left - 1 - key->units.right, 0);
+        }
+    }
+}
+
 const SDialogTemplate& LevelPageTemplate740()
 {
     static const SDialogTemplate t = [] {
@@ -101,6 +118,9 @@ const SDialogTemplate& LevelPageTemplate740()
         // over the same plan, and the unit buttons under it.
         PtMapPlan(d, {{6000, 15}}, 589, 5, 779, 207, 44, 12);
         PtMapPlan(d, {{6040, 24}, {6800, 12}}, 635, 29, 761, 187);
+        // The plan is narrower than line A's, its keys are not: the link
+        // keys of the right side stay clear of the speakers beside them.
+        PtKeepLeftOf(d, {6800, 12}, {6040, 24});
         PtLine(d, 2683, 3, 787, 184, 787, 211, 50, 9);
         return d;
     }();

@@ -7,7 +7,8 @@
 // before the processor is plugged; the transfer window, caught while the
 // live read after the connection runs; then the main form with each output
 // selected, every drop list of the form, crossover frequencies of three to
-// five digits (and one being edited), the page in its other equaliser mode
+// five digits (and one being edited), the graph's tags at both ends of its
+// scale and a band's text in its corner, the page in its other equaliser mode
 // and the question that switches it, the link questions, the System dialog
 // and its lists, the program list, the About box, the help box and the
 // firmware update dialog it leads to, and the delay manager and the report
@@ -39,6 +40,7 @@
 #include "platform/base/SimClock.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/StdMessageBox.h"
+#include "support/GraphDrags.h"
 #include "support/LayoutCheck.h"
 #include "support/PumpUntil.h"
 #include "tools/dspsim/SimProfile.h"
@@ -134,6 +136,21 @@ protected:
         Check(frame, "form_crossover_editing");
         view->SetFocus();
         this->ui.RunUntilIdle();
+        // The graph's tags at both ends of its scale and a band's text in
+        // a corner, each dragged there on the graph.
+        if (::CKTV_OutData* out = view->GetDSP827Doc()->GetModel()->GetOutputChannel(0)) {
+            CFStatic& graph = view->Graph();
+            CRect client;
+            graph.GetClientRect(&client);
+            const CPoint low(0, client.bottom - 1), high(client.right - 1, client.bottom - 1);
+            testsupport::DragGraphHandle(this->ui, graph, *out->GetHighPass(), low);
+            Check(frame, "form_graph_low");
+            testsupport::DragGraphHandle(this->ui, graph, *out->GetLowPass(), high);
+            testsupport::DragGraphHandle(this->ui, graph, *out->GetHighPass(), high);
+            Check(frame, "form_graph_high");
+            testsupport::DragGraphHandle(this->ui, graph, *out->GetEq().GetAt(0), high);
+            Check(frame, "form_graph_band");
+        }
 
         // The page in its other equaliser mode, through the question.
         lineb::COutputDlg* page = view->GetOutputPage();

@@ -2,7 +2,9 @@
 // text limit, read-only, the clipboard and the notices to the parent.
 #include <gmock/gmock.h>
 
+#include "platform/gdi/ClientDC.h"
 #include "platform/ui/Edit.h"
+#include "support/TextPixels.h"
 #include "support/UiHarness.h"
 #include "TestWnd.h"
 
@@ -103,6 +105,48 @@ TEST_F(CUiEditTest, AFieldUnderAHiddenWindowEndsScrolledAndWithItsCaretAsAShownO
         const SSeen hidden = run(align, true);
         EXPECT_EQ(hidden.caret, shown.caret);
         EXPECT_TRUE(hidden.pixels == shown.pixels);
+    }
+}
+
+// A one-line field shows its whole text whenever the text fits its client
+// area, also where it fits only without the margins, with the caret at its
+// end (all selected, as a field given the focus has it); a text wider than
+// the client area scrolls to show its end.
+TEST_F(CUiEditTest, AOneLineTextThatFitsTheFieldShowsWholeWithTheCaretAtItsEnd)
+{
+    const CString text = "-46.6dB";
+    int w = 0;
+    {
+        CClientDC dc(&parent);
+        w = dc.GetTextExtent(text).cx;
+    }
+    struct SCase {
+        int room;  // client width
+        bool whole;
+    };
+    const SCase cases[] = {{w + 4, true}, {w + 2, true}, {w + 1, true}, {w, true}, {w - 1, false}};
+    for (const DWORD align : {DWORD{0}, DWORD{ES_CENTER}, DWORD{ES_RIGHT}}) {
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::to_string(align) + " in " + std::to_string(c.room) + " for " + std::to_string(w));
+            CEdit field;
+            ASSERT_TRUE(field.Create(WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | align, CRect(10, 50, 10 + c.room, 74),
+                                     &parent, 30));
+            field.SetWindowText(text);
+            field.SetFocus();
+            field.SetSel(0, -1);
+            h.RunUntilIdle();
+            const testsupport::SClientPixels shot = testsupport::ReadClientPixels(&field);
+            const auto found =
+                testsupport::FindWholeText(shot, CRect(0, 0, c.room, 24), text, GetSysColor(COLOR_HIGHLIGHTTEXT));
+            EXPECT_EQ(!found.empty(), c.whole);
+            CPoint caret;
+            GetCaretPos(&caret);
+            if (c.whole) {
+                EXPECT_LE(caret.x, c.room);
+            }
+            edit.SetFocus();
+            field.DestroyWindow();
+        }
     }
 }
 

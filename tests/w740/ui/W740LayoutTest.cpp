@@ -1,5 +1,7 @@
 // "W740": its main window on each page and every dialog it opens, each
 // control inside its place, in both languages.
+#include <algorithm>
+
 #include "W740Fixture.h"
 #include "controls/InMode_Dlg.h"
 #include "model/ViewState.h"
@@ -99,6 +101,59 @@ TEST_F(W740FirstShowing, BluetoothPictureKeepsTheDigitalLatchOfTheStartUp)
     for (int y = overlap.top; y < overlap.bottom; ++y) {
         const COLORREF latched = CUiHarness::Pixel(Main(), overlap.left, y);
         EXPECT_EQ(linked[static_cast<size_t>(y - overlap.top)], latched) << "row " << y;
+    }
+}
+
+// The input page's keys stand inside the panels its background draws under
+// them: no panel's edge runs through a group of keys, between them or in a
+// few pixels around them.
+class W740Panels : public W740Layout {};
+
+TEST_F(W740Panels, TheInputPagesKeyGroupsLieInsideTheirPanels)
+{
+    StartLinked();
+    view->ShowPage(0, TRUE);
+    ui.RunUntilIdle();
+    CWnd* page = view->m_pageInput.get();
+    ASSERT_NE(page, nullptr);
+    const COLORREF edge = RGB(0x50, 0x58, 0x62);  // a panel's outer edge
+    struct SGroup {
+        const char* name;
+        std::vector<UINT> keys;
+    };
+    const SGroup groups[] = {
+        {"MODE", {3980, 3981}},
+        {"SOURCE", {3960, 3961, 3962, 3963, 3964, 3965}},
+        {"CHANNELS", {3956, 3957, 3958}},
+        {"EQ", {3940, 3950, 3951}},
+        {"INPUT", {3967, 3953}},
+    };
+    for (const SGroup& g : groups) {
+        SCOPED_TRACE(g.name);
+        std::vector<CRect> keys;
+        CRect around;
+        for (UINT id : g.keys) {
+            CWnd* key = page->GetDlgItem(static_cast<int>(id));
+            ASSERT_TRUE(key && key->IsWindowVisible()) << id;
+            CRect r;
+            key->GetWindowRect(&r);
+            page->ScreenToClient(&r);
+            keys.push_back(r);
+            around = keys.size() == 1 ? r : CRect(std::min(around.left, r.left), std::min(around.top, r.top),
+                                                  std::max(around.right, r.right), std::max(around.bottom, r.bottom));
+        }
+        around.InflateRect(4, 4);
+        int edges = 0;
+        for (int y = around.top; y < around.bottom; ++y) {
+            for (int x = around.left; x < around.right; ++x) {
+                const bool onKey =
+                    std::any_of(keys.begin(), keys.end(), [&](const CRect& r) { return r.PtInRect(CPoint(x, y)); });
+                if (!onKey && CUiHarness::Pixel(page, x, y) == edge)
+                    ++edges;
+            }
+        }
+        EXPECT_EQ(edges, 0) << "pixels of a panel's edge around the keys " << around.left << "," << around.top << "-"
+                            << around.right << "," << around.bottom;
     }
 }
 

@@ -21,7 +21,9 @@
 #include "model/ViewState.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/Cursor.h"
+#include "controls/SharedFonts.h"
 #include "support/SimImageMatch.h"
+#include "support/TextPixels.h"
 #include "tools/dspsim/SimProcessor.h"
 #include "w740/ui/OutputDlg.h"
 
@@ -454,6 +456,52 @@ TEST_F(W740OutputPageTest, GainOnAnOffOutputSwitchesItOnAndTheBarsOnButtonToggle
     page->SendMessage(w740::WM_OUTBAR_ON, 8, 0);
     page->SendMessage(w740::WM_OUTBAR_ON, 2, 0);
     EXPECT_TRUE(Out(2)->IsChannelOn());
+}
+
+// A drag of the output gain fader far down: its release gives the gain
+// field the focus with its text selected, and the field shows the whole
+// text ("-46.6dB" is as wide as the field at its font), in both languages;
+// so it does once the focus has moved on.
+TEST_F(W740OutputPageTest, TheGainFieldShowsItsWholeTextWhenAFaderDragEndsAndAfter)
+{
+    for (int chinese : {0, 1}) {
+        SCOPED_TRACE(chinese);
+        g_chineseUi = chinese;
+        page->ApplyLanguage();
+        Show(0);
+        CBitmapSlider& fader = page->OutGainFader();
+        CNumEdit& field = page->OutGainField();
+        CRect r;
+        fader.GetClientRect(&r);
+        const int x = r.CenterPoint().x;
+        const int pos = 600 - 134;  // -46.6 dB
+        ui.MouseMove(&fader, CPoint(x, fader.PosToPixel(fader.GetPos())));
+        ui.MouseDown(&fader, CPoint(x, fader.PosToPixel(fader.GetPos())));
+        ui.RunUntilIdle();
+        ui.MouseMove(&fader, CPoint(x, fader.PosToPixel(pos)), MK_LBUTTON);
+        ui.Advance(CBitmapSlider::kMoveTimerMs);
+        ui.MouseUp(&fader, CPoint(x, fader.PosToPixel(pos)));
+        ui.RunUntilIdle();
+        ASSERT_EQ(CWnd::GetFocus(), &field);
+        CString text;
+        field.GetWindowText(text);
+        EXPECT_EQ(text.GetLength(), 7) << text.GetString();  // "-dd.ddB", the widest there is
+        CRect client;
+        field.GetClientRect(&client);
+        EXPECT_FALSE(testsupport::FindWholeText(testsupport::ReadClientPixels(&field), client, text,
+                                                GetSysColor(COLOR_HIGHLIGHTTEXT), &g_fontArial14)
+                         .empty())
+            << text.GetString() << " with the focus";
+        EXPECT_TRUE(CUiHarness::SavePng(page, chinese ? SCREENSHOT_DIR "/w740_gain_field_focused_cn.png"
+                                                      : SCREENSHOT_DIR "/w740_gain_field_focused_en.png"));
+        page->SetFocus();
+        ui.RunUntilIdle();
+        EXPECT_FALSE(testsupport::FindWholeText(testsupport::ReadClientPixels(&field), client, text,
+                                                RGB(255, 255, 255), &g_fontArial14)
+                         .empty())
+            << text.GetString() << " without the focus";
+        ui.Advance(GetDoubleClickTime() + 1);
+    }
 }
 
 TEST_F(W740OutputPageTest, DelayShowsInThreeUnitsAndStepsAlongALinkedGroup)
