@@ -52,7 +52,8 @@ public:
 };
 class CAnsweringPing : public IProgramRunner {
 public:
-    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t) override
+    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t,
+                       HANDLE = nullptr) override
     {
         output = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64\n";
         return EProgramResult::kEnded;
