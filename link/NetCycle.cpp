@@ -208,11 +208,15 @@ BOOL CNetCycle::NetFirmwareWriteStep()
         head->SetRetryCount(attempt);
         if (attempt > kMaxAttempts) {
             lock.Unlock();
-            if (attempt == kMaxAttempts + 1)
+            if (attempt == kMaxAttempts + 1) {
+                TraceLinkEvent("firmware step %d: out of attempts", step);
                 GiveUp();
+            }
             return FALSE;
         }
         head->RewindWrite();
+        // Sent anew: only a refusal of this sending ends its read early.
+        head->SetResendFlag(0);
     }
     BYTE report[kHidReportSize];
     if (step == kStepKeepAlive) {
@@ -319,5 +323,19 @@ BOOL CNetCycle::NetFirmwareReadStep()
             return TRUE;
         if (reconnected)
             return TRUE;
+        // Refused: no answer follows, so the wait (50 s for the erase) ends
+        // here and the next cycle sends the step again, as one more of its
+        // attempts.
+        if (HeadRefused()) {
+            TraceLinkEvent("firmware step %d: refused", step);
+            return FALSE;
+        }
     }
+}
+
+BOOL CNetCycle::HeadRefused()
+{
+    CSingleLock lock(&g_sendQueueLock, TRUE);
+    const CSendData* head = m_engine.GetHead();
+    return head && head->GetResendFlag() ? TRUE : FALSE;
 }
