@@ -240,6 +240,9 @@ UINT CViewLink::CommThreadBody()
             return kThreadExitCode;
         case kLinkEventSuspend:
             m_bThreadRunning = 0;
+            // A park it asked for itself leaves no stop behind to cut the
+            // pauses of the next link short.
+            ResetEvent(g_linkStopEvent);
             SetEvent(m_hParked);
             m_pCommThread->SuspendThread();
             break;
