@@ -628,7 +628,9 @@ TEST_F(ViewFormTest, AClosePendingAfterTheConnectKeyIsMadeBeforeTheNextLink)
         SCOPED_TRACE(c.what);
         ds::CSimHidDevice& first = AddUsbDevice();
         Start();
-        ASSERT_TRUE(PumpUntil([&] { return GotHandshake(first.Processor()); }, 20000));
+        // Read back, and the transfer window, which holds the form's input
+        // meanwhile, gone.
+        ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
         ui.Click(&view->m_btnConnect, CPoint(5, 5));
         ui.RunUntilIdle();
         ASSERT_FALSE(view->IsLinkRunning());
