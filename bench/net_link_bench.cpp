@@ -1,4 +1,5 @@
-// The network link's pacing: the worker writes a hand-built list of frames
+// The network link's pacing, and how long a stop takes while the worker
+// pauses. The pacing: the worker writes a hand-built list of frames
 // (single groups, whole blocks, edits found by the change scan) once to the
 // simulated processor served over loopback TCP on its own thread, on the
 // simulated clock. The link cannot be faster than its pacing floor: 5 ms
@@ -9,6 +10,7 @@
 // handling between them).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,7 +54,8 @@ public:
 };
 class CAnsweringPing : public IProgramRunner {
 public:
-    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t) override
+    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t,
+                       HANDLE = nullptr) override
     {
         output = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64\n";
         return EProgramResult::kEnded;
@@ -213,5 +216,74 @@ void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NetLinkWritesAListOfFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// How long the window's thread takes to stop (arg 0) or park (arg 1) the
+// worker while it sits in its 2 s pause before connecting again, the
+// processor having stayed silent; on the real clock. Goal: a few
+// milliseconds (the worker ends its pause at once), where it took the rest
+// of the pause.
+void BM_NetLinkStopsInItsReconnectPause(benchmark::State& state)
+{
+    const BOOL parked = state.range(0) != 0;
+    for (auto _ : state) {
+        ResetParameterImage();
+        g_connectionMode = 2;
+        CKTVCommand engine;
+        CNoLinkOwner owner;
+        CLoopbackAdapters adapters;
+        CAnsweringPing ping;
+        dspsim::CSimProcessor sim;
+        sim.SetSilent(TRUE);
+        dspsim::CSimTcpServerThread server(sim);
+        if (!server.Start(0)) {
+            state.SkipWithError("no loopback port");
+            return;
+        }
+        SetDeviceIpAddress("127.0.0.1");
+        g_devicePort = server.Port();
+        CNet_Socket::SServices services;
+        services.adapters = &adapters;
+        services.runner = &ping;
+        CNet_Socket socket(std::move(services));
+        SLinkProfile profile;
+        profile.parkedWorker = parked;
+        CViewLink link(&engine, &owner, profile);
+        CNetCycle cycle(engine, socket, nullptr, link.m_bLinkRunning);
+        link.SetNetworkCycle(&cycle);
+        if (parked)
+            link.StartCommThread();
+        socket.m_bReachable = 1;
+        if (!socket.Connect()) {
+            state.SkipWithError("cannot connect to the simulated processor");
+            return;
+        }
+        g_netConnected = 1;
+        engine.Enqueue(BuildGroupFrame(kBlockOutput, 0, 0));
+        link.RunCommThread();
+        while (sim.Log().empty())
+            Sleep(1);
+        // Past the 1 s receive time-out: in the pause.
+        Sleep(1000 + CNetCycle::kReconnectPauseMs / 4);
+        const auto start = std::chrono::steady_clock::now();
+        link.StopCommThread(TRUE);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ms / 1e3);
+        state.counters["stop_ms"] = ms;
+        socket.Close();
+        server.Stop();
+        engine.ClearQueue();
+        g_netConnected = 0;
+        g_connectionMode = 0;
+        SetDeviceIpAddress(g_defaultDeviceIpAddress);
+        g_devicePort = kDefaultDevicePort;
+    }
+}
+BENCHMARK(BM_NetLinkStopsInItsReconnectPause)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

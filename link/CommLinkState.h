@@ -15,6 +15,17 @@
 // The worker's four manual-reset events.
 enum ELinkEvent { kLinkEventExit = 0, kLinkEventSuspend = 1, kLinkEventFirmware = 2, kLinkEventNormal = 3 };
 extern HANDLE g_linkEvents[4];
+// Set, beside the exit or the suspend event, by whoever stops or parks the
+// worker, and cleared with them once it has: every wait of the worker's
+// cycles (its pauses, a receive, a connect, a device read, a ping) ends on
+// it, so a stop never waits for a pause or a time-out to run out. Made with
+// the four events (null until then).
+extern std::atomic<HANDLE> g_linkStopEvent;
+// Whether the worker is being stopped or parked.
+BOOL IsLinkStopRequested();
+// A pause of the worker's: ms, or less when it is stopped or parked
+// meanwhile (TRUE then, and the caller gives its step up).
+BOOL PauseUnlessLinkStopped(DWORD ms);
 
 // Performance-counter reading at the start of the current cycle.
 extern std::atomic<LONGLONG> g_linkCycleStart;

@@ -1,6 +1,7 @@
 #include "link/EditorLink.h"
 
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -25,8 +26,17 @@ CEditorLink::CEditorLink(ILinkForm* form, CNet_Socket::SServices netServices, co
     m_pEngine->SetExchangeGuard(profile.guardedExchanges);
 }
 
+namespace {
+
+// The links whose close waits, by the thread timer that makes it.
+std::mutex g_closeTimersMutex;
+std::map<UINT_PTR, CEditorLink*> g_closeTimers;
+
+}  // namespace
+
 CEditorLink::~CEditorLink()
 {
+    ForgetCloseTimer();
     StopWorker();
     // The core's worker outlives what is made here.
     m_worker.SetNetworkCycle(nullptr);
@@ -56,12 +66,66 @@ void CEditorLink::SetChangeSource(IChangeSource* source)
 
 void CEditorLink::Teardown()
 {
+    FinishPendingClose();
     StopWorker();
     m_worker.ReleaseUsbPath();
     m_netSocket.StopPing(FALSE);
 }
 
 // ---- connecting and closing ----
+
+void CEditorLink::Disconnect()
+{
+    FinishPendingClose();
+    m_worker.StopCommThread(TRUE);
+    // Nothing is in step with the processor or being transferred any more.
+    g_deviceConnected = 0;
+    g_bulkTransferActive = 0;
+    // The device is left alone a moment before it is closed; the window
+    // does not wait for that.
+    m_nCloseTimer = ::SetTimer(nullptr, 0, kDisconnectPauseMs, &CEditorLink::OnCloseTimer);
+    if (!m_nCloseTimer) {
+        CloseByMode();
+        return;
+    }
+    std::lock_guard lock(g_closeTimersMutex);
+    g_closeTimers[m_nCloseTimer] = this;
+}
+
+void CEditorLink::ForgetCloseTimer()
+{
+    if (!m_nCloseTimer)
+        return;
+    ::KillTimer(nullptr, m_nCloseTimer);
+    std::lock_guard lock(g_closeTimersMutex);
+    g_closeTimers.erase(m_nCloseTimer);
+    m_nCloseTimer = 0;
+}
+
+void CEditorLink::FinishPendingClose()
+{
+    if (!m_nCloseTimer)
+        return;
+    ForgetCloseTimer();
+    // A link started meanwhile (by a way that does not ask for this first)
+    // is not closed for the one before.
+    if (!m_worker.m_bLinkRunning)
+        CloseByMode();
+}
+
+void CALLBACK CEditorLink::OnCloseTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    CEditorLink* link = nullptr;
+    {
+        std::lock_guard lock(g_closeTimersMutex);
+        if (const auto found = g_closeTimers.find(id); found != g_closeTimers.end())
+            link = found->second;
+    }
+    if (link)
+        link->FinishPendingClose();
+    else
+        ::KillTimer(nullptr, id);
+}
 
 void CEditorLink::ShowConnectFailed()
 {
@@ -114,6 +178,7 @@ void CEditorLink::AbortUpgrade()
 
 BOOL CEditorLink::ConnectNetwork(HWND notifyWnd)
 {
+    FinishPendingClose();
     if (g_connectionMode != 0)
         return FALSE;
     g_connectionMode = 2;

@@ -42,6 +42,17 @@ public:
     void Teardown();
 
     // ---- connecting and closing (user-interface thread) ----
+    // Between stopping the worker and closing the link, the connect key
+    // leaves the device this long.
+    static constexpr DWORD kDisconnectPauseMs = 500;
+    // The connect key while the link runs: the worker stops (at once) and
+    // the link of the current mode closes kDisconnectPauseMs later, the
+    // window going on meanwhile. Nothing is shown.
+    void Disconnect();
+    // A close Disconnect left waiting is made now (a new link, an update or
+    // the program's end does not wait for its pause); nothing otherwise.
+    void FinishPendingClose() override;
+    BOOL IsClosePending() const { return m_nCloseTimer != 0; }
     // Connects over the network when no mode is set and the device answers
     // (the engine's notices to notifyWnd); else the failure prompt and no
     // mode. TRUE when the link runs.
@@ -99,4 +110,11 @@ public:
     CSerialPort m_serialPort;
     std::unique_ptr<CNetCycle> m_pNetCycle;
     std::unique_ptr<CSerialCycle> m_pSerialCycle;
+
+private:
+    static void CALLBACK OnCloseTimer(HWND, UINT, UINT_PTR id, DWORD);
+    void ForgetCloseTimer();
+
+    // The thread timer of a close Disconnect left waiting (0: none).
+    UINT_PTR m_nCloseTimer = 0;
 };

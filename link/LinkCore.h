@@ -46,7 +46,8 @@ public:
     void EmptyQueue();
     // Closes the link of the current mode (the core knows USB only).
     virtual void CloseByMode();
-    // Stops a running worker and closes its link.
+    // Stops a running worker and closes its link (or a link the connect key
+    // left closing).
     void StopLink();
 
     // The update dialog's status line, in the user's language.

@@ -50,4 +50,7 @@ public:
     virtual BOOL ReopenUsb() = 0;
     // Appends the upgrade's next frames to the send queue (link worker).
     virtual void QueueNextFirmwareFrames() = 0;
+    // A close the connect key left waiting for its pause is made now
+    // (user-interface thread), so that what comes next finds the link closed.
+    virtual void FinishPendingClose() {}
 };

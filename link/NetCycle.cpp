@@ -37,7 +37,10 @@ void CNetCycle::NetCycle()
 void CNetCycle::Reconnect()
 {
     m_socket.Close();
-    ::Sleep(kReconnectPauseMs);
+    // Stopped during the pause: the link is being closed, nothing to
+    // connect again.
+    if (PauseUnlessLinkStopped(kReconnectPauseMs))
+        return;
     m_socket.Connect();
 }
 
@@ -81,10 +84,13 @@ BOOL CNetCycle::NetWriteStep()
         return FALSE;
     }
     if (longCommand) {
-        // The module resets itself and answers nothing: wait it out.
-        ::Sleep(kLongCommandWaitMs);
+        // The module resets itself and answers nothing: wait it out, unless
+        // the link is closed meanwhile (which ends the transfer too).
+        if (PauseUnlessLinkStopped(kLongCommandWaitMs))
+            return FALSE;
         g_bulkTransferActive = 0;
-        ::Sleep(kLongCommandTailMs);
+        if (PauseUnlessLinkStopped(kLongCommandTailMs))
+            return FALSE;
         ::PostMessage(g_pMainViewWnd, WM_WIFI_DEFAULT_DONE, 0, 0);
         return FALSE;
     }
@@ -95,6 +101,9 @@ BOOL CNetCycle::NetReadStep()
 {
     for (;;) {
         const int result = m_socket.Receive(&m_nNetRecvCount);
+        // Stopped: the receive ended early, the processor did not fail.
+        if (IsLinkStopRequested())
+            return FALSE;
         if (result == WSAETIMEDOUT) {
             if (m_socket.IsOnDeviceSubnet()) {
                 Reconnect();
@@ -164,7 +173,7 @@ void CNetCycle::SetUpgradeStatus(const char* chinese, const char* english)
 void CNetCycle::NetFirmwareCycle()
 {
     if (!Reachable()) {
-        ::Sleep(kUnreachableSleepMs);
+        PauseUnlessLinkStopped(kUnreachableSleepMs);
         return;
     }
     g_linkCycleStart = CounterNow();
@@ -189,7 +198,7 @@ BOOL CNetCycle::NetFirmwareWriteStep()
         CSendData* head = m_engine.GetHead();
         if (!head) {
             lock.Unlock();
-            ::Sleep(kEmptyQueueSleepMs);
+            PauseUnlessLinkStopped(kEmptyQueueSleepMs);
             return FALSE;
         }
         step = head->GetIapStep();
@@ -199,11 +208,15 @@ BOOL CNetCycle::NetFirmwareWriteStep()
         head->SetRetryCount(attempt);
         if (attempt > kMaxAttempts) {
             lock.Unlock();
-            if (attempt == kMaxAttempts + 1)
+            if (attempt == kMaxAttempts + 1) {
+                TraceLinkEvent("firmware step %d: out of attempts", step);
                 GiveUp();
+            }
             return FALSE;
         }
         head->RewindWrite();
+        // Sent anew: only a refusal of this sending ends its read early.
+        head->SetResendFlag(0);
     }
     BYTE report[kHidReportSize];
     if (step == kStepKeepAlive) {
@@ -214,9 +227,13 @@ BOOL CNetCycle::NetFirmwareWriteStep()
         for (;;) {
             if (!m_socket.Send(report, kHidReportSize, 0)) {
                 m_socket.Close();
-                ::Sleep(kResetPauseMs);
+                if (PauseUnlessLinkStopped(kResetPauseMs))
+                    return FALSE;
                 m_socket.Connect();
             }
+            // Sent back to back: the stop is looked at between two reports.
+            if (IsLinkStopRequested())
+                return FALSE;
             SetUpgradeStatus("连接网络", "Connected NetWork");
             if ((CounterNow() - g_linkCycleStart.load()) * 1000 > static_cast<LONGLONG>(m_nKeepAliveMs) * frequency) {
                 m_engine.PopHead();
@@ -235,7 +252,8 @@ BOOL CNetCycle::NetFirmwareWriteStep()
         }
         if (!m_socket.Send(report, kHidReportSize, 0)) {
             m_socket.Close();
-            ::Sleep(kSendFailPauseMs);
+            if (PauseUnlessLinkStopped(kSendFailPauseMs))
+                return FALSE;
             if (Reachable()) {
                 // Sent again from its first byte next cycle, as one more
                 // attempt: a module that answers pings but refuses
@@ -272,9 +290,14 @@ BOOL CNetCycle::NetFirmwareReadStep()
         int count = 0;
         const int result = m_socket.ReceiveChunk(&count);
         m_nNetRecvCount = count;
+        // Stopped: the receive ended early, the step is neither answered
+        // nor timed out.
+        if (IsLinkStopRequested())
+            return FALSE;
         BOOL reconnected = FALSE;
         if (result == WSAECONNRESET) {
-            ::Sleep(kResetPauseMs);
+            if (PauseUnlessLinkStopped(kResetPauseMs))
+                return FALSE;
             if (Reachable()) {
                 m_socket.Close();
                 m_socket.Connect();
@@ -300,5 +323,19 @@ BOOL CNetCycle::NetFirmwareReadStep()
             return TRUE;
         if (reconnected)
             return TRUE;
+        // Refused: no answer follows, so the wait (50 s for the erase) ends
+        // here and the next cycle sends the step again, as one more of its
+        // attempts.
+        if (HeadRefused()) {
+            TraceLinkEvent("firmware step %d: refused", step);
+            return FALSE;
+        }
     }
+}
+
+BOOL CNetCycle::HeadRefused()
+{
+    CSingleLock lock(&g_sendQueueLock, TRUE);
+    const CSendData* head = m_engine.GetHead();
+    return head && head->GetResendFlag() ? TRUE : FALSE;
 }

@@ -69,6 +69,8 @@ public:
 
 private:
     void Reconnect();
+    // The engine took the last answer for a refusal of the head frame.
+    BOOL HeadRefused();
     // The link is lost for good: one notice, and the worker idles.
     void GiveUp();
     BOOL Reachable() const;

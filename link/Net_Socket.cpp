@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "link/CommLinkState.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "link/Ping_Net_Thread.h"
@@ -44,6 +45,7 @@ CNet_Socket::CNet_Socket(SServices services)
       m_pAdapters(services.adapters ? services.adapters : &g_systemAdapters),
       m_pRunner(services.runner ? services.runner : &g_systemRunner)
 {
+    m_hEnding = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
     // Owned here and joined on destruction, so a check can never outlive
     // the client it runs on.
     auto* thread = new CPing_Net_Thread;
@@ -62,19 +64,28 @@ CNet_Socket::~CNet_Socket()
         delete m_pPingThread;
     }
     Close();
+    ::CloseHandle(m_hEnding);
+}
+
+void CNet_Socket::UseLinkStop()
+{
+    // Read each time: the worker's events are made when it first starts,
+    // which may be after this client connected.
+    m_hSocket->SetStopEvent(g_linkStopEvent.load());
 }
 
 BOOL CNet_Socket::Connect()
 {
     if (!m_bReachable)
         return FALSE;
-    if (!PingDevice())
+    if (!PingDevice(g_linkStopEvent.load()))
         return FALSE;
     CString address;
     if (!ParseDeviceAddress(GetDeviceIpAddress(), address))
         return FALSE;
     if (!m_hSocket->Create())
         return FALSE;
+    UseLinkStop();
     m_hSocket->SetSendTimeout(static_cast<DWORD>(m_nSendTimeout));
     if (!m_hSocket->SetRecvTimeout(static_cast<DWORD>(m_nRecvTimeout))) {
         Close();
@@ -97,11 +108,13 @@ BOOL CNet_Socket::Send(const BYTE* data, int count, int)
 {
     if (!data || count < 0)
         return FALSE;
+    UseLinkStop();
     return m_hSocket->Send(data, count);
 }
 
 int CNet_Socket::ReceiveInto(int* count, int max)
 {
+    UseLinkStop();
     const int n = m_hSocket->Receive(g_netRecvBuffer, max);
     if (count)
         *count = n;
@@ -150,6 +163,10 @@ void CNet_Socket::StopPing(BOOL keepThread)
 {
     if (!m_pPingThread)
         return;
+    // The checks end for good: a ping or pause under way ends at once, so
+    // the end waits for neither.
+    if (!keepThread)
+        ::SetEvent(m_hEnding);
     m_pPingThread->StopTimer();
     if (!keepThread)
         m_pPingThread->PostThreadMessage(WM_QUIT, 0, 0);
@@ -204,7 +221,7 @@ BOOL CNet_Socket::IsOnDeviceSubnet()
     return FALSE;
 }
 
-BOOL CNet_Socket::PingDevice()
+BOOL CNet_Socket::PingDevice(HANDLE stop)
 {
     CString text = GetDeviceIpAddress();
     text.Trim();
@@ -224,14 +241,14 @@ BOOL CNet_Socket::PingDevice()
     }
     std::string output;
     const EProgramResult result = m_pRunner->Run({"ping", "-c", "1", "-W", "3", address.GetString()}, kPingLimitMs,
-                                                 output, kPingOutputMax);
+                                                 output, kPingOutputMax, stop);
     return result == EProgramResult::kEnded && ContainsTtl(output);
 }
 
 namespace {
 
-// The pause that spaces the checks: it ends early when the checks are
-// stopped, as nothing follows it then.
+// The pauses of a check: they end early when the checks are stopped, as
+// nothing follows them then.
 void PauseUnlessStopped(DWORD ms, HANDLE stopped)
 {
     if (stopped)
@@ -249,7 +266,9 @@ BOOL CNet_Socket::CheckReachable(const std::atomic<int>* timerOn, HANDLE stopped
             return 0;
         int result = m_bReachable;
         if (!result) {
-            result = PingDevice();
+            // Only the program's end cuts a ping short: a stop of the checks
+            // waits for it, and its answer is still told.
+            result = PingDevice(m_hEnding);
             if (result) {
                 // Reachable before the view hears of it, so the connect its
                 // notice starts finds the flag set. A stop meanwhile leaves
@@ -257,7 +276,7 @@ BOOL CNet_Socket::CheckReachable(const std::atomic<int>* timerOn, HANDLE stopped
                 if (*timerOn)
                     m_bReachable = 1;
                 if (g_firmwareUploadEnded)
-                    ::Sleep(5000);
+                    PauseUnlessStopped(kAfterUpgradePauseMs, m_hEnding);
                 g_firmwareUploadEnded = 0;
                 ::PostMessage(g_pMainViewWnd, WM_DEVICE_REACHABLE, 0, 0);
             }

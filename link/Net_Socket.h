@@ -34,6 +34,8 @@ public:
     static constexpr DWORD kConnectTimeoutMs = 3000;
     static constexpr DWORD kPingLimitMs = 3000;
     static constexpr DWORD kPingTimerMs = 500;
+    // A device that has just taken an upgrade is connected this much later.
+    static constexpr DWORD kAfterUpgradePauseMs = 5000;
     static constexpr int kPingCommandSize = 80;    // the command line's buffer
     static constexpr std::size_t kPingOutputMax = 1023;
 
@@ -55,6 +57,8 @@ public:
     // FALSE without touching any socket unless the device is reachable and
     // answers one more ping; else a new socket connected to the device's
     // address and port (a failed connect leaves it open: callers Close first).
+    // The ping, the connect, the sends and the receives end at once when the
+    // link worker is stopped or parked (g_linkStopEvent), failing.
     BOOL Connect();
     BOOL Close();
     // Whole buffer or FALSE.
@@ -73,11 +77,12 @@ public:
     // one is replaced. Returns its identifier.
     UINT_PTR StartPingTimer();
     // Stops the timer, waiting for a running check; keepThread FALSE also
-    // ends the thread.
+    // ends the thread, and the check under way ends at once.
     void StopPing(BOOL keepThread);
 
     BOOL IsOnDeviceSubnet();
-    BOOL PingDevice();
+    // stop (may be null): ends a ping under way at once, unanswered.
+    BOOL PingDevice(HANDLE stop = nullptr);
     // One reachability tick (reachability thread). timerOn: the thread's
     // flag, read again after the slow parts so that a stop ends it early;
     // stopped (null: none): an event a stop sets, which ends the tick's
@@ -100,9 +105,14 @@ public:
 
 private:
     int ReceiveInto(int* count, int max);
+    // The socket's waits end on the link worker's stop event.
+    void UseLinkStop();
 
     std::unique_ptr<ITcpSocket> m_hSocket;
     INetAdapters* m_pAdapters;
     IProgramRunner* m_pRunner;
     CPing_Net_Thread* m_pPingThread = nullptr;
+    // Set when the checks end for good (StopPing without keeping the
+    // thread): cuts a check's ping and its pause after an upgrade short.
+    HANDLE m_hEnding = nullptr;
 };

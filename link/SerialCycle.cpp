@@ -18,7 +18,9 @@ CSerialCycle::CSerialCycle(CKTVCommand& engine, CSerialPort& port, IChangeSource
 
 void CSerialCycle::IdleWait()
 {
-    ::WaitForSingleObject(g_linkEvents[kLinkEventExit], kIdleWaitMs);
+    const HANDLE stop = g_linkStopEvent.load();
+    const HANDLE ends[2] = {g_linkEvents[kLinkEventExit], stop};
+    ::WaitForMultipleObjects(stop ? 2 : 1, ends, FALSE, kIdleWaitMs);
 }
 
 void CSerialCycle::FirmwareCycle()
@@ -47,6 +49,7 @@ void CSerialCycle::SerialCycle()
     ::ResetEvent(g_serialReplyDone);
     ::SetEvent(g_serialEvents[kSerialEventWrite]);
     ::SetEvent(g_serialEvents[kSerialEventGo]);
-    const HANDLE ends[3] = {g_serialReplyDone, g_linkEvents[kLinkEventExit], m_port.PortFailedEvent()};
-    ::WaitForMultipleObjects(3, ends, FALSE, INFINITE);
+    const HANDLE stop = g_linkStopEvent.load();
+    const HANDLE ends[4] = {g_serialReplyDone, g_linkEvents[kLinkEventExit], m_port.PortFailedEvent(), stop};
+    ::WaitForMultipleObjects(stop ? 4 : 3, ends, FALSE, INFINITE);
 }

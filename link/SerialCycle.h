@@ -28,7 +28,7 @@ public:
     void FirmwareCycle() override;
 
 private:
-    // Waits a while on the worker's exit event.
+    // Waits a while on the worker's exit and stop events.
     static void IdleWait();
 
     CKTVCommand& m_engine;

@@ -44,6 +44,8 @@ CViewLink::~CViewLink()
     CloseUsbHandles();
     if (m_hDeviceNotify)
         UnregisterDeviceNotification(m_hDeviceNotify);
+    if (m_hParked)
+        CloseHandle(m_hParked);
     if (!m_bMadeEvents)
         return;
     for (HANDLE& event : g_linkEvents) {
@@ -51,6 +53,10 @@ CViewLink::~CViewLink()
             CloseHandle(event);
             event = nullptr;
         }
+    }
+    if (g_linkStopEvent) {
+        CloseHandle(g_linkStopEvent);
+        g_linkStopEvent = nullptr;
     }
 }
 
@@ -71,6 +77,12 @@ void CViewLink::StartCommThread()
             m_bMadeEvents = TRUE;
         }
     }
+    if (!g_linkStopEvent) {
+        g_linkStopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        m_bMadeEvents = TRUE;
+    }
+    if (!m_hParked)
+        m_hParked = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     m_pCommThread = AfxBeginThread(&CViewLink::CommThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
     if (!m_pCommThread)
         return;
@@ -120,8 +132,10 @@ void CViewLink::StopCommThread(BOOL all)
     }
     if (CWinThread* thread = m_pCommThread) {
         // Exit first, then resume: a thread that suspended itself wakes to
-        // the exit event rather than to the suspend event again.
+        // the exit event rather than to the suspend event again. The stop
+        // ends whatever the worker waits for, so it ends at once.
         SetEvent(g_linkEvents[kLinkEventExit]);
+        SetEvent(g_linkStopEvent);
         if (GetThreadId(thread->m_hThread) == GetCurrentThreadId())
             return;  // the worker stopping itself ends at its next look at the events
         thread->ResumeThread();
@@ -130,16 +144,24 @@ void CViewLink::StopCommThread(BOOL all)
         m_pCommThread = nullptr;
         delete thread;
         ResetEvent(g_linkEvents[kLinkEventExit]);
+        ResetEvent(g_linkStopEvent);
     }
     if (!all)
         return;
     m_bCommThreadAlive = 0;
     m_bThreadRunning = 1;
+    ResetLinkEvents();
+    EndLinkState();
+}
+
+void CViewLink::ResetLinkEvents()
+{
     for (HANDLE event : g_linkEvents) {
         if (event)
             ResetEvent(event);
     }
-    EndLinkState();
+    if (g_linkStopEvent)
+        ResetEvent(g_linkStopEvent);
 }
 
 BOOL CViewLink::ParkCommThread()
@@ -152,21 +174,21 @@ BOOL CViewLink::ParkCommThread()
         ResetEvent(g_linkEvents[kLinkEventNormal]);
         ResetEvent(g_linkEvents[kLinkEventFirmware]);
         SetEvent(g_linkEvents[kLinkEventSuspend]);
+        SetEvent(g_linkStopEvent);
         return FALSE;
     }
     // The worker's step takes the queue lock: parking while holding it
     // would wait for ever.
     assert(!g_sendQueueLock.IsHeldByCurrentThread());
-    // Each pause serves messages sent to this thread, so a worker whose
-    // notice waits on it finishes its step and parks.
-    while (m_bThreadRunning) {
-        SetEvent(g_linkEvents[kLinkEventSuspend]);
-        Sleep(kParkPollMs);
-    }
-    for (HANDLE event : g_linkEvents) {
-        if (event)
-            ResetEvent(event);
-    }
+    SetEvent(g_linkEvents[kLinkEventSuspend]);
+    // The stop ends the pause, receive or read the worker is in, so it
+    // parks at once; nothing here sleeps or looks again and again. The wait
+    // serves messages sent to this thread, so a worker whose notice waits
+    // on it finishes its step and parks.
+    SetEvent(g_linkStopEvent);
+    while (m_bThreadRunning)
+        WaitForSingleObject(m_hParked, INFINITE);
+    ResetLinkEvents();
     return TRUE;
 }
 
@@ -188,8 +210,8 @@ UINT CViewLink::CommThreadProc(LPVOID param)
 
 void CViewLink::IdleWait(DWORD ms)
 {
-    const HANDLE events[2] = {g_linkEvents[kLinkEventExit], g_linkEvents[kLinkEventSuspend]};
-    WaitForMultipleObjects(2, events, FALSE, ms);
+    const HANDLE events[3] = {g_linkEvents[kLinkEventExit], g_linkEvents[kLinkEventSuspend], g_linkStopEvent};
+    WaitForMultipleObjects(g_linkStopEvent ? 3 : 2, events, FALSE, ms);
 }
 
 template <class Cycle>
@@ -218,6 +240,10 @@ UINT CViewLink::CommThreadBody()
             return kThreadExitCode;
         case kLinkEventSuspend:
             m_bThreadRunning = 0;
+            // A park it asked for itself leaves no stop behind to cut the
+            // pauses of the next link short.
+            ResetEvent(g_linkStopEvent);
+            SetEvent(m_hParked);
             m_pCommThread->SuspendThread();
             break;
         case kLinkEventFirmware:
@@ -251,7 +277,7 @@ UINT CViewLink::CommThreadBody()
                 IdleWait(kIdleSleepMs);
                 break;
             }
-            Sleep(m_profile.cyclePauseMs);
+            PauseUnlessLinkStopped(m_profile.cyclePauseMs);
             break;
         default:
             break;

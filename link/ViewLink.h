@@ -42,8 +42,6 @@ public:
     static constexpr DWORD kKeepAliveMs = 1000;
     static constexpr DWORD kApplyRestartMs = 5000;
     static constexpr int kThreadExitCode = 100;
-    // A parking stop looks again this often until the worker parked.
-    static constexpr DWORD kParkPollMs = 100;
 
     CViewLink(CReplyEngine* command, ILinkOwner* owner, const SLinkProfile& profile = SLinkProfile());
     // Stops the worker, closes the device and drops the subscription.
@@ -129,6 +127,9 @@ private:
     // the events are cleared. FALSE when the worker itself asked (it parks
     // at its next look at the events).
     BOOL ParkCommThread();
+    // The four events and the stop event cleared: the worker waits for the
+    // next link.
+    static void ResetLinkEvents();
     // What every stop ends with: the link flags down, the reachability
     // checks on, the form told.
     void EndLinkState();
@@ -146,6 +147,9 @@ private:
     // up again (it waits on the exit and suspend events), so the stop that
     // answers the notice never waits for a read begun after it.
     void GiveUpUsbExchange();
+    // An exchange a stop cut short: its frame stays at the head, to be
+    // written again from its first byte by the next link.
+    void RewindStoppedExchange();
     BOOL CycleTimeExceeded(int seconds) const;
     void SetUpgradeStatus(const char* chinese, const char* english);
 
@@ -167,5 +171,7 @@ private:
     std::atomic<int> m_bUsbFailureReported{0};
     std::atomic<int> m_bUsbExchangeGivenUp{0};  // see GiveUpUsbExchange
     HDEVNOTIFY m_hDeviceNotify = nullptr;
+    // Set by the worker each time it parks (auto-reset).
+    HANDLE m_hParked = nullptr;
     BOOL m_bMadeEvents = FALSE;  // the process's link events are ours to close
 };

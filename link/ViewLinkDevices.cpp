@@ -197,12 +197,16 @@ void CViewLink::RegisterHidNotification()
 
 BOOL CViewLink::OnDeviceChange(UINT event, LPARAM data)
 {
-    // Taken where an upgrade retry may be searching (no link running); not
-    // across the owner's boxes.
-    std::unique_lock pathLock(m_usbPathLock);
     const auto* record = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE*>(data);
     if (!record || record->dbcc_devicetype != DBT_DEVTYP_DEVICEINTERFACE)
         return TRUE;
+    // A device that arrives while the connect key's close waits finds the
+    // link closed, as it would have once the close was made.
+    if (event == DBT_DEVICEARRIVAL && m_pOwner)
+        m_pOwner->FinishPendingClose();
+    // Taken where an upgrade retry may be searching (no link running); not
+    // across the owner's boxes.
+    std::unique_lock pathLock(m_usbPathLock);
     const CString path(record->dbcc_name);
     TraceLinkEvent("USB device %s: %s", event == DBT_DEVICEARRIVAL ? "arrived" : "removed", path.GetString());
     if (event == DBT_DEVICEARRIVAL) {

@@ -81,6 +81,12 @@ void CViewLink::ReportUsbFailure()
     }
 }
 
+void CViewLink::RewindStoppedExchange()
+{
+    std::lock_guard lock(g_sendQueueLock);
+    m_pCommand->RewindHead();
+}
+
 void CViewLink::GiveUpUsbExchange()
 {
     m_bUsbExchangeGivenUp = 1;
@@ -146,8 +152,10 @@ BOOL CViewLink::UsbWriteStep()
         }
         device->Write(g_usbWriteReport, kHidReportSize);
         // The pause paces the reports; a failed write shows in the read.
-        if (m_profile.reportSpacingMs)
-            Sleep(m_profile.reportSpacingMs);
+        if (m_profile.reportSpacingMs && PauseUnlessLinkStopped(m_profile.reportSpacingMs)) {
+            RewindStoppedExchange();
+            return FALSE;
+        }
         if (!g_usbOpen)
             return FALSE;
     }
@@ -166,9 +174,15 @@ BOOL CViewLink::UsbReadStep()
     for (;;) {
         if (!g_usbOpen || !device)
             return FALSE;
-        const int n = device->Read(g_usbReadReport, kHidReportSize, isLong ? kLongReadWaitMs : kReadWaitMs);
+        const int n =
+            device->Read(g_usbReadReport, kHidReportSize, isLong ? kLongReadWaitMs : kReadWaitMs, g_linkStopEvent);
         if (!g_usbOpen)
             return FALSE;
+        // Stopped: the read ended early, no time-out of the processor's.
+        if (IsLinkStopRequested()) {
+            RewindStoppedExchange();
+            return FALSE;
+        }
         if (n == 0) {
             device->Drain();
             if (g_usbOpen)
@@ -182,12 +196,15 @@ BOOL CViewLink::UsbReadStep()
             return FALSE;
         }
         if (!seenData && AllZero(g_usbReadReport))
-            Sleep(kSettleMs);
+            PauseUnlessLinkStopped(kSettleMs);
         else
             seenData = TRUE;
         const int finished = FeedUsbReport();
         if (!finished && CycleTimeExceeded(isLong ? kLongCycleLimitS : kCycleLimitS)) {
-            Sleep(kSettleMs);
+            if (PauseUnlessLinkStopped(kSettleMs)) {
+                RewindStoppedExchange();
+                return FALSE;
+            }
             if (g_usbOpen)
                 GiveUpUsbExchange();
             return FALSE;
@@ -237,7 +254,7 @@ BOOL CViewLink::UsbFirmwareWriteStep()
         empty = m_pCommand->GetQueueCount() == 0;
     }
     if (empty) {
-        Sleep(kIdleSleepMs);
+        PauseUnlessLinkStopped(kIdleSleepMs);
         return FALSE;
     }
     int step;
@@ -269,7 +286,8 @@ BOOL CViewLink::UsbFirmwareWriteStep()
             g_usbWriteReport[i] = (i % 2) ? 0x43 : 0x11;
         while (g_usbOpen) {
             device->Write(g_usbWriteReport, kHidReportSize);
-            Sleep(kCyclePauseMs);
+            if (PauseUnlessLinkStopped(kCyclePauseMs))
+                return FALSE;
             SetUpgradeStatus("连接Usb", "Connected Usb");
             if (CounterNow() - g_linkCycleStart.load() > g_perfFrequency.load() * kKeepAliveMs / 1000) {
                 m_pCommand->PopHead();
@@ -305,12 +323,15 @@ BOOL CViewLink::UsbFirmwareReadStep()
             SetUpgradeStatus("擦除中......", "Erasing......");
         int n = 0;
         for (int slice = 0; slice < budget && n == 0; ++slice) {
-            n = device->Read(g_usbReadReport, kHidReportSize, kReadSliceMs);
+            n = device->Read(g_usbReadReport, kHidReportSize, kReadSliceMs, g_linkStopEvent);
             if (!g_usbOpen) {
                 if (step != kStepApply)
                     return TRUE;
                 break;
             }
+            // Stopped: the step is neither answered nor timed out.
+            if (n == 0 && IsLinkStopRequested())
+                return FALSE;
         }
         if (!g_usbOpen)
             break;  // the apply step's processor went away to restart
@@ -341,7 +362,8 @@ BOOL CViewLink::UsbFirmwareReadStep()
                 return FALSE;
             }
             if (CycleTimeExceeded(m_profile.firmwareCycleLimitS > 0 ? m_profile.firmwareCycleLimitS : budget)) {
-                Sleep(kSettleMs);
+                if (PauseUnlessLinkStopped(kSettleMs))
+                    return FALSE;
                 if (g_usbOpen) {
                     TraceLinkEvent("firmware step %d: no answer within %d s", step, budget);
                     SetEvent(g_linkEvents[kLinkEventSuspend]);
@@ -379,7 +401,10 @@ BOOL CViewLink::UsbFirmwareReadStep()
         finished = TRUE;
     }
     if (finished && step == kStepApply) {
-        Sleep(m_profile.applyRestartMs);
+        // Stopped while the processor restarts: whoever stopped the worker
+        // closes the link.
+        if (PauseUnlessLinkStopped(m_profile.applyRestartMs))
+            return TRUE;
         ReleaseUsbPath();
         if (!m_pOwner || !m_pOwner->ReopenUsb()) {
             SetEvent(g_linkEvents[kLinkEventSuspend]);

@@ -276,7 +276,6 @@ public:
     static constexpr UINT kCmdChooseUsbLast = 6700;
     static constexpr int kPromptConnect = CEditorLink::kPromptConnect;  // closes itself after 2 s
     static constexpr int kPromptUpgrade = CEditorLink::kPromptUpgrade;
-    static constexpr DWORD kDisconnectPauseMs = 500;
     // The connect button: disconnects a running link, else connects the one
     // way there is or offers the ways in a popup below the button.
     void OnConnectButton() override;

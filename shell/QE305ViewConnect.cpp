@@ -162,6 +162,7 @@ void CQE305View::ShowLinkState(BOOL connected)
 
 void CQE305View::ConnectDevice()
 {
+    m_link.FinishPendingClose();
     if (g_connectionMode == 1) {
         if (!m_link.ConnectUsbDevice()) {
             m_link.ShowConnectFailed();
@@ -181,6 +182,7 @@ void CQE305View::ConnectDevice()
 
 void CQE305View::OnConnectUsbCommand()
 {
+    m_link.FinishPendingClose();
     g_connectionMode = 1;
     if (m_link.ConnectUsbDevice()) {
         m_link.StartUsbLink();
@@ -199,6 +201,7 @@ void CQE305View::OnConnectNetworkCommand()
 
 void CQE305View::OnChooseUsbDevice(UINT id)
 {
+    m_link.FinishPendingClose();
     const std::size_t index = id - kCmdChooseUsbFirst;
     if (index >= g_deviceChoicePaths.size() || !m_link.ConnectUsbPath(g_deviceChoicePaths[index].GetString()))
         m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
@@ -220,10 +223,9 @@ LRESULT CQE305View::OnStopPing(WPARAM, LPARAM)
 void CQE305View::OnConnectButton()
 {
     g_waitSystemAck = 0;
+    m_link.FinishPendingClose();
     if (m_link.m_worker.m_bLinkRunning) {
-        m_link.m_worker.StopCommThread(TRUE);
-        ::Sleep(kDisconnectPauseMs);
-        m_link.CloseByMode();
+        m_link.Disconnect();
         return;
     }
     CRect button;

@@ -32,11 +32,11 @@ public:
             return -1;
         return m_endpoint->OnWrite(report, size);
     }
-    int Read(BYTE* report, int size, DWORD timeoutMs) override
+    int Read(BYTE* report, int size, DWORD timeoutMs, HANDLE stop = nullptr) override
     {
         if (*m_dead || !report || size <= 0 || m_shared == static_cast<int>(EHidAccess::kWrite))
             return -1;
-        return m_endpoint->OnRead(report, size, timeoutMs, *m_dead);
+        return m_endpoint->OnRead(report, size, timeoutMs, *m_dead, stop);
     }
     void Drain() override
     {

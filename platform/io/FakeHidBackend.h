@@ -18,8 +18,8 @@ public:
     // A report from the host; bytes taken or -1.
     virtual int OnWrite(const BYTE* report, int size) = 0;
     // As IHidDevice::Read. The wait must end with -1 as soon as gone is set
-    // (WakeReaders is called then).
-    virtual int OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone) = 0;
+    // (WakeReaders is called then), and with 0 once stop (may be null) is.
+    virtual int OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone, HANDLE stop) = 0;
     virtual void OnDrain() = 0;
     // Ends the waits of OnRead so that they look at gone again.
     virtual void WakeReaders() = 0;

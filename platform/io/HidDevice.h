@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/Messages.h"
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
 
@@ -26,7 +27,9 @@ public:
     virtual int Write(const BYTE* report, int size) = 0;
     // Waits up to timeoutMs (on the runtime clock for fakes) for one input
     // report. Bytes read, 0 on time-out, -1 when the device failed or is gone.
-    virtual int Read(BYTE* report, int size, DWORD timeoutMs) = 0;
+    // stop (may be null): an event whose signal ends the wait as the time-out
+    // would, whether it came before the read or while it waits.
+    virtual int Read(BYTE* report, int size, DWORD timeoutMs, HANDLE stop = nullptr) = 0;
     // Drops input reports already received and not yet read.
     virtual void Drain() = 0;
     // Closes the device: a read waiting in another thread returns -1 at once.

@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 
+#include "platform/base/Runtime.h"
+
 namespace {
 
 // hidapi's enumeration and opening are not safe to run in parallel.
@@ -75,12 +77,12 @@ public:
         return hid_write(m_device, report, static_cast<size_t>(size));
     }
 
-    int Read(BYTE* report, int size, DWORD timeoutMs) override
+    int Read(BYTE* report, int size, DWORD timeoutMs, HANDLE stop = nullptr) override
     {
         if (!report || size <= 1)
             return -1;
-        // Read in slices so that Close from another thread is never kept
-        // waiting for a long read.
+        // Read in slices so that Close from another thread, or a stop, is
+        // never kept waiting for a long read.
         constexpr DWORD kSliceMs = 50;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
@@ -104,7 +106,7 @@ public:
             }
             if (n != 0)
                 return n < 0 ? -1 : n;
-            if (slice < static_cast<int>(kSliceMs))
+            if (slice < static_cast<int>(kSliceMs) || (stop && ::WaitForSingleObject(stop, 0) == WAIT_OBJECT_0))
                 return 0;
         }
     }

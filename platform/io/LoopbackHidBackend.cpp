@@ -17,11 +17,15 @@
 #include <cstring>
 #include <string>
 
+#include "platform/base/Runtime.h"
 #include "platform/base/Trace.h"
 
 namespace {
 
 using LoopbackClock = std::chrono::steady_clock;
+
+// A read that a stop may end looks at it this often.
+constexpr int kStopSliceMs = 50;
 
 int LoopbackMsLeft(LoopbackClock::time_point deadline)
 {
@@ -214,7 +218,7 @@ public:
         return m_connection->Write(report, size);
     }
 
-    int Read(BYTE* report, int size, DWORD timeoutMs) override
+    int Read(BYTE* report, int size, DWORD timeoutMs, HANDLE stop = nullptr) override
     {
         if (!m_reads || !report || size <= 0)
             return -1;
@@ -225,10 +229,11 @@ public:
             if (const int n = m_connection->Take(report, size))
                 return n;
             const int left = LoopbackMsLeft(deadline);
-            if (left == 0)
+            if (left == 0 || (stop && ::WaitForSingleObject(stop, 0) == WAIT_OBJECT_0))
                 return 0;  // a report begun stays for the next read
+            // A stop is looked at between slices, as a real device is read.
             pollfd p[2] = {{m_connection->Fd(), POLLIN, 0}, {m_wake, POLLIN, 0}};
-            const int ready = ::poll(p, 2, left);
+            const int ready = ::poll(p, 2, stop ? std::min(left, kStopSliceMs) : left);
             if (ready < 0 && errno != EINTR) {
                 m_connection->Gone();
                 continue;

@@ -17,43 +17,57 @@ extern char** environ;
 
 namespace {
 
-// TRUE when the child ended within the limit (it is then reaped).
-BOOL WaitForChild(pid_t pid, DWORD limitMs)
+BOOL IsSet(HANDLE stop)
+{
+    return stop && ::WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
+}
+
+// kEnded when the child ended within the limit (it is then reaped), else
+// why it did not: the limit, or the stop.
+EProgramResult WaitForChild(pid_t pid, DWORD limitMs, HANDLE stop)
 {
     const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (pidfd >= 0) {
         const HANDLE ended = CreateDescriptorEvent(pidfd, DESCRIPTOR_READABLE);
-        const DWORD result = ended ? ::WaitForSingleObject(ended, limitMs) : WAIT_FAILED;
+        const HANDLE waits[2] = {ended, stop};
+        const DWORD result = !ended ? WAIT_FAILED : ::WaitForMultipleObjects(stop ? 2 : 1, waits, FALSE, limitMs);
         if (ended)
             ::CloseHandle(ended);
         ::close(pidfd);
         if (result == WAIT_OBJECT_0) {
             while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
             }
-            return TRUE;
+            return EProgramResult::kEnded;
         }
+        if (result == WAIT_OBJECT_0 + 1)
+            return EProgramResult::kStopped;
         if (result != WAIT_FAILED)
-            return FALSE;
+            return EProgramResult::kTimedOut;
     }
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {
         const pid_t r = ::waitpid(pid, nullptr, WNOHANG);
         if (r == pid || (r < 0 && errno != EINTR))
-            return TRUE;
+            return EProgramResult::kEnded;
         if (::GetTickCount64() - start >= limitMs)
-            return FALSE;
-        ::Sleep(10);
+            return EProgramResult::kTimedOut;
+        if (!stop)
+            ::Sleep(10);
+        else if (::WaitForSingleObject(stop, 10) == WAIT_OBJECT_0)
+            return EProgramResult::kStopped;
     }
 }
 
 }  // namespace
 
 EProgramResult CPosixProgramRunner::Run(const std::vector<std::string>& argv, DWORD limitMs, std::string& output,
-                                        std::size_t maxOutput)
+                                        std::size_t maxOutput, HANDLE stop)
 {
     output.clear();
     if (argv.empty())
         return EProgramResult::kNotStarted;
+    if (IsSet(stop))
+        return EProgramResult::kStopped;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         return EProgramResult::kNotStarted;
@@ -79,12 +93,12 @@ EProgramResult CPosixProgramRunner::Run(const std::vector<std::string>& argv, DW
         return EProgramResult::kNotStarted;
     }
 
-    if (!WaitForChild(pid, limitMs)) {
+    if (const EProgramResult waited = WaitForChild(pid, limitMs, stop); waited != EProgramResult::kEnded) {
         ::kill(pid, SIGKILL);
         while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
         ::close(pipeFds[0]);
-        return EProgramResult::kTimedOut;
+        return waited;
     }
     // The child has ended: what it printed waits in the pipe. A grandchild
     // that kept the pipe open cannot hold us: nothing is waited for here.

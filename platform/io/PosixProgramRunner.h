@@ -7,5 +7,5 @@
 class CPosixProgramRunner : public IProgramRunner {
 public:
     EProgramResult Run(const std::vector<std::string>& argv, DWORD limitMs, std::string& output,
-                       std::size_t maxOutput) override;
+                       std::size_t maxOutput, HANDLE stop = nullptr) override;
 };

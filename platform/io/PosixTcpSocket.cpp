@@ -46,7 +46,22 @@ BOOL CPosixTcpSocket::Fail(int code)
 
 DWORD CPosixTcpSocket::WaitFor(HANDLE event, DWORD ms)
 {
-    return ::WaitForSingleObject(event, ms);
+    if (!m_hStop)
+        return ::WaitForSingleObject(event, ms);
+    // The stop first: a stopped caller waits for nothing, ready or not.
+    const HANDLE events[2] = {m_hStop, event};
+    const DWORD woke = ::WaitForMultipleObjects(2, events, FALSE, ms);
+    if (woke == WAIT_OBJECT_0)
+        return WAIT_OBJECT_0 + 1;
+    return woke == WAIT_OBJECT_0 + 1 ? WAIT_OBJECT_0 : woke;
+}
+
+BOOL CPosixTcpSocket::Stopped(DWORD woke)
+{
+    if (woke != WAIT_OBJECT_0 + 1)
+        return FALSE;
+    m_nLastError = WSAEINTR;
+    return TRUE;
 }
 
 BOOL CPosixTcpSocket::Create()
@@ -99,7 +114,10 @@ BOOL CPosixTcpSocket::Connect(const char* address, int port, DWORD timeoutMs)
     if (errno != EINPROGRESS && errno != EINTR)
         return Fail(MapErrno(errno));
     // Linux alone would try for minutes: the wait gives up at the limit.
-    if (WaitFor(m_hWritable, timeoutMs) != WAIT_OBJECT_0)
+    const DWORD woke = WaitFor(m_hWritable, timeoutMs);
+    if (Stopped(woke))
+        return FALSE;
+    if (woke != WAIT_OBJECT_0)
         return Fail(WSAETIMEDOUT);
     int error = 0;
     socklen_t len = sizeof error;
@@ -122,7 +140,10 @@ BOOL CPosixTcpSocket::Send(const BYTE* data, int count)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno == EAGAIN) {
-            if (WaitFor(m_hWritable, m_nSendTimeout) != WAIT_OBJECT_0)
+            const DWORD woke = WaitFor(m_hWritable, m_nSendTimeout);
+            if (Stopped(woke))
+                return FALSE;
+            if (woke != WAIT_OBJECT_0)
                 return Fail(WSAETIMEDOUT);
             continue;
         }
@@ -140,10 +161,18 @@ int CPosixTcpSocket::Receive(BYTE* buffer, int max)
     if (m_bGone) {
         // A closed connection is ready at once for ever: waiting out the
         // time-out keeps a caller that loops on receives from spinning.
-        ::Sleep(m_nRecvTimeout);
+        if (!m_hStop) {
+            ::Sleep(m_nRecvTimeout);
+        } else if (::WaitForSingleObject(m_hStop, m_nRecvTimeout) == WAIT_OBJECT_0) {
+            m_nLastError = WSAEINTR;
+            return -1;
+        }
         return m_nGoneResult;
     }
-    if (WaitFor(m_hReadable, m_nRecvTimeout) != WAIT_OBJECT_0) {
+    const DWORD woke = WaitFor(m_hReadable, m_nRecvTimeout);
+    if (Stopped(woke))
+        return -1;
+    if (woke != WAIT_OBJECT_0) {
         Fail(WSAETIMEDOUT);
         return -1;
     }

@@ -21,18 +21,23 @@ public:
     int LastError() const override { return m_nLastError; }
     void Close() override;
     BOOL IsOpen() const override { return m_fd >= 0; }
+    void SetStopEvent(HANDLE stop) override { m_hStop = stop; }
 
     // The socket error code of an errno value.
     static int MapErrno(int error);
 
 private:
     BOOL Fail(int code);
-    // WAIT_OBJECT_0 when the descriptor got ready within the time.
+    // TRUE, with WSAEINTR, when the stop event ended the wait.
+    BOOL Stopped(DWORD woke);
+    // WAIT_OBJECT_0 when the descriptor got ready within the time,
+    // WAIT_OBJECT_0 + 1 when the stop event ended the wait first.
     DWORD WaitFor(HANDLE event, DWORD ms);
 
     int m_fd = -1;
     HANDLE m_hReadable = nullptr;
     HANDLE m_hWritable = nullptr;
+    HANDLE m_hStop = nullptr;
     DWORD m_nSendTimeout = 1000;
     DWORD m_nRecvTimeout = 1000;
     int m_nLastError = 0;

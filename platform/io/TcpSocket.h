@@ -3,9 +3,11 @@
 // limit, whole sends, receives with a time-out, and the socket error codes
 // the link reads. Behind an interface so tests can count or refuse what the
 // link asks of it.
+#include "platform/base/Messages.h"
 #include "platform/base/Types.h"
 
 // The socket error codes the link distinguishes.
+constexpr int WSAEINTR = 10004;         // a wait was cut short by the stop event
 constexpr int WSAEWOULDBLOCK = 10035;   // nothing to receive without waiting
 constexpr int WSAENOTSOCK = 10038;      // no socket open
 constexpr int WSAECONNABORTED = 10053;  // the connection was ended on this side or broke
@@ -36,5 +38,8 @@ public:
     virtual int LastError() const = 0;
     // Closes the socket and forgets its descriptor.
     virtual void Close() = 0;
+    // An event (null: none) whose signal ends a wait of a connect, a send or
+    // a receive at once, which then fails with WSAEINTR.
+    virtual void SetStopEvent(HANDLE stop) { (void)stop; }
     virtual BOOL IsOpen() const = 0;
 };

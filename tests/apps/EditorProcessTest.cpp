@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +24,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/base/SettingsStore.h"
+#include "platform/io/ProcessStarter.h"
 #include "support/ChildProcess.h"
 #include "support/ProcessReport.h"
 
@@ -119,6 +122,9 @@ private:
 };
 
 constexpr const char* kQE305NetworkKey = "Software\\DSP QE305.exe\\Network";
+// However loaded the machine, an editor SIGTERM reaches ends within this
+// (it takes well under a second).
+constexpr int kFaultEndLimitMs = 10000;
 constexpr const char* kW740NetworkKey = "Software\\W740_2.exe\\Network";
 
 CEditorHome& Home()
@@ -646,6 +652,202 @@ TEST(EditorProcessTest, EditorsOverOneSettingsHomeNeverShareAProcessor)
         }
     }
 }
+
+// SIGTERM ends every editor with 0 however it was started (by the test, or
+// as the launcher starts one: in a session of its own and nobody's child
+// but the reaper's, here the test) and whatever its link is doing: dspsim
+// misbehaving from the 16th frame on (silent for good, refusing a frame
+// every time, resetting the connection, off the line for 8 s), the signal
+// sent while the editor deals with it (waiting for an answer, pausing before
+// it connects again, trying to connect). The bound is one for a loaded
+// machine; each run prints what the end took.
+struct SFaultEndCase {
+    const char* name;
+    const char* exe;
+    const char* networkKey;  // line A: where its settings name the device; line B: null (USB)
+    std::vector<std::string> simArgs;
+    bool launched;
+};
+
+class EditorFaultEndTest : public ::testing::TestWithParam<SFaultEndCase> {};
+
+// The processes the given one's threads started, by name.
+pid_t ChildOfAnyThreadNamed(pid_t parent, const std::string& name, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 20) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(parent) + "/task")) {
+            std::ifstream children(task.path() / "children");
+            pid_t pid;
+            while (children >> pid) {
+                std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+                std::string command;
+                if (std::getline(comm, command) && command == name)
+                    return pid;
+            }
+        }
+        usleep(20 * 1000);
+    }
+    return -1;
+}
+
+// Variables of this process set for a scope (what a program the launcher's
+// way starts inherits), and put back after.
+class CEnvironmentScope {
+public:
+    void Set(const char* name, const std::string& value)
+    {
+        Keep(name);
+        setenv(name, value.c_str(), 1);
+    }
+    void Unset(const char* name)
+    {
+        Keep(name);
+        unsetenv(name);
+    }
+    ~CEnvironmentScope()
+    {
+        for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
+            if (it->second.first)
+                setenv(it->first.c_str(), it->second.second.c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    void Keep(const char* name)
+    {
+        const char* was = getenv(name);
+        m_kept.emplace_back(name, std::make_pair(was != nullptr, std::string(was ? was : "")));
+    }
+    std::vector<std::pair<std::string, std::pair<bool, std::string>>> m_kept;
+};
+
+// Kills an editor the test started the launcher's way if a failed
+// assertion leaves it running (it leads no process group of the test's).
+struct SKillIfRunning {
+    const pid_t& pid;
+    ~SKillIfRunning()
+    {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+TEST_P(EditorFaultEndTest, SigtermDuringEachFaultEndsItWithZero)
+{
+    const SFaultEndCase& c = GetParam();
+    const struct {
+        const char* fault;
+        int signalAfterMs;  // from the fault's firing
+    } faults[] = {
+        {"stall:after=15,ms=forever", 1500},
+        {"refuse:after=15,times=3", 300},
+        {"reset:after=15", 300},
+        {"disconnect:after=15,ms=8000", 1500},
+    };
+    // The launcher's way leaves the editor to whoever reaps orphans: the
+    // test takes that part, so it can tell when and how the editor ended.
+    if (c.launched) {
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    }
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("editor-fault-end-" + std::string(c.name) + "-" + std::to_string(getpid()));
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.fault);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "dsp-editors");
+        std::vector<std::string> simArgs = c.simArgs;
+        simArgs.insert(simArgs.end(), {"--verbose", "--fault", f.fault});
+        SChild sim = Spawn(simArgs, {}, DSPSIM_EXE);
+        ASSERT_GT(sim.pid, 0);
+        const int port = ServedPort(sim, 60000);
+        ASSERT_GT(port, 0);
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir.string()};
+        if (c.networkKey) {
+            CSettingsStore& settings = CSettingsStore::Default();
+            const std::string file =
+                (dir / "dsp-editors" / (std::filesystem::path(c.exe).filename().string() + ".conf")).string();
+            settings.SetFilePath(file.c_str());
+            settings.SetString(c.networkKey, "Address", "127.0.0.1");
+            settings.SetNumber(c.networkKey, "Port", static_cast<DWORD>(port));
+            settings.SetFilePath(nullptr);
+        } else {
+            env.push_back("DSP_USB_SIM=127.0.0.1:" + std::to_string(port));
+            env.push_back("DSP_PRESS_CONNECT=1");
+        }
+        SChild editor;
+        const SKillIfRunning guard{editor.pid};
+        if (c.launched) {
+            CEnvironmentScope scope;
+            for (const char* name : {"DSP_EXIT_AFTER_FIRST_BLIT", "DSP_USB_SIM", "DSP_PRESS_CONNECT", "DSP_TRACE",
+                                     "DSP_TEST_MODAL", "DSP_TEST_PROBE"})
+                scope.Unset(name);
+            for (const std::string& e : env)
+                scope.Set(e.substr(0, e.find('=')).c_str(), e.substr(e.find('=') + 1));
+            CDetachedProcessStarter starter;
+            CString error;
+            ASSERT_TRUE(starter.StartDetached(c.exe, dir.c_str(), error)) << error.GetString();
+            editor.pid = ChildOfAnyThreadNamed(getpid(), std::filesystem::path(c.exe).filename().string(), 60000);
+            ASSERT_GT(editor.pid, 0);
+        } else {
+            editor = testsupport::SpawnWithPipe(
+                c.exe, {c.exe},
+                testsupport::ChildEnvironment({"DSP_EXIT_AFTER_FIRST_BLIT=", "QT_QPA_PLATFORM=", "XDG_CONFIG_HOME=",
+                                               "DSP_USB_SIM=", "DSP_PRESS_CONNECT=", "DSP_TRACE=", "DSP_TEST_MODAL=",
+                                               "DSP_TEST_PROBE="},
+                                              env));
+            ASSERT_GT(editor.pid, 0);
+        }
+        ASSERT_TRUE(CatchesCloseSignals(editor, 60000));
+        ASSERT_TRUE(ReadUntil(sim, "dspsim: editor connected", 60000)) << "the editor never connected";
+        ASSERT_TRUE(ReadUntil(sim, " fired: ", 60000)) << "the fault never fired";
+        usleep(static_cast<useconds_t>(f.signalAfterMs) * 1000);
+        ASSERT_TRUE(StillRunning(editor));
+        const auto sent = std::chrono::steady_clock::now();
+        kill(editor.pid, SIGTERM);
+        // Looked at often, so the time printed is close to the end's.
+        int status = -1;
+        while (std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(kFaultEndLimitMs)) {
+            if (waitpid(editor.pid, &status, WNOHANG) == editor.pid)
+                break;
+            status = -1;
+            usleep(1000);
+        }
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+        EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "status " << status << " after " << took << " ms";
+        if (editor.out >= 0)
+            close(editor.out);
+        std::printf("[fault end] %s%s, %s: ended %lld ms after SIGTERM\n", c.name, c.launched ? " (launcher's way)" : "",
+                    f.fault, static_cast<long long>(took));
+        std::fflush(stdout);
+        kill(sim.pid, SIGTERM);
+        EXPECT_EQ(WaitExit(sim, 60000), 0);
+    }
+    if (c.launched)
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editors, EditorFaultEndTest,
+    ::testing::Values(
+        SFaultEndCase{"QE305", QE305_EXE, kQE305NetworkKey, {"--tcp", "0"}, false},
+        SFaultEndCase{"QE305Launched", QE305_EXE, kQE305NetworkKey, {"--tcp", "0"}, true},
+        SFaultEndCase{"W740", W740_EXE, kW740NetworkKey, {"--tcp", "0", "--profile", "w740"}, false},
+        SFaultEndCase{"W740Launched", W740_EXE, kW740NetworkKey, {"--tcp", "0", "--profile", "w740"}, true},
+        SFaultEndCase{"DSP827", DSP827_EXE, nullptr, {"--usb", "0", "--profile", "lineb"}, false},
+        SFaultEndCase{"DSP827Launched", DSP827_EXE, nullptr, {"--usb", "0", "--profile", "lineb"}, true},
+        SFaultEndCase{"DSP827A", DSP827A_EXE, nullptr,
+                      {"--usb", "0", "--profile", "lineb", "--version-text", "LB827-V1.00"}, false},
+        SFaultEndCase{"DSP827A2", DSP827A2_EXE, nullptr,
+                      {"--usb", "0", "--profile", "lineb", "--version-text", "LB827-V1.00"}, false}),
+    [](const ::testing::TestParamInfo<SFaultEndCase>& info) { return std::string(info.param.name); });
 
 // One SIGTERM ends a program with 0 while a modal loop runs (opened by the
 // DSP_TEST_MODAL hook over its main window): its About dialog, the desktop's

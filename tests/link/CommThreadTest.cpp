@@ -5,6 +5,7 @@
 
 #include "model/ModelLock.h"
 #include "model/QE305Doc.h"
+#include "support/RealWait.h"
 
 namespace usblinktest {
 namespace {
@@ -181,7 +182,8 @@ TEST_F(UsbLinkTest, AnExchangeGivenUpLeavesTheWorkerIdleUntilTheStop)
 }
 
 // The output-role answer is told to the main view synchronously; a stop the
-// main view makes meanwhile still returns (its wait serves the notice).
+// main view makes while the worker waits on that notice still returns (its
+// wait serves the notice).
 TEST_F(UsbLinkTest, TheOutputRoleNoticeIsServedWhileTheViewStopsTheWorker)
 {
     m_device->Processor().SetSilent(TRUE);
@@ -195,11 +197,57 @@ TEST_F(UsbLinkTest, TheOutputRoleNoticeIsServedWhileTheViewStopsTheWorker)
     ASSERT_TRUE(PumpUntil([&] { return m_device->ReadsMade() > 0; }, 1000));
     m_device->QueueReportAt(RuntimeNowNs() + 500 * kMs,
                             Report(Reply(0x53, kBlockSystem, kSysItemOutputRoles, 0, {3, 4, 5, 6, 7, 8, 9, 10})));
+    // Outside the runtime, serving nothing: the worker takes the answer and
+    // then waits on its notice, which only the stop's wait can serve.
+    ASSERT_TRUE(testsupport::WaitRealUntil([&] { return m_device->QueuedReports() == 0; }));
+    ASSERT_TRUE(WaitUntilThreadBlocked(m_link->m_pCommThread->m_nThreadID));
     m_link->StopCommThread(TRUE);
     EXPECT_EQ(m_link->m_pCommThread, nullptr);
     EXPECT_EQ(handledOn, GetCurrentThreadId());
     EXPECT_EQ(QueueCount(), 0);
     EXPECT_EQ(LinkLost(), 0);
+}
+
+// A stop, ending the worker or parking it, ends the read of a silent
+// processor's answer at once (the simulated clock would otherwise jump over
+// the rest of its 2 s), reports no lost link, and leaves the frame at the
+// head to be written again, whole, by the next link.
+TEST_F(UsbLinkTest, AStopEndsAWaitingReadAtOnceAndTheNextLinkWritesTheFrameAgain)
+{
+    for (const BOOL parked : {FALSE, TRUE}) {
+        SCOPED_TRACE(parked ? "parked worker" : "worker ended");
+        SLinkProfile profile;
+        profile.parkedWorker = parked;
+        m_link->StopCommThread(TRUE);
+        m_link->CloseUsbHandles();
+        m_link = std::make_unique<CViewLink>(&m_engine, &m_owner, profile);
+        m_owner.m_link = m_link.get();
+        if (parked)
+            m_link->StartCommThread();
+        dspsim::CSimProcessor& sim = m_device->Processor();
+        sim.SetSilent(TRUE);
+        sim.ClearLog();
+        Connect();
+        m_engine.Enqueue(BuildGroupFrame(kBlockOutput, 0, 0));
+        ASSERT_TRUE(PumpUntil([&] { return !sim.Log().empty(); }, 10000));
+        PumpFor(300);
+        const LONGLONG before = RuntimeNowNs();
+        m_link->StopCommThread(TRUE);
+        EXPECT_LT((RuntimeNowNs() - before) / kMs, static_cast<LONGLONG>(CViewLink::kReadWaitMs) / 2);
+        m_link->CloseUsbHandles();
+        PumpFor(CViewLink::kReadWaitMs);
+        EXPECT_EQ(LinkLost(), 0);
+        ASSERT_EQ(QueueCount(), 1);
+
+        sim.SetSilent(FALSE);
+        Connect();
+        ASSERT_TRUE(PumpUntil([&] { return QueueCount() == 0; }, 10000));
+        const auto log = sim.Log();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[1].verdict, dspsim::EFrameVerdict::kOk);
+        EXPECT_EQ(log[1].frame.block, kBlockOutput);
+        EXPECT_EQ(LinkLost(), 0);
+    }
 }
 
 // Connecting and disconnecting again and again leaves no device open and

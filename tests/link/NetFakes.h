@@ -54,7 +54,8 @@ private:
 };
 
 // Answers every run with the scripted result and text; a held runner waits
-// (runtime wait) until released, as a slow ping does.
+// (runtime wait) until released, as a slow ping does, or until the run's
+// stop event is set (kStopped then).
 class CFakeProgramRunner : public IProgramRunner {
 public:
     static constexpr const char* kAnswer = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.04 ms\n";
@@ -63,7 +64,7 @@ public:
     ~CFakeProgramRunner() override { CloseHandle(m_hRelease); }
 
     EProgramResult Run(const std::vector<std::string>& argv, DWORD limitMs, std::string& output,
-                       std::size_t maxOutput) override
+                       std::size_t maxOutput, HANDLE stop = nullptr) override
     {
         {
             std::lock_guard lock(m_mutex);
@@ -72,8 +73,11 @@ public:
             m_threads.push_back(GetCurrentThreadId());
         }
         m_running = true;
-        WaitForSingleObject(m_hRelease, INFINITE);
+        const HANDLE ends[2] = {m_hRelease, stop};
+        const DWORD woke = WaitForMultipleObjects(stop ? 2 : 1, ends, FALSE, INFINITE);
         m_running = false;
+        if (woke == WAIT_OBJECT_0 + 1)
+            return EProgramResult::kStopped;
         std::lock_guard lock(m_mutex);
         output = m_output.substr(0, maxOutput);
         return m_result;

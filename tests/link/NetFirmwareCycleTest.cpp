@@ -1,8 +1,9 @@
 // The network firmware cycle against a scripted connection on the simulated
 // clock: the keep-alive, a step written as 65-byte reports and answered in
-// 16-byte receives with its time-out, the unanswered end step, and the ways
-// an upload loses the link (time-outs, a reset, an unreachable module, a
-// module refusing connections), each reported once.
+// 16-byte receives with its time-out, a refused step sent again at once, the
+// unanswered end step, and the ways an upload loses the link (time-outs, a
+// reset, an unreachable module, a module refusing connections), each
+// reported once.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -303,6 +304,53 @@ TEST_F(NetFirmwareCycleTest, TimeOutsWhileReachableReconnectAndTheThirdCycleRepo
     // Had the worker gone on, it would not say so again.
     m_cycle->NetFirmwareCycle();
     EXPECT_EQ(LostNotices(), 0);
+}
+
+// A refused step ends its cycle at once, without waiting out its receive
+// time-out (50 s for the erase) or connecting again, and goes again in the
+// next cycle: answered then, the upload goes on (its answer read in two
+// chunks as ever); refused again, the third cycle reports the link lost once.
+TEST_F(NetFirmwareCycleTest, ARefusalEndsTheWaitAtOnceAndTheStepGoesAgainWithinItsAttempts)
+{
+    for (const int step : {kStepDspRequest, kStepDspData}) {
+        for (const bool refusedTwice : {false, true}) {
+            SCOPED_TRACE(std::to_string(step) + (refusedTwice ? ", refused twice" : ", refused once"));
+            g_netConnected = 1;
+            m_tcp->sent.clear();
+            m_tcp->answers.clear();
+            {
+                std::lock_guard lock(SendQueueLockForTests());
+                m_engine.ClearQueue();
+            }
+            QueueStep(step);
+            m_tcp->answers.push_back({Answer(step, 0x52)});
+            const int connects = m_tcp->connects;
+            const LONGLONG start = RuntimeNowNs();
+            m_cycle->NetFirmwareCycle();
+            EXPECT_LT((RuntimeNowNs() - start) / 1000000, 1000);
+            EXPECT_EQ(m_tcp->connects, connects);
+            EXPECT_EQ(m_tcp->sent.size(), 1u);
+            EXPECT_EQ(m_engine.GetQueueCount(), 1);
+
+            if (refusedTwice)
+                m_tcp->answers.push_back({Answer(step, 0x52)});
+            else
+                m_tcp->answers.push_back({enginetest::Reply(0x51, 0, 9, static_cast<BYTE>(step), 0, Bytes(4, 1))});
+            m_cycle->NetFirmwareCycle();
+            ASSERT_EQ(m_tcp->sent.size(), 2u);
+            EXPECT_EQ(m_tcp->sent[0], m_tcp->sent[1]);
+            EXPECT_EQ(m_tcp->connects, connects);
+            EXPECT_LT((RuntimeNowNs() - start) / 1000000, 1000);
+            EXPECT_EQ(LostNotices(), 0);
+            EXPECT_EQ(m_engine.GetQueueCount(), refusedTwice ? 1 : 0);
+            if (!refusedTwice)
+                continue;
+            m_cycle->NetFirmwareCycle();
+            EXPECT_EQ(LostNotices(), 1);
+            EXPECT_EQ(g_netConnected, 0);
+            EXPECT_EQ(m_tcp->sent.size(), 2u);
+        }
+    }
 }
 
 TEST_F(NetFirmwareCycleTest, AResetWhileUnreachableReportsTheLinkLostAfterTwoSeconds)

@@ -1,8 +1,8 @@
 // The network link inside the main view's link layer: the worker runs the
 // network cycle in mode 2 against the simulated processor over loopback on
-// the simulated clock, a stop for good restarts the reachability checks, and
-// the end of a factory default and the pages' connect button reach the main
-// view.
+// the simulated clock, a stop for good restarts the reachability checks and
+// ends the worker's pauses at once, and the end of a factory default and the
+// pages' connect button reach the main view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,6 +249,69 @@ TEST_F(NetViewLinkTest, ASilentProcessorLosesTheLinkOnTheThirdAttemptThroughTheW
     PumpFor(3000);
     EXPECT_EQ(LinkLost(), 1);
     EXPECT_EQ(m_sim.Log().size(), 2u);
+}
+
+// A stop, whether it ends the worker or parks it, ends the pause the worker
+// sits in at once: the reconnect pause after an unanswered frame, and the
+// wait after a factory default. Had the stop waited for it, the simulated
+// clock would have jumped to the pause's end. Neither the reconnect nor the
+// factory default's notice follows.
+TEST_F(NetViewLinkTest, AStopEndsThePauseTheWorkerIsInAtOnceWhetherItEndsOrParks)
+{
+    struct SCase {
+        const char* what;
+        BOOL silent;
+        BOOL longCommand;
+        DWORD stopAfterMs;  // from the frame's arrival: inside the pause
+        DWORD pauseLeftMs;  // at least, then
+    };
+    const SCase cases[] = {
+        {"reconnect pause", TRUE, FALSE, 1200, 1500},
+        {"factory default's wait", FALSE, TRUE, 1000, 25000},
+    };
+    for (const BOOL parked : {FALSE, TRUE}) {
+        SLinkProfile profile;
+        profile.parkedWorker = parked;
+        m_link->StopCommThread(TRUE);
+        m_link->SetNetSocket(nullptr);
+        m_link = std::make_unique<CViewLink>(&m_engine, &m_owner, profile);
+        m_owner.m_link = m_link.get();
+        m_link->SetChangeSource(m_model.get());
+        m_link->SetNetworkCycle(m_cycle.get());
+        m_link->SetNetSocket(m_socket.get());
+        if (parked)
+            m_link->StartCommThread();
+        CWinThread* const worker = m_link->m_pCommThread;
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (parked ? ", parked worker" : ", worker ended"));
+            m_sim.SetSilent(c.silent);
+            m_sim.ClearLog();
+            ASSERT_TRUE(ConnectNetwork());
+            {
+                CSingleLock lock(&SendQueueLockForTests(), TRUE);
+                m_engine.ClearQueue();
+                CSendData* frame = BuildGroupFrame(kBlockOutput, 0, 0);
+                frame->SetLongCommand(c.longCommand);
+                m_engine.Enqueue(frame);
+            }
+            ASSERT_TRUE(PumpUntil([this] { return !m_sim.Log().empty(); }, 20000));
+            const LONGLONG arrived = RuntimeNowNs();
+            PumpUntil([&] { return RuntimeNowNs() - arrived >= static_cast<LONGLONG>(c.stopAfterMs) * kMs; }, 60000);
+            const int pings = m_runner.Runs();
+            const LONGLONG before = RuntimeNowNs();
+            m_link->StopCommThread(TRUE);
+            EXPECT_LT((RuntimeNowNs() - before) / kMs, c.pauseLeftMs / 2);
+            EXPECT_EQ(m_link->m_pCommThread, parked ? worker : nullptr);
+            EXPECT_EQ(m_link->m_bThreadRunning.load(), parked ? 0 : 1);
+            PumpFor(c.pauseLeftMs + 5000);
+            EXPECT_EQ(m_runner.Runs(), pings) << "connected again";
+            EXPECT_EQ(m_view.Count(WM_WIFI_DEFAULT_DONE), 0);
+            EXPECT_EQ(LinkLost(), 0);
+            m_socket->Close();
+            g_netConnected = 0;
+        }
+    }
+    m_sim.SetSilent(FALSE);
 }
 
 TEST_F(NetViewLinkTest, TheEndOfAFactoryDefaultTellsTheUserByLinkMode)

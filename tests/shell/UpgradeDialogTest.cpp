@@ -78,7 +78,7 @@ public:
 class CSlowPing : public IProgramRunner {
 public:
     EProgramResult Run(const std::vector<std::string>& args, DWORD limit, std::string& output,
-                       std::size_t maxOutput) override
+                       std::size_t maxOutput, HANDLE = nullptr) override
     {
         ++running;
         ::Sleep(delayMs.load());

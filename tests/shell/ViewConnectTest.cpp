@@ -153,6 +153,14 @@ protected:
         EXPECT_TRUE(view->IsLinkRunning());
         EXPECT_TRUE(view->ShowsConnected());
     }
+    // The connect key on a running link, then the pause after which the
+    // link is closed.
+    void PressToDisconnect()
+    {
+        view->OnConnectButton();
+        EXPECT_FALSE(view->IsLinkRunning());
+        EXPECT_TRUE(PumpUntil([&] { return !view->m_link.IsClosePending(); }, 10000));
+    }
     void ExpectDisconnected()
     {
         EXPECT_EQ(g_connectionMode, 0);
@@ -196,8 +204,15 @@ TEST_F(ViewConnectTest, OneFreeDeviceConnectsDirectlyAndThePressAfterDisconnects
     EXPECT_FALSE(view->m_link.m_worker.IsUsbPathFree(device.Info().path.GetString()));  // claimed
     ASSERT_TRUE(PumpUntil([&] { return GotHandshake(device.Processor()); }, 10000));
 
+    // The worker stops at once and the window goes on; the device is
+    // closed after the pause.
     const LONGLONG start = RuntimeNowNs();
     view->OnConnectButton();
+    EXPECT_LT((RuntimeNowNs() - start) / 1000000, 500);
+    EXPECT_FALSE(view->IsLinkRunning());
+    EXPECT_EQ(view->m_link.m_worker.m_pCommThread, nullptr);
+    EXPECT_TRUE(view->ShowsConnected());
+    ASSERT_TRUE(PumpUntil([&] { return !view->m_link.IsClosePending(); }, 10000));
     EXPECT_GE((RuntimeNowNs() - start) / 1000000, 500);
     ExpectDisconnected();
     EXPECT_TRUE(view->m_link.m_worker.IsUsbPathFree(device.Info().path.GetString()));
@@ -217,7 +232,7 @@ TEST_F(ViewConnectTest, WithTheNetworkReachableThePopupOffersTheWays)
     ExpectConnected(2);
     EXPECT_EQ(g_netConnected, 1);
     ASSERT_TRUE(PumpUntil([&] { return GotHandshake(m_sim); }, 10000));
-    view->OnConnectButton();
+    PressToDisconnect();
     ExpectDisconnected();
     EXPECT_EQ(g_netConnected, 0);
 

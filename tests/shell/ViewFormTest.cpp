@@ -173,6 +173,8 @@ TEST_F(ViewFormTest, ADeviceThereAtStartIsConnectedOnceTheWindowIsUp)
     view->m_editName.SetWindowText("Custom");
     view->OnConnectButton();
     EXPECT_FALSE(view->IsLinkRunning());
+    // The link closes after the connect key's pause.
+    ASSERT_TRUE(PumpUntil([&] { return !view->m_link.IsClosePending(); }, 10000));
     CString name, edit;
     view->m_btnPresetName.GetWindowText(name);
     view->m_editName.GetWindowText(edit);
@@ -548,6 +550,130 @@ TEST_F(ViewFormTest, TheEditorFindsTheNetworkProcessorNamedInItsSettingsAndEndsO
     ASSERT_TRUE(PumpUntil([&] { return m_app->m_pMainWnd == nullptr; }, 5000));
     EXPECT_EQ(g_pMainView.load(), nullptr);
     server.Stop();
+}
+
+// The connect key pressed while the processor is silent (the worker waiting
+// for its answer over USB or the network, or in the pause before it
+// connects again) gives the window back at once: the worker is stopped
+// without waiting out its read or pause, and the link is closed after the
+// 500 ms pause by a timer of the window's thread. Had the window waited for
+// either, the simulated clock would have jumped over it within the click.
+TEST_F(ViewFormTest, TheConnectKeyGivesTheWindowBackAtOnceWhileTheProcessorIsSilent)
+{
+    struct SCase {
+        const char* what;
+        bool usb;
+        DWORD pressAfterMs;  // from the handshake's arrival
+    } const cases[] = {
+        {"USB, waiting for the answer", true, 300},
+        {"network, waiting for the answer", false, 300},
+        {"network, pausing before it connects again", false, 1500},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ds::CSimProcessor tcpSim;
+        ds::CSimTcpServerThread server(tcpSim);
+        ds::CSimProcessor* sim = &tcpSim;
+        if (c.usb) {
+            sim = &AddUsbDevice().Processor();
+        } else {
+            ASSERT_TRUE(server.Start(0));
+            CSettingsStore::Default().SetString(CQE305View::NetworkKey().GetString(), "Address", "127.0.0.1");
+            CSettingsStore::Default().SetNumber(CQE305View::NetworkKey().GetString(), "Port",
+                                                static_cast<DWORD>(server.Port()));
+        }
+        sim->SetSilent(TRUE);
+        Start();
+        ASSERT_TRUE(PumpUntil([&] { return GotHandshake(*sim); }, 20000));
+        const LONGLONG arrived = RuntimeNowNs();
+        PumpUntil([&] { return RuntimeNowNs() - arrived >= static_cast<LONGLONG>(c.pressAfterMs) * 1000000; }, 10000);
+        ASSERT_TRUE(view->IsLinkRunning());
+        EXPECT_EQ(g_connectionMode, c.usb ? 1 : 2);
+
+        const LONGLONG pressed = RuntimeNowNs();
+        ui.Click(&view->m_btnConnect, CPoint(5, 5));
+        ui.RunUntilIdle();
+        EXPECT_LT((RuntimeNowNs() - pressed) / 1000000, CEditorLink::kDisconnectPauseMs);
+        EXPECT_FALSE(view->IsLinkRunning());
+        EXPECT_TRUE(view->ShowsConnected());
+        ASSERT_TRUE(PumpUntil([&] { return !view->ShowsConnected(); }, 10000));
+        EXPECT_GE((RuntimeNowNs() - pressed) / 1000000, CEditorLink::kDisconnectPauseMs);
+        EXPECT_EQ(g_connectionMode, 0);
+        EXPECT_TRUE(boxes.empty());
+        Stop();
+        server.Stop();
+        for (const auto& d : m_devices)
+            m_backend.Backend().RemoveDevice(d->Info().path.GetString());
+        m_devices.clear();
+        CSettingsStore::Default().DeleteKey(CQE305View::NetworkKey().GetString(), TRUE);
+    }
+}
+
+// What comes while the connect key's close waits for its pause finds the
+// link closed first, and the link it starts is not closed by that close
+// later: the key pressed again (the one free processor connects again),
+// the popup's USB command, a processor plugged in (it connects).
+TEST_F(ViewFormTest, AClosePendingAfterTheConnectKeyIsMadeBeforeTheNextLink)
+{
+    enum class EAction { kKeyAgain, kUsbCommand, kPlugIn };
+    const struct {
+        const char* what;
+        EAction action;
+    } cases[] = {
+        {"the key again", EAction::kKeyAgain},
+        {"the USB command", EAction::kUsbCommand},
+        {"a processor plugged in", EAction::kPlugIn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ds::CSimHidDevice& first = AddUsbDevice();
+        Start();
+        // Read back, and the transfer window, which holds the form's input
+        // meanwhile, gone.
+        ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
+        ui.Click(&view->m_btnConnect, CPoint(5, 5));
+        ui.RunUntilIdle();
+        ASSERT_FALSE(view->IsLinkRunning());
+        ASSERT_TRUE(view->m_link.IsClosePending());
+        ds::CSimHidDevice* next = &first;
+        switch (c.action) {
+        case EAction::kKeyAgain:
+            // The key's command, as a click makes it (a second click this
+            // soon would be a double click, which the key does not take).
+            view->SendMessage(WM_COMMAND, MAKEWPARAM(1413, BN_CLICKED),
+                              reinterpret_cast<LPARAM>(view->m_btnConnect.m_hWnd));
+            break;
+        case EAction::kUsbCommand:
+            view->SendMessage(WM_COMMAND, CQE305View::kCmdConnectUsb, 0);
+            break;
+        case EAction::kPlugIn: {
+            const std::string path = "/dev/hidraw-form-plugged";
+            m_devices.push_back(std::make_unique<ds::CSimHidDevice>(path.c_str()));
+            next = m_devices.back().get();
+            m_backend.Backend().AddDevice(next->Info(), next, FALSE);
+            m_backend.Backend().Plug(path.c_str());
+            break;
+        }
+        }
+        ui.RunUntilIdle();
+        EXPECT_FALSE(view->m_link.IsClosePending());
+        EXPECT_TRUE(view->IsLinkRunning());
+        EXPECT_EQ(g_connectionMode, 1);
+        EXPECT_TRUE(Claimed(*next));
+        if (next != &first) {
+            EXPECT_FALSE(Claimed(first));
+        }
+        // Well past the pause, the new link runs on.
+        PumpUntil([] { return false; }, CEditorLink::kDisconnectPauseMs * 3);
+        EXPECT_TRUE(view->IsLinkRunning());
+        EXPECT_TRUE(view->ShowsConnected());
+        EXPECT_TRUE(Claimed(*next));
+        EXPECT_TRUE(boxes.empty());
+        Stop();
+        for (const auto& d : m_devices)
+            m_backend.Backend().RemoveDevice(d->Info().path.GetString());
+        m_devices.clear();
+    }
 }
 
 }  // namespace

@@ -1039,6 +1039,42 @@ TEST_F(ViewUsbUpgradeTest, TheDspRequestHasFourAttemptsOverUsb)
     m_beforeRun = nullptr;
 }
 
+// Over TCP the DSP request has two attempts, and a refusal ends the wait for
+// its answer at once (not after the erase's 50 s): the request goes again
+// in the next cycle, and the upload completes; refused again, the update
+// fails with the link-lost notice at once.
+TEST_F(ViewTcpUpgradeTest, ARefusedDspRequestIsSentAgainAtOnceWithinItsTwoAttempts)
+{
+    const SUpdateFile file = MakeUpdateFile(true, 0, 44);
+    view->m_link.m_pNetCycle->SetKeepAliveMs(kShortKeepAliveMs);
+    for (const int refusals : {1, 2}) {
+        SCOPED_TRACE(refusals);
+        ds::SSimFault fault = ds::SSimFault::OnMatch(ds::EFaultKind::kRefuse, ds::SFaultMatch::SystemWrite(kStepDspRequest));
+        fault.count = refusals;
+        m_beforeRun = [&] { Sim().ArmFault(fault); };
+        StartUpgrade(file);
+        WaitForTheOutcome();
+        std::vector<std::int64_t> requestsAt;
+        for (const ds::SFrameRecord& r : Sim().Log())
+            if (r.frame.block == kBlockSystem && r.frame.item == kStepDspRequest)
+                requestsAt.push_back(r.atMs);
+        ASSERT_EQ(requestsAt.size(), 2u) << DescribeSteps();
+        EXPECT_LT(requestsAt[1] - requestsAt[0], 1000) << "the second request waited for the first's answer";
+        EXPECT_EQ(Count(WM_LINK_LOST), refusals == 2 ? 1 : 0);
+        EXPECT_EQ(Count(WM_FIRMWARE_UPDATE_DONE), refusals == 2 ? 0 : 1);
+        if (refusals == 2) {
+            const SNoticeAt* lost = First(WM_LINK_LOST);
+            ASSERT_NE(lost, nullptr);
+            EXPECT_LT(lost->atNs / kMs - requestsAt[1], 1000) << "the loss waited for the second request's answer";
+        } else {
+            auto lock = Sim().Lock();
+            EXPECT_TRUE(Sim().Firmware().Finished());
+            EXPECT_TRUE(Sim().Firmware().DspImage() == file.dsp) << "the DSP image differs";
+        }
+        TearDownLinkForNextCase();
+    }
+    m_beforeRun = nullptr;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, ViewUpgradeFaultTest,

@@ -175,7 +175,8 @@ TEST_F(ViewRepliesTest, TheIdentityDecidesWhetherTheEditorGoesInStepWithTheProce
                 20000))
                 << gainAfter.GetString();
         } else {
-            ASSERT_TRUE(PumpUntil([&] { return !view->IsLinkRunning(); }, 20000));
+            // Closed by the connect key's way, after its pause.
+            ASSERT_TRUE(PumpUntil([&] { return !view->IsLinkRunning() && !view->m_link.IsClosePending(); }, 20000));
             ui.RunUntilIdle();
             EXPECT_EQ(g_deviceConnected, 0);
             EXPECT_EQ(g_connectionMode, 0);

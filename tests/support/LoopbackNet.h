@@ -26,7 +26,8 @@ public:
 
 class CAnsweringPing : public IProgramRunner {
 public:
-    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t maxOutput) override
+    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t maxOutput,
+                       HANDLE = nullptr) override
     {
         output = std::string("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.04 ms\n").substr(0, maxOutput);
         return EProgramResult::kEnded;

@@ -200,6 +200,12 @@ int CSimHidDevice::OnWrite(const BYTE* report, int size)
     return taken ? size : -1;
 }
 
+int CSimHidDevice::QueuedReports() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_queued.size());
+}
+
 BOOL CSimHidDevice::TakeReady(BYTE* out, LONGLONG now, LONGLONG* nextDueNs)
 {
     {
@@ -216,7 +222,7 @@ BOOL CSimHidDevice::TakeReady(BYTE* out, LONGLONG now, LONGLONG* nextDueNs)
     return m_processor.TakeUsbReport(out);
 }
 
-int CSimHidDevice::OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone)
+int CSimHidDevice::OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone, HANDLE stop)
 {
     ++m_reads;
     {
@@ -243,7 +249,7 @@ int CSimHidDevice::OnRead(BYTE* report, int size, DWORD timeoutMs, const std::at
             std::memcpy(report, buffer, static_cast<std::size_t>(n));
             return n;
         }
-        if (now >= deadline)
+        if (now >= deadline || (stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0))
             return 0;
         LONGLONG until = deadline;
         if (nextDue >= 0)
@@ -252,7 +258,8 @@ int CSimHidDevice::OnRead(BYTE* report, int size, DWORD timeoutMs, const std::at
             until = std::min<LONGLONG>(until, now + static_cast<LONGLONG>(kPendingPollMs) * 1000000LL);
         const LONGLONG waitNs = std::max<LONGLONG>(until - now, 0);
         // Round up: waking a little late is harmless, early would spin.
-        WaitForSingleObject(m_wake, static_cast<DWORD>((waitNs + 999999) / 1000000));
+        const HANDLE wakes[2] = {m_wake, stop};
+        WaitForMultipleObjects(stop ? 2 : 1, wakes, FALSE, static_cast<DWORD>((waitNs + 999999) / 1000000));
     }
 }
 

@@ -65,6 +65,8 @@ public:
     // A raw input report (padded or cut to 65 bytes) readable from the given
     // time on the runtime clock; such reports come before the processor's.
     void QueueReportAt(LONGLONG runtimeNs, const std::vector<BYTE>& report);
+    // Reports queued so and not yet read.
+    int QueuedReports() const;
     // The next count reads or writes fail (-1).
     void FailNextReads(int count);
     void FailNextWrites(int count);
@@ -74,7 +76,7 @@ public:
     int ReadsMade() const { return m_reads.load(); }
 
     int OnWrite(const BYTE* report, int size) override;
-    int OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone) override;
+    int OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone, HANDLE stop) override;
     void OnDrain() override;
     void WakeReaders() override;
 

@@ -46,7 +46,7 @@ std::vector<BYTE> CSimUsbStream::Take()
     static const std::atomic<bool> kNeverGone{false};
     std::vector<BYTE> out;
     BYTE report[kUsbReportSize];
-    while (m_device.OnRead(report, kUsbReportSize, 0, kNeverGone) == kUsbReportSize)
+    while (m_device.OnRead(report, kUsbReportSize, 0, kNeverGone, nullptr) == kUsbReportSize)
         out.insert(out.end(), report, report + kUsbReportSize);
     return out;
 }

@@ -30,7 +30,7 @@ public:
         std::lock_guard lock(m_mutex);
         return m_writes;
     }
-    int OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone) override
+    int OnRead(BYTE* report, int size, DWORD timeoutMs, const std::atomic<bool>& gone, HANDLE stop) override
     {
         const DWORD start = GetTickCount();
         for (;;) {
@@ -47,9 +47,10 @@ public:
                 }
             }
             const DWORD spent = GetTickCount() - start;
-            if (spent >= timeoutMs)
+            if (spent >= timeoutMs || (stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0))
                 return 0;
-            WaitForSingleObject(m_event, timeoutMs - spent);
+            const HANDLE wakes[2] = {m_event, stop};
+            WaitForMultipleObjects(stop ? 2 : 1, wakes, FALSE, timeoutMs - spent);
         }
     }
     void OnDrain() override
@@ -236,6 +237,31 @@ TEST(FakeHidBackend, AReadWaitingInAnotherThreadEndsWhenTheHandleCloses)
     EXPECT_TRUE(reader.Blocked());
     handle->Close();
     EXPECT_EQ(reader.Join(), -1);
+}
+
+// A stop event ends a read as its time-out would (0), whether it was set
+// while the read waits or before the read began; the handle stays open.
+TEST(FakeHidBackend, TheStopEventEndsAReadAsItsTimeOut)
+{
+    CFakeHidBackendScope scope;
+    CEchoEndpoint a;
+    scope.Backend().AddDevice(Info("/fake/a"), &a);
+    auto handle = GetHidBackend()->OpenExclusive("/fake/a");
+    const HANDLE stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    iotest::CCallThread<int> reader([&] {
+        BYTE in[65];
+        return handle->Read(in, 65, 60000, stop);
+    });
+    EXPECT_TRUE(reader.Blocked());
+    SetEvent(stop);
+    EXPECT_EQ(reader.Join(), 0);
+    BYTE report[65] = {0, 0x42};
+    BYTE in[65];
+    EXPECT_EQ(handle->Read(in, 65, 60000, stop), 0);
+    ResetEvent(stop);
+    ASSERT_EQ(handle->Write(report, 65), 65);
+    EXPECT_EQ(handle->Read(in, 65, 60000, stop), 65);
+    CloseHandle(stop);
 }
 
 TEST(DeviceNotify, ArrivalsAndRemovalsReachTheRegisteredWindow)

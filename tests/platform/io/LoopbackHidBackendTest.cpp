@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Runtime.h"
 #include "platform/io/FakeHidBackend.h"
 #include "platform/io/LoopbackHidBackend.h"
 
@@ -470,4 +471,30 @@ TEST(LoopbackHidBackend, DrainKeepsReportBoundariesAndCloseEndsAWaitingRead)
     EXPECT_EQ(waiting.get(), -1);
     EXPECT_EQ(removals.count.load(), 0);
     backend.Watch(nullptr, nullptr);
+}
+
+// A stop event ends a waiting read as its time-out would (0), and a read
+// begun with it set does not wait; the device stays open and reads on.
+TEST(LoopbackHidBackend, TheStopEventEndsAWaitingRead)
+{
+    CLoopbackPeer peer;
+    CLoopbackHidBackend backend(peer.Port(), nullptr);
+    int fd = -1;
+    auto device = OpenServed(backend, peer, fd);
+    ASSERT_NE(device, nullptr);
+    const HANDLE stop = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    auto waiting = std::async(std::launch::async, [&] {
+        std::vector<BYTE> r(kLoopbackHidReportSize);
+        return device->Read(r.data(), kLoopbackHidReportSize, 600000, stop);
+    });
+    ::SetEvent(stop);
+    EXPECT_EQ(waiting.get(), 0);
+    std::vector<BYTE> got(kLoopbackHidReportSize);
+    EXPECT_EQ(device->Read(got.data(), kLoopbackHidReportSize, 600000, stop), 0);
+    ::ResetEvent(stop);
+    CLoopbackPeer::Send(fd, Report(0, 0x09));
+    EXPECT_EQ(device->Read(got.data(), kLoopbackHidReportSize, kPeerWaitMs, stop), kLoopbackHidReportSize);
+    EXPECT_EQ(got, Report(0, 0x09));
+    device->Close();
+    ::CloseHandle(stop);
 }

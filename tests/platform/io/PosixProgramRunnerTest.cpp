@@ -1,5 +1,5 @@
 // Running a program: output and errors in one pipe, the limit on the fake
-// clock, killing and reaping, programs that do not exist.
+// clock, killing and reaping, a stop, programs that do not exist.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "IoTestThread.h"
 #include "platform/base/FakeClock.h"
@@ -47,6 +48,30 @@ TEST(PosixProgramRunnerTest, AChildPastItsLimitIsKilledAndReaped)
     // Reaped: no child of ours is left behind.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+// The stop event ends the wait for a running child at once (the clock
+// standing still), which is killed and reaped; set before, nothing starts.
+TEST(PosixProgramRunnerTest, AStopKillsTheChildAtOnceAndAStopSetBeforeStartsNone)
+{
+    CFakeClockScope clock;
+    CPosixProgramRunner runner;
+    const HANDLE stop = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    std::string out;
+    CCallThread<EProgramResult> call([&] { return runner.Run({"sleep", "30"}, 3000, out, 1023, stop); });
+    ASSERT_TRUE(call.Blocked());
+    EXPECT_FALSE(call.done.load());
+    const LONGLONG before = RuntimeNowNs();
+    ::SetEvent(stop);
+    EXPECT_EQ(call.Join(), EProgramResult::kStopped);
+    EXPECT_EQ(RuntimeNowNs(), before);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    const std::string marker = ::testing::TempDir() + "runner-stopped-" + std::to_string(::getpid());
+    EXPECT_EQ(runner.Run({"touch", marker}, 3000, out, 1023, stop), EProgramResult::kStopped);
+    EXPECT_NE(::access(marker.c_str(), F_OK), 0) << "the program ran";
+    ::CloseHandle(stop);
 }
 
 TEST(PosixProgramRunnerTest, TheProgramGetsNoDescriptorOfOursButItsOutput)

@@ -1,6 +1,6 @@
 // The TCP client over real loopback connections: whole sends, receives with
 // their time-out on the fake clock, the error codes of a closed, reset or
-// refused connection, and a connect that gives up.
+// refused connection, a connect that gives up, and a stop ending any wait.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,5 +182,84 @@ TEST(PosixTcpSocketTest, AConnectNobodyAnswersGivesUpAtItsLimit)
         }
     }
     if (pending < 0)
+        GTEST_SKIP() << "this system answers every loopback connection request";
+}
+
+// The stop event ends every wait of the socket at once, the clock standing
+// still, with WSAEINTR: a receive, a receive on a connection gone (which
+// otherwise waits out its time-out), a send into a full buffer and a connect
+// nobody answers. Set before the call, the call does not wait at all.
+TEST(PosixTcpSocketTest, TheStopEventEndsEveryWaitAtOnce)
+{
+    CFakeClockScope clock;
+    const HANDLE stop = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    BYTE buffer[16];
+    struct SCase {
+        const char* what;
+        std::function<BOOL(SPair&)> prepare;  // FALSE: the case cannot be set up here
+        std::function<BOOL(SPair&)> call;     // TRUE when the call failed as a stopped one
+    };
+    std::vector<BYTE> chunk(64 * 1024, 0x6E);
+    const SCase cases[] = {
+        {"receive", [](SPair&) { return TRUE; }, [&](SPair& p) { return p.client.Receive(buffer, 16) == -1; }},
+        {"receive on a closed connection",
+         [&](SPair& p) {
+             ::close(p.server);
+             p.server = -1;
+             return p.client.Receive(buffer, 16) == 0;
+         },
+         [&](SPair& p) { return p.client.Receive(buffer, 16) == -1; }},
+        {"send into a full buffer",
+         [&](SPair& p) {
+             // Fill both buffers without waiting: the peer reads nothing.
+             ::SetEvent(stop);
+             for (int i = 0; i < 1000 && p.client.Send(chunk.data(), static_cast<int>(chunk.size())); ++i) {
+             }
+             ::ResetEvent(stop);
+             return p.client.LastError() == WSAEINTR;
+         },
+         [&](SPair& p) { return !p.client.Send(chunk.data(), static_cast<int>(chunk.size())); }},
+    };
+    for (const SCase& c : cases) {
+        for (const bool setFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (setFirst ? ", stop set first" : ", stop while it waits"));
+            SPair p;
+            p.client.SetStopEvent(stop);
+            ::ResetEvent(stop);
+            ASSERT_TRUE(c.prepare(p));
+            if (setFirst)
+                ::SetEvent(stop);
+            const LONGLONG before = RuntimeNowNs();
+            CCallThread<BOOL> call([&] { return c.call(p); });
+            if (!setFirst) {
+                ASSERT_TRUE(call.Blocked());
+                EXPECT_FALSE(call.done.load());
+                ::SetEvent(stop);
+            }
+            EXPECT_TRUE(call.Join());
+            EXPECT_EQ(p.client.LastError(), WSAEINTR);
+            EXPECT_EQ(RuntimeNowNs(), before);
+        }
+    }
+    // A connect nobody answers (see the test above): the stop ends it too.
+    SListener listener(0);
+    std::vector<CPosixTcpSocket> fillers(4);
+    bool pending = false;
+    for (CPosixTcpSocket& s : fillers) {
+        ASSERT_TRUE(s.Create());
+        s.SetStopEvent(stop);
+        ::ResetEvent(stop);
+        CCallThread<BOOL> call([&] { return s.Connect("127.0.0.1", listener.port, 3000); });
+        ASSERT_TRUE(call.Blocked());
+        if (call.done.load())
+            continue;
+        pending = true;
+        ::SetEvent(stop);
+        EXPECT_FALSE(call.Join());
+        EXPECT_EQ(s.LastError(), WSAEINTR);
+        break;
+    }
+    ::CloseHandle(stop);
+    if (!pending)
         GTEST_SKIP() << "this system answers every loopback connection request";
 }

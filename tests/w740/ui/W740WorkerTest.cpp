@@ -2,8 +2,9 @@
 // worker for the program's life, parked between links with its events
 // clear; the device open as a read and a write handle, shared, so that line
 // A's exclusive open stays out; read-backs and disconnects while the worker
-// exchanges frames; the window never waiting for a silent processor, and
-// the answer of a frame the view dropped never landing on the next one.
+// exchanges frames; the window never waiting for a silent processor, at
+// an edit or at the connect key, and the answer of a frame the view dropped
+// never landing on the next one.
 #include <gmock/gmock.h>
 
 #include <chrono>
@@ -114,6 +115,14 @@ protected:
     {
         return f.block == kBlockOutput && f.item == 2 && f.group == kOutputLevelGroup;
     }
+    // The connect key on a running link, then the pause after which the
+    // link is closed.
+    void PressToDisconnect()
+    {
+        view->OnConnectButton();
+        EXPECT_FALSE(view->IsLinkRunning());
+        EXPECT_TRUE(PumpUntil([&] { return !view->m_link.IsClosePending(); }, 10000));
+    }
     // An edit the worker sends by itself: output 3's gain.
     void EditGain()
     {
@@ -150,8 +159,7 @@ TEST_F(W740WorkerTest, TenLinksOnEitherTransportKeepOneParkedWorker)
             if (usb) {
                 EXPECT_EQ(OpenHandles(), 2) << i;
             }
-            view->OnConnectButton();
-            ui.RunUntilIdle();
+            PressToDisconnect();
             EXPECT_FALSE(view->IsLinkRunning()) << i;
             EXPECT_FALSE(AnyLinkEventSet()) << i;
             EXPECT_EQ(worker.m_pCommThread, thread) << i;
@@ -175,8 +183,7 @@ TEST_F(W740WorkerTest, AFailedWriteOpenClosesTheReadHandle)
     ds::CSimHidDevice& device = AddW740Device();
     Start();
     ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
-    view->OnConnectButton();
-    ui.RunUntilIdle();
+    PressToDisconnect();
     ASSERT_EQ(OpenHandles(), 0);
     const int opens = m_backend.Backend().OpensMade();
     m_backend.Backend().FailNextOpens(device.Info().path.GetString(), 1, 1);
@@ -286,6 +293,51 @@ TEST_F(W740WorkerTest, AnEditReturnsAtOnceWhileTheProcessorIsSilent)
         // jumped over its receive time-out (a second) at least.
         EXPECT_LT(tookMs, 500);
         EXPECT_EQ(QueueCount(), 2);  // the unanswered frame, then the click's
+        sim->SetSilent(FALSE);
+        EndTransportRun();
+    }
+}
+
+// The connect key pressed while the worker waits for a silent processor's
+// answer parks the worker at once and gives the window back: the link is
+// closed after the key's pause by a timer of the window's thread. Had the
+// window waited for the worker's read (or, over the network, its receive
+// time-out and the pause before it connects again), the simulated clock
+// would have jumped over it within the click.
+TEST_F(W740WorkerTest, TheConnectKeyParksTheWorkerAtOnceWhileTheProcessorIsSilent)
+{
+    for (bool usb : {true, false}) {
+        SCOPED_TRACE(usb ? "USB" : "TCP");
+        ds::CSimProcessor* sim;
+        if (usb) {
+            sim = &AddW740Device().Processor();
+        } else {
+            ServeTcp();
+            sim = m_sim.get();
+        }
+        Start();
+        // In step, and the transfer window, which holds the form's input
+        // while the processor is read back, gone.
+        ASSERT_TRUE(PumpUntil([&] { return InStep() && !g_pTransferDlg->IsWindowVisible(); }, 20000));
+        CViewLink& worker = view->m_link.m_worker;
+        CWinThread* const thread = worker.m_pCommThread;
+        sim->SetSilent(TRUE);
+        sim->ClearLog();
+        EditGain();
+        ASSERT_TRUE(SpinUntil([&] { return !sim->Log().empty(); }));
+        const LONGLONG pressed = RuntimeNowNs();
+        ui.Click(&view->m_btnConnect, CPoint(5, 5));
+        ui.RunUntilIdle();
+        EXPECT_LT((RuntimeNowNs() - pressed) / 1000000, CEditorLink::kDisconnectPauseMs);
+        EXPECT_FALSE(view->IsLinkRunning());
+        EXPECT_EQ(worker.m_pCommThread, thread);
+        EXPECT_EQ(worker.m_bThreadRunning.load(), 0);
+        EXPECT_FALSE(AnyLinkEventSet());
+        ASSERT_TRUE(PumpUntil([&] { return !view->ShowsConnected(); }, 10000));
+        EXPECT_GE((RuntimeNowNs() - pressed) / 1000000, CEditorLink::kDisconnectPauseMs);
+        EXPECT_EQ(g_connectionMode, 0);
+        EXPECT_EQ(OpenHandles(), 0);
+        EXPECT_TRUE(boxes.empty());
         sim->SetSilent(FALSE);
         EndTransportRun();
     }
