@@ -88,6 +88,8 @@ public:
     BOOL IsButtonReleased() const { return m_buttonReleased; }
     void ClearButtonReleased() { m_buttonReleased = FALSE; }
     const CRect& GetPlotRect() const { return m_plotRect; }
+    // How often a drag and its release are reported to the owner.
+    UINT GetNoticeMs() const { return m_look.noticeMs; }
     const std::vector<int>& GetGridPositions() const { return m_gridX; }
     // The linked-output mark shows (output mode, the output linked).
     BOOL IsOutputShownLinked() const;

@@ -2,7 +2,8 @@
 // A drag on a response graph as the user makes it: the pointer onto the
 // filter's handle (from beside it), the button pressed there, a move to a point of the graph
 // (beyond its plot, the filter stops at the plot's end) and the button let
-// go there; the pointer stays where it was let go.
+// go there, and the graph's report of the release taken; the pointer stays
+// where it was let go.
 #include "controls/FStatic.h"
 #include "model/Filter.h"
 #include "model/ModelLock.h"
@@ -30,6 +31,10 @@ inline void DragGraphHandle(CUiHarness& ui, CFStatic& graph, const CFilter& filt
     ui.RunUntilIdle();
     ui.MouseUp(&graph, to);
     ui.RunUntilIdle();
+    // The graph reports the release on its next notice, long before a hand
+    // could reach another control: what the owner does then (the focus to
+    // the band's field) comes before whatever the test does next.
+    ui.Advance(graph.GetNoticeMs());
 }
 
 }  // namespace testsupport
