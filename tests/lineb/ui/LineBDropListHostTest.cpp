@@ -115,10 +115,12 @@ TEST_F(LineBDropListHostTest, TheSystemDialogsSourceListClosesAsOnADesktopAndDow
     int looks = 0;
     bool ran = false;
     // The dialog runs modally from the System key; its list is tried from
-    // within its loop, then it is closed.
+    // within its loop once the dialog is on the screen (the window layer
+    // makes it active as it shows it, its Qt window shows after its first
+    // paint), then it is closed.
     std::function<void()> tryIt = [&] {
         auto* dlg = dynamic_cast<lineb::CCurSYSDlg*>(CWnd::GetActiveWindow());
-        if (!dlg) {
+        if (!dlg || !testsupport::HostShown(dlg)) {
             if (++looks < 2000)
                 QTimer::singleShot(1, tryIt);
             return;
