@@ -93,7 +93,7 @@ void RunTheWays(CUiHarness& ui, const SDropListOnScreen& list, const std::string
 
     // Where it starts, and what a click on the next row (the one before at
     // the end) makes of it: Return on that row must make the same.
-    Activate(top);
+    ASSERT_TRUE(Activate(top));
     rest();
     const int start = list.choice();
     const int next = start + 1 < list.rows ? start + 1 : start - 1;
@@ -144,7 +144,7 @@ void RunTheWays(CUiHarness& ui, const SDropListOnScreen& list, const std::string
     };
     for (const SWay& way : ways) {
         SCOPED_TRACE(way.name);
-        Activate(top);
+        ASSERT_TRUE(Activate(top));
         rest();
         list.mark();
         const QImage shown = ScreenPicture();
@@ -155,7 +155,7 @@ void RunTheWays(CUiHarness& ui, const SDropListOnScreen& list, const std::string
         EXPECT_TRUE(list.popup()->IsWindowVisible());
         way.close();
         settle();
-        Activate(top);
+        ASSERT_TRUE(Activate(top));
         rest();
         // Gone: no popup, nothing held, the screen where it was as before.
         CWnd* popup = list.popup();

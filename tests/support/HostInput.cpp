@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <QtTest/qtestkeyboard.h>
 #include <QtTest/qtestmouse.h>
+#include <gtest/gtest.h>
 
 #include "platform/host/HostWidget.h"
 #include "platform/ui/Wnd.h"
@@ -126,12 +127,20 @@ void KeyClick(int qtKey, const QString& text)
     QCoreApplication::processEvents();
 }
 
-void Activate(CWnd* w)
+bool Activate(CWnd* w)
 {
-    if (QWidget* h = HostOf(w)) {
-        h->windowHandle()->requestActivate();
-        QCoreApplication::processEvents();
+    // The windowing system activates only what it shows: a window the layer
+    // has shown and made active has no Qt window on the screen before its
+    // first paint.
+    QWidget* h = HostOf(w);
+    QWindow* q = h && h->isVisible() ? h->windowHandle() : nullptr;
+    if (!q) {
+        ADD_FAILURE() << "a window not on the screen cannot be activated";
+        return false;
     }
+    q->requestActivate();
+    QCoreApplication::processEvents();
+    return true;
 }
 
 COtherProgram::COtherProgram() : m_window(std::make_unique<QWidget>())

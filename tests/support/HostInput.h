@@ -36,8 +36,9 @@ void PointerMove(QPoint screen);
 // it types.
 void KeyClick(int qtKey, const QString& text = {});
 // The windowing system gives w's Qt window the keyboard (a click on its
-// frame, Alt+Tab).
-void Activate(CWnd* w);
+// frame, Alt+Tab). A window not on the screen (its Qt window not shown yet)
+// fails the case instead: false.
+bool Activate(CWnd* w);
 
 // Another program's window, which takes the keyboard from the program while
 // it is there (a Qt window that is none of the window layer's).

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include <QObject>
 #include <QTimer>
 
 #include "DSP827LinkedFixture.h"
@@ -114,13 +115,18 @@ TEST_F(LineBDropListHostTest, TheSystemDialogsSourceListClosesAsOnADesktopAndDow
     std::string chosen;
     int looks = 0;
     bool ran = false;
+    // The looks' timers go with the case, however it ends: none runs on
+    // into what comes after it.
+    QObject looking;
     // The dialog runs modally from the System key; its list is tried from
-    // within its loop, then it is closed.
+    // within its loop once the dialog is on the screen (the window layer
+    // makes it active as it shows it, its Qt window shows after its first
+    // paint), then it is closed.
     std::function<void()> tryIt = [&] {
         auto* dlg = dynamic_cast<lineb::CCurSYSDlg*>(CWnd::GetActiveWindow());
-        if (!dlg) {
+        if (!dlg || !testsupport::HostShown(dlg)) {
             if (++looks < 2000)
-                QTimer::singleShot(1, tryIt);
+                QTimer::singleShot(1, &looking, tryIt);
             return;
         }
         CComboBox& box = dlg->m_sourceList;
@@ -149,7 +155,7 @@ TEST_F(LineBDropListHostTest, TheSystemDialogsSourceListClosesAsOnADesktopAndDow
         ran = true;
         dlg->EndDialog(IDCANCEL);
     };
-    QTimer::singleShot(0, tryIt);
+    QTimer::singleShot(0, &looking, tryIt);
     CRect key;
     view->SystemKey().GetClientRect(&key);
     testsupport::PointerClick(testsupport::ScreenOf(&view->SystemKey(), key.CenterPoint()));
