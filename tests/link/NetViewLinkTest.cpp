@@ -286,7 +286,8 @@ TEST_F(NetViewLinkTest, AStopEndsThePauseTheWorkerIsInAtOnceWhetherItEndsOrParks
             SCOPED_TRACE(std::string(c.what) + (parked ? ", parked worker" : ", worker ended"));
             m_sim.SetSilent(c.silent);
             m_sim.ClearLog();
-            ASSERT_TRUE(ConnectNetwork());
+            // Queued while the worker is stopped, so no answer of a frame
+            // before lands on it.
             {
                 CSingleLock lock(&SendQueueLockForTests(), TRUE);
                 m_engine.ClearQueue();
@@ -294,6 +295,7 @@ TEST_F(NetViewLinkTest, AStopEndsThePauseTheWorkerIsInAtOnceWhetherItEndsOrParks
                 frame->SetLongCommand(c.longCommand);
                 m_engine.Enqueue(frame);
             }
+            ASSERT_TRUE(ConnectNetwork());
             ASSERT_TRUE(PumpUntil([this] { return !m_sim.Log().empty(); }, 20000));
             const LONGLONG arrived = RuntimeNowNs();
             PumpUntil([&] { return RuntimeNowNs() - arrived >= static_cast<LONGLONG>(c.stopAfterMs) * kMs; }, 60000);
