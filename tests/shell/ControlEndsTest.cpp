@@ -4,8 +4,6 @@
 // draws and the processor agree (LineAControlEnds.h).
 #include "EditorFixture.h"
 #include "LineAControlEnds.h"
-#include "pages/InPutDlg.h"
-#include "pages/OutputDlg.h"
 
 namespace {
 
@@ -14,37 +12,7 @@ using QE305ControlEndsTest = TLineAControlEndsTest<editortest::EditorTest>;
 TEST_F(QE305ControlEndsTest, EveryPagesFadersAndSpinsHoldAtTheirEndsInBothEqualiserModes)
 {
     ASSERT_NO_FATAL_FAILURE(StartLinked("MPKA-DV1.00"));
-    const struct {
-        int page;
-        const char* name;
-        UINT modeKey;  // 0: none
-        int faders[2];  // shown in the first mode, then in the other
-        int spins[2];
-    } pages[] = {
-        {0, "music_input", CInPutDlg::kEqModeId, {15, 15}, {15, 45}},
-        {1, "output", COutputDlg::kEqMode, {17, 17}, {45, 25}},
-        {2, "level", 0, {13, 13}, {19, 19}},
-    };
-    for (const auto& p : pages) {
-        SCOPED_TRACE(p.name);
-        view->ShowPage(p.page, TRUE);
-        ui.RunUntilIdle();
-        CWnd* const windows[] = {view->m_pageInput.get(), view->m_pageOutput.get(), view->m_pageLevel.get()};
-        CWnd* page = windows[p.page];
-        ASSERT_NE(page, nullptr);
-        for (int mode = 0; mode < (p.modeKey ? 2 : 1); ++mode) {
-            SCOPED_TRACE(mode ? "the other equaliser mode" : "the first equaliser mode");
-            if (mode)
-                PressAnsweringYes(page, p.modeKey);
-            EXPECT_EQ(PushEveryFaderOf(page), p.faders[mode]);
-            EXPECT_EQ(PushEverySpinOf(page), p.spins[mode]);
-        }
-        view->Invalidate();
-        ui.RunUntilIdle();
-        QDir().mkpath(SCREENSHOT_DIR);
-        const std::string png = std::string(SCREENSHOT_DIR "/qe305_controls_at_their_ends_") + p.name + ".png";
-        CUiHarness::SavePng(view, png.c_str());
-    }
+    PushEveryPage("qe305", {{{15, 15}, {15, 45}}, {{17, 17}, {45, 25}}, {{13, 13}, {19, 19}}});
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "model/ModelLock.h"
 #include "model/Music_InData.h"
 #include "model/PresetImage.h"
+#include "pages/InPutDlg.h"
+#include "pages/OutputDlg.h"
 #include "support/BoxCapture.h"
 #include "support/ControlEnds.h"
 #include "support/PumpUntil.h"
@@ -187,6 +189,51 @@ protected:
         this->ui.Click(button, rc.CenterPoint());
         this->ui.RunUntilIdle();
         EXPECT_EQ(yes.texts.size(), 1u) << "the mode key's question";
+    }
+
+    // The faders and spins a page shows, in its first equaliser mode and
+    // then in the other.
+    struct SPageCounts {
+        int faders[2];
+        int spins[2];
+    };
+    // Every fader and spin of the music input, output and level pages
+    // pushed past both ends, in each equaliser mode a page has; each page
+    // then saved as "<editor>_controls_at_their_ends_<page>.png".
+    void PushEveryPage(const char* editor, const SPageCounts (&counts)[3])
+    {
+        const struct {
+            int page;
+            const char* name;
+            UINT modeKey;  // 0: none
+        } pages[] = {
+            {0, "music_input", CInPutDlg::kEqModeId},
+            {1, "output", COutputDlg::kEqMode},
+            {2, "level", 0},
+        };
+        for (int i = 0; i < 3; ++i) {
+            const auto& p = pages[i];
+            SCOPED_TRACE(p.name);
+            this->view->ShowPage(p.page, TRUE);
+            this->ui.RunUntilIdle();
+            CWnd* const windows[] = {this->view->m_pageInput.get(), this->view->m_pageOutput.get(),
+                                     this->view->m_pageLevel.get()};
+            CWnd* page = windows[p.page];
+            ASSERT_NE(page, nullptr);
+            for (int mode = 0; mode < (p.modeKey ? 2 : 1); ++mode) {
+                SCOPED_TRACE(mode ? "the other equaliser mode" : "the first equaliser mode");
+                if (mode)
+                    PressAnsweringYes(page, p.modeKey);
+                EXPECT_EQ(PushEveryFaderOf(page), counts[i].faders[mode]);
+                EXPECT_EQ(PushEverySpinOf(page), counts[i].spins[mode]);
+            }
+            this->view->Invalidate();
+            this->ui.RunUntilIdle();
+            QDir().mkpath(SCREENSHOT_DIR);
+            const std::string png =
+                std::string(SCREENSHOT_DIR "/") + editor + "_controls_at_their_ends_" + p.name + ".png";
+            CUiHarness::SavePng(this->view, png.c_str());
+        }
     }
 
     dspsim::CSimProcessor* m_sim = nullptr;
