@@ -531,8 +531,18 @@ CFStatic::SPlotScene CFStatic::CollectScene(CFilter* pSelected, bool channelMode
 void CFStatic::FitInPlot(CDC& dc, SPlotText& t) const
 {
     // Where the text lands in its box, as DrawText puts a single line; the
-    // plot's context draws in the default font, as the window's does.
-    const CSize size = dc.GetTextExtent(t.text);
+    // plot's context draws in the default font, as the window's does. The
+    // band numbers come again at every drag step: sizes are kept, a few.
+    const std::string key = t.text.GetString();
+    CSize size;
+    if (const auto it = m_textExtents.find(key); it != m_textExtents.end()) {
+        size = it->second;
+    } else {
+        size = dc.GetTextExtent(t.text);
+        if (m_textExtents.size() >= 64)
+            m_textExtents.clear();
+        m_textExtents.emplace(key, size);
+    }
     const CRect& box = t.rect;
     int x = box.left;
     if (t.format & DT_CENTER)

@@ -9,6 +9,8 @@
 // (200 ms unless the look says otherwise), and of the focus leaving from
 // 1125. The look holds what other editors draw or do differently.
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "controls/ResponseGraphLook.h"
@@ -253,6 +255,8 @@ private:
     std::vector<std::uint32_t> m_layerKey;
     // What the plot shows now (not valid: unknown, the next drawing is whole).
     SPlotScene m_scene;
+    // Sizes of texts the plot wrote lately, in its context's font.
+    mutable std::unordered_map<std::string, CSize> m_textExtents;
     // Whether the link icon was drawn with it (-1: unknown).
     int m_drawnLinked = -1;
     // Held drawings: asked for, and whether the background was painted over
