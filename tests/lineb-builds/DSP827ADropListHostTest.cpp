@@ -8,6 +8,7 @@
 #include "lineb/ui/DSP827View.h"
 #include "support/DropListWays.h"
 #include "support/HostInput.h"
+#include "support/SkinnedDropList.h"
 #include "tests/lineb-builds/DSP827AFixture.h"
 
 namespace {
@@ -21,17 +22,7 @@ TEST_F(DSP827ADropListHostTest, TheDelayUnitListClosesAsOnADesktop)
     CComBoxBtn& box = view->Delays().m_comboDelayUnit;
     ASSERT_TRUE(box.IsWindowVisible());
     CWnd& delay = view->Delays().m_editDelay[0];
-    testsupport::SDropListOnScreen list;
-    list.name = "dsp827a_delay_unit";
-    list.box = &box;
-    list.popup = [&box]() -> CWnd* { return box.GetDropWnd(); };
-    list.choice = [&box] { return box.GetCurSel(); };
-    list.rows = box.GetCount();
-    list.rowAt = [&box](int row) {
-        CRect r;
-        box.GetDropWnd()->GetListBox()->GetItemRect(row, &r);
-        return testsupport::ScreenOf(box.GetDropWnd()->GetListBox(), r.CenterPoint());
-    };
+    testsupport::SDropListOnScreen list = testsupport::SkinnedSelectorOnScreen("dsp827a_delay_unit", box);
     list.elsewhere = testsupport::ScreenOf(view, CPoint(600, 12));
     list.settle = [] {};
     list.outcome = [&box, &delay] {

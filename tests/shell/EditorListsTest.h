@@ -11,8 +11,8 @@
 #include "model/FrameBuilders.h"
 #include "model/PresetImage.h"
 #include "pages/OutputDlg.h"
-#include "support/DropListWays.h"
 #include "support/HostInput.h"
+#include "support/SkinnedDropList.h"
 #include "support/PumpUntil.h"
 
 namespace editortest {
@@ -68,35 +68,12 @@ protected:
     // The writes the processor took since the mark, byte for byte.
     std::string Writes() const
     {
-        std::string s;
-        for (const auto& r : m_sim->Log()) {
-            if (IsPoll(r.frame))
-                continue;
-            char head[32];
-            std::snprintf(head, sizeof head, "[%d/%d/%d:", r.frame.block, r.frame.item, r.frame.group);
-            s += head;
-            for (BYTE b : r.frame.payload) {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, " %02X", b);
-                s += hex;
-            }
-            s += "]";
-        }
-        return s;
+        return testsupport::FramesTaken(m_sim->Log(),
+                                        [](const dspsim::SFrameRecord& r) { return !IsPoll(r.frame); });
     }
     testsupport::SDropListOnScreen Selector(const char* name, CComBoxBtn& box)
     {
-        testsupport::SDropListOnScreen list;
-        list.name = name;
-        list.box = &box;
-        list.popup = [&box]() -> CWnd* { return box.GetDropWnd(); };
-        list.choice = [&box] { return box.GetCurSel(); };
-        list.rows = box.GetCount();
-        list.rowAt = [&box](int row) {
-            CRect r;
-            box.GetDropWnd()->GetListBox()->GetItemRect(row, &r);
-            return testsupport::ScreenOf(box.GetDropWnd()->GetListBox(), r.CenterPoint());
-        };
+        testsupport::SDropListOnScreen list = testsupport::SkinnedSelectorOnScreen(name, box);
         // The main window's caption, where nothing takes a click.
         list.elsewhere = testsupport::ScreenOf(this->Main(), CPoint(400, 8));
         list.settle = [this] { SettleWrites(); };

@@ -15,6 +15,7 @@
 #include "platform/ui/ComboDropList.h"
 #include "support/DropListWays.h"
 #include "support/HostInput.h"
+#include "support/SkinnedDropList.h"
 
 namespace {
 
@@ -33,21 +34,9 @@ protected:
     // The writes the processor took since the mark, byte for byte.
     std::string Writes() const
     {
-        std::string s;
-        for (const auto& r : m_device.Processor().Log()) {
-            if (r.fate != dspsim::EFrameFate::kAccepted)
-                continue;
-            char head[32];
-            std::snprintf(head, sizeof head, "[%d/%d/%d:", r.frame.block, r.frame.item, r.frame.group);
-            s += head;
-            for (BYTE b : r.frame.payload) {
-                char hex[4];
-                std::snprintf(hex, sizeof hex, " %02X", b);
-                s += hex;
-            }
-            s += "]";
-        }
-        return s;
+        return testsupport::FramesTaken(m_device.Processor().Log(), [](const dspsim::SFrameRecord& r) {
+            return r.fate == dspsim::EFrameFate::kAccepted;
+        });
     }
     static bool IsPoll(const dspsim::SFrameRecord& r)
     {
@@ -74,17 +63,7 @@ protected:
     QPoint Caption() { return testsupport::ScreenOf(view, CPoint(600, 12)); }
     SDropListOnScreen Selector(const char* name, CComBoxBtn& box)
     {
-        SDropListOnScreen list;
-        list.name = name;
-        list.box = &box;
-        list.popup = [&box]() -> CWnd* { return box.GetDropWnd(); };
-        list.choice = [&box] { return box.GetCurSel(); };
-        list.rows = box.GetCount();
-        list.rowAt = [&box](int row) {
-            CRect r;
-            box.GetDropWnd()->GetListBox()->GetItemRect(row, &r);
-            return testsupport::ScreenOf(box.GetDropWnd()->GetListBox(), r.CenterPoint());
-        };
+        SDropListOnScreen list = testsupport::SkinnedSelectorOnScreen(name, box);
         list.elsewhere = Caption();
         list.settle = [this] { SettleWrites(); };
         list.mark = [this] { m_device.Processor().ClearLog(); };
