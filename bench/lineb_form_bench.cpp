@@ -93,7 +93,7 @@ public:
     {
         m_sim.SetInputWatch(nullptr);
         if (view)
-            view->StopCommThread(TRUE);
+            view->m_pLink->StopCommThread(TRUE);
         if (m_app) {
             if (CWnd* main = m_app->m_pMainWnd)
                 main->DestroyWindow();

@@ -101,7 +101,7 @@ public:
     ~CFormBenchRun()
     {
         if (view)
-            view->StopCommThread(TRUE);
+            view->m_pLink->StopCommThread(TRUE);
         if (CWnd* main = m_app.m_pMainWnd)
             main->DestroyWindow();
         UiDrainQueue();

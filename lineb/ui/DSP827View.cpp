@@ -87,9 +87,8 @@ CDisplayDlg* g_pTransferDlg = nullptr;
 CDSP827View::CDSP827View()
     : CFormView(IDD),
       m_graph(LineBGraphLook()),
-      m_pLink(std::make_unique<CLinkCore>(this, LineBLinkProfile(), &m_command))
+      m_pLink(std::make_unique<CLineBLink>(this, LineBLinkProfile()))
 {
-    m_command.SetEngineUi(this);
 }
 
 CDSP827View::~CDSP827View()
@@ -100,10 +99,8 @@ CDSP827View::~CDSP827View()
 
 void CDSP827View::OnDestroy()
 {
-    StopCommThread(FALSE);
-    m_command.SetNotifyWnd(nullptr);
-    HWND wnd = m_hWnd;
-    g_pMainViewWnd.compare_exchange_strong(wnd, nullptr);
+    m_pLink->StopCommThread(FALSE);
+    m_pLink->SetNotifyWnd(nullptr);
     CDSP827View* self = this;
     g_pMainView.compare_exchange_strong(self, nullptr);
     IProgressBar* bar = &m_progress;
@@ -124,7 +121,7 @@ CDSP827Doc* CDSP827View::GetDSP827Doc() const
 void StopMainViewWorker()
 {
     if (CDSP827View* view = g_pMainView.load())
-        view->StopCommThread(FALSE);
+        view->m_pLink->StopCommThread(FALSE);
 }
 
 }  // namespace lineb

@@ -2,7 +2,8 @@
 // Line B's main form: a form view on template 101 over line B's document.
 // It holds the curve display (of the output chosen), the tab that frames
 // the output equaliser page, the transfer window (hidden until a transfer
-// runs), the connect key and the USB link with its worker. The channel
+// runs) and the connect key; it owns line B's link (lineb/LineBLink.h),
+// starts its sequences and shows what the link tells it. The channel
 // strips, the crossover, the mixing and links, and the delays and listening
 // positions are panels of their own (plain objects owning their controls,
 // each talking to the form through its host interface); the form binds
@@ -16,7 +17,7 @@
 #include "frame/MainWindowDrag.h"
 #include "frame/MsgBox.h"
 #include "lineb/DSP827Doc.h"
-#include "lineb/KTVCommand.h"
+#include "lineb/LineBLink.h"
 #include "lineb/OutputGroups.h"
 #include "lineb/ui/BitButton.h"
 #include "lineb/ui/BitmapSlider.h"
@@ -35,8 +36,8 @@
 #include "lineb/ui/StripsPanel.h"
 #include "lineb/ui/SystemItemQueue.h"
 #include "lineb/ui/TransparentStatic.h"
+#include "lineb/ui/UpgradeFile.h"
 #include "lineb/ui/XPButton.h"
-#include "link/LinkCore.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Font.h"
 #include "platform/ui/ComboBox.h"
@@ -50,8 +51,7 @@ namespace lineb {
 using CDSP827Document = CDocumentOf<lineb::CDSP827Doc>;
 
 class CDSP827View : public CFormView,
-                    public ILinkForm,
-                    public IEngineUi,
+                    public ILineBLinkForm,
                     public IOutputPageHost,
                     public ICrossoverPanelHost,
                     public IMixingPanelHost,
@@ -95,30 +95,26 @@ public:
 
     CDSP827Doc* GetDSP827Doc() const;
 
-    // ---- the USB link (user-interface thread) ----
-    // Stops the communication worker; nothing when none runs. full: the
-    // link is over (events reset, device word and connected flag cleared).
-    // The wait serves the worker's sends, so it cannot wait for this thread.
-    void StopCommThread(BOOL full);
-    // Starts the worker on the data cycle (the firmware cycle during an
-    // upgrade) unless one runs; the link is in use from here.
-    void StartLink(int unused = 0);
-    // Closes the device and empties what showed the processor.
-    void DisconnectUsb();
-    // The connect key: closes a running link, or opens one.
+    // ---- the link's face (user-interface thread) ----
+    // The connect key: the link opens, or closes a running link.
     void OnConnectButton() override;
     void ShowPromptBox(const CString& text, int code, const CString& caption) override;
-    // The timed failure box, in the user's language.
-    void ShowConnectFailed();
+    // ILineBLinkForm: the boxes, the key, the first requests of a link and
+    // the form emptied when it closes.
+    void ShowConnectFailed() override;
+    void ShowUpgradeBox(const char* chinese, const char* english) override;
+    void ShowLinkState(BOOL connected) override { SetConnectButtonState(connected); }
+    void OnLinkOpening() override;
+    void OnLinkClosed(int mode) override;
+    void OnIdentityAccepted() override;
+    void ShowVersionMismatch(BYTE digit) override;
     void SetConnectButtonState(BOOL connected);
-    // Device removal of the open processor outside the apply and keep-alive
-    // steps closes the link.
+    // A removed device goes to the link.
     BOOL OnDeviceChange(UINT nEventType, DWORD_PTR dwData) override;
     // The engine's warning, as a box.
     void ShowWarning(const CString& text) override;
-    // TRUE while a link is open, and while a closed one's device still
-    // waits to be closed.
-    BOOL IsConnected() const { return m_bConnected || (m_pLink && m_pLink->IsClosing()); }
+    // The link's IsConnected.
+    BOOL IsConnected() const { return m_pLink->IsConnected(); }
     // TRUE once the initial update has run.
     BOOL IsInitialised() const { return m_initialised; }
     // Makes the folder "DataFile" in the working folder unless something of
@@ -134,10 +130,8 @@ public:
     static constexpr UINT kSystemButton = 8802;
     static constexpr UINT kReportButton = 8803;
     static constexpr UINT kIgnoredNotice = 1324;
-    // 1185: the processor's identity text arrived. A foreign processor is
-    // dropped without a word, a mismatching version with the message.
+    // 1185: the processor's identity text arrived, for the link to judge.
     LRESULT OnDeviceVersion(WPARAM wParam, LPARAM lParam);
-    void ShowVersionMismatch();
     // 1146: the processor's view mode (system item 52).
     LRESULT OnDeviceViewMode(WPARAM wParam, LPARAM lParam);
     LRESULT OnIgnoredNotice(WPARAM wParam, LPARAM lParam);
@@ -152,9 +146,6 @@ public:
     void OnReportButton();
     // The item's write frame into the send queue while the link is open.
     void QueueSystemItem(int item, int arg) override;
-    // The update file's name and path under the settings key "DspMcu".
-    void LoadRegistrySettings();
-    void SaveRegistrySettings();
     // The program files; TRUE when done, FALSE when cancelled or failed
     // (with the message box).
     BOOL SaveProgramFile() override;
@@ -253,9 +244,8 @@ private:
     CFont m_fontPosName;
 
 public:
-    // The link's engine and link (worker, device, cycles).
-    CKTVCommand m_command;
-    std::unique_ptr<CLinkCore> m_pLink;
+    // Line B's link: its engine, worker, device and sequences.
+    std::unique_ptr<CLineBLink> m_pLink;
 
 private:
     CMsgBox m_msgBox;
@@ -275,52 +265,18 @@ public:
     CString m_szModeSavePattern;
     CString m_szFirmwarePattern;
 
-    // ---- the firmware upgrade and the help dialog (user-interface thread
-    // unless said otherwise) ----
+    // ---- the firmware update and the help dialog ----
     static constexpr UINT kHelpCommand = 8804;
-    // No device: one try per tick of the upgrade dialog's timer, for 10 s.
-    static constexpr DWORD kUpgradeRetryMs = 50;
-    static constexpr DWORD kUpgradeConnectLimitMs = 10000;
-    // The help dialog, then on its OK the upgrade dialog; afterwards no
-    // upgrade runs and the dialog's bar is gone.
+    // The help dialog, then on its OK the update dialog; afterwards no
+    // update runs and the dialog's bar is gone.
     void OnHelpCommand();
-    // The file dialog for an update file; TRUE with g_firmwareFilePath set.
-    BOOL BrowseFirmwareFile();
-    // Reads g_firmwareFilePath into the link's upload. FALSE with a box
-    // when the file cannot be read or holds no update; the link is left
-    // alone then.
+    // Reads g_firmwareFilePath into the link's upload, the form's bar given
+    // its range. FALSE with a box when the file cannot be read or holds no
+    // update; the link is left alone then.
     BOOL LoadFirmwareFile();
-    // One try to open the processor for an upgrade: TRUE when open and the
-    // worker started on the firmware cycle. A failed try shows "Connected
-    // Usb"; 10 s after the first the tries give up with the failure box.
-    BOOL ConnectForUpgrade();
-    // Whether tries are still to be made, and ending them.
-    BOOL IsConnectingForUpgrade() const { return m_bUpgradeConnecting; }
-    void EndConnectForUpgrade() { m_bUpgradeConnecting = FALSE; }
-    // Stops a running link and closes the device.
-    void DisconnectForUpgrade();
-    // The upload's next frames (link worker, queue empty).
-    void NextFirmwareFrame();
-    void QueueKeepAliveFrame();
-    void QueueDspFrames();
-    void QueueMcuFrames();
-    // 1175: the last step was answered (lParam 57).
+    // 1175 and 1184 go to the link.
     LRESULT OnFirmwareDone(WPARAM wParam, LPARAM lParam);
-    // 1184: the processor needs new firmware.
     LRESULT OnFirmwareRequired(WPARAM wParam, LPARAM lParam);
-    // The user ended a running upgrade: the link closes and the failure box.
-    void AbortUpgrade();
-    // The upgrade dialog's status line, in the user's language.
-    static void SetUpgradeStatus(const char* chinese, const char* english);
-    // How a running upgrade ended short of its end: no answer, a step
-    // refused beyond its attempts, the device pulled out, the device gone in
-    // its restart after the apply step, no device to connect to, Quit.
-    enum class EUpgradeFailure { kNoAnswer, kRefused, kRemoved, kLostInRestart, kNoDevice, kStopped };
-    // The status line says that the update failed, and why.
-    static void ShowUpgradeFailed(EUpgradeFailure why);
-    // Why the link of a running upgrade was lost (worker stopped, device
-    // not yet closed, queue not yet cleared).
-    EUpgradeFailure WhyUpgradeLinkLost();
 
     // ---- the output equaliser page, the crossover of the selected output
     // and the equaliser reset (user-interface thread) ----
@@ -451,11 +407,8 @@ protected:
     void OnTabSelChange(NMHDR* pNMHDR, LRESULT* pResult);
     // 1174: the link reports the end of a bulk transfer.
     LRESULT OnTransferEnd(WPARAM wParam, LPARAM lParam);
-    // 1178: the link is lost.
+    // 1178 (the link is lost) and 1179 (its device closed) go to the link.
     LRESULT OnLinkLost(WPARAM wParam, LPARAM lParam);
-    // Why a link closed, for the notice that its device is closed.
-    enum EUsbClose : WPARAM { kClosedByKey = 0, kClosedLinkLost = 1 };
-    // 1179: the link has closed the device; the form shows it closed.
     LRESULT OnUsbLinkClosed(WPARAM wParam, LPARAM lParam);
     void OnConnectClicked();
     // The delay spins of every build and the source-mix toggles after them.
@@ -479,27 +432,12 @@ protected:
 private:
     BOOL m_initialised = FALSE;
     int m_nCurrentOutput = 0;
-    // TRUE while a link is open.
-    BOOL m_bConnected = FALSE;
-    // The connect key was pressed while a link closed: pressed again once closed.
-    BOOL m_bConnectHeld = FALSE;
-    // The link lost while closing was an upgrade's.
-    BOOL m_bCloseUpgrading = FALSE;
-    // Tries to open the processor for an upgrade go on, since the time given.
-    BOOL m_bUpgradeConnecting = FALSE;
-    LONGLONG m_upgradeConnectStartNs = 0;
     CDelaysPanel m_delays{*this};
     CStripsPanel m_strips{*this};
 };
 
-// The firmware upgrade's file (the dialog's path field), and the user's end
-// of a running upgrade (the link's own word: the worker's read ends on it).
-extern CString g_firmwareFilePath;
-// The update file's name as the settings keep it.
-extern CString g_firmwareFileName;
 // The title of the all-programs file chosen for the next write.
 extern CString g_allPresetsFileTitle;
-extern std::atomic<int>& g_upgradeAbort;
 
 // The main form while it exists; the frames and dialogs reach it here.
 extern std::atomic<CDSP827View*> g_pMainView;

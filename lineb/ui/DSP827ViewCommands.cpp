@@ -1,9 +1,6 @@
-// The main form's identity check of a new link, the processor's view mode,
-// the language and UI mode switches, the command buttons, the system items
-// the dialogs send and the update file remembered in the settings.
-#include <cstring>
-#include <mutex>
-
+// The main form's part of a new link's identity check, the processor's
+// view mode, the language and UI mode switches, the command buttons and the
+// system items the dialogs send.
 #include "lineb/FrameBuilders.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
@@ -13,16 +10,11 @@
 #include "lineb/ui/LineBBuild.h"
 #include "lineb/ui/LineBEditorProfile.h"
 #include "lineb/ui/ProgramDlg.h"
-#include "link/CommLinkState.h"
-#include "link/LinkGlobals.h"
 #include "model/UiLanguage.h"
-#include "platform/base/SettingsStore.h"
 #include "platform/ui/AfxMessageBox.h"
 #include "platform/ui/WinApp.h"
 
 namespace lineb {
-
-CString g_firmwareFileName;
 
 namespace {
 
@@ -46,11 +38,6 @@ void CmdSetLook(CXPButton& key, const SCmdKeyLook& look, bool chinese)
     key.Invalidate();
 }
 
-CString CmdFirmwareKey()
-{
-    return CString(LineBBuild().editor->settingsRoot) + "\\DspMcu";
-}
-
 // The build's processor identity, its own software word in the mismatch
 // message.
 SDeviceIdentity CmdIdentity()
@@ -67,33 +54,18 @@ SDeviceIdentity CmdIdentity()
 
 LRESULT CDSP827View::OnDeviceVersion(WPARAM, LPARAM)
 {
-    // A notice still queued when the link closed finds nothing to check,
-    // also when an update has meanwhile opened a link of its own: the
-    // update's queue takes no read-back.
-    if (!m_bConnected || ::g_upgradeInProgress)
-        return 0;
-    BYTE text[kComparedVersionChars];
-    m_pLink->RunQueued([&] { std::memcpy(text, g_systemRecords.version, sizeof text); });
-    const EVersionVerdict verdict = CheckDeviceVersion(text, CmdIdentity());
-    if (verdict != EVersionVerdict::kMatch) {
-        OnConnectButton();
-        m_pLink->EmptyQueue();
-        if (verdict == EVersionVerdict::kMismatch)
-            ShowVersionMismatch();
-        m_pLink->RunQueued([] { std::memset(g_systemRecords.version, ' ', sizeof g_systemRecords.version); });
-        return 0;
-    }
-    m_pLink->RunQueued([&] {
-        QueueDeviceInfoRequests(TRUE);
-        ReadPresetFromDevice(0);
-    });
+    m_pLink->OnDeviceVersion(CmdIdentity());
     return 0;
 }
 
-void CDSP827View::ShowVersionMismatch()
+void CDSP827View::OnIdentityAccepted()
 {
-    BYTE digit;
-    m_pLink->RunQueued([&] { digit = g_systemRecords.version[kComparedVersionChars - 1]; });
+    QueueDeviceInfoRequests(TRUE);
+    ReadPresetFromDevice(0);
+}
+
+void CDSP827View::ShowVersionMismatch(BYTE digit)
+{
     ::AfxMessageBox(VersionMismatchText(CmdIdentity(), digit, IsChineseUi()).GetString(), MB_OK);
 }
 
@@ -213,7 +185,7 @@ void CDSP827View::OnProgramButton()
         // The list reaches the transfers and files through the form's
         // owner interface.
         dlg.m_pView = static_cast<IProgramListOwner*>(this);
-        dlg.m_nLinkOpen = m_bConnected;
+        dlg.m_nLinkOpen = IsLinkOpen();
         dlg.DoModal();
     }
     g_programDialog = nullptr;
@@ -233,40 +205,10 @@ void CDSP827View::OnReportButton()
 
 void CDSP827View::QueueSystemItem(int item, int arg)
 {
-    if (!m_bConnected)
+    if (!IsLinkOpen())
         return;
     // An item or index that names no record gives no frame.
     m_pLink->RunQueued([&] { m_pLink->Queue(BuildSystemFrame(item, arg)); });
-}
-
-// ---- the update file in the settings ----
-
-void CDSP827View::LoadRegistrySettings()
-{
-    CSettingsStore& settings = CSettingsStore::Default();
-    const CString key = CmdFirmwareKey();
-    if (!settings.KeyExists(key.GetString())) {
-        settings.CreateKey(key.GetString());
-        settings.SetString(key.GetString(), "Name", g_firmwareFileName.GetString());
-        settings.SetString(key.GetString(), "Path", g_firmwareFilePath.GetString());
-        return;
-    }
-    // A value that cannot be read leaves what was there.
-    CString value;
-    if (settings.GetString(key.GetString(), "Name", value))
-        g_firmwareFileName = value;
-    if (settings.GetString(key.GetString(), "Path", value))
-        g_firmwareFilePath = value;
-}
-
-void CDSP827View::SaveRegistrySettings()
-{
-    CSettingsStore& settings = CSettingsStore::Default();
-    const CString key = CmdFirmwareKey();
-    if (!settings.KeyExists(key.GetString()))
-        return;
-    settings.SetString(key.GetString(), "Name", g_firmwareFileName.GetString());
-    settings.SetString(key.GetString(), "Path", g_firmwareFilePath.GetString());
 }
 
 }  // namespace lineb

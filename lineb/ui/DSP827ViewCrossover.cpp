@@ -129,7 +129,7 @@ LRESULT CDSP827View::OnDropListSelect(WPARAM wParam, LPARAM lParam)
 void CDSP827View::MuteLinkGroup(int output, BOOL mute)
 {
     CKTV_Data* model = GetDSP827Doc() ? GetDSP827Doc()->GetModel() : nullptr;
-    if (!m_bConnected)
+    if (!IsLinkOpen())
         return;
     for (CSendData* frame : m_outputGroups.Mute(model, output, mute))
         m_pLink->Queue(frame);
@@ -139,7 +139,7 @@ void CDSP827View::SendOutputBlock(int output)
 {
     CKTV_Data* model = GetDSP827Doc() ? GetDSP827Doc()->GetModel() : nullptr;
     ::CKTV_OutData* out = model ? model->GetOutputChannel(output) : nullptr;
-    if (!m_bConnected || !out)
+    if (!IsLinkOpen() || !out)
         return;
     // Its own saved switch: inside a group's mute it is the muted one, and
     // the group's restore brings back the switch the output had.
@@ -185,7 +185,7 @@ void CDSP827View::ResetOutputEq(int n)
         for (int i = 0; i < kOutputBandCount; ++i)
             if (CFilter* band = out->GetBand(i))
                 band->ResetBand(g_outputEqFreqTable[i]);
-        if (m_bConnected) {
+        if (IsLinkOpen()) {
             out->PackAllToImage();
             block = BuildBlockFrame(0, kBlockOutput, n, TRUE, 1);
         }

@@ -130,10 +130,9 @@ void CDSP827View::OnInitialUpdate()
         RefreshAllControls();
         ApplyUiMode();
     }
-    LoadRegistrySettings();
-    // The worker's notices and the engine's come here.
-    g_pMainViewWnd = m_hWnd;
-    m_command.SetNotifyWnd(m_hWnd);
+    LoadUpgradeFileSettings();
+    // The worker's notices, the engine's and the link's come here.
+    m_pLink->SetNotifyWnd(m_hWnd);
     m_pLink->m_worker.RegisterHidNotification();
     SetConnectButtonState(FALSE);
     CRect client;

@@ -60,7 +60,7 @@ CKTV_Data* CDSP827View::GetBoundModel() const
 
 BOOL CDSP827View::IsLinkOpen() const
 {
-    return m_bConnected;
+    return m_pLink->IsOpen();
 }
 
 void CDSP827View::RunQueued(const std::function<void()>& steps)
@@ -123,7 +123,7 @@ void CDSP827View::OnCloseButton()
 {
     // With no worker ever started the stop does nothing and the close
     // follows at once.
-    StopCommThread(FALSE);
+    m_pLink->StopCommThread(FALSE);
     PostMainWindowCommand(SC_CLOSE);
 }
 

@@ -77,7 +77,7 @@ void CDSP827View::ReadPresetFromDevice(int n)
     if (!XferIsLiveOrStored(n))
         return;
     g_deviceConnected = 0;
-    if (!m_bConnected) {
+    if (!IsLinkOpen()) {
         ShowConnectFailed();
         return;
     }
@@ -91,7 +91,7 @@ void CDSP827View::ReadPresetFromDevice(int n)
 
 void CDSP827View::ReadAllProgramsToFile()
 {
-    if (!m_bConnected) {
+    if (!IsLinkOpen()) {
         ShowConnectFailed();
         return;
     }
@@ -108,7 +108,7 @@ void CDSP827View::SendProgramToDevice(int n, BOOL storeFirst)
 {
     if (!XferIsLiveOrStored(n))
         return;
-    if (!m_bConnected) {
+    if (!IsLinkOpen()) {
         ShowConnectFailed();
         return;
     }
@@ -121,7 +121,7 @@ void CDSP827View::SendProgramToDevice(int n, BOOL storeFirst)
 
 void CDSP827View::SendAllProgramsToDevice()
 {
-    if (!m_bConnected)
+    if (!IsLinkOpen())
         return;
     m_pLink->RunQueued([&] {
         const int count = m_pLink->QueueTransfer(SendAllProgramsFrames(), CLinkCore::kTransferNewCount);
@@ -131,7 +131,6 @@ void CDSP827View::SendAllProgramsToDevice()
 
 BOOL CDSP827View::CloseSerialLink()
 {
-    m_bConnected = FALSE;
     g_deviceConnected = 0;
     if (m_progress.GetSafeHwnd())
         m_progress.SetPos(0);

@@ -1,8 +1,6 @@
 #include "lineb/ui/UpgradeDlg.h"
 
-#include "lineb/ProgramImage.h"
 #include "lineb/ui/DSP827View.h"
-#include "link/CommLinkState.h"
 #include "model/UiLanguage.h"
 #include "platform/ui/DataExchange.h"
 
@@ -44,7 +42,7 @@ BOOL CUpgradeDlg::OnInitDialog()
         SetWindowText("Device Firmware Update");
     }
     m_editPath.SetWindowText(g_firmwareFilePath);
-    AttachToLink(m_progress, m_staticStatus, g_pUpgradeProgress, g_pUpgradeStatus);
+    AttachToLink(m_progress, m_staticStatus, CLineBLink::UpgradeBarSlot(), CLineBLink::UpgradeStatusSlot());
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
     return TRUE;
 }
@@ -65,33 +63,32 @@ void CUpgradeDlg::EndRetries()
     if (m_hWnd)
         KillTimer(kRetryTimer);
     if (m_pView)
-        m_pView->EndConnectForUpgrade();
+        m_pView->m_pLink->EndConnectForUpgrade();
 }
 
 void CUpgradeDlg::OnBrowse()
 {
-    m_pView->BrowseFirmwareFile();
+    BrowseUpgradeFile(m_pView, m_pView->m_szFirmwarePattern);
     m_editPath.SetWindowText(g_firmwareFilePath);
 }
 
 void CUpgradeDlg::OnUpdate()
 {
-    // Once per upgrade: not while one runs or its tries to connect go on.
-    if (::g_upgradeInProgress || m_pView->IsConnectingForUpgrade())
+    CLineBLink& link = *m_pView->m_pLink;
+    // Once per update: not while one runs or its tries to connect go on.
+    if (link.IsUpgrading() || link.IsConnectingForUpgrade())
         return;
-    g_upgradeAbort = 0;
     m_editPath.GetWindowText(g_firmwareFilePath);
     if (!m_pView->LoadFirmwareFile()) {
         m_editPath.SetWindowText(g_firmwareFilePath);
         return;
     }
-    m_pView->DisconnectForUpgrade();
     // The bar counts the answered steps from here; the first answer comes
     // after the keep-alive, long after the worker starts.
-    m_progress.SetRange(0, m_pView->m_pLink->m_firmware.GetTotal());
+    m_progress.SetRange(0, link.m_firmware.GetTotal());
     m_progress.SetPos(0);
-    if (!m_pView->ConnectForUpgrade() && m_pView->IsConnectingForUpgrade())
-        SetTimer(kRetryTimer, CDSP827View::kUpgradeRetryMs);
+    if (!link.StartUpgrade() && link.IsConnectingForUpgrade())
+        SetTimer(kRetryTimer, CLineBLink::kUpgradeRetryMs);
 }
 
 void CUpgradeDlg::OnTimer(UINT_PTR nIDEvent)
@@ -100,19 +97,15 @@ void CUpgradeDlg::OnTimer(UINT_PTR nIDEvent)
         CFirmwareDlgBase::OnTimer(nIDEvent);
         return;
     }
-    if (m_pView->ConnectForUpgrade() || !m_pView->IsConnectingForUpgrade())
+    if (m_pView->m_pLink->ConnectForUpgrade() || !m_pView->m_pLink->IsConnectingForUpgrade())
         KillTimer(kRetryTimer);
 }
 
 void CUpgradeDlg::OnQuit()
 {
-    // Nothing is asked: a running upgrade is aborted and reported failed.
+    // Nothing is asked: a running update is aborted and reported failed.
     EndRetries();
-    if (::g_upgradeInProgress) {
-        g_upgradeAbort = 1;
-        m_pView->AbortUpgrade();
-        g_upgradeAbort = 0;
-    }
+    m_pView->m_pLink->AbortUpgrade();
     EndDialog(IDCANCEL);
 }
 

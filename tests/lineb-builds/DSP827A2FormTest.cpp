@@ -247,7 +247,7 @@ TEST_F(DSP827A2FormTest, VersionMismatchNamesThisBuild)
         SetChineseUi(chinese);
         boxes.clear();
         std::memcpy(lineb::g_systemRecords.version, "LB827-V2.00", 11);
-        view->ShowVersionMismatch();
+        view->ShowVersionMismatch(lineb::g_systemRecords.version[kComparedVersionChars - 1]);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find("DSP827A2-V"), std::string::npos) << boxes[0];
         EXPECT_EQ(boxes[0].find("DSP827A-V"), std::string::npos) << boxes[0];

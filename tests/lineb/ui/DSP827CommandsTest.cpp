@@ -309,10 +309,10 @@ TEST_F(DSP827CommandsTest, UpdateFileSettingsCreatedOnLoadNotOnSaveAndReadWhole)
     settings.DeleteKey(key, TRUE);
     lineb::g_firmwareFileName = "old.bin";
     lineb::g_firmwareFilePath = "/tmp/old.bin";
-    view->SaveRegistrySettings();
+    lineb::SaveUpgradeFileSettings();
     EXPECT_FALSE(settings.KeyExists(key));
 
-    view->LoadRegistrySettings();
+    lineb::LoadUpgradeFileSettings();
     ASSERT_TRUE(settings.KeyExists(key));
     CString value;
     ASSERT_TRUE(settings.GetString(key, "Name", value));
@@ -324,12 +324,12 @@ TEST_F(DSP827CommandsTest, UpdateFileSettingsCreatedOnLoadNotOnSaveAndReadWhole)
     const std::string longPath = "/tmp/" + std::string(300, 'p') + ".bin";
     settings.SetString(key, "Path", longPath.c_str());
     settings.DeleteValue(key, "Name");
-    view->LoadRegistrySettings();
+    lineb::LoadUpgradeFileSettings();
     EXPECT_EQ(lineb::g_firmwareFilePath, longPath.c_str());
     EXPECT_EQ(lineb::g_firmwareFileName, "old.bin");
 
     lineb::g_firmwareFileName = "new.bin";
-    view->SaveRegistrySettings();
+    lineb::SaveUpgradeFileSettings();
     ASSERT_TRUE(settings.GetString(key, "Name", value));
     EXPECT_EQ(value, "new.bin");
 }

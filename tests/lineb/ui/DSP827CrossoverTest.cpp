@@ -310,7 +310,7 @@ TEST_F(DSP827CrossoverTest, ResetAsksByLanguageAndWithoutALinkResetsTheGroupInTh
             EXPECT_EQ(view->Graph().GetHighlightedBand(), -1);
         }
         EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
-        EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+        EXPECT_EQ(view->m_pLink->m_command.GetQueueCount(), 0);
     }
 }
 
@@ -423,7 +423,7 @@ TEST_F(DSP827CrossoverTest, WithTheLinkClosedTheGroupTransfersQueueNothing)
         view->SendOutputBlock(1);
         view->MuteLinkGroup(0, FALSE);
     }
-    EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+    EXPECT_EQ(view->m_pLink->m_command.GetQueueCount(), 0);
     EXPECT_EQ(Out(0)->IsChannelOn(), 1);
     EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
 }

@@ -55,7 +55,7 @@ protected:
     void StopForm()
     {
         if (lineb::CDSP827View* view = lineb::g_pMainView.load())
-            view->StopCommThread(TRUE);
+            view->m_pLink->StopCommThread(TRUE);
         Stop();
     }
 

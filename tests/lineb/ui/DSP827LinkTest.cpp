@@ -100,7 +100,7 @@ TEST_F(DSP827LinkTest, WithNoDeviceTheKeyShowsTheTimedBoxAndKeepsItsLook)
     EXPECT_EQ(boxes[0], "Connection failure!");
     ExpectClosed();
     // At exit, with no worker, nothing waits.
-    view->StopCommThread(FALSE);
+    view->m_pLink->StopCommThread(FALSE);
     lineb::StopMainViewWorker();
 }
 
@@ -126,7 +126,7 @@ TEST_F(DSP827LinkTest, ConnectingAsksTheVersionFirstPollsAndSendsEditsThePressAf
     lineb::CKTV_Data* model = view->GetDSP827Doc()->GetModel();
     {
         std::lock_guard lock(SendQueueLockForTests());
-        view->m_command.Enqueue(lineb::BuildSystemRequestFrame(52, 0));
+        view->m_pLink->m_command.Enqueue(lineb::BuildSystemRequestFrame(52, 0));
     }
     lineb::g_deviceConnected = 1;
     model->GetOutputChannel(1)->SetGain(20);
@@ -177,16 +177,16 @@ TEST_F(DSP827LinkTest, DeviceInformationRequestsInTableOrderCounted)
     std::lock_guard lock(SendQueueLockForTests());
     view->m_pLink->StartCount();
     view->QueueDeviceInfoRequests(TRUE);
-    ASSERT_EQ(view->m_command.GetQueueCount(), int(want.size()));
+    ASSERT_EQ(view->m_pLink->m_command.GetQueueCount(), int(want.size()));
     for (int i = 0; i < int(want.size()); ++i) {
-        const CSendData* frame = view->m_command.GetHead();
+        const CSendData* frame = view->m_pLink->m_command.GetHead();
         ASSERT_NE(frame, nullptr);
         const auto [item, program] = want[i];
         const std::unique_ptr<CSendData> expected(lineb::BuildSystemRequestFrame(item, program, lineb::g_deviceAddress));
         ASSERT_EQ(frame->GetLength(), expected->GetLength()) << i;
         EXPECT_EQ(std::memcmp(frame->GetData(), expected->GetData(), frame->GetLength()), 0) << i;
         EXPECT_EQ(frame->GetProgressPos(), i);
-        view->m_command.PopHead();
+        view->m_pLink->m_command.PopHead();
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(DSP827LinkTest, TheCapSwitchAnswerWhileTheFormTakesTheLockDoesNotStall)
         [&] {
             std::lock_guard lock(SendQueueLockForTests());
             ++rounds;
-            const CSendData* head = view->m_command.GetHead();
+            const CSendData* head = view->m_pLink->m_command.GetHead();
             const bool pending = head && head->GetData()[8] == lineb::kItemCrossoverCapOn;
             return !pending && Logged(lineb::kItemCrossoverCapOn, lineb::kBlockSystem, ds::EFrameFate::kData);
         },
@@ -276,7 +276,7 @@ TEST_F(DSP827LinkTest, ASilentOrNoisyProcessorIsOneLostLink)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0], "Connection failure!");
         ExpectClosed();
-        EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+        EXPECT_EQ(view->m_pLink->m_command.GetQueueCount(), 0);
         ui.Advance(5000);  // the rest of the noise goes by
     }
 }
@@ -440,7 +440,7 @@ TEST_F(DSP827LinkTest, TheProcessorsIdentityDecidesWhetherTheLinkStaysAndWhatThe
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(lineb::g_systemRecords.version), 11),
                       std::string(11, ' '));
             std::lock_guard lock(SendQueueLockForTests());
-            EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+            EXPECT_EQ(view->m_pLink->m_command.GetQueueCount(), 0);
             EXPECT_FALSE(Logged(52, lineb::kBlockSystem, ds::EFrameFate::kData));
         }
     }
@@ -453,7 +453,7 @@ TEST_F(DSP827LinkTest, SystemItemsAreSentWhileTheLinkIsOpenOnly)
     view->QueueSystemItem(64, 0);
     {
         std::lock_guard lock(SendQueueLockForTests());
-        EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+        EXPECT_EQ(view->m_pLink->m_command.GetQueueCount(), 0);
     }
     Plug();
     view->OnConnectButton();
@@ -505,16 +505,16 @@ protected:
     std::vector<SXferSeen> Take(const std::function<void()>& queueIt)
     {
         std::lock_guard lock(SendQueueLockForTests());
-        const int before = view->m_command.GetQueueCount();
+        const int before = view->m_pLink->m_command.GetQueueCount();
         queueIt();
         std::vector<SXferSeen> seen;
-        for (int i = 0; view->m_command.GetQueueCount() > 0; ++i) {
-            const CSendData* f = view->m_command.GetHead();
+        for (int i = 0; view->m_pLink->m_command.GetQueueCount() > 0; ++i) {
+            const CSendData* f = view->m_pLink->m_command.GetHead();
             const BYTE* d = f->GetData();
             if (i >= before)
                 seen.push_back({d[4], d[6], d[7], d[8], d[9], f->GetProgressPos(), f->GetCountsProgress() != 0,
                                 f->GetLastOfRead() ? 'R' : f->GetLastOfWrite() ? 'W' : char(0)});
-            view->m_command.PopHead();
+            view->m_pLink->m_command.PopHead();
         }
         return seen;
     }
@@ -594,7 +594,7 @@ protected:
         PumpUntil(
             [&] {
                 lock.lock();
-                if (view->m_command.GetQueueCount() == 0)
+                if (view->m_pLink->m_command.GetQueueCount() == 0)
                     return true;
                 lock.unlock();
                 return false;
@@ -928,7 +928,7 @@ TEST_F(DSP827TransfersTest, FaultsOnAReadOrASendEndAsTheLinkDecides)
             // The worker's next frame is the transfer's first.
             const std::unique_lock lock = LockWhileTheWorkerHoldsNoFrame();
             ASSERT_TRUE(lock.owns_lock());
-            view->m_command.ClearQueue();
+            view->m_pLink->m_command.ClearQueue();
             m_device.Processor().ArmFault(ds::SSimFault::AtFrame(c.kind, c.frame));
             lineb::g_deviceConnected = 1;
             if (c.read)
@@ -951,7 +951,7 @@ TEST_F(DSP827TransfersTest, FaultsOnAReadOrASendEndAsTheLinkDecides)
             EXPECT_EQ(lineb::g_deviceConnected.load(), 0);
             EXPECT_LT(view->Progress().GetPos(), view->Progress().GetRangeUpper());
             EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
-            EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+            EXPECT_EQ(view->m_pLink->m_command.GetQueueCount(), 0);
         }
         m_device.Processor().ClearFaults();
     }

@@ -77,7 +77,7 @@ protected:
     void TearDown() override
     {
         if (view)
-            view->StopCommThread(TRUE);
+            view->m_pLink->StopCommThread(TRUE);
         Stop();
         AfxSetMessageBoxHandler(m_oldHandler);
         m_backend.Backend().RemoveDevice(m_device.Info().path.GetString());
@@ -101,7 +101,7 @@ protected:
         return testsupport::PumpUntil(
             [&] {
                 std::lock_guard lock(SendQueueLockForTests());
-                return view->m_command.GetQueueCount() == 0 && lineb::g_bulkTransferActive.load() == 0;
+                return view->m_pLink->m_command.GetQueueCount() == 0 && lineb::g_bulkTransferActive.load() == 0;
             },
             ms);
     }

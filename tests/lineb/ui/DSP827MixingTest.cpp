@@ -374,7 +374,7 @@ TEST_F(DSP827MixingTest, WithTheLinkClosedLinkingChangesTheModelAndTheFormOnly)
     EXPECT_EQ(Groups(), std::vector<int>(lineb::kOutputCount, 5));
     for (int o = 0; o < lineb::kOutputCount; ++o)
         ExpectTook(o, 5, on[o]);
-    EXPECT_EQ(view->m_command.GetQueueCount(), 0);
+    EXPECT_EQ(view->m_pLink->m_command.GetQueueCount(), 0);
     EXPECT_FALSE(view->TransferWindow()->IsWindowVisible());
     EXPECT_EQ(lineb::g_bulkTransferActive.load(), 0);
 }

@@ -417,16 +417,16 @@ TEST_F(DSP827UpgradeTest, WithNoDeviceTheTriesGoOnForTenSecondsWhileTheDialogSta
     const LONGLONG start = RuntimeNowNs();
     PressUpdate();
     ui.RunUntilIdle();
-    EXPECT_TRUE(view->IsConnectingForUpgrade());
+    EXPECT_TRUE(view->m_pLink->IsConnectingForUpgrade());
     EXPECT_EQ(Text(m_dlg->m_staticStatus), "Connected Usb");
     // Update meanwhile starts nothing more.
     m_dlg->OnUpdate();
     ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }, 15000));
     const LONGLONG tookMs = (RuntimeNowNs() - start) / 1000000;
     EXPECT_GE(tookMs, 10000);
-    EXPECT_LE(tookMs, 10000 + 2 * lineb::CDSP827View::kUpgradeRetryMs + 100);
+    EXPECT_LE(tookMs, 10000 + 2 * lineb::CLineBLink::kUpgradeRetryMs + 100);
     EXPECT_EQ(boxes, std::vector<std::string>{"Connection failure!"});
-    EXPECT_FALSE(view->IsConnectingForUpgrade());
+    EXPECT_FALSE(view->m_pLink->IsConnectingForUpgrade());
     ExpectLinkClosed();
     EXPECT_EQ(Text(m_dlg->m_staticStatus), "The firmware update failed: no device found");
     ui.Advance(5000);
@@ -435,9 +435,9 @@ TEST_F(DSP827UpgradeTest, WithNoDeviceTheTriesGoOnForTenSecondsWhileTheDialogSta
     // Quit ends the tries at once.
     boxes.clear();
     PressUpdate();
-    EXPECT_TRUE(view->IsConnectingForUpgrade());
+    EXPECT_TRUE(view->m_pLink->IsConnectingForUpgrade());
     m_dlg->OnQuit();
-    EXPECT_FALSE(view->IsConnectingForUpgrade());
+    EXPECT_FALSE(view->m_pLink->IsConnectingForUpgrade());
     ui.Advance(11000);
     EXPECT_TRUE(boxes.empty());
 

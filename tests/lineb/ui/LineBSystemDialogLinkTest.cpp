@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         if (view) {
-            view->StopCommThread(TRUE);
+            view->m_pLink->StopCommThread(TRUE);
             view->GetDSP827Doc()->GetModel()->InitOutputLinks();
         }
         Stop();
