@@ -23,6 +23,7 @@
 #include "lineb/ui/BitmapSlider.h"
 #include "lineb/ui/ComBoxBtn.h"
 #include "lineb/ui/CrossoverPanel.h"
+#include "lineb/ui/DataFolder.h"
 #include "lineb/ui/DelaysPanel.h"
 #include "lineb/ui/DisplayDlg.h"
 #include "lineb/ui/FontStatic.h"
@@ -32,6 +33,7 @@
 #include "lineb/ui/NumSpin.h"
 #include "lineb/ui/OutputDlg.h"
 #include "lineb/ui/OutputPageHost.h"
+#include "lineb/ui/ProgramFiles.h"
 #include "lineb/ui/ProgramListOwner.h"
 #include "lineb/ui/StripsPanel.h"
 #include "lineb/ui/SystemItemQueue.h"
@@ -82,9 +84,6 @@ public:
     // The controls' one-time set-up: pictures, ranges, kinds, lists, fonts,
     // the tab's look, the transfer window.
     void InitControls();
-    // The filters each UI mode of the processor allows.
-    void SetupFiltersForMode1();
-    void SetupFiltersForMode2();
     // The output shown; 0..5.
     int GetCurrentOutput() const override { return m_nCurrentOutput; }
     // The form's face takes the dialogs' brush; controls keep their own.
@@ -117,12 +116,6 @@ public:
     BOOL IsConnected() const { return m_pLink->IsConnected(); }
     // TRUE once the initial update has run.
     BOOL IsInitialised() const { return m_initialised; }
-    // Makes the folder "DataFile" in the working folder unless something of
-    // that name is there already.
-    void EnsureDataFolder();
-    // The file dialogs' starting names: the working folder's DataFile with
-    // the pattern of each kind of file.
-    void InitFilePatterns();
 
     // ---- identity check, language, UI mode, commands, settings, program files ----
     static constexpr UINT kLanguageButton = 8800;
@@ -254,26 +247,14 @@ private:
     CBitmap m_bmpBackEn;  // 284
 
 public:
-    // The working folder at start-up, and the dialogs' patterns (kept whole,
-    // however long the folder's name).
-    CString m_szCurrentDir;
-    CString m_szProgramSavePattern;  // one program
-    CString m_szProgramOpenPattern;
-    CString m_szAllSavePattern;  // all programs
-    CString m_szAllOpenPattern;
-    CString m_szModeOpenPattern;  // mode files
-    CString m_szModeSavePattern;
-    CString m_szFirmwarePattern;
+    // The working folder and the file dialogs' patterns.
+    CDataFolder m_folder;
 
     // ---- the firmware update and the help dialog ----
     static constexpr UINT kHelpCommand = 8804;
     // The help dialog, then on its OK the update dialog; afterwards no
     // update runs and the dialog's bar is gone.
     void OnHelpCommand();
-    // Reads g_firmwareFilePath into the link's upload, the form's bar given
-    // its range. FALSE with a box when the file cannot be read or holds no
-    // update; the link is left alone then.
-    BOOL LoadFirmwareFile();
     // 1175 and 1184 go to the link.
     LRESULT OnFirmwareDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnFirmwareRequired(WPARAM wParam, LPARAM lParam);
@@ -436,8 +417,6 @@ private:
     CStripsPanel m_strips{*this};
 };
 
-// The title of the all-programs file chosen for the next write.
-extern CString g_allPresetsFileTitle;
 
 // The main form while it exists; the frames and dialogs reach it here.
 extern std::atomic<CDSP827View*> g_pMainView;

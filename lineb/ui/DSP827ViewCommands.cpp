@@ -3,6 +3,7 @@
 // system items the dialogs send.
 #include "lineb/FrameBuilders.h"
 #include "lineb/ProgramImage.h"
+#include "lineb/ViewModeFilters.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/CurSYSDlg.h"
 #include "lineb/ui/DSP827View.h"
@@ -150,12 +151,9 @@ void CDSP827View::ApplyUiMode()
     if (g_viewMode == 1 || g_viewMode == 2) {
         if (main)
             main->SetWindowText(g_versionText);
-        if (g_viewMode == 1) {
-            InitFilePatterns();
-            SetupFiltersForMode1();
-        } else {
-            SetupFiltersForMode2();
-        }
+        if (g_viewMode == 1)
+            m_folder.InitFilePatterns();
+        SetViewModeFilters(GetFormModel(), g_viewMode);
     }
     SelectOutputForMode(GetCurrentOutput());
     if (g_viewMode == 1) {

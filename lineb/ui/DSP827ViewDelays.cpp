@@ -66,7 +66,7 @@ CDSP827Doc* CDSP827View::GetFormDocument() const
 
 const CString& CDSP827View::GetModeFilePattern(BOOL open) const
 {
-    return open ? m_szModeOpenPattern : m_szModeSavePattern;
+    return open ? m_folder.m_szModeOpenPattern : m_folder.m_szModeSavePattern;
 }
 
 }  // namespace lineb

@@ -1,7 +1,5 @@
 // The main form's start-up and controls, the filters of the UI modes, the
 // tab, keys and colours.
-#include <sys/stat.h>
-
 #include <utility>
 
 #include "controls/DialogBrush.h"
@@ -26,29 +24,8 @@ constexpr UINT kFormBackEn = 284;
 constexpr COLORREF kFormTabBack = 0xEEE4E3;
 constexpr COLORREF kFormVersionBack = RGB(255, 0, 0);
 constexpr COLORREF kFormModelText = 0xACACAE;
-// The crossover slopes' lists: 12 to 48 dB/Oct and OFF, or 12 and 24 only.
-constexpr int kFormFullSlopeSet = 0;
-constexpr int kFormShortSlopeSet = 1;
 // The output equaliser page's last gain edit.
 constexpr int kFormPageLastGainId = 5030;
-
-void FormSetMusicFilterKind(CKTV_Data* model, int filter, int kind)
-{
-    CMusic_InData* music = model ? model->GetMusicChannel(0) : nullptr;
-    if (CFilter* f = music ? music->GetEq().GetAt(filter) : nullptr)
-        f->SetKind(kind);
-}
-
-void FormSetCrossoverSlopeSet(CKTV_Data* model, int set)
-{
-    for (int n = 0; model && n < kOutputCount; ++n) {
-        if (::CKTV_OutData* out = model->GetOutputChannel(n)) {
-            for (CFilter* f : {out->GetHighPass(), out->GetLowPass()})
-                if (f)
-                    f->SetSlopeSet(set);
-        }
-    }
-}
 
 }  // namespace
 
@@ -98,12 +75,9 @@ void CDSP827View::OnInitialUpdate()
 {
     g_pMainView = this;
     CFormView::OnInitialUpdate();
-    m_szCurrentDir = GetWorkingFolder();
-    EnsureDataFolder();
-    InitFilePatterns();
+    m_folder.Init(GetWorkingFolder());
     m_labelVersion.SetWindowText(g_versionText);
     m_labelVersion.SetSpecialChar(LineBBuild().form.specialCharMode, LineBBuild().form.specialCharIndex);
-    m_szFirmwarePattern = m_szCurrentDir + "/DataFile/*.bin";
     // The curve display draws the document's model (the first output once
     // the controls are set up).
     if (CDSP827Doc* doc = GetDSP827Doc()) {
@@ -198,41 +172,6 @@ void CDSP827View::InitControls()
     }
 
     m_mixing.InitControls();
-}
-
-void CDSP827View::SetupFiltersForMode1()
-{
-    CKTV_Data* model = GetDSP827Doc() ? GetDSP827Doc()->GetModel() : nullptr;
-    FormSetMusicFilterKind(model, 6, CFilter::kindPeaking);
-    FormSetMusicFilterKind(model, 8, CFilter::kindHighShelf);
-    FormSetCrossoverSlopeSet(model, kFormFullSlopeSet);
-}
-
-void CDSP827View::SetupFiltersForMode2()
-{
-    CKTV_Data* model = GetDSP827Doc() ? GetDSP827Doc()->GetModel() : nullptr;
-    FormSetMusicFilterKind(model, 6, CFilter::kindHighShelf);
-    FormSetCrossoverSlopeSet(model, kFormShortSlopeSet);
-}
-
-void CDSP827View::EnsureDataFolder()
-{
-    const CString folder = m_szCurrentDir + "/DataFile";
-    struct stat st {};
-    if (::stat(folder.GetString(), &st) != 0)
-        ::mkdir(folder.GetString(), 0777);
-}
-
-void CDSP827View::InitFilePatterns()
-{
-    const CString folder = m_szCurrentDir + "/DataFile/*";
-    const SLineBFileNames& files = LineBBuild().files;
-    m_szProgramSavePattern = folder + files.oneProgramExt;
-    m_szProgramOpenPattern = folder + files.oneProgramExt;
-    m_szAllSavePattern = folder + files.allProgramsExt;
-    m_szAllOpenPattern = folder + files.allProgramsExt;
-    m_szModeOpenPattern = folder + files.modeExt;
-    m_szModeSavePattern = folder + files.modeExt;
 }
 
 BOOL CDSP827View::PreTranslateMessage(MSG* pMsg)

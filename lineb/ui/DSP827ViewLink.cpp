@@ -122,15 +122,6 @@ void CDSP827View::OnHelpCommand()
     CLineBLink::ForgetUpgrade();
 }
 
-BOOL CDSP827View::LoadFirmwareFile()
-{
-    if (!ReadUpgradeFile(*m_pLink))
-        return FALSE;
-    if (m_progress.GetSafeHwnd())
-        m_progress.SetRange(0, m_pLink->m_firmware.GetTotal());
-    return TRUE;
-}
-
 LRESULT CDSP827View::OnFirmwareDone(WPARAM, LPARAM lParam)
 {
     m_pLink->OnFirmwareDone(lParam);

@@ -68,7 +68,7 @@ void CUpgradeDlg::EndRetries()
 
 void CUpgradeDlg::OnBrowse()
 {
-    BrowseUpgradeFile(m_pView, m_pView->m_szFirmwarePattern);
+    BrowseUpgradeFile(m_pView, m_pView->m_folder.m_szFirmwarePattern);
     m_editPath.SetWindowText(g_firmwareFilePath);
 }
 
@@ -79,10 +79,12 @@ void CUpgradeDlg::OnUpdate()
     if (link.IsUpgrading() || link.IsConnectingForUpgrade())
         return;
     m_editPath.GetWindowText(g_firmwareFilePath);
-    if (!m_pView->LoadFirmwareFile()) {
+    if (!ReadUpgradeFile(link)) {
         m_editPath.SetWindowText(g_firmwareFilePath);
         return;
     }
+    if (m_pView->Progress().GetSafeHwnd())
+        m_pView->Progress().SetRange(0, link.m_firmware.GetTotal());
     // The bar counts the answered steps from here; the first answer comes
     // after the keep-alive, long after the worker starts.
     m_progress.SetRange(0, link.m_firmware.GetTotal());

@@ -231,7 +231,7 @@ TEST_F(DSP827A2FormTest, FirmwareFileErrors)
         SetChineseUi(c.chinese);
         boxes.clear();
         lineb::g_firmwareFilePath = c.path.c_str();
-        EXPECT_FALSE(view->LoadFirmwareFile());
+        EXPECT_FALSE(lineb::ReadUpgradeFile(*view->m_pLink));
         EXPECT_EQ(boxes, std::vector<std::string>{c.box}) << c.path;
     }
     fs::remove(noUpdate);

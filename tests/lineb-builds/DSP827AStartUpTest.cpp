@@ -51,9 +51,9 @@ TEST_F(DSP827AStartUpTest, TextsFilesAndOutputsAreItsOwn)
         const CString* pattern;
         const char* ext;
     } const patterns[] = {
-        {&view->m_szProgramSavePattern, "*.pfas"}, {&view->m_szProgramOpenPattern, "*.pfas"},
-        {&view->m_szAllSavePattern, "*.pfaa"},     {&view->m_szAllOpenPattern, "*.pfaa"},
-        {&view->m_szModeOpenPattern, "*.pfac"},    {&view->m_szModeSavePattern, "*.pfac"},
+        {&view->m_folder.m_szProgramSavePattern, "*.pfas"}, {&view->m_folder.m_szProgramOpenPattern, "*.pfas"},
+        {&view->m_folder.m_szAllSavePattern, "*.pfaa"},     {&view->m_folder.m_szAllOpenPattern, "*.pfaa"},
+        {&view->m_folder.m_szModeOpenPattern, "*.pfac"},    {&view->m_folder.m_szModeSavePattern, "*.pfac"},
     };
     for (const SPattern& p : patterns) {
         const std::filesystem::path path(p.pattern->GetString());

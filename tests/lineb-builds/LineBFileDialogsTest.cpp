@@ -59,8 +59,8 @@ TEST_F(LineBFileDialogsTest, EachDialogOffersItsOwnFilesOnlyInEveryBuild)
         {"all programs, save", [](View& v) { return v.ChooseAllProgramsFile(); }, {"pfba", "pfaa"}, {"*.pfba", "*.pfaa"}},
         {"mode file, open", [](View& v) { return v.Delays().LoadModeFile(); }, {"pfbc", "pfac"}, {"*.pfbc", "*.pfac"}},
         {"mode file, save", [](View& v) { return v.Delays().SaveModeFile(); }, {"pfbc", "pfac"}, {".pfbc", ".pfac"}},
-        {"firmware", [](View& v) { return lineb::BrowseUpgradeFile(&v, v.m_szFirmwarePattern); }, {"bin", "bin"},
-         {"*.bin", "*.bin"}},
+        {"firmware", [](View& v) { return lineb::BrowseUpgradeFile(&v, v.m_folder.m_szFirmwarePattern); },
+         {"bin", "bin"}, {"*.bin", "*.bin"}},
     };
     const struct {
         const char* name;

@@ -365,7 +365,7 @@ TEST_F(DSP827DelaysTest, ModeFilesSaveAndLoadOnePosition)
     }
     ASSERT_EQ(chooser.requests.size(), 3u);
     EXPECT_FALSE(chooser.requests[0].open);
-    EXPECT_EQ(std::string(chooser.requests[0].fileName.GetString()), view->m_szModeSavePattern.GetString());
+    EXPECT_EQ(std::string(chooser.requests[0].fileName.GetString()), view->m_folder.m_szModeSavePattern.GetString());
     EXPECT_TRUE(boxes.empty());
 
     // Loaded: position 2 from the file becomes current and is shown.

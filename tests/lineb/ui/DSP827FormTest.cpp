@@ -14,6 +14,7 @@
 #include "lineb/KTV_Data.h"
 #include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
+#include "lineb/ViewModeFilters.h"
 #include "lineb/ui/DSP827View.h"
 #include "model/UiLanguage.h"
 #include "platform/gdi/Bitmap.h"
@@ -368,16 +369,16 @@ TEST_F(DSP827FormTest, EachUiModeGivesTheMusicInputAndTheCrossoversTheirFilters)
     };
     const std::vector<int> all0(12, 0), all1(12, 1);
 
-    view->SetupFiltersForMode2();
+    lineb::SetViewModeFilters(model, 2);
     EXPECT_EQ(filter6->GetKind(), CFilter::kindHighShelf);
     EXPECT_EQ(crossoverSets(), all1);
-    view->SetupFiltersForMode1();
+    lineb::SetViewModeFilters(model, 1);
     EXPECT_EQ(filter6->GetKind(), CFilter::kindPeaking);
     EXPECT_EQ(filter8->GetKind(), CFilter::kindHighShelf);
     EXPECT_EQ(crossoverSets(), all0);
     // Mode 2 leaves filter 8 as it finds it.
     filter8->SetKind(CFilter::kindLowShelf);
-    view->SetupFiltersForMode2();
+    lineb::SetViewModeFilters(model, 2);
     EXPECT_EQ(filter8->GetKind(), CFilter::kindLowShelf);
 }
 

@@ -274,9 +274,9 @@ TEST_F(DSP827StartUpTest, DataFileIsMadeOnceInTheWorkingFolderAndNeverOverAFileO
         lineb::CDSP827View* view = lineb::g_pMainView.load();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(std::filesystem::is_directory(deep / "DataFile"), !c.fileThere);
-        EXPECT_EQ(std::string(view->m_szAllOpenPattern.GetString()), (deep / "DataFile" / "*.pfba").string());
-        EXPECT_EQ(std::string(view->m_szModeSavePattern.GetString()), (deep / "DataFile" / "*.pfbc").string());
-        EXPECT_EQ(std::string(view->m_szFirmwarePattern.GetString()), (deep / "DataFile" / "*.bin").string());
+        EXPECT_EQ(std::string(view->m_folder.m_szAllOpenPattern.GetString()), (deep / "DataFile" / "*.pfba").string());
+        EXPECT_EQ(std::string(view->m_folder.m_szModeSavePattern.GetString()), (deep / "DataFile" / "*.pfbc").string());
+        EXPECT_EQ(std::string(view->m_folder.m_szFirmwarePattern.GetString()), (deep / "DataFile" / "*.bin").string());
         Stop();
         std::filesystem::current_path(before);
     }

@@ -778,11 +778,11 @@ TEST_F(DSP827UpgradeTest, BrowseTakesTheChosenFileAndRemembersItsFolder)
     SetFileChooser(&chooser);
     lineb::g_firmwareFilePath = "/old/fw.bin";
     OpenDialog();
-    const CString pattern = view->m_szFirmwarePattern;
+    const CString pattern = view->m_folder.m_szFirmwarePattern;
     // Cancelled: nothing changes.
     m_dlg->OnBrowse();
     EXPECT_EQ(Text(m_dlg->m_editPath), "/old/fw.bin");
-    EXPECT_EQ(view->m_szFirmwarePattern, pattern);
+    EXPECT_EQ(view->m_folder.m_szFirmwarePattern, pattern);
     EXPECT_EQ(chooser.asked.fileName, pattern);
     EXPECT_TRUE(chooser.asked.open);
     ASSERT_FALSE(chooser.asked.filters.empty());
@@ -791,7 +791,7 @@ TEST_F(DSP827UpgradeTest, BrowseTakesTheChosenFileAndRemembersItsFolder)
     m_dlg->OnBrowse();
     EXPECT_EQ(Text(m_dlg->m_editPath), "/data/updates/new.bin");
     EXPECT_EQ(lineb::g_firmwareFilePath, "/data/updates/new.bin");
-    EXPECT_EQ(view->m_szFirmwarePattern, "/data/updates/DataFile/*.bin");
+    EXPECT_EQ(view->m_folder.m_szFirmwarePattern, "/data/updates/DataFile/*.bin");
     SetFileChooser(nullptr);
 }
 
