@@ -137,6 +137,10 @@ public:
     // Marks a transfer queued by other means (one the processor ends).
     void BeginBulkTransfer() { m_bulkTransfer.store(1); }
     BOOL IsBulkTransferActive() const { return m_bulkTransfer.load() != 0; }
+    // The bar a transfer's answers move (the form's or its transfer
+    // window's); a bar going away takes itself off (ForgetTransferBar).
+    void SetTransferBar(IProgressBar* bar) { m_transferBar.store(bar); }
+    void ForgetTransferBar(IProgressBar* bar) { m_transferBar.compare_exchange_strong(bar, nullptr); }
     // What the transfer window watches to know a transfer runs.
     const std::atomic<int>* BulkTransferWord() const { return &m_bulkTransfer; }
 

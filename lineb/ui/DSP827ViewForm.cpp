@@ -144,7 +144,7 @@ void CDSP827View::OnInitialUpdate()
 
 void CDSP827View::InitControls()
 {
-    g_pTransferProgress = &m_progress;
+    m_pLink->SetTransferBar(&m_progress);
 
     m_btnMinimize.SetBitmaps(444, 445, 445, 0, 0, 0);
     m_btnClose.SetBitmaps(446, 447, 447, 0, 0, 0);
