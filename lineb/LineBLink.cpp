@@ -3,6 +3,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "lineb/FirmwareProfile.h"
 #include "lineb/LinkMessages.h"
 #include "lineb/Positions.h"
 #include "lineb/ProgramImage.h"
@@ -41,6 +42,36 @@ constexpr SFailureText kFailureTexts[] = {
 };
 
 }  // namespace
+
+int LineBFirmwareStepBudget(int step)
+{
+    switch (step) {
+    case 54: return 3;
+    case 55: return 8;
+    case 58: return 30;
+    case 59: return 10;
+    default: return 2;  // 56, 57
+    }
+}
+
+const SLinkProfile& LineBLinkProfile()
+{
+    static const SLinkProfile profile = [] {
+        SLinkProfile p;
+        p.usbClaimsKey = nullptr;
+        p.reportSpacingMs = 0;
+        p.cyclePauseMs = 10;
+        p.keepAlivePauseMs = 2000;
+        p.applyRestartMs = 3000;
+        p.firmwareStepBudget = &LineBFirmwareStepBudget;
+        p.firmwareCycleLimitS = 10;
+        p.firmware = &LineBFirmwareProfile();
+        p.bulkTransferWord = &g_bulkTransferActive;
+        p.transferBarSlot = &g_pTransferProgress;
+        return p;
+    }();
+    return profile;
+}
 
 CLineBLink::CLineBLink(ILineBLinkForm* form, const SLinkProfile& profile)
     // The core keeps only the engine's address until the worker runs.

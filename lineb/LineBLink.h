@@ -22,6 +22,14 @@
 
 namespace lineb {
 
+// The link's timings: reports written back to back, 10 ms between data
+// cycles, 2 s after a keep-alive burst, 3 s before reopening after the
+// apply step, line B's waits by firmware step; no claims; line B's own
+// bulk-transfer word and transfer bar.
+const SLinkProfile& LineBLinkProfile();
+// Seconds the firmware read step waits for the answer to a step.
+int LineBFirmwareStepBudget(int step);
+
 class CLineBLink : public CLinkCore {
 public:
     // No device for an update: one try per tick of the update dialog's

@@ -3,8 +3,6 @@
 #include "apps/EditorList.h"
 #include "lineb/ChannelProfile.h"
 #include "lineb/FilterProfile.h"
-#include "lineb/FirmwareProfile.h"
-#include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/LineBResources.h"
@@ -21,36 +19,6 @@ const SNumKindConstants& LineBNumKinds()
         return k;
     }();
     return kinds;
-}
-
-int LineBFirmwareStepBudget(int step)
-{
-    switch (step) {
-    case 54: return 3;
-    case 55: return 8;
-    case 58: return 30;
-    case 59: return 10;
-    default: return 2;  // 56, 57
-    }
-}
-
-const SLinkProfile& LineBLinkProfile()
-{
-    static const SLinkProfile profile = [] {
-        SLinkProfile p;
-        p.usbClaimsKey = nullptr;
-        p.reportSpacingMs = 0;
-        p.cyclePauseMs = 10;
-        p.keepAlivePauseMs = 2000;
-        p.applyRestartMs = 3000;
-        p.firmwareStepBudget = &LineBFirmwareStepBudget;
-        p.firmwareCycleLimitS = 10;
-        p.firmware = &LineBFirmwareProfile();
-        p.bulkTransferWord = &g_bulkTransferActive;
-        p.transferBarSlot = &g_pTransferProgress;
-        return p;
-    }();
-    return profile;
 }
 
 const SEditorProfile& DSP827EditorProfile()
