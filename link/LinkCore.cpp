@@ -119,6 +119,7 @@ void CLinkCore::DisconnectUsb()
 
 void CLinkCore::StopLink()
 {
+    StopConnecting();
     FinishPendingClose();
     if (!m_worker.m_bLinkRunning)
         return;

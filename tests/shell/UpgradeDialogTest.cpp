@@ -343,9 +343,11 @@ protected:
     }
     bool Boxed(const std::string& text) const { return std::find(boxes.begin(), boxes.end(), text) != boxes.end(); }
     // Waits in a step until the upload ends or fails.
+    // The upload has ended, and no connection attempt waits to start one
+    // (over the network even the first is made on the retry thread).
     bool UploadEnded(DWORD ms = 600000)
     {
-        return WaitFor([] { return g_upgradeInProgress == 0; }, ms);
+        return WaitFor([] { return g_upgradeInProgress == 0 && g_upgradeStarted == 0; }, ms);
     }
 
     testsupport::CTraceOnFailure m_trace;
@@ -795,7 +797,7 @@ TEST_F(UpgradeDialogTest, AnUpdateFromTheHelpKeyRunsToTheEndOnBothTransports)
         bool black = false;
         RunDialog({[&](CUpgradeDlg& dlg) { Press(dlg.m_btnUpdate); },
                    [&](CUpgradeDlg& dlg) {
-                       EXPECT_TRUE(WaitFor([&] { return dlg.m_progress.GetPos() > 100 || !g_upgradeInProgress; }, 600000));
+                       EXPECT_TRUE(WaitFor([&] { return dlg.m_progress.GetPos() > 100 || (!g_upgradeInProgress && !g_upgradeStarted); }, 600000));
                        EXPECT_GT(dlg.m_progress.GetPos(), 100) << ::testing::PrintToString(Shown(dlg)) << ::testing::PrintToString(boxes) << " " << Steps(usb ? device->Processor() : m_sim);
                        if (usb)
                            CUiHarness::SavePng(&dlg, SCREENSHOT_DIR "/upgrade_dialog_uploading_en.png");
