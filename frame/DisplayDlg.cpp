@@ -12,8 +12,7 @@ CDisplayDlg* g_pTransferDlg = nullptr;
 void SetTransferDlg(CDisplayDlg* pDlg)
 {
     g_pTransferDlg = pDlg;
-    g_pTransferProgress = pDlg ? &pDlg->m_progress : nullptr;
-    g_pTransferWindow = pDlg;
+    SetLinkTransferWindow(pDlg, pDlg ? &pDlg->m_progress : nullptr);
 }
 
 CDisplayDlg::CDisplayDlg(CWnd* pParent, const STransferWindowProfile& profile)

@@ -31,7 +31,8 @@ struct STransferWindowProfile {
     // top-most (line B's third build).
     bool centredBeforeShown = false;
     // The window blinks while this is set; its clearing ends the transfer.
-    std::atomic<int>* transferActive = nullptr;
+    // The link's bulk-transfer word, given by whoever makes the window.
+    const std::atomic<int>* transferActive = nullptr;
     // Mode 1's window: the open program list (null while there is none).
     CDialog* const* programList = nullptr;
     // Mode 1 with no program list open disables the parent instead.

@@ -17,7 +17,12 @@
 #include "platform/base/WinThread.h"
 
 CLinkCore::CLinkCore(ILinkForm* form, const SLinkProfile& profile, CReplyEngine* engine)
-    : m_worker(engine, this, profile), m_firmware(profile.firmware), m_pEngine(engine), m_pForm(form)
+    : m_worker(engine, this, profile),
+      m_firmware(profile.firmware),
+      m_bulkTransfer(profile.bulkTransferWord ? *profile.bulkTransferWord : g_bulkTransferActive),
+      m_transferBar(profile.transferBarSlot ? *profile.transferBarSlot : g_pTransferProgress),
+      m_pEngine(engine),
+      m_pForm(form)
 {
 }
 
@@ -108,7 +113,7 @@ void CLinkCore::DisconnectUsb()
     std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
     std::memset(g_usbWriteReport, 0, sizeof g_usbWriteReport);
     m_worker.m_bLinkRunning = 0;
-    g_bulkTransferActive = 0;
+    m_bulkTransfer.store(0);
     g_deviceConnected = 0;
     TraceLinkEvent("USB link closed");
     OnLinkClosed(1);
@@ -313,6 +318,23 @@ void CLinkCore::RunQueued(const std::function<void()>& steps)
 {
     std::lock_guard lock(g_sendQueueLock);
     steps();
+}
+
+int CLinkCore::RunTransfer(const std::function<CTransferFrames()>& build, int flags,
+                           const std::function<void(int count)>& show)
+{
+    std::lock_guard lock(g_sendQueueLock);
+    const int count = QueueTransfer(build(), flags);
+    IProgressBar* bar = m_transferBar.load();
+    if ((flags & kTransferBar) && bar) {
+        bar->SetRange(0, count);
+        bar->SetPos(0);
+    }
+    if (flags & kTransferBulk)
+        m_bulkTransfer.store(1);
+    if (show)
+        show(count);
+    return count;
 }
 
 void CLinkCore::QueueNextFirmwareFrames()

@@ -102,6 +102,14 @@ public:
         kTransferNewCount = 1,
         // The last frame asks for the end notice when it is answered.
         kTransferEndNotice = 2,
+        // RunTransfer: a bulk transfer, marked running (its window shows)
+        // until the form takes its end (EndBulkTransfer).
+        kTransferBulk = 4,
+        // RunTransfer: the transfer bar takes the range of the count.
+        kTransferBar = 8,
+        // A program's or preset's whole transfer: counted from 0 on a bar of
+        // its own, its window showing while it runs.
+        kWholeTransfer = kTransferNewCount | kTransferBulk | kTransferBar,
     };
     // Queues a transfer's frames in their order as one group: no frame of
     // the worker's comes between them. Counted frames carry the next
@@ -114,6 +122,27 @@ public:
     // lock themselves (after the queue's, never the other way round). Runs
     // nest: a step may run another.
     void RunQueued(const std::function<void()>& steps);
+    // A whole transfer in one call, all under the send-queue lock before the
+    // worker sends its first frame: build's frames queued as one group
+    // (flags as QueueTransfer's), the transfer bar given the range of the
+    // count (kTransferBar), the bulk mark set (kTransferBulk), then
+    // show(count) for what the form shows of it (its window, a bar of its
+    // own). build may queue single frames of its own first. Returns the
+    // count.
+    int RunTransfer(const std::function<CTransferFrames()>& build, int flags,
+                    const std::function<void(int count)>& show = nullptr);
+    // The form took a transfer's end (its notice, or the answer that ends
+    // it): the bulk mark goes, and the transfer window with it.
+    void EndBulkTransfer() { m_bulkTransfer.store(0); }
+    // Marks a transfer queued by other means (one the processor ends).
+    void BeginBulkTransfer() { m_bulkTransfer.store(1); }
+    BOOL IsBulkTransferActive() const { return m_bulkTransfer.load() != 0; }
+    // The bar a transfer's answers move (the form's or its transfer
+    // window's); a bar going away takes itself off (ForgetTransferBar).
+    void SetTransferBar(IProgressBar* bar) { m_transferBar.store(bar); }
+    void ForgetTransferBar(IProgressBar* bar) { m_transferBar.compare_exchange_strong(bar, nullptr); }
+    // What the transfer window watches to know a transfer runs.
+    const std::atomic<int>* BulkTransferWord() const { return &m_bulkTransfer; }
 
     // Single frames; inside RunQueued to keep them with a transfer. A
     // refused (null) frame is neither queued nor counted.
@@ -153,6 +182,9 @@ protected:
     // A connect under way ends now, leaving no mode (the core starts none).
     virtual void StopConnecting() {}
 
+    // The line's bulk-transfer word and transfer-bar slot (its engine's).
+    std::atomic<int>& m_bulkTransfer;
+    std::atomic<IProgressBar*>& m_transferBar;
     CReplyEngine* m_pEngine;
     ILinkForm* m_pForm;
     IChangeSource* m_pChangeSource = nullptr;

@@ -15,3 +15,9 @@ std::atomic<IStatusText*> g_pUpgradeStatus{nullptr};
 
 std::atomic<CSendData*> g_serialCurrentFrame{nullptr};
 HANDLE g_serialReplyDone = nullptr;
+
+void SetLinkTransferWindow(ITransferWindow* window, IProgressBar* bar)
+{
+    g_pTransferProgress = bar;
+    g_pTransferWindow = window;
+}

@@ -31,6 +31,8 @@ extern std::atomic<HWND> g_pMainViewWnd;
 extern std::atomic<IProgressBar*> g_pTransferProgress;
 // The transfer window itself (its refusal notice); null while there is none.
 extern std::atomic<ITransferWindow*> g_pTransferWindow;
+// The transfer window and its bar become the link's (null: none).
+void SetLinkTransferWindow(ITransferWindow* window, IProgressBar* bar);
 // Bar and status line of the firmware dialog, set while it is open.
 extern std::atomic<IProgressBar*> g_pUpgradeProgress;
 extern std::atomic<IStatusText*> g_pUpgradeStatus;

@@ -5,8 +5,11 @@
 // root; the default serves a link made without an editor; null: no claims,
 // the exclusive open alone keeps a second editor off) and the worker's
 // timings (the defaults are line A's).
+#include <atomic>
+
 #include "platform/base/Types.h"
 
+class IProgressBar;
 struct SFirmwareProfile;
 
 struct SLinkProfile {
@@ -48,4 +51,9 @@ struct SLinkProfile {
     // The line's update files (null: line A's, on its process-wide upload
     // state).
     const SFirmwareProfile* firmware = nullptr;
+    // The line's bulk-transfer word (set while a transfer runs, its window
+    // showing) and the slot of the transfer bar its engine moves (null:
+    // line A's process-wide ones).
+    std::atomic<int>* bulkTransferWord = nullptr;
+    std::atomic<IProgressBar*>* transferBarSlot = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "shell/QE305TransferDlg.h"
 
-#include "model/LinkState.h"
 #include "pages/Adv_Seting.h"
 
 CLockDataDlg* g_pLogDlg = nullptr;
@@ -10,7 +9,6 @@ const STransferWindowProfile& QE305TransferWindowProfile()
 {
     static const STransferWindowProfile profile = [] {
         STransferWindowProfile p;
-        p.transferActive = &g_bulkTransferActive;
         p.programList = &g_pProgramDlg;
         p.factoryDialog = &g_pAdvancedDlg;
         return p;

@@ -1,7 +1,7 @@
 #pragma once
 // Line A's transfer window: the shared window on the editor's template 104
 // (the blinking line and the bar), top-most and centred over the view, with
-// the bulk-transfer flag. Mode 1 disables the open machine preset list, or
+// the link's bulk-transfer word. Mode 1 disables the open machine preset list, or
 // the Advanced dialog in factory-default mode.
 #include "frame/DisplayDlg.h"
 
@@ -11,7 +11,12 @@ const STransferWindowProfile& QE305TransferWindowProfile();
 
 class CQE305TransferDlg : public CDisplayDlg {
 public:
-    explicit CQE305TransferDlg(CWnd* pParent) : CDisplayDlg(pParent, QE305TransferWindowProfile()) {}
+    // transferWord: the link's bulk-transfer word, which the window watches.
+    CQE305TransferDlg(CWnd* pParent, const std::atomic<int>* transferWord)
+        : CDisplayDlg(pParent, QE305TransferWindowProfile())
+    {
+        m_profile.transferActive = transferWord;
+    }
 };
 
 extern CLockDataDlg* g_pLogDlg;

@@ -89,7 +89,7 @@ BOOL CQE305View::SetUpEngine(CKTV_Data* model)
         m_progress.SetBkColor(kProgressBackground);
     }
     if (!m_pTransferDlg) {
-        auto dlg = std::make_unique<CQE305TransferDlg>(this);
+        auto dlg = std::make_unique<CQE305TransferDlg>(this, m_link.BulkTransferWord());
         if (!dlg->Create())
             return FALSE;
         m_pTransferDlg = std::move(dlg);

@@ -392,7 +392,6 @@ private:
     void OnLoadPresetCommand();
     void OnSavePresetCommand();
     void OnLoadAllPresetsCommand();
-    void ResetTransferBar();
     void ResetOutputBandFreqs(int output);
     static BOOL ReadDspMagic(CFile& file) { return CFirmwareUpload::ReadDspMagic(file); }
     static BOOL ReadMcuMagic(CFile& file) { return CFirmwareUpload::ReadMcuMagic(file); }
@@ -452,7 +451,10 @@ private:
     BOOL m_bShowsConnected = FALSE;
 
     void ShowTransferWindow(BOOL modalOwner);
-    void SetViewBarRange();
+    // What a whole transfer shows once queued: the view's bar over its
+    // count and the transfer window (sending: the preset name is not
+    // checked meanwhile).
+    std::function<void(int)> ShowWholeTransfer(BOOL sending);
     void SendMusicInputLocked(int channel);
     void SendOutputSteps(int channel);
     // A channel written into the live image and its whole block queued.

@@ -161,7 +161,7 @@ LRESULT CQE305View::OnPresetReadDone(WPARAM wParam, LPARAM)
         RefreshSpeakerGroups();
         ShowReadBackPresetName();
         g_deviceConnected = 1;
-        g_bulkTransferActive = 0;
+        m_link.EndBulkTransfer();
         if (CAdv_Seting* dlg = OpenAdvancedDialog())
             dlg->RefreshAll();
         g_copySource.Clear();
@@ -174,14 +174,14 @@ LRESULT CQE305View::OnPresetReadDone(WPARAM wParam, LPARAM)
 LRESULT CQE305View::OnAllPresetsReadDone(WPARAM, LPARAM)
 {
     WriteAllPresetsFile();
-    g_bulkTransferActive = 0;
+    m_link.EndBulkTransfer();
     return 0;
 }
 
 LRESULT CQE305View::OnTransferEnd(WPARAM, LPARAM)
 {
-    // The transfer window's timer sees the flag and hides the window.
-    g_bulkTransferActive = 0;
+    // The transfer window's timer sees the mark gone and hides the window.
+    m_link.EndBulkTransfer();
     return 0;
 }
 

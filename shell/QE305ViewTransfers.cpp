@@ -35,18 +35,16 @@ BOOL IsStoredOrLive(int preset)
 
 }  // namespace
 
-void CQE305View::SetViewBarRange()
+std::function<void(int)> CQE305View::ShowWholeTransfer(BOOL sending)
 {
-    m_progress.SetRange(0, m_link.m_nTransferCount);
-    m_progress.SetPos(0);
-}
-
-void CQE305View::ResetTransferBar()
-{
-    if (CDisplayDlg* dlg = g_pTransferDlg) {
-        dlg->m_progress.SetRange(0, m_link.m_nTransferCount);
-        dlg->m_progress.SetPos(0);
-    }
+    return [this, sending](int count) {
+        if (sending)
+            g_checkPresetName = 0;
+        // The view's own bar runs beside the transfer window's.
+        m_progress.SetRange(0, count);
+        m_progress.SetPos(0);
+        ShowTransferWindow(TRUE);
+    };
 }
 
 void CQE305View::ShowTransferWindow(BOOL modalOwner)
@@ -74,7 +72,8 @@ void CQE305View::SendSystemItem(int item, int preset)
         m_link.Queue(frame);
         if (item != kSysItemFactoryDefault)
             return;
-        g_bulkTransferActive = 1;
+        // The processor's answer ends it.
+        m_link.BeginBulkTransfer();
         if (CDisplayDlg* dlg = g_pTransferDlg) {
             dlg->SetFactoryMode();
             dlg->ShowProgress(TRUE);
@@ -86,14 +85,7 @@ void CQE305View::SendAllPresets()
 {
     if (!IsLinkRunning())
         return;
-    m_link.RunQueued([&] {
-        m_link.QueueTransfer(m_transfers.AllPresets(), CLinkCore::kTransferNewCount);
-        g_checkPresetName = 0;
-        SetViewBarRange();
-        ResetTransferBar();
-        g_bulkTransferActive = 1;
-        ShowTransferWindow(TRUE);
-    });
+    m_link.RunTransfer([&] { return m_transfers.AllPresets(); }, CLinkCore::kWholeTransfer, ShowWholeTransfer(TRUE));
 }
 
 void CQE305View::SendPreset(int preset, BOOL fromModel)
@@ -106,14 +98,8 @@ void CQE305View::SendPreset(int preset, BOOL fromModel)
             m_link.ShowConnectFailed();
         return;
     }
-    m_link.RunQueued([&] {
-        m_link.QueueTransfer(m_transfers.Preset(preset, fromModel, m_pModel), CLinkCore::kTransferNewCount);
-        g_checkPresetName = 0;
-        SetViewBarRange();
-        ResetTransferBar();
-        g_bulkTransferActive = 1;
-        ShowTransferWindow(TRUE);
-    });
+    m_link.RunTransfer([&] { return m_transfers.Preset(preset, fromModel, m_pModel); }, CLinkCore::kWholeTransfer,
+                       ShowWholeTransfer(TRUE));
 }
 
 void CQE305View::SendMusicInput(int channel)
@@ -208,13 +194,8 @@ BOOL CQE305View::ReadAllPresetsFromDevice()
     // nothing, and the reply to the last request writes only a chosen file.
     if (!ChooseAllPresetsFile())
         return FALSE;
-    m_link.RunQueued([&] {
-        m_link.QueueTransfer(m_transfers.ReadAllPresets(), CLinkCore::kTransferNewCount);
-        SetViewBarRange();
-        ResetTransferBar();
-        g_bulkTransferActive = 1;
-        ShowTransferWindow(TRUE);
-    });
+    m_link.RunTransfer([&] { return m_transfers.ReadAllPresets(); }, CLinkCore::kWholeTransfer,
+                       ShowWholeTransfer(FALSE));
     return TRUE;
 }
 
@@ -229,10 +210,11 @@ void CQE305View::ReadPresetFromDevice(int preset)
     }
     g_checkPresetName = 0;
     g_systemSettings[kSysCurrentPreset] = static_cast<BYTE>(preset);
-    m_link.RunQueued([&] {
-        m_link.QueueTransfer(m_transfers.ReadPreset(preset), preset != 0 ? CLinkCore::kTransferNewCount : 0);
-        ResetTransferBar();
-        g_bulkTransferActive = 1;
+    // The live preset's read follows the device information in the caller's
+    // transfer and counts on from it; a stored one's is a transfer of its
+    // own, ended by a request of its own.
+    const int flags = CLinkCore::kTransferBulk | CLinkCore::kTransferBar | (preset != 0 ? CLinkCore::kTransferNewCount : 0);
+    m_link.RunTransfer([&] { return m_transfers.ReadPreset(preset); }, flags, [&](int) {
         if (preset != 0)
             m_link.QueueTransfer(m_transfers.ReadPresetEnd());
         ShowTransferWindow(preset != 0);

@@ -54,7 +54,6 @@ const STransferWindowProfile& LineBTransferWindowProfile()
         p.hasBar = false;
         p.labelRules = LineBFontStaticRules();
         p.topMostCentred = false;
-        p.transferActive = &g_bulkTransferActive;
         p.programList = &g_programDialog;
         p.parentWithoutProgramList = true;
         return p;

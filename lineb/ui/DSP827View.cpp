@@ -106,8 +106,7 @@ void CDSP827View::OnDestroy()
     g_pMainViewWnd.compare_exchange_strong(wnd, nullptr);
     CDSP827View* self = this;
     g_pMainView.compare_exchange_strong(self, nullptr);
-    IProgressBar* bar = &m_progress;
-    g_pTransferProgress.compare_exchange_strong(bar, nullptr);
+    m_pLink->ForgetTransferBar(&m_progress);
     if (g_pTransferDlg == m_pTransferDlg.get())
         g_pTransferDlg = nullptr;
     if (m_pTransferDlg && m_pTransferDlg->GetSafeHwnd())

@@ -165,7 +165,7 @@ void CDSP827View::SendOutputBlock(int output)
     m_pLink->Queue(block);
     m_pLink->Queue(restore);
     if (groupEnd && block) {
-        g_bulkTransferActive = 1;
+        m_pLink->BeginBulkTransfer();
         if (m_pTransferDlg)
             m_pTransferDlg->ShowProgress(1);
     }

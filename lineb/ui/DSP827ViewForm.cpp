@@ -144,7 +144,7 @@ void CDSP827View::OnInitialUpdate()
 
 void CDSP827View::InitControls()
 {
-    g_pTransferProgress = &m_progress;
+    m_pLink->SetTransferBar(&m_progress);
 
     m_btnMinimize.SetBitmaps(444, 445, 445, 0, 0, 0);
     m_btnClose.SetBitmaps(446, 447, 447, 0, 0, 0);
@@ -192,7 +192,7 @@ void CDSP827View::InitControls()
 
     // The transfer window is made once, hidden, and lives as long as the form.
     if (!m_pTransferDlg) {
-        m_pTransferDlg = std::make_unique<CDisplayDlg>(this);
+        m_pTransferDlg = std::make_unique<CDisplayDlg>(this, m_pLink->BulkTransferWord());
         if (m_pTransferDlg->Create())
             m_pTransferDlg->HideProgress();
         g_pTransferDlg = m_pTransferDlg.get();
@@ -303,7 +303,7 @@ BOOL CDSP827View::OnEraseBkgnd(CDC*)
 
 LRESULT CDSP827View::OnTransferEnd(WPARAM, LPARAM)
 {
-    g_bulkTransferActive = 0;
+    m_pLink->EndBulkTransfer();
     return 0;
 }
 

@@ -102,14 +102,19 @@ void CDSP827View::QueueOutputBlock(int n, CSendData* block)
     // The link group's last block ends the group's transfer: its answer
     // brings the end notice, and the transfer window shows until then.
     const BOOL groupEnd = IsLinkGroupEnd(n);
-    CTransferFrames frames;
-    frames.Add(block);
-    m_pLink->QueueTransfer(std::move(frames), groupEnd ? CLinkCore::kTransferEndNotice : 0);
-    if (groupEnd) {
-        g_bulkTransferActive = 1;
+    const auto one = [block] {
+        CTransferFrames frames;
+        frames.Add(block);
+        return frames;
+    };
+    if (!groupEnd) {
+        m_pLink->RunTransfer(one, 0);
+        return;
+    }
+    m_pLink->RunTransfer(one, CLinkCore::kTransferEndNotice | CLinkCore::kTransferBulk, [this](int) {
         if (m_pTransferDlg && m_pTransferDlg->GetSafeHwnd())
             m_pTransferDlg->ShowProgress(1);
-    }
+    });
 }
 
 // ---------------------------------------------------------------- the window

@@ -5,11 +5,12 @@
 // A transfer's frames come from the transfer builder and go to the link as
 // one transfer: each frame carries the next progress position, the last one
 // the count itself (the bar's top) with its end mark, and the bar gets the
-// range of the count, so the last reply fills it. The frames are built, and
-// the bar and the transfer window set, inside the link's run under its
+// range of the count, so the last reply fills it. The link runs it whole:
+// the frames are built, and the bar and the transfer window set, under its
 // queue lock, which the worker takes for each send step and for its change
 // scan: no frame of the transfer leaves before all are queued and no scan
 // packs into the live program meanwhile.
+#include <functional>
 #include <string_view>
 
 #include "controls/RefreshScope.h"
@@ -53,16 +54,14 @@ CKTV_Data* XferModel(const CDSP827View& view)
     return doc ? doc->GetModel() : nullptr;
 }
 
-// The bar's range is the transfer's count; the transfer runs from here.
-void XferStartBar(CDSP827View& view, int count, BOOL windowMode)
+// The transfer window shows a whole transfer's bar (with the form's), or
+// only blinks while the live program arrives behind the device information.
+std::function<void(int)> XferShowWindow(CDSP827View& view, BOOL windowMode)
 {
-    if (view.Progress().GetSafeHwnd()) {
-        view.Progress().SetRange(0, count);
-        view.Progress().SetPos(0);
-    }
-    g_bulkTransferActive = 1;
-    if (view.TransferWindow() && view.TransferWindow()->GetSafeHwnd())
-        view.TransferWindow()->ShowProgress(windowMode);
+    return [&view, windowMode](int) {
+        if (view.TransferWindow() && view.TransferWindow()->GetSafeHwnd())
+            view.TransferWindow()->ShowProgress(windowMode);
+    };
 }
 
 }  // namespace
@@ -83,10 +82,8 @@ void CDSP827View::ReadPresetFromDevice(int n)
     }
     // The live program's read follows the device information in the
     // caller's transfer; a stored program's is a transfer of its own.
-    m_pLink->RunQueued([&] {
-        const int count = m_pLink->QueueTransfer(ReadProgramFrames(n), n != 0 ? CLinkCore::kTransferNewCount : 0);
-        XferStartBar(*this, count, n == 0 ? FALSE : TRUE);
-    });
+    const int flags = CLinkCore::kTransferBulk | CLinkCore::kTransferBar | (n != 0 ? CLinkCore::kTransferNewCount : 0);
+    m_pLink->RunTransfer([&] { return ReadProgramFrames(n); }, flags, XferShowWindow(*this, n != 0));
 }
 
 void CDSP827View::ReadAllProgramsToFile()
@@ -98,10 +95,8 @@ void CDSP827View::ReadAllProgramsToFile()
     // The file the programs go to is chosen first; a cancel queues nothing.
     if (!ChooseAllProgramsFile())
         return;
-    m_pLink->RunQueued([&] {
-        const int count = m_pLink->QueueTransfer(ReadAllProgramsFrames(), CLinkCore::kTransferNewCount);
-        XferStartBar(*this, count, TRUE);
-    });
+    m_pLink->RunTransfer([&] { return ReadAllProgramsFrames(); }, CLinkCore::kWholeTransfer,
+                         XferShowWindow(*this, TRUE));
 }
 
 void CDSP827View::SendProgramToDevice(int n, BOOL storeFirst)
@@ -112,21 +107,16 @@ void CDSP827View::SendProgramToDevice(int n, BOOL storeFirst)
         ShowConnectFailed();
         return;
     }
-    m_pLink->RunQueued([&] {
-        const int count =
-            m_pLink->QueueTransfer(SendProgramFrames(n, storeFirst, XferModel(*this)), CLinkCore::kTransferNewCount);
-        XferStartBar(*this, count, TRUE);
-    });
+    m_pLink->RunTransfer([&] { return SendProgramFrames(n, storeFirst, XferModel(*this)); },
+                         CLinkCore::kWholeTransfer, XferShowWindow(*this, TRUE));
 }
 
 void CDSP827View::SendAllProgramsToDevice()
 {
     if (!m_bConnected)
         return;
-    m_pLink->RunQueued([&] {
-        const int count = m_pLink->QueueTransfer(SendAllProgramsFrames(), CLinkCore::kTransferNewCount);
-        XferStartBar(*this, count, TRUE);
-    });
+    m_pLink->RunTransfer([&] { return SendAllProgramsFrames(); }, CLinkCore::kWholeTransfer,
+                         XferShowWindow(*this, TRUE));
 }
 
 BOOL CDSP827View::CloseSerialLink()
@@ -142,7 +132,7 @@ BOOL CDSP827View::CloseSerialLink()
     if (CKTV_Data* model = XferModel(*this))
         model->ClearDirtyFlags(0);
     m_strips.ClearLamps();
-    g_bulkTransferActive = 0;
+    m_pLink->EndBulkTransfer();
     return TRUE;
 }
 
@@ -174,13 +164,13 @@ LRESULT CDSP827View::OnLiveProgramRead(WPARAM wParam, LPARAM)
     if (LineBBuild().form.positionShownAfterProgramLoad)
         SelectListeningPosition(0, FALSE);
     g_deviceConnected = 1;
-    g_bulkTransferActive = 0;
+    m_pLink->EndBulkTransfer();
     return 0;
 }
 
 LRESULT CDSP827View::OnProgramsReadDone(WPARAM, LPARAM)
 {
-    g_bulkTransferActive = 0;
+    m_pLink->EndBulkTransfer();
     SaveAllProgramsFile();
     return 0;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Line B's transfer window: the shared window on line B's template (the
-// blinking line, no bar), with line B's flag; it stays at (500, 400),
+// blinking line, no bar), watching the link's bulk-transfer word; it stays at (500, 400),
 // neither top-most nor centred, unless the build centres it. Mode 1
 // disables the open program list, or the form when none is open.
 #include "frame/DisplayDlg.h"
@@ -12,8 +12,11 @@ const STransferWindowProfile& LineBTransferWindowProfile();
 
 class CDisplayDlg : public ::CDisplayDlg {
 public:
-    explicit CDisplayDlg(CWnd* pParent) : ::CDisplayDlg(pParent, LineBTransferWindowProfile())
+    // transferWord: the link's bulk-transfer word, which the window watches.
+    CDisplayDlg(CWnd* pParent, const std::atomic<int>* transferWord)
+        : ::CDisplayDlg(pParent, LineBTransferWindowProfile())
     {
+        m_profile.transferActive = transferWord;
         m_profile.centredBeforeShown = LineBBuild().form.transferWindowCentred;
     }
 };

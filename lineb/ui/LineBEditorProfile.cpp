@@ -4,6 +4,7 @@
 #include "lineb/ChannelProfile.h"
 #include "lineb/FilterProfile.h"
 #include "lineb/FirmwareProfile.h"
+#include "lineb/ProgramImage.h"
 #include "lineb/ui/AppGlobals.h"
 #include "lineb/ui/DSP827View.h"
 #include "lineb/ui/LineBResources.h"
@@ -45,6 +46,8 @@ const SLinkProfile& LineBLinkProfile()
         p.firmwareStepBudget = &LineBFirmwareStepBudget;
         p.firmwareCycleLimitS = 10;
         p.firmware = &LineBFirmwareProfile();
+        p.bulkTransferWord = &g_bulkTransferActive;
+        p.transferBarSlot = &g_pTransferProgress;
         return p;
     }();
     return profile;

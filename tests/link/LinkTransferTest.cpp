@@ -1,7 +1,8 @@
 // A transfer handed to the link: its frames queued in order with the bar's
 // positions (counted ones the next position, the bar-top one the count
 // itself), the count started again or carried on, the last frame marked for
-// the end notice, and the queue held for the whole of a run.
+// the end notice, and the queue held for the whole of a run. A whole
+// transfer in one call also gives the bar its range and marks the link busy.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "link/KTVCommand.h"
+#include "link/LinkGlobals.h"
 #include "link/LinkCore.h"
 #include "link/QueueLockForTests.h"
 #include "link/SendDataQueue.h"
@@ -113,4 +115,87 @@ TEST_F(LinkTransferTest, ARunHoldsTheQueueUntilItReturnsAndNests)
     });
     after.join();
     EXPECT_TRUE(otherGotIt);
+}
+
+namespace {
+
+// A bar that records what the link did to it, and whether the queue was
+// still held then.
+class CRecordingBar : public IProgressBar {
+public:
+    int GetPos() const override { return pos; }
+    int SetPos(int p) override
+    {
+        const int was = pos;
+        pos = p;
+        return was;
+    }
+    void GetRange(int& lower, int& upper) const override
+    {
+        lower = 0;
+        upper = top;
+    }
+    void SetRange(int, int upper) override { top = upper; }
+    int pos = 5;
+    int top = -1;
+};
+
+}  // namespace
+
+TEST_F(LinkTransferTest, AWholeTransferSetsItsBarAndBulkMarkBeforeTheWorkerSeesIt)
+{
+    CRecordingBar bar;
+    std::atomic<int> bulk{0};
+    SLinkProfile profile;
+    profile.bulkTransferWord = &bulk;
+    std::atomic<IProgressBar*> slot{&bar};
+    profile.transferBarSlot = &slot;
+    CLinkCore own{&form, profile, &engine};
+    own.m_nTransferCount = 9;
+
+    int shownCount = -1;
+    bool workerCouldSend = true;
+    const int count = own.RunTransfer(
+        [&] {
+            own.Queue(Item(1));  // a single frame of the builder's own goes first
+            CTransferFrames frames;
+            frames.AddCounted(Item(2));
+            frames.AddCounted(Item(3));
+            frames.AddBarTop(Item(4));
+            return frames;
+        },
+        CLinkCore::kWholeTransfer | CLinkCore::kTransferEndNotice, [&](int n) {
+            shownCount = n;
+            std::thread worker([&] {
+                workerCouldSend = SendQueueLockForTests().try_lock();
+                if (workerCouldSend)
+                    SendQueueLockForTests().unlock();
+            });
+            worker.join();
+        });
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(shownCount, 2);
+    EXPECT_FALSE(workerCouldSend) << "what the form shows is set before the first frame leaves";
+    EXPECT_EQ(bar.top, 2);
+    EXPECT_EQ(bar.pos, 0);
+    EXPECT_EQ(bulk.load(), 1);
+    EXPECT_TRUE(own.IsBulkTransferActive());
+    EXPECT_EQ(own.BulkTransferWord(), &bulk);
+    EXPECT_EQ(Drain(), (std::vector<SQueued>{{1, 0, 0, 0}, {2, 1, 0, 0}, {3, 1, 1, 0}, {4, 1, 2, 1}}));
+    own.EndBulkTransfer();
+    EXPECT_EQ(bulk.load(), 0);
+
+    // A group's block: no bar, no new count, no mark unless asked.
+    bar.top = -1;
+    own.RunTransfer(
+        [&] {
+            CTransferFrames frames;
+            frames.Add(Item(5));
+            return frames;
+        },
+        0);
+    EXPECT_EQ(bar.top, -1);
+    EXPECT_EQ(bulk.load(), 0);
+    EXPECT_EQ(own.m_nTransferCount, 2);
+    EXPECT_EQ(Drain(), (std::vector<SQueued>{{5, 0, 0, 0}}));
 }

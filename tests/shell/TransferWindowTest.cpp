@@ -108,7 +108,7 @@ protected:
     CQE305App app;
     CWnd parent;
     CClickWnd button;
-    CQE305TransferDlg dlg{&parent};
+    CQE305TransferDlg dlg{&parent, &g_bulkTransferActive};
 };
 
 TEST_F(TransferWindowTest, MadeHiddenThenShownCentredTopMostOverADisabledParent)

@@ -62,7 +62,7 @@ protected:
     CUiHarness ui;
     CWnd form;
     CDialog list;
-    lineb::CDisplayDlg dlg{&form};
+    lineb::CDisplayDlg dlg{&form, &lineb::g_bulkTransferActive};
 };
 
 TEST_F(LineBTransferWindowTest, LineBsTemplateAtItsPlaceWithTextsByLanguage)
