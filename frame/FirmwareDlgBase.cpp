@@ -1,6 +1,7 @@
 #include "frame/FirmwareDlgBase.h"
 
 #include "controls/DialogBrush.h"
+#include "link/LinkWindows.h"
 
 BOOL PreTranslateDialogKeys(CWnd& dialog, const MSG* pMsg, BOOL& result)
 {
@@ -50,8 +51,19 @@ void CFirmwareDlgBase::AttachToLink(CGradientProgressCtrl& bar, CStatusStatic& s
     statusSlot = &status;
 }
 
+void CFirmwareDlgBase::AttachToLink(CGradientProgressCtrl& bar, CStatusStatic& status)
+{
+    bar.EnablePercentText(TRUE);
+    status.SetTextColor(kStatusColour);
+    status.SetWindowText("");
+    m_bUpgradeOutputs = TRUE;
+    SetUpgradeOutputs(&bar, &status);
+}
+
 void CFirmwareDlgBase::DetachFromLink()
 {
+    if (m_bUpgradeOutputs)
+        SetUpgradeOutputs(nullptr, nullptr);
     if (m_pBarSlot)
         m_pBarSlot->store(nullptr);
     if (m_pStatusSlot)

@@ -41,10 +41,13 @@ protected:
     // The bar and the status line become the link's, in the given slots.
     void AttachToLink(CGradientProgressCtrl& bar, CStatusStatic& status, std::atomic<IProgressBar*>& barSlot,
                       std::atomic<IStatusText*>& statusSlot);
+    // The same as the link's update outputs (SetUpgradeOutputs).
+    void AttachToLink(CGradientProgressCtrl& bar, CStatusStatic& status);
     // They are no longer the link's.
     void DetachFromLink();
 
 private:
     std::atomic<IProgressBar*>* m_pBarSlot = nullptr;
     std::atomic<IStatusText*>* m_pStatusSlot = nullptr;
+    BOOL m_bUpgradeOutputs = FALSE;
 };

@@ -38,6 +38,8 @@ CEditorLink::~CEditorLink()
 {
     ForgetCloseTimer();
     StopWorker();
+    if (m_hConnectStop)
+        ::CloseHandle(m_hConnectStop);
     // The core's worker outlives what is made here.
     m_worker.SetNetworkCycle(nullptr);
     m_worker.SetSerialCycle(nullptr);
@@ -46,6 +48,7 @@ CEditorLink::~CEditorLink()
 
 void CEditorLink::StopWorker()
 {
+    StopPendingConnect();
     m_worker.StopCommThread(FALSE);
     m_serialPort.ShutdownPort();
 }
@@ -66,6 +69,7 @@ void CEditorLink::SetChangeSource(IChangeSource* source)
 
 void CEditorLink::Teardown()
 {
+    StopPendingConnect();
     FinishPendingClose();
     StopWorker();
     m_worker.ReleaseUsbPath();
@@ -77,6 +81,11 @@ void CEditorLink::Teardown()
 void CEditorLink::Disconnect()
 {
     FinishPendingClose();
+    if (IsConnectPending()) {
+        // Nothing was open yet: nothing waits to be closed.
+        StopPendingConnect();
+        return;
+    }
     m_worker.StopCommThread(TRUE);
     // Nothing is in step with the processor or being transferred any more.
     g_deviceConnected = 0;
@@ -168,22 +177,136 @@ void CEditorLink::OnFirmwareOutdated()
 
 void CEditorLink::AbortUpgrade()
 {
+    g_upgradeCancelling = 1;
     if (m_worker.m_bLinkRunning) {
         m_worker.StopCommThread(TRUE);
         CloseByMode();
     }
     g_upgradeInProgress = 0;
     ShowPrompt(g_msgUpgradeAbortedCn, g_msgUpgradeAbortedEn, kPromptUpgrade);
+    g_upgradeCancelling = 0;
 }
 
-BOOL CEditorLink::ConnectNetwork(HWND notifyWnd)
+BOOL CEditorLink::CloseOnConnectKey()
+{
+    g_waitSystemAck = 0;
+    FinishPendingClose();
+    if (!m_worker.m_bLinkRunning && !IsConnectPending())
+        return FALSE;
+    Disconnect();
+    return TRUE;
+}
+
+std::vector<CString> CEditorLink::FreeUsbPaths()
+{
+    m_worker.EnumerateHidDevices();
+    std::vector<CString> paths;
+    {
+        std::lock_guard lock(g_usbDeviceLock);
+        paths = g_usbDevicePaths;
+    }
+    std::vector<CString> free;
+    for (const CString& path : paths) {
+        if (m_worker.IsUsbPathFree(path.GetString()))
+            free.push_back(path);
+    }
+    return free;
+}
+
+void CEditorLink::ConnectUsb()
 {
     FinishPendingClose();
-    if (g_connectionMode != 0)
+    g_connectionMode = 1;
+    if (ConnectUsbDevice()) {
+        StartUsbLink();
+        return;
+    }
+    ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+    // No link: a later network connect or device arrival must not find a
+    // mode set.
+    g_connectionMode = 0;
+}
+
+void CEditorLink::ConnectUsbChoice(const char* path)
+{
+    FinishPendingClose();
+    if (!path || !ConnectUsbPath(path))
+        ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+}
+
+void CEditorLink::ConnectByMode(HWND notifyWnd, const std::function<void()>& firstRequests)
+{
+    FinishPendingClose();
+    if (g_connectionMode == 1) {
+        if (!ConnectUsbDevice()) {
+            ShowConnectFailed();
+            return;
+        }
+        m_nTransferCount = 0;
+        m_worker.m_bLinkRunning = 1;
+        m_command.SetNotifyWnd(notifyWnd);
+        if (firstRequests)
+            RunQueued(firstRequests);
+        std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
+        m_worker.RunCommThread();
+    } else if (g_connectionMode == 2) {
+        ConnectNetwork(notifyWnd);
+        m_worker.RunCommThread();
+    }
+}
+
+BOOL CEditorLink::ConnectNetwork(HWND notifyWnd, BOOL stopChecks)
+{
+    FinishPendingClose();
+    if (g_connectionMode != 0 || IsConnectPending())
         return FALSE;
     g_connectionMode = 2;
-    if (m_netSocket.m_bReachable && m_netSocket.Connect()) {
-        m_command.SetNotifyWnd(notifyWnd);
+    if (!m_hConnectStop)
+        m_hConnectStop = ::CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    else
+        ::ResetEvent(m_hConnectStop);
+    m_connectNotify = notifyWnd;
+    m_bConnectStopsChecks = stopChecks;
+    ++m_nConnectAttempt;
+    // The ping and the connect can take seconds: not on the window's thread.
+    if (m_hConnectStop)
+        m_pConnectThread =
+            AfxBeginThread(&CEditorLink::ConnectThreadProc, this, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED);
+    if (!m_pConnectThread) {
+        TraceLinkEvent("network link refused: no thread to connect on");
+        ShowPrompt(g_msgWifiConnectFailCn, g_msgWifiConnectFailEn, kPromptConnect);
+        g_connectionMode = 0;
+        return FALSE;
+    }
+    // Waited for when its notice is taken or the connect is stopped.
+    m_pConnectThread->m_bAutoDelete = FALSE;
+    TraceLinkEvent("network link connecting");
+    m_pConnectThread->ResumeThread();
+    return TRUE;
+}
+
+UINT CEditorLink::ConnectThreadProc(LPVOID param)
+{
+    auto* self = static_cast<CEditorLink*>(param);
+    // What the notice needs is read before it goes: the window's thread
+    // may start another attempt once it has it.
+    const HWND notify = self->m_connectNotify;
+    const WPARAM attempt = self->m_nConnectAttempt;
+    const BOOL opened = self->m_netSocket.m_bReachable && self->m_netSocket.Connect(self->m_hConnectStop);
+    ::PostMessage(notify, WM_NET_CONNECT_DONE, attempt, opened ? 1 : 0);
+    return 0;
+}
+
+BOOL CEditorLink::FinishNetworkConnect(WPARAM attempt, LPARAM opened)
+{
+    if (!m_pConnectThread || attempt != m_nConnectAttempt)
+        return FALSE;
+    // The thread posted its notice last: it has ended or is about to.
+    ::WaitForSingleObject(m_pConnectThread->m_hThread, INFINITE);
+    delete m_pConnectThread;
+    m_pConnectThread = nullptr;
+    if (opened && g_connectionMode == 2) {
+        m_command.SetNotifyWnd(m_connectNotify);
         EmptyQueue();
         m_nTransferCount = 0;
         m_worker.m_bLinkRunning = 1;
@@ -195,6 +318,8 @@ BOOL CEditorLink::ConnectNetwork(HWND notifyWnd)
         TraceLinkEvent("network link opened");
         m_worker.RunCommThread();
         ShowLinkState(TRUE);
+        if (m_bConnectStopsChecks)
+            ::PostMessage(m_connectNotify, WM_STOP_PING, 0, 0);
         return TRUE;
     }
     TraceLinkEvent("network link refused");
@@ -203,8 +328,25 @@ BOOL CEditorLink::ConnectNetwork(HWND notifyWnd)
     return FALSE;
 }
 
+void CEditorLink::StopPendingConnect()
+{
+    if (!m_pConnectThread)
+        return;
+    // The ping and the connect wait on this event: the thread ends at once.
+    ::SetEvent(m_hConnectStop);
+    ::WaitForSingleObject(m_pConnectThread->m_hThread, INFINITE);
+    delete m_pConnectThread;
+    m_pConnectThread = nullptr;
+    // A connection made just before the stop is not kept.
+    m_netSocket.Close();
+    TraceLinkEvent("network connect stopped");
+    if (g_connectionMode == 2)
+        g_connectionMode = 0;
+}
+
 void CEditorLink::DisconnectNetwork()
 {
+    StopPendingConnect();
     m_netSocket.Close();
     m_worker.m_bLinkRunning = 0;
     g_bulkTransferActive = 0;
@@ -278,6 +420,16 @@ BOOL CEditorLink::ConnectNetForUpgrade()
     return TRUE;
 }
 
+BOOL CEditorLink::StartUpgradeConnect(int mode, const char* path, BOOL open)
+{
+    g_upgradeCancelling = 0;
+    StopLink();
+    g_connectionMode = mode;
+    if (!open)
+        return FALSE;
+    return mode == 1 ? ConnectUsbForUpgrade(path ? path : "") : ConnectNetForUpgrade();
+}
+
 BOOL CEditorLink::FinishUpgradeConnect(BOOL opened, BOOL moreAttempts, HWND formWnd)
 {
     switch (g_connectionMode) {
@@ -343,6 +495,7 @@ void CEditorLink::OnUpgradeConnectFailed()
 
 void CEditorLink::AbandonUpgradeConnect()
 {
+    StopPendingConnect();
     if (m_worker.m_bLinkRunning)
         return;
     const int mode = g_connectionMode;

@@ -8,7 +8,10 @@
 //
 // The change source is what the worker sends whenever its queue runs empty:
 // line A's or line B's model, each through the same one-method interface.
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "link/KTVCommand.h"
 #include "link/LinkCore.h"
@@ -53,10 +56,41 @@ public:
     // the program's end does not wait for its pause); nothing otherwise.
     void FinishPendingClose() override;
     BOOL IsClosePending() const { return m_nCloseTimer != 0; }
-    // Connects over the network when no mode is set and the device answers
-    // (the engine's notices to notifyWnd); else the failure prompt and no
-    // mode. TRUE when the link runs.
-    BOOL ConnectNetwork(HWND notifyWnd);
+    // The connect key: a running link is closed (Disconnect) and a connect
+    // under way stopped; TRUE then. FALSE when neither was: the form offers
+    // the ways to connect.
+    BOOL CloseOnConnectKey();
+    // The devices of ours that no editor has claimed, looked for anew.
+    std::vector<CString> FreeUsbPaths();
+    BOOL IsNetworkReachable() const { return m_netSocket.m_bReachable.load() != 0; }
+    // USB mode on the first free device of ours that opens, the link
+    // started; else the USB failure prompt and no mode.
+    void ConnectUsb();
+    // The link through the given free path; else the USB failure prompt.
+    void ConnectUsbChoice(const char* path);
+    // Connects again by the mode a view left set when it was made anew
+    // (firstRequests queues what the processor is asked first over USB).
+    // Over the network nothing starts while that mode is set, only the
+    // worker.
+    void ConnectByMode(HWND notifyWnd, const std::function<void()>& firstRequests);
+    // Connects over the network when no mode is set: the mode becomes 2 at
+    // once and a thread of the link's pings the device and connects (up to
+    // seconds), the window going on meanwhile. The outcome comes to
+    // notifyWnd as WM_NET_CONNECT_DONE, handed to FinishNetworkConnect.
+    // FALSE, and nothing started, while a mode is set (a link runs or a
+    // connect is under way); with no thread to be had, the failure prompt
+    // and no mode. stopChecks: once the link runs, WM_STOP_PING goes to
+    // notifyWnd too (the reachability notice's connect).
+    BOOL ConnectNetwork(HWND notifyWnd, BOOL stopChecks = FALSE);
+    BOOL IsConnectPending() const { return m_pConnectThread != nullptr; }
+    // A network connect's outcome (WM_NET_CONNECT_DONE's parameters): the
+    // link starts, the engine's notices to the window given to
+    // ConnectNetwork (TRUE), or the failure prompt and no mode. The notice
+    // of a connect stopped meanwhile changes nothing.
+    BOOL FinishNetworkConnect(WPARAM attempt, LPARAM opened);
+    // A connect under way ends now, its ping or connect cut short: no
+    // prompt, no mode, its notice ignored.
+    void StopPendingConnect();
     // Close the link of their mode; the form empties its fields.
     void DisconnectNetwork();
     // FALSE, and nothing changed, when the port does not shut down.
@@ -70,7 +104,8 @@ public:
     // The processor's firmware is too old: the link closes (a network
     // link's serial port too) and the warning is shown.
     void OnFirmwareOutdated();
-    // The user ended an upgrade: the link closes and the notice is shown.
+    // The user ended an upgrade: the link closes and the notice is shown;
+    // meanwhile the upload writes no status or bar.
     void AbortUpgrade();
     // The failure prompt of the current mode.
     void ShowConnectFailed();
@@ -89,6 +124,11 @@ public:
     // which then starts. TRUE when it runs.
     BOOL ConnectUsbForUpgrade(const char* path);
     BOOL ConnectNetForUpgrade();
+    // An update dialog's first connection attempt: the link stopped, the
+    // mode set (1 USB through path, 2 network) and, with open, the
+    // transport opened. TRUE when the upgrade runs; else the mode stays for
+    // the retries.
+    BOOL StartUpgradeConnect(int mode, const char* path, BOOL open);
     // The rest of an update dialog's connection attempt on the
     // user-interface thread, given the transport step's outcome (formWnd:
     // the serial port's notices, and the notice that the network attempts
@@ -111,9 +151,21 @@ public:
     std::unique_ptr<CNetCycle> m_pNetCycle;
     std::unique_ptr<CSerialCycle> m_pSerialCycle;
 
+protected:
+    void StopConnecting() override { StopPendingConnect(); }
+
 private:
     static void CALLBACK OnCloseTimer(HWND, UINT, UINT_PTR id, DWORD);
     void ForgetCloseTimer();
+    static UINT ConnectThreadProc(LPVOID param);
+
+    // The thread of a network connect under way (null: none), the event
+    // that cuts it short, and what its notice is checked and sent by.
+    CWinThread* m_pConnectThread = nullptr;
+    HANDLE m_hConnectStop = nullptr;
+    HWND m_connectNotify = nullptr;
+    WPARAM m_nConnectAttempt = 0;
+    BOOL m_bConnectStopsChecks = FALSE;
 
     // The thread timer of a close Disconnect left waiting (0: none).
     UINT_PTR m_nCloseTimer = 0;

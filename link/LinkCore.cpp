@@ -124,6 +124,7 @@ void CLinkCore::DisconnectUsb()
 
 void CLinkCore::StopLink()
 {
+    StopConnecting();
     FinishPendingClose();
     if (!m_worker.m_bLinkRunning)
         return;

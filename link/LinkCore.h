@@ -47,7 +47,7 @@ public:
     // Closes the link of the current mode (the core knows USB only).
     virtual void CloseByMode();
     // Stops a running worker and closes its link (or a link the connect key
-    // left closing).
+    // left closing, or a connect under way).
     void StopLink();
 
     // The update dialog's status line, in the user's language.
@@ -179,6 +179,9 @@ public:
     int m_nTransferCount = 0;
 
 protected:
+    // A connect under way ends now, leaving no mode (the core starts none).
+    virtual void StopConnecting() {}
+
     // The line's bulk-transfer word and transfer-bar slot (its engine's).
     std::atomic<int>& m_bulkTransfer;
     std::atomic<IProgressBar*>& m_transferBar;

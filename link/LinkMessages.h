@@ -27,6 +27,12 @@ constexpr UINT WM_WIFI_DEFAULT_DONE = WM_USER + 300;      // 1324
 constexpr UINT WM_DEVICE_REACHABLE = WM_USER + 500;       // 1524
 // The last network attempt of an upgrade failed (posted to the form).
 constexpr UINT WM_UPGRADE_CONNECT_FAILED = WM_USER + 158;  // 1182
+// A network connect's thread is done (posted to the form); wParam the
+// attempt, lParam 1 connected, 0 not (CEditorLink::FinishNetworkConnect).
+constexpr UINT WM_NET_CONNECT_DONE = WM_USER + 501;       // 1525
+// The reachability checks are stopped once a network link is up (posted to
+// the form after the reachability notice's connect).
+constexpr UINT WM_STOP_PING = WM_USER + 157;              // 1181
 
 // lParam of WM_FIRMWARE_UPDATE_DONE.
 constexpr LPARAM kFirmwareDoneCode = 57;

@@ -76,26 +76,32 @@ void CNet_Socket::UseLinkStop()
 
 BOOL CNet_Socket::Connect()
 {
+    return Connect(g_linkStopEvent.load());
+}
+
+BOOL CNet_Socket::Connect(HANDLE stop)
+{
     if (!m_bReachable)
         return FALSE;
-    if (!PingDevice(g_linkStopEvent.load()))
+    if (!PingDevice(stop))
         return FALSE;
     CString address;
     if (!ParseDeviceAddress(GetDeviceIpAddress(), address))
         return FALSE;
     if (!m_hSocket->Create())
         return FALSE;
-    UseLinkStop();
+    m_hSocket->SetStopEvent(stop);
     m_hSocket->SetSendTimeout(static_cast<DWORD>(m_nSendTimeout));
     if (!m_hSocket->SetRecvTimeout(static_cast<DWORD>(m_nRecvTimeout))) {
         Close();
         return FALSE;
     }
-    if (!m_hSocket->Connect(address, g_devicePort.load() & 0xFFFF, kConnectTimeoutMs)) {
+    const BOOL connected = m_hSocket->Connect(address, g_devicePort.load() & 0xFFFF, kConnectTimeoutMs);
+    if (!connected)
         TRACE("connect: error %d\n", m_hSocket->LastError());
-        return FALSE;
-    }
-    return TRUE;
+    // What the socket waits for from now on ends on the worker's stop.
+    UseLinkStop();
+    return connected;
 }
 
 BOOL CNet_Socket::Close()

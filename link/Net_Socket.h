@@ -7,8 +7,9 @@
 // the device can be reached.
 //
 // A plain class: it is never a window. Threads: the user-interface thread
-// starts and stops the checks and connects; the reachability thread runs
-// CheckReachable; the link worker sends, receives and reconnects. The subnet
+// starts and stops the checks; the link's connect thread connects (and an
+// update's retry thread, while no other connects); the reachability thread
+// runs CheckReachable; the link worker sends, receives and reconnects. The subnet
 // test and the ping keep their texts in locals, as two threads run them.
 #include <atomic>
 #include <memory>
@@ -60,6 +61,11 @@ public:
     // The ping, the connect, the sends and the receives end at once when the
     // link worker is stopped or parked (g_linkStopEvent), failing.
     BOOL Connect();
+    // The same with the ping and the connect ending at once, failing, when
+    // stop is set instead (a connect on a thread of the link's, with no
+    // worker running); the sends and receives after it end on the worker's
+    // stop as ever.
+    BOOL Connect(HANDLE stop);
     BOOL Close();
     // Whole buffer or FALSE.
     BOOL Send(const BYTE* data, int count, int flags = 0);

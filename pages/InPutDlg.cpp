@@ -3,7 +3,7 @@
 #include "controls/MouseMoveNotify.h"
 #include "controls/SharedFonts.h"
 #include "link/KTVCommand.h"
-#include "link/LinkGlobals.h"
+#include "link/LinkWindows.h"
 #include "link/LinkMessages.h"
 #include "model/InputSourceTable.h"
 #include "model/KTV_Data.h"
@@ -516,7 +516,7 @@ void CInPutDlg::NotifyLevelPage()
 
 void CInPutDlg::FlushViewMessages()
 {
-    const HWND view = g_pMainViewWnd.load();
+    const HWND view = LinkNoticeWindow();
     if (!view || !::IsWindow(view))
         return;
     MSG msg;

@@ -1,7 +1,7 @@
 #include "shell/QE305View.h"
 
 #include "frame/AppMessageBox.h"
-#include "link/LinkGlobals.h"
+#include "link/LinkWindows.h"
 #include "model/KTV_Data.h"
 #include "model/ModelNotices.h"
 #include "model/UiLanguage.h"
@@ -75,7 +75,7 @@ BOOL CQE305View::SetUpEngine(CKTV_Data* model)
     m_pModel = model;
     m_link.SetChangeSource(model);
     g_pMainView = this;
-    g_pMainViewWnd = m_hWnd;
+    SetLinkNoticeWindow(m_hWnd);
     g_modelNoticeWnd = m_hWnd;
     g_pLinkCommand = &m_link.m_command;
     m_link.m_command.SetNotifyWnd(m_hWnd);
@@ -128,7 +128,7 @@ void CQE305View::OnDestroy()
     }
     if (g_pMainView.load() == this) {
         g_pMainView = nullptr;
-        g_pMainViewWnd = nullptr;
+        SetLinkNoticeWindow(nullptr);
         g_modelNoticeWnd = nullptr;
         g_pLinkCommand = nullptr;
     }

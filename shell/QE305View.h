@@ -401,6 +401,7 @@ private:
     void OnConnectNetworkCommand();
     void OnChooseUsbDevice(UINT id);
     LRESULT OnDeviceReachable(WPARAM wParam, LPARAM lParam);
+    LRESULT OnNetConnectDone(WPARAM wParam, LPARAM lParam);
     LRESULT OnStopPing(WPARAM wParam, LPARAM lParam);
     void ConnectDevice();
     void ShowLinkState(BOOL connected) override;

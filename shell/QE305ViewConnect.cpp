@@ -3,17 +3,16 @@
 // form shows when a link opens or closes. Connecting and closing, the
 // connections of a firmware upgrade and what a loss or a device too old
 // does are the link's (CEditorLink); the view's handlers pass the worker's
-// notices on. All on the user-interface thread; the worker only posts.
+// notices on, and the outcome of a network connect, which a thread of the
+// link's makes. All on the user-interface thread; the link's threads only
+// post.
 // Messages are shown once the worker has stopped, so no worker step runs
 // under an open prompt box.
-#include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "controls/BitButton.h"
 #include "controls/Show_Link.h"
 #include "link/CommLinkState.h"
-#include "link/LinkGlobals.h"
 #include "link/LinkMessages.h"
 #include "model/KTV_Data.h"
 #include "model/LinkState.h"
@@ -25,9 +24,6 @@
 #include "shell/QE305View.h"
 
 namespace {
-
-// The reachability checks are stopped once a network link is up.
-constexpr UINT WM_STOP_PING = WM_USER + 157;  // 1181
 
 // Link-state bitmaps of the connect button (normal, hover, pressed).
 struct SButtonLook {
@@ -46,6 +42,7 @@ BEGIN_MESSAGE_MAP(CQE305View, CFormView)
     ON_COMMAND(CQE305View::kCmdConnectNetwork, &CQE305View::OnConnectNetworkCommand)
     ON_COMMAND_RANGE(CQE305View::kCmdChooseUsbFirst, CQE305View::kCmdChooseUsbLast, &CQE305View::OnChooseUsbDevice)
     ON_MESSAGE(WM_DEVICE_REACHABLE, &CQE305View::OnDeviceReachable)
+    ON_MESSAGE(WM_NET_CONNECT_DONE, &CQE305View::OnNetConnectDone)
     ON_MESSAGE(WM_STOP_PING, &CQE305View::OnStopPing)
     ON_MESSAGE(WM_LINK_LOST, &CQE305View::OnLinkLost)
     ON_MESSAGE(WM_FIRMWARE_OUTDATED, &CQE305View::OnFirmwareOutdated)
@@ -162,36 +159,12 @@ void CQE305View::ShowLinkState(BOOL connected)
 
 void CQE305View::ConnectDevice()
 {
-    m_link.FinishPendingClose();
-    if (g_connectionMode == 1) {
-        if (!m_link.ConnectUsbDevice()) {
-            m_link.ShowConnectFailed();
-            return;
-        }
-        m_link.m_nTransferCount = 0;
-        m_link.m_worker.m_bLinkRunning = 1;
-        m_link.m_command.SetNotifyWnd(m_hWnd);
-        m_link.RunQueued([&] { QueueDeviceInfoRequests(FALSE); });
-        std::memset(g_usbReadReport, 0, sizeof g_usbReadReport);
-        m_link.m_worker.RunCommThread();
-    } else if (g_connectionMode == 2) {
-        m_link.ConnectNetwork(m_hWnd);
-        m_link.m_worker.RunCommThread();
-    }
+    m_link.ConnectByMode(m_hWnd, [&] { QueueDeviceInfoRequests(FALSE); });
 }
 
 void CQE305View::OnConnectUsbCommand()
 {
-    m_link.FinishPendingClose();
-    g_connectionMode = 1;
-    if (m_link.ConnectUsbDevice()) {
-        m_link.StartUsbLink();
-        return;
-    }
-    m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
-    // No link: a later network connect or device arrival must not find a
-    // mode set.
-    g_connectionMode = 0;
+    m_link.ConnectUsb();
 }
 
 void CQE305View::OnConnectNetworkCommand()
@@ -201,16 +174,20 @@ void CQE305View::OnConnectNetworkCommand()
 
 void CQE305View::OnChooseUsbDevice(UINT id)
 {
-    m_link.FinishPendingClose();
     const std::size_t index = id - kCmdChooseUsbFirst;
-    if (index >= g_deviceChoicePaths.size() || !m_link.ConnectUsbPath(g_deviceChoicePaths[index].GetString()))
-        m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+    m_link.ConnectUsbChoice(index < g_deviceChoicePaths.size() ? g_deviceChoicePaths[index].GetString() : nullptr);
 }
 
 LRESULT CQE305View::OnDeviceReachable(WPARAM, LPARAM)
 {
-    if (m_link.ConnectNetwork(m_hWnd))
-        PostMessage(WM_STOP_PING, 0, 0);
+    // Once the link is up, the checks stop (WM_STOP_PING).
+    m_link.ConnectNetwork(m_hWnd, TRUE);
+    return 0;
+}
+
+LRESULT CQE305View::OnNetConnectDone(WPARAM attempt, LPARAM opened)
+{
+    m_link.FinishNetworkConnect(attempt, opened);
     return 0;
 }
 
@@ -222,32 +199,17 @@ LRESULT CQE305View::OnStopPing(WPARAM, LPARAM)
 
 void CQE305View::OnConnectButton()
 {
-    g_waitSystemAck = 0;
-    m_link.FinishPendingClose();
-    if (m_link.m_worker.m_bLinkRunning) {
-        m_link.Disconnect();
+    // A link running or connecting: the key closes it.
+    if (m_link.CloseOnConnectKey())
         return;
-    }
     CRect button;
     if (m_pConnectButton && m_pConnectButton->m_hWnd)
         m_pConnectButton->GetWindowRect(&button);
     else
         GetWindowRect(&button);
-    g_deviceChoicePaths.clear();
-    m_link.m_worker.EnumerateHidDevices();
-    {
-        std::vector<CString> paths;
-        {
-            std::lock_guard lock(g_usbDeviceLock);
-            paths = g_usbDevicePaths;
-        }
-        for (const CString& path : paths) {
-            if (m_link.m_worker.IsUsbPathFree(path.GetString()))
-                g_deviceChoicePaths.push_back(path);
-        }
-    }
+    g_deviceChoicePaths = m_link.FreeUsbPaths();
     const std::size_t free = g_deviceChoicePaths.size();
-    const BOOL reachable = m_link.m_netSocket.m_bReachable.load() != 0;
+    const BOOL reachable = m_link.IsNetworkReachable();
     const UINT flags = TPM_LEFTALIGN | TPM_RIGHTBUTTON;
     const auto trackNumbered = [&](BOOL withNetwork) {
         CMenu popup;
@@ -275,8 +237,7 @@ void CQE305View::OnConnectButton()
             trackNumbered(TRUE);
         }
     } else if (free == 1) {
-        if (!m_link.ConnectUsbPath(g_deviceChoicePaths[0].GetString()))
-            m_link.ShowPrompt(g_msgUsbConnectFailCn, g_msgUsbConnectFailEn, kPromptConnect);
+        m_link.ConnectUsbChoice(g_deviceChoicePaths[0].GetString());
     } else if (free > 1) {
         trackNumbered(FALSE);
     } else if (reachable) {

@@ -4,7 +4,7 @@
 // counts as running.
 #include "frame/VersionDlg.h"
 #include "link/CommLinkState.h"
-#include "link/LinkGlobals.h"
+#include "link/LinkWindows.h"
 #include "shell/QE305View.h"
 #include "shell/UpgradeDlg.h"
 
@@ -15,8 +15,7 @@ void CQE305View::OnHelpButton()
         RunUpgradeDialog();
         return;
     }
-    g_pUpgradeProgress = nullptr;
-    g_pUpgradeStatus = nullptr;
+    SetUpgradeOutputs(nullptr, nullptr);
     g_upgradeInProgress = 0;
 }
 
@@ -33,7 +32,6 @@ void CQE305View::RunUpgradeDialog()
         upgrade.DoModal();
     }
     g_upgradeStarted = 0;
-    g_pUpgradeProgress = nullptr;
-    g_pUpgradeStatus = nullptr;
+    SetUpgradeOutputs(nullptr, nullptr);
     g_upgradeInProgress = 0;
 }

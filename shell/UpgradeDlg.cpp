@@ -8,7 +8,6 @@
 #include "link/ComPortList.h"
 #include "link/CommLinkState.h"
 #include "link/FirmwareUpload.h"
-#include "link/LinkGlobals.h"
 #include "model/LinkState.h"
 #include "model/SharedTexts.h"
 #include "pages/PromptBox.h"
@@ -107,7 +106,7 @@ BOOL CUpgradeDlg::OnInitDialog()
         m_pUpdateThread.reset();
     g_upgradeStarted = 0;
     m_editPath.SetWindowText(g_firmwareFilePath);
-    AttachToLink(m_progress, m_staticStatus, g_pUpgradeProgress, g_pUpgradeStatus);
+    AttachToLink(m_progress, m_staticStatus);
     SetWindowPos(nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER);
     m_menuChoose.LoadMenu(kChooseMenu);
     return TRUE;
@@ -250,15 +249,14 @@ void CUpgradeDlg::StartUpgrade(int mode, const CString& path)
     // A choice from a popup that stayed open past another start.
     if (g_upgradeInProgress || g_upgradeStarted)
         return;
-    g_upgradeCancelling = 0;
     g_upgradeStarted = 0;
     m_editPath.GetWindowText(g_firmwareFilePath);
     if (!m_pView->LoadFirmwareFile())
         return;
-    m_pView->m_link.StopLink();
-    g_connectionMode = mode;
-    m_nConnectResult =
-        mode == 1 ? m_pView->m_link.ConnectUsbForUpgrade(path.GetString()) : m_pView->m_link.ConnectNetForUpgrade();
+    // The network's ping and connect take seconds: the retry thread makes
+    // the first attempt, at once.
+    const BOOL firstOnThread = mode == 2 && m_pUpdateThread;
+    m_nConnectResult = m_pView->m_link.StartUpgradeConnect(mode, path.GetString(), !firstOnThread);
     if (m_nConnectResult) {
         m_progress.SetRange(0, g_upgradeTotal);
         m_progress.SetPos(0);
@@ -266,7 +264,10 @@ void CUpgradeDlg::StartUpgrade(int mode, const CString& path)
     }
     if (m_pUpdateThread) {
         m_pUpdateThread->OutcomeTaken();
-        m_pUpdateThread->StartTimer(CUpData_Thread::kRetryMs);
+        if (firstOnThread)
+            m_pUpdateThread->StartWithAttemptNow();
+        else
+            m_pUpdateThread->StartTimer(CUpData_Thread::kRetryMs);
     }
     g_upgradeStarted = 1;
 }
@@ -276,6 +277,10 @@ LRESULT CUpgradeDlg::OnConnectResult(WPARAM moreAttempts, LPARAM opened)
     if (m_bClosing || !m_pUpdateThread || !g_upgradeStarted)
         return 0;
     m_pUpdateThread->OutcomeTaken();
+    // The attempt made at once failed as the first attempt always did,
+    // unseen: the retries follow.
+    if (moreAttempts == CUpData_Thread::kFirstAttempt && !opened)
+        return 0;
     const BOOL connected = m_pView->FinishUpgradeConnect(opened != 0, moreAttempts != 0);
     if (!connected && moreAttempts)
         return 0;
@@ -306,11 +311,8 @@ void CUpgradeDlg::OnQuit()
             return;
         // An upload that ended while the question was open has nothing
         // left to stop and did not fail.
-        if (g_upgradeInProgress) {
-            g_upgradeCancelling = 1;
+        if (g_upgradeInProgress)
             m_pView->m_link.AbortUpgrade();
-            g_upgradeCancelling = 0;
-        }
     }
     EndRetries();
     EndDialog(IDCANCEL);

@@ -343,9 +343,11 @@ protected:
     }
     bool Boxed(const std::string& text) const { return std::find(boxes.begin(), boxes.end(), text) != boxes.end(); }
     // Waits in a step until the upload ends or fails.
+    // The upload has ended, and no connection attempt waits to start one
+    // (over the network even the first is made on the retry thread).
     bool UploadEnded(DWORD ms = 600000)
     {
-        return WaitFor([] { return g_upgradeInProgress == 0; }, ms);
+        return WaitFor([] { return g_upgradeInProgress == 0 && g_upgradeStarted == 0; }, ms);
     }
 
     testsupport::CTraceOnFailure m_trace;
@@ -751,6 +753,39 @@ TEST_F(UpgradeDialogTest, NetworkRetriesEndInTheFailureNoticeWhileTheDialogKeeps
     EXPECT_EQ(g_connectionMode, 0);
 }
 
+// The first network attempt, too, pings and connects on the retry thread:
+// the dialog answers while it waits, the attempt counts for none of the
+// retries, and the update then runs to its end.
+TEST_F(UpgradeDialogTest, TheFirstNetworkAttemptWaitsOffTheDialogsThread)
+{
+    Start();
+    WriteUpdateFile(false, 150);
+    MakeNetworkReachable();
+    ui.RunUntilIdle();
+    bool answeredDuringPing = false;
+    int triesDuringPing = -1;
+    RunDialog({[&](CUpgradeDlg& dlg) {
+                   m_slowPing.delayMs = 3000;
+                   Press(dlg.m_btnUpdate);
+               },
+               [&](CUpgradeDlg& dlg) {
+                   EXPECT_TRUE(WaitFor([&] { return m_slowPing.running.load() > 0; }, 10000));
+                   dlg.SetWindowText("still here");
+                   answeredDuringPing = Text(dlg) == "still here" && m_slowPing.running.load() > 0 &&
+                                        g_upgradeStarted == 1 && g_upgradeInProgress == 0;
+                   triesDuringPing = dlg.m_pUpdateThread->m_nTries;
+                   m_slowPing.delayMs = 0;
+                   EXPECT_TRUE(UploadEnded());
+                   ui.RunUntilIdle();
+                   EXPECT_TRUE(AllOnItsThread(dlg));
+                   Press(dlg.m_btnQuit);
+               }});
+    EXPECT_TRUE(answeredDuringPing);
+    EXPECT_EQ(triesDuringPing, 0);
+    EXPECT_TRUE(Boxed("Update successfully")) << ::testing::PrintToString(boxes);
+    EXPECT_TRUE(FirmwareFinished(m_sim));
+}
+
 TEST_F(UpgradeDialogTest, QuitWhileRetryingAsksNothingEndsTheThreadAndALaterDeviceConnectsNormally)
 {
     Start();
@@ -795,7 +830,7 @@ TEST_F(UpgradeDialogTest, AnUpdateFromTheHelpKeyRunsToTheEndOnBothTransports)
         bool black = false;
         RunDialog({[&](CUpgradeDlg& dlg) { Press(dlg.m_btnUpdate); },
                    [&](CUpgradeDlg& dlg) {
-                       EXPECT_TRUE(WaitFor([&] { return dlg.m_progress.GetPos() > 100 || !g_upgradeInProgress; }, 600000));
+                       EXPECT_TRUE(WaitFor([&] { return dlg.m_progress.GetPos() > 100 || (!g_upgradeInProgress && !g_upgradeStarted); }, 600000));
                        EXPECT_GT(dlg.m_progress.GetPos(), 100) << ::testing::PrintToString(Shown(dlg)) << ::testing::PrintToString(boxes) << " " << Steps(usb ? device->Processor() : m_sim);
                        if (usb)
                            CUiHarness::SavePng(&dlg, SCREENSHOT_DIR "/upgrade_dialog_uploading_en.png");

@@ -1,14 +1,17 @@
 // The main view's connection management against the simulated processor:
 // the connect button by what can be reached (no way, one USB device, one or
 // two with the network device reachable: the popup and its choices),
-// disconnecting, the network connect from the reachability notice, and the
-// view's answers to a lost link, a device too old and a failed upgrade
-// connection. Fake USB devices and loopback TCP, on the simulated clock.
+// disconnecting, the network connect from the reachability notice, the
+// network connect off the window's thread (its notice, its failure, a stop
+// while it waits), and the view's answers to a lost link, a device too old
+// and a failed upgrade connection. Fake USB devices and loopback TCP, on the
+// simulated clock.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,7 +51,7 @@ namespace {
 namespace ds = dspsim;
 using testsupport::PumpUntil;
 
-using testsupport::CAnsweringPing;
+using testsupport::CHeldPing;
 using testsupport::CLoopbackAdapters;
 
 struct SBox {
@@ -147,6 +150,10 @@ protected:
                 return true;
         return false;
     }
+    // A network connect's outcome has come back to the window's thread.
+    bool AwaitConnectOutcome() { return PumpUntil([&] { return !view->m_link.IsConnectPending(); }, 10000); }
+    // The connect thread waits in its ping.
+    bool AwaitHeldPing() { return PumpUntil([&] { return m_ping.Waiting() > 0; }, 10000); }
     void ExpectConnected(int mode)
     {
         EXPECT_EQ(g_connectionMode, mode);
@@ -177,7 +184,7 @@ protected:
     CQE305View* view = nullptr;
     std::unique_ptr<CQE305Doc> doc;
     CLoopbackAdapters m_adapters;
-    CAnsweringPing m_ping;
+    CHeldPing m_ping;
     ds::CSimProcessor m_sim;
     ds::CSimTcpServerThread m_server{m_sim};
     std::vector<std::unique_ptr<ds::CSimHidDevice>> m_devices;
@@ -228,7 +235,9 @@ TEST_F(ViewConnectTest, WithTheNetworkReachableThePopupOffersTheWays)
     ui.Key(view, VK_DOWN);
     ui.Key(view, VK_RETURN);
     view->OnConnectButton();
+    // The popup's choice comes as a command.
     ui.RunUntilIdle();
+    ASSERT_TRUE(AwaitConnectOutcome());
     ExpectConnected(2);
     EXPECT_EQ(g_netConnected, 1);
     ASSERT_TRUE(PumpUntil([&] { return GotHandshake(m_sim); }, 10000));
@@ -271,9 +280,127 @@ TEST_F(ViewConnectTest, AFailedUsbCommandLeavesNoModeSetSoTheNetworkCanStillConn
     EXPECT_EQ(boxes[0].text, "Connection failure!");
     EXPECT_EQ(g_connectionMode, 0);
     EXPECT_TRUE(view->m_link.ConnectNetwork(view->m_hWnd));
+    ASSERT_TRUE(AwaitConnectOutcome());
     ExpectConnected(2);
     // With a link up the network connect refuses.
     EXPECT_FALSE(view->m_link.ConnectNetwork(view->m_hWnd));
+}
+
+// The ping and the connect run on a thread of the link's: the window takes
+// its messages meanwhile (a second reachability notice starts no second
+// connect), shows nothing new, and the link comes up through the notice.
+TEST_F(ViewConnectTest, TheNetworkConnectRunsOffTheWindowsThreadAndComesUpThroughItsNotice)
+{
+    MakeNetworkReachable();
+    m_ping.Hold();
+    view->OnConnectButton();
+    ASSERT_TRUE(AwaitHeldPing());
+    EXPECT_TRUE(view->m_link.IsConnectPending());
+    EXPECT_EQ(g_connectionMode, 2);
+    EXPECT_FALSE(view->IsLinkRunning());
+    EXPECT_FALSE(view->ShowsConnected());
+    view->PostMessage(WM_DEVICE_REACHABLE, 0, 0);
+    ui.RunUntilIdle();
+    EXPECT_EQ(m_ping.Waiting(), 1);
+    EXPECT_TRUE(view->m_link.IsConnectPending());
+    EXPECT_FALSE(view->IsLinkRunning());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(GotHandshake(m_sim));
+
+    m_ping.LetGo(true);
+    ASSERT_TRUE(AwaitConnectOutcome());
+    ExpectConnected(2);
+    EXPECT_EQ(g_netConnected, 1);
+    ASSERT_TRUE(PumpUntil([&] { return GotHandshake(m_sim); }, 10000));
+    EXPECT_TRUE(boxes.empty());
+    PressToDisconnect();
+    ExpectDisconnected();
+}
+
+// A device that does not answer the ping, or whose port refuses the
+// connect: the window went on while the connect waited, then the network
+// failure prompt, no mode, and the next connect works.
+TEST_F(ViewConnectTest, ANetworkConnectThatFailsPromptsOnceTheWindowHasGoneOn)
+{
+    struct SCase {
+        const char* name;
+        bool pingAnswered;
+    };
+    for (const SCase& c : {SCase{"no ping answer", false}, SCase{"connect refused", true}}) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        MakeNetworkReachable();
+        const int port = m_server.Port();
+        m_server.Stop();
+        testsupport::CRefusingPort refusing(port);
+        ASSERT_TRUE(refusing.Bound());
+        m_ping.Hold();
+        view->SendMessage(WM_COMMAND, CQE305View::kCmdConnectNetwork, 0);
+        ASSERT_TRUE(AwaitHeldPing());
+        // The window's own message is taken before the outcome: its answer
+        // comes first.
+        view->SetWindowText("still answering");
+        CString text;
+        view->GetWindowText(text);
+        EXPECT_EQ(text, "still answering");
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(g_connectionMode, 2);
+
+        m_ping.LetGo(c.pingAnswered);
+        ASSERT_TRUE(AwaitConnectOutcome());
+        ui.RunUntilIdle();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Connection failure!");
+        EXPECT_EQ(boxes[0].code, 2000u);
+        ExpectDisconnected();
+        EXPECT_EQ(g_netConnected, 0);
+        m_ping.LetGo(true);
+    }
+    boxes.clear();
+    MakeNetworkReachable();
+    EXPECT_TRUE(view->m_link.ConnectNetwork(view->m_hWnd));
+    ASSERT_TRUE(AwaitConnectOutcome());
+    ExpectConnected(2);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A stop while the connect waits (the connect key again, an update that
+// stops the link first, the program's end) cuts the wait short: the stop
+// returns with the connect thread gone, no mode, nothing shown, and its
+// notice, if it came, changes nothing.
+TEST_F(ViewConnectTest, AStopWhileTheNetworkConnectWaitsEndsItAndLeavesNoMode)
+{
+    struct SCase {
+        const char* name;
+        std::function<void(CQE305View&)> stop;
+    };
+    const SCase cases[] = {
+        {"the connect key", [](CQE305View& v) { v.OnConnectButton(); }},
+        {"the link stopped for an update", [](CQE305View& v) { v.m_link.StopLink(); }},
+        {"the program's end", [](CQE305View& v) { v.m_link.Teardown(); }},
+    };
+    int stopped = 0;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeNetworkReachable();
+        m_ping.Hold();
+        view->OnConnectButton();
+        ASSERT_TRUE(AwaitHeldPing());
+        ASSERT_TRUE(view->m_link.IsConnectPending());
+        c.stop(*view);
+        // Ended by the stop, not by the ping's answer.
+        EXPECT_FALSE(view->m_link.IsConnectPending());
+        EXPECT_EQ(m_ping.Waiting(), 0);
+        EXPECT_EQ(m_ping.Stopped(), ++stopped);
+        EXPECT_EQ(g_connectionMode, 0);
+        ui.RunUntilIdle();
+        ExpectDisconnected();
+        EXPECT_FALSE(view->m_link.IsClosePending());
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_FALSE(GotHandshake(m_sim));
+        m_ping.LetGo(true);
+        m_server.Stop();
+    }
 }
 
 TEST_F(ViewConnectTest, TheReachabilityNoticeConnectsAndStopsTheChecks)
@@ -284,6 +411,7 @@ TEST_F(ViewConnectTest, TheReachabilityNoticeConnectsAndStopsTheChecks)
     ASSERT_TRUE(PumpUntil([&] { return view->IsLinkRunning(); }, 5000));
     ui.RunUntilIdle();
     ExpectConnected(2);
+    EXPECT_FALSE(view->m_link.IsConnectPending());
     EXPECT_EQ(view->m_link.m_netSocket.GetPingThread()->m_bTimerOn.load(), 0);
 }
 

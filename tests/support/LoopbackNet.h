@@ -1,16 +1,18 @@
 #pragma once
 // The network services a test's client checks reachability with: only the
-// loopback adapter, and a ping that always answers.
+// loopback adapter, and a ping that always answers (or one a test holds).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/io/NetAdapters.h"
+#include "platform/base/Runtime.h"
 #include "platform/io/ProgramRunner.h"
 
 namespace testsupport {
@@ -32,6 +34,58 @@ public:
         output = std::string("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.04 ms\n").substr(0, maxOutput);
         return EProgramResult::kEnded;
     }
+};
+
+// A ping that answers at once, or, while held, only once the test lets it
+// go (answered or unanswered) or its stop is set: the state of a link that
+// waits for its ping, for as long as a test looks at it.
+class CHeldPing : public IProgramRunner {
+public:
+    CHeldPing() : m_letGo(::CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
+    ~CHeldPing() override { ::CloseHandle(m_letGo); }
+    CHeldPing(const CHeldPing&) = delete;
+    CHeldPing& operator=(const CHeldPing&) = delete;
+
+    void Hold()
+    {
+        ::ResetEvent(m_letGo);
+        m_held = true;
+    }
+    void LetGo(bool answered)
+    {
+        m_answered = answered;
+        m_held = false;
+        ::SetEvent(m_letGo);
+    }
+    // Pings waiting to be let go, and pings that ended by their stop.
+    int Waiting() const { return m_waiting; }
+    int Stopped() const { return m_stopped; }
+
+    EProgramResult Run(const std::vector<std::string>&, DWORD, std::string& output, std::size_t maxOutput,
+                       HANDLE stop = nullptr) override
+    {
+        if (m_held) {
+            ++m_waiting;
+            const HANDLE waits[2] = {m_letGo, stop};
+            const DWORD woke = ::WaitForMultipleObjects(stop ? 2 : 1, waits, FALSE, INFINITE);
+            --m_waiting;
+            if (woke != WAIT_OBJECT_0) {
+                ++m_stopped;
+                return EProgramResult::kStopped;
+            }
+        }
+        if (!m_answered)
+            return EProgramResult::kTimedOut;
+        output = std::string("64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.04 ms\n").substr(0, maxOutput);
+        return EProgramResult::kEnded;
+    }
+
+private:
+    HANDLE m_letGo;
+    std::atomic<bool> m_held{false};
+    std::atomic<bool> m_answered{true};
+    std::atomic<int> m_waiting{0};
+    std::atomic<int> m_stopped{0};
 };
 
 // Holds a loopback port without listening on it: a connect to it is

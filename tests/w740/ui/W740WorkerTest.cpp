@@ -171,6 +171,8 @@ TEST_F(W740WorkerTest, TenLinksOnEitherTransportKeepOneParkedWorker)
                 view->OnConnectUsbCommand();
             else
                 EXPECT_TRUE(view->m_link.ConnectNetwork(view->m_hWnd)) << i;
+            // The network's outcome comes back as a notice.
+            ASSERT_TRUE(PumpUntil([&] { return !view->m_link.IsConnectPending(); }, 20000)) << i;
             ASSERT_TRUE(view->IsLinkRunning()) << i;
         }
         ASSERT_TRUE(PumpUntil([&] { return InStep(); }, 20000));
