@@ -187,6 +187,17 @@ void CEditorLink::AbortUpgrade()
     g_upgradeCancelling = 0;
 }
 
+void CEditorLink::OnUpgradeDone()
+{
+    if (!g_upgradeInProgress)
+        return;
+    m_worker.StopCommThread(TRUE);
+    g_upgradeInProgress = 0;
+    CloseByMode();
+    ShowPrompt("更新完成", "Update successfully", kPromptConnect);
+    g_firmwareFinished = 1;
+}
+
 BOOL CEditorLink::CloseOnConnectKey()
 {
     g_waitSystemAck = 0;

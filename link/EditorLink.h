@@ -107,6 +107,10 @@ public:
     // The user ended an upgrade: the link closes and the notice is shown;
     // meanwhile the upload writes no status or bar.
     void AbortUpgrade();
+    // The upload's last step was answered (its end notice): the link
+    // closes and success is shown. An upload already reported failed or
+    // stopped is left alone.
+    void OnUpgradeDone();
     // The failure prompt of the current mode.
     void ShowConnectFailed();
 

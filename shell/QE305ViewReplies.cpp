@@ -191,13 +191,7 @@ LRESULT CQE305View::OnFirmwareUpdateDone(WPARAM, LPARAM lParam)
         return 0;
     // An upload stopped or failed before its end notice was taken (Quit,
     // a lost link) has already been reported as failed.
-    if (!g_upgradeInProgress)
-        return 0;
-    m_link.m_worker.StopCommThread(TRUE);
-    g_upgradeInProgress = 0;
-    m_link.CloseByMode();
-    m_link.ShowPrompt("更新完成", "Update successfully", kPromptConnect);
-    g_firmwareFinished = 1;
+    m_link.OnUpgradeDone();
     return 0;
 }
 
