@@ -46,26 +46,6 @@ using Texts = std::vector<std::string>;
 
 constexpr const char* kPath = "/dev/hidraw-lineb-link";
 
-int StepBudget(int step)
-{
-    return step == kStepDspRequest ? 30 : step == kStepDspData ? 10 : step == kStepStart ? 8 : step == 54 ? 3 : 2;
-}
-
-// Line B's worker timings.
-SLinkProfile Profile()
-{
-    SLinkProfile p;
-    p.usbClaimsKey = nullptr;
-    p.reportSpacingMs = 0;
-    p.cyclePauseMs = 10;
-    p.keepAlivePauseMs = 2000;
-    p.applyRestartMs = 3000;
-    p.firmwareStepBudget = &StepBudget;
-    p.firmwareCycleLimitS = 10;
-    p.firmware = &LineBFirmwareProfile();
-    return p;
-}
-
 // What the form is told, in order; a link opening queues the version
 // request, as the form does.
 class CRecordingForm : public ILineBLinkForm {
@@ -101,7 +81,7 @@ protected:
         m_device.AttachTo(m_backend.Backend());
         CLineBLink::UpgradeStatusSlot() = &m_status;
         CLineBLink::UpgradeBarSlot() = &m_bar;
-        m_link = std::make_unique<CLineBLink>(&m_form, Profile());
+        m_link = std::make_unique<CLineBLink>(&m_form, LineBLinkProfile());
         m_form.m_pLink = m_link.get();
         m_link->SetNotifyWnd(m_window.Handle());
         // The form's window hands the link its notices.
