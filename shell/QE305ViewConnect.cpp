@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/BitButton.h"
+#include "controls/ConnectKeyLook.h"
 #include "controls/Show_Link.h"
 #include "link/CommLinkState.h"
 #include "link/LinkMessages.h"
@@ -22,19 +23,6 @@
 #include "platform/ui/Menu.h"
 #include "shell/QE305TransferDlg.h"
 #include "shell/QE305View.h"
-
-namespace {
-
-// Link-state bitmaps of the connect button (normal, hover, pressed).
-struct SButtonLook {
-    UINT normal, hover, pressed;
-};
-constexpr SButtonLook kConnectedCn{8741, 8750, 8750};
-constexpr SButtonLook kConnectedEn{8743, 8752, 8752};
-constexpr SButtonLook kNotConnectedCn{8751, 8740, 8740};
-constexpr SButtonLook kNotConnectedEn{8753, 8742, 8742};
-
-}  // namespace
 
 BEGIN_MESSAGE_MAP(CQE305View, CFormView)
     ON_BN_CLICKED(1413, &CQE305View::OnConnectButton)
@@ -135,8 +123,7 @@ void CQE305View::OnLinkClosed(int mode)
 void CQE305View::ShowLinkState(BOOL connected)
 {
     m_bShowsConnected = connected;
-    const SButtonLook& look = connected ? (IsChineseUi() ? kConnectedCn : kConnectedEn)
-                                        : (IsChineseUi() ? kNotConnectedCn : kNotConnectedEn);
+    const SConnectKeyLook look = ConnectKeyLook(connected, IsChineseUi());
     if (m_pConnectButton && m_pConnectButton->m_hWnd) {
         m_pConnectButton->SetBitmaps(look.normal, look.hover, look.pressed, look.normal, look.hover, look.pressed);
         m_pConnectButton->Invalidate(FALSE);

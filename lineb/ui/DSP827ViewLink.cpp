@@ -1,6 +1,7 @@
 // The main form's face of line B's link (lineb/LineBLink.h): the connect
 // key, the boxes and what a link opening and closing shows, the link's
 // notices handed to it, and the help key's update dialog.
+#include "controls/ConnectKeyLook.h"
 #include "lineb/KTV_Data.h"
 #include "lineb/LinkMessages.h"
 #include "lineb/ui/DSP827View.h"
@@ -14,15 +15,6 @@
 namespace lineb {
 
 namespace {
-
-// The connect key's pictures (normal, hover, pressed) by language and state.
-struct SUsbKeyLook {
-    UINT normal, hover, pressed;
-};
-constexpr SUsbKeyLook kUsbKeyConnectedCn{8741, 8750, 8750};
-constexpr SUsbKeyLook kUsbKeyIdleCn{8751, 8740, 8740};
-constexpr SUsbKeyLook kUsbKeyConnectedEn{8743, 8752, 8752};
-constexpr SUsbKeyLook kUsbKeyIdleEn{8753, 8742, 8742};
 
 constexpr const char* kUsbFailedCn = "连接失败  请检查USB线缆是否插好或重启计算机和设备后再尝试连接!";
 constexpr const char* kUsbFailedEn = "Connection failure!";
@@ -82,8 +74,7 @@ void CDSP827View::SetConnectButtonState(BOOL connected)
     if (!m_btnConnect.GetSafeHwnd())
         return;
     const bool chinese = IsChineseUi();
-    const SUsbKeyLook& look = connected ? (chinese ? kUsbKeyConnectedCn : kUsbKeyConnectedEn)
-                                        : (chinese ? kUsbKeyIdleCn : kUsbKeyIdleEn);
+    const SConnectKeyLook look = ConnectKeyLook(connected, chinese);
     m_btnConnect.SetBitmaps(look.normal, look.hover, look.pressed, look.normal, look.hover, look.pressed);
     m_btnConnect.Invalidate();
 }

@@ -26,6 +26,7 @@
 #include "platform/base/SettingsStore.h"
 #include "platform/io/ProcessStarter.h"
 #include "support/ChildProcess.h"
+#include "support/EditorAtSim.h"
 #include "support/ProcessReport.h"
 
 namespace {
@@ -59,14 +60,7 @@ public:
     // Names the test's socket as the network device of another editor too.
     void NameDevice(const char* exe, const char* networkKey)
     {
-        CSettingsStore& settings = CSettingsStore::Default();
-        // Named as the editor names its own: after its program file.
-        const std::string program = std::filesystem::path(exe).filename().string();
-        const std::string file = (m_dir / "dsp-editors" / (program + ".conf")).string();
-        settings.SetFilePath(file.c_str());
-        settings.SetString(networkKey, "Address", "127.0.0.1");
-        settings.SetNumber(networkKey, "Port", static_cast<DWORD>(m_port));
-        settings.SetFilePath(nullptr);
+        testsupport::NameNetworkDevice(testsupport::EditorSettingsFile(m_dir, exe), networkKey, m_port);
     }
 
     ~CEditorHome()
@@ -83,7 +77,7 @@ public:
     // An editor's settings file in this home, by its name.
     std::filesystem::path SettingsFile(const char* editor) const
     {
-        return m_dir / "dsp-editors" / (std::string(editor) + ".conf");
+        return testsupport::EditorSettingsFile(m_dir, editor);
     }
 
     // An editor's connection to the device, waiting at most timeoutMs. It is
@@ -238,19 +232,23 @@ bool ReadUntil(const SChild& c, const std::string& text, int timeoutMs, std::str
     return false;
 }
 
-// A process the given one started, by its name; -1 when none came within
-// timeoutMs.
+// A process the given one started (from any of its threads), by its name;
+// -1 when none came within timeoutMs.
 pid_t ChildNamed(pid_t parent, const std::string& name, int timeoutMs)
 {
-    const std::string list = "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
     for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        std::ifstream children(list);
-        pid_t pid;
-        while (children >> pid) {
-            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-            std::string command;
-            if (std::getline(comm, command) && command == name)
-                return pid;
+        // A parent that has ended has no threads left to list.
+        std::error_code gone;
+        for (std::filesystem::directory_iterator task("/proc/" + std::to_string(parent) + "/task", gone), end;
+             !gone && task != end; task.increment(gone)) {
+            std::ifstream children(task->path() / "children");
+            pid_t pid;
+            while (children >> pid) {
+                std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+                std::string command;
+                if (std::getline(comm, command) && command == name)
+                    return pid;
+            }
         }
         usleep(20 * 1000);
     }
@@ -671,25 +669,6 @@ struct SFaultEndCase {
 
 class EditorFaultEndTest : public ::testing::TestWithParam<SFaultEndCase> {};
 
-// The processes the given one's threads started, by name.
-pid_t ChildOfAnyThreadNamed(pid_t parent, const std::string& name, int timeoutMs)
-{
-    for (int waited = 0; waited <= timeoutMs; waited += 20) {
-        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(parent) + "/task")) {
-            std::ifstream children(task.path() / "children");
-            pid_t pid;
-            while (children >> pid) {
-                std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-                std::string command;
-                if (std::getline(comm, command) && command == name)
-                    return pid;
-            }
-        }
-        usleep(20 * 1000);
-    }
-    return -1;
-}
-
 // Variables of this process set for a scope (what a program the launcher's
 // way starts inherits), and put back after.
 class CEnvironmentScope {
@@ -766,18 +745,7 @@ TEST_P(EditorFaultEndTest, SigtermDuringEachFaultEndsItWithZero)
         const int port = ServedPort(sim, 60000);
         ASSERT_GT(port, 0);
         std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir.string()};
-        if (c.networkKey) {
-            CSettingsStore& settings = CSettingsStore::Default();
-            const std::string file =
-                (dir / "dsp-editors" / (std::filesystem::path(c.exe).filename().string() + ".conf")).string();
-            settings.SetFilePath(file.c_str());
-            settings.SetString(c.networkKey, "Address", "127.0.0.1");
-            settings.SetNumber(c.networkKey, "Port", static_cast<DWORD>(port));
-            settings.SetFilePath(nullptr);
-        } else {
-            env.push_back("DSP_USB_SIM=127.0.0.1:" + std::to_string(port));
-            env.push_back("DSP_PRESS_CONNECT=1");
-        }
+        testsupport::PointEditorAtSim(testsupport::EditorSettingsFile(dir, c.exe), c.networkKey, port, env);
         SChild editor;
         const SKillIfRunning guard{editor.pid};
         if (c.launched) {
@@ -790,7 +758,7 @@ TEST_P(EditorFaultEndTest, SigtermDuringEachFaultEndsItWithZero)
             CDetachedProcessStarter starter;
             CString error;
             ASSERT_TRUE(starter.StartDetached(c.exe, dir.c_str(), error)) << error.GetString();
-            editor.pid = ChildOfAnyThreadNamed(getpid(), std::filesystem::path(c.exe).filename().string(), 60000);
+            editor.pid = ChildNamed(getpid(), std::filesystem::path(c.exe).filename().string(), 60000);
             ASSERT_GT(editor.pid, 0);
         } else {
             editor = testsupport::SpawnWithPipe(

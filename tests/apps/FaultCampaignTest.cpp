@@ -29,6 +29,7 @@
 
 #include "platform/base/SettingsStore.h"
 #include "support/ChildProcess.h"
+#include "support/EditorAtSim.h"
 #include "support/ProcessReport.h"
 
 // Named: the process tests share one unit in a unity build.
@@ -308,22 +309,10 @@ TEST_P(FaultCampaignTest, StaysUpAndAnswersThroughASeededMixOfFaults)
                                         "DSP_TEST_PROBE=1", "DSP_TRACE=2"};
         if (run.slowFlushMs)
             env.push_back("DSP_TEST_SLOW_FLUSH_MS=" + std::to_string(run.slowFlushMs));
-        // Named as the editor names its settings: after its program file.
-        // Each run starts without them, so the editor writes its own again.
-        const std::filesystem::path settingsFile =
-            dir / "dsp-editors" / (std::filesystem::path(editor.exe).filename().string() + ".conf");
+        // Each run starts without settings, so the editor writes its own again.
+        const std::filesystem::path settingsFile = testsupport::EditorSettingsFile(dir, editor.exe);
         std::filesystem::remove(settingsFile);
-        if (editor.networkKey) {
-            CSettingsStore& settings = CSettingsStore::Default();
-            const std::string file = settingsFile.string();
-            settings.SetFilePath(file.c_str());
-            settings.SetString(editor.networkKey, "Address", "127.0.0.1");
-            settings.SetNumber(editor.networkKey, "Port", static_cast<DWORD>(port));
-            settings.SetFilePath(nullptr);
-        } else {
-            env.push_back("DSP_USB_SIM=127.0.0.1:" + std::to_string(port));
-            env.push_back("DSP_PRESS_CONNECT=1");
-        }
+        testsupport::PointEditorAtSim(settingsFile, editor.networkKey, port, env);
         // The trace's level 2 (frames with their bytes) goes to standard
         // error: the shell hands it to the trace file and becomes the editor.
         SChild app = testsupport::SpawnWithPipe(
