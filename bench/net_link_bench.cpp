@@ -123,6 +123,19 @@ private:
     HANDLE m_statusQueued;
 };
 
+// Serves the simulated processor on a free loopback port and names it as
+// the network device; false (the run skipped) when no port is to be had.
+bool ServeAsNetworkDevice(dspsim::CSimTcpServerThread& server, benchmark::State& state)
+{
+    if (!server.Start(0)) {
+        state.SkipWithError("no loopback port");
+        return false;
+    }
+    SetDeviceIpAddress("127.0.0.1");
+    g_devicePort = server.Port();
+    return true;
+}
+
 void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -141,12 +154,8 @@ void BM_NetLinkWritesAListOfFrames(benchmark::State& state)
         CAnsweringPing ping;
         dspsim::CSimProcessor sim;
         dspsim::CSimTcpServerThread server(sim);
-        if (!server.Start(0)) {
-            state.SkipWithError("no loopback port");
+        if (!ServeAsNetworkDevice(server, state))
             return;
-        }
-        SetDeviceIpAddress("127.0.0.1");
-        g_devicePort = server.Port();
 
         // The hand-built list: every group of four outputs, then whole blocks.
         int frames = 0;
@@ -235,12 +244,8 @@ void BM_NetLinkStopsInItsReconnectPause(benchmark::State& state)
         dspsim::CSimProcessor sim;
         sim.SetSilent(TRUE);
         dspsim::CSimTcpServerThread server(sim);
-        if (!server.Start(0)) {
-            state.SkipWithError("no loopback port");
+        if (!ServeAsNetworkDevice(server, state))
             return;
-        }
-        SetDeviceIpAddress("127.0.0.1");
-        g_devicePort = server.Port();
         CNet_Socket::SServices services;
         services.adapters = &adapters;
         services.runner = &ping;
