@@ -786,8 +786,11 @@ TEST_P(EditorFaultEndTest, SigtermDuringEachFaultEndsItWithZero)
         }
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+        // Still running: where it stands says whether it hung or was only slow.
         EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "status " << status << " after " << took << " ms";
+            << "status " << status << " after " << took << " ms\n"
+            << (status == -1 ? testsupport::DescribeProcess(editor.pid, c.name) + testsupport::DescribeProcess(sim.pid, "dspsim")
+                             : std::string());
         if (editor.out >= 0)
             close(editor.out);
         std::printf("[fault end] %s%s, %s: ended %lld ms after SIGTERM\n", c.name, c.launched ? " (launcher's way)" : "",
