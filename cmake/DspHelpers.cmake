@@ -28,6 +28,13 @@ endfunction()
 # per compiler run where DSP_UNITY_TESTS is on.
 function(dsp_test_build_options name)
   target_compile_options(${name} PRIVATE -O0)
+  # Under the address sanitizer the undefined-behaviour checks stay on the
+  # code under test (every library) and leave the tests' own sources: in
+  # those, mostly GoogleTest's expansions, they doubled the compile time and
+  # guard nothing the program ships.
+  if(DSP_SANITIZER_FLAGS MATCHES "undefined")
+    target_compile_options(${name} PRIVATE -fno-sanitize=undefined)
+  endif()
   if(DSP_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DSP_UNITY_BATCH})
     # GCC takes every source after the first of a batch for a header and
@@ -39,15 +46,19 @@ function(dsp_test_build_options name)
 endfunction()
 
 # dsp_test(NAME [BUNDLE n] SOURCES... DEPS libs...)
+# (DSP_TEST_COMMON_LIBS, set in tests/, is what every test program links.)
 # A GoogleTest program whose cases ctest discovers. Tests run headless.
 # BUNDLE: up to n of its suites (or n cases of a table) run in one process,
 # for programs whose suites take less time than the process's start and end.
 function(dsp_test name)
   cmake_parse_arguments(ARG "" "BUNDLE" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} case_watchdog GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} case_watchdog ${DSP_TEST_COMMON_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   dsp_test_build_options(${name})
+  if(TARGET test_pch)
+    target_precompile_headers(${name} REUSE_FROM test_pch)
+  endif()
   if(NOT ARG_BUNDLE)
     set(ARG_BUNDLE 1)
   endif()

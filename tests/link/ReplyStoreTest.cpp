@@ -11,7 +11,7 @@ struct SImageSnapshot {
     SPresetImage live;
     SPresetImage stored[kStoredPresetCount];
     BYTE system[kSystemSettingsSize];
-    BYTE slots[kSlotTableSize];
+    BYTE slotTable[kSlotTableSize];
     int status[kStatusValueCount];
     BYTE version[kDeviceVersionTextSize];
 
@@ -21,7 +21,7 @@ struct SImageSnapshot {
         s.live = g_currentPreset;
         std::memcpy(s.stored, g_machinePresets, sizeof s.stored);
         std::memcpy(s.system, g_systemSettings, sizeof s.system);
-        std::memcpy(s.slots, g_slotTable, sizeof s.slots);
+        std::memcpy(s.slotTable, g_slotTable, sizeof s.slotTable);
         std::memcpy(s.status, g_statusValues, sizeof s.status);
         std::memcpy(s.version, g_deviceVersionText, sizeof s.version);
         return s;
@@ -29,7 +29,8 @@ struct SImageSnapshot {
     bool operator==(const SImageSnapshot& o) const
     {
         return std::memcmp(&live, &o.live, sizeof live) == 0 && std::memcmp(stored, o.stored, sizeof stored) == 0 &&
-               std::memcmp(system, o.system, sizeof system) == 0 && std::memcmp(slots, o.slots, sizeof slots) == 0 &&
+               std::memcmp(system, o.system, sizeof system) == 0 &&
+               std::memcmp(slotTable, o.slotTable, sizeof slotTable) == 0 &&
                std::memcmp(status, o.status, sizeof status) == 0 && std::memcmp(version, o.version, sizeof version) == 0;
     }
 };
@@ -199,9 +200,9 @@ TEST_F(ReplyStoreTest, SystemItemsTable)
     EXPECT_EQ(m_view.Take(), (std::vector<SNotice>{{WM_DEVICE_VERSION, 0, 0}}));
 
     // Item 64: the slot table, posted.
-    const Bytes slots = Pattern(kSlotTableSize, 0x21);
-    EXPECT_EQ(Answer(SystemData(kSysItemSlotTable, slots)), 1);
-    EXPECT_EQ(std::memcmp(g_slotTable, slots.data(), slots.size()), 0);
+    const Bytes table = Pattern(kSlotTableSize, 0x21);
+    EXPECT_EQ(Answer(SystemData(kSysItemSlotTable, table)), 1);
+    EXPECT_EQ(std::memcmp(g_slotTable, table.data(), table.size()), 0);
     EXPECT_EQ(m_view.Take(), (std::vector<SNotice>{{WM_OUTPUT_MAP_RECEIVED, 0, 0}}));
 
     // Item 52: the current preset; its stored name becomes the live name.
