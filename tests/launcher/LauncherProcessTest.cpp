@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "LauncherFixture.h"
@@ -222,11 +222,19 @@ std::vector<std::string> LaunchedFiles()
     return files;
 }
 
-// A program file's bytes.
+// A program file's bytes, read in one go: tens of megabytes a byte at a
+// time took most of a minute in an unoptimised sanitizer build.
 std::string FileBytes(const std::string& path)
 {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (error || !in)
+        return std::string();
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 // Installed to a prefix, the launcher and every editor of the build sit in
@@ -252,7 +260,7 @@ TEST_F(LauncherProcessTest, AnInstallPutsTheFamilyInOneFolderWhereTheLauncherFin
         const std::string installed = FileBytes(bin + "/" + file);
         EXPECT_EQ(installed.find(".symtab"), std::string::npos);
         EXPECT_EQ(installed.find(".debug_"), std::string::npos);
-        EXPECT_LT(installed.size(), FileBytes(DSP_BUILD_DIR "/apps/" + file).size());
+        EXPECT_LT(installed.size(), std::filesystem::file_size(DSP_BUILD_DIR "/apps/" + file));
     }
 
     Open("en_US.UTF-8", {nullptr, nullptr, bin.c_str()});
