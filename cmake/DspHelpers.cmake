@@ -101,12 +101,31 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
+# dsp_shared_pch(NAME HEADER header LIBS libs...)
+# A precompiled header that many programs read (REUSE_FROM NAME), built once
+# in NAME. The compiler takes it only with the options it was built with, so
+# every program that reads it links the same LIBS and adds no compile
+# options of its own (its own definitions and include folders are fine).
+function(dsp_shared_pch name)
+  cmake_parse_arguments(ARG "" "HEADER" "LIBS" ${ARGN})
+  set(anchor ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${anchor} CONTENT "// Only builds the precompiled header ${name} shares.\n")
+  add_library(${name} OBJECT ${anchor})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_precompile_headers(${name} PRIVATE ${ARG_HEADER})
+endfunction()
+
 # dsp_bench(NAME SOURCES... DEPS libs...)
+# (DSP_BENCH_COMMON_LIBS, set in bench/, is what every benchmark program links.)
 function(dsp_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${DSP_BENCH_COMMON_LIBS} benchmark::benchmark_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(TARGET bench_pch)
+    target_precompile_headers(${name} REUSE_FROM bench_pch)
+  endif()
 endfunction()
 
 # Writes, for each target compiled a few sources at a time, its source folder
