@@ -119,6 +119,12 @@ constexpr const char* kQE305NetworkKey = "Software\\DSP QE305.exe\\Network";
 // However loaded the machine, an editor SIGTERM reaches ends within this
 // (it takes well under a second).
 constexpr int kFaultEndLimitMs = 10000;
+// An editor started the launcher's way runs in a session of its own. On a
+// machine whose cores are all taken, its last steps (the system tearing down
+// a sanitizer build's large address space) have waited 10 s and more for a
+// core while the editor had long finished its own end; the limit still
+// tells a hang.
+constexpr int kLaunchedFaultEndLimitMs = 30000;
 constexpr const char* kW740NetworkKey = "Software\\W740_2.exe\\Network";
 
 CEditorHome& Home()
@@ -232,8 +238,20 @@ bool ReadUntil(const SChild& c, const std::string& text, int timeoutMs, std::str
     return false;
 }
 
-// A process the given one started (from any of its threads), by its name;
-// -1 when none came within timeoutMs.
+// Whether a process has ended (a zombie not yet reaped, or gone).
+bool Ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' || line[close + 2] == 'X';
+}
+
+// A running process the given one started (from any of its threads), by its
+// name; -1 when none came within timeoutMs. One that has ended is passed
+// over: it may be the one a case before left to be reaped.
 pid_t ChildNamed(pid_t parent, const std::string& name, int timeoutMs)
 {
     for (int waited = 0; waited <= timeoutMs; waited += 20) {
@@ -246,7 +264,7 @@ pid_t ChildNamed(pid_t parent, const std::string& name, int timeoutMs)
             while (children >> pid) {
                 std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
                 std::string command;
-                if (std::getline(comm, command) && command == name)
+                if (std::getline(comm, command) && command == name && !Ended(pid))
                     return pid;
             }
         }
@@ -755,11 +773,20 @@ TEST_P(EditorFaultEndTest, SigtermDuringEachFaultEndsItWithZero)
                 scope.Unset(name);
             for (const std::string& e : env)
                 scope.Set(e.substr(0, e.find('=')).c_str(), e.substr(e.find('=') + 1));
+            // In a sanitizer build the leak check at the end runs in a helper
+            // process in the editor's own session, which a busy machine's
+            // scheduler has left waiting for up to two minutes: this run's end
+            // is the editor's own (the direct run checks the same ends for leaks).
+            if (const char* asan = getenv("ASAN_OPTIONS"))
+                scope.Set("ASAN_OPTIONS", std::string(asan) + ":detect_leaks=0");
             CDetachedProcessStarter starter;
             CString error;
             ASSERT_TRUE(starter.StartDetached(c.exe, dir.c_str(), error)) << error.GetString();
             editor.pid = ChildNamed(getpid(), std::filesystem::path(c.exe).filename().string(), 60000);
             ASSERT_GT(editor.pid, 0);
+            // Ended with the test program's children if the case outlives its
+            // limit: left running, it would hold the test's output open.
+            testsupport::detail::RememberChildGroup(editor.pid);
         } else {
             editor = testsupport::SpawnWithPipe(
                 c.exe, {c.exe},
@@ -778,7 +805,8 @@ TEST_P(EditorFaultEndTest, SigtermDuringEachFaultEndsItWithZero)
         kill(editor.pid, SIGTERM);
         // Looked at often, so the time printed is close to the end's.
         int status = -1;
-        while (std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(kFaultEndLimitMs)) {
+        const int limitMs = c.launched ? kLaunchedFaultEndLimitMs : kFaultEndLimitMs;
+        while (std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(limitMs)) {
             if (waitpid(editor.pid, &status, WNOHANG) == editor.pid)
                 break;
             status = -1;

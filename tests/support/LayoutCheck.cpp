@@ -6,9 +6,11 @@
 #include <QImage>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <typeinfo>
 
@@ -381,24 +383,47 @@ private:
     // font), INT_MIN for a field whose kind shows no text. Texts alike but
     // for their digits are as wide (the digits share one width), so each
     // shape is measured once.
-    static int LongestCode(CNumEdit& field)
+    // A window's fields share their ranges (each channel's, each band's):
+    // the shapes of a range are found once per window, by all that its texts
+    // depend on. Formatting every code of every field was most of a walk's
+    // time in a sanitizer build.
+    using SShapes = std::map<std::string, std::pair<int, CString>>;
+    const SShapes* ShapesOf(SNumField f)
     {
-        SNumField f = field.GetField();
-        if (f.minimum > f.maximum)
-            return INT_MIN;
         const bool chinese = IsChineseUi();
-        std::map<std::string, std::pair<int, CString>> shapes;
+        char key[160];
+        std::snprintf(key, sizeof key, "%d %d %d %.17g %.17g %d %d %d|", f.kind, f.minimum, f.maximum, f.step, f.offset,
+                      f.temperatureCode, f.table, chinese ? 1 : 0);
+        const std::string whole = key + std::string(f.unit.GetString());
+        if (const auto known = m_shapes.find(whole); known != m_shapes.end())
+            return known->second ? &*known->second : nullptr;
+        std::optional<SShapes>& shapes = m_shapes[whole];
+        shapes.emplace();
         for (long long v = f.minimum; v <= f.maximum; ++v) {
             f.value = static_cast<int>(v);
             CString text;
-            if (!NumKindText(f, chinese, text))
-                return INT_MIN;
+            if (!NumKindText(f, chinese, text)) {
+                shapes.reset();
+                return nullptr;
+            }
             std::string shape = text.GetString();
             for (char& ch : shape)
                 if (ch >= '1' && ch <= '9')
                     ch = '0';
-            shapes.emplace(shape, std::make_pair(static_cast<int>(v), text));
+            shapes->emplace(shape, std::make_pair(static_cast<int>(v), text));
         }
+        return &*shapes;
+    }
+
+    int LongestCode(CNumEdit& field)
+    {
+        const SNumField f = field.GetField();
+        if (f.minimum > f.maximum)
+            return INT_MIN;
+        const SShapes* found = ShapesOf(f);
+        if (!found)
+            return INT_MIN;
+        const SShapes& shapes = *found;
         CDC* dc = field.GetDC();
         if (!dc)
             return INT_MIN;
@@ -458,6 +483,7 @@ private:
     std::set<CWnd*> m_visible;
     std::vector<CWnd*> m_shownOrder;  // as the tree is walked
     std::vector<std::string> m_faults;
+    std::map<std::string, std::optional<SShapes>> m_shapes;  // by ShapesOf's key; none: the kind shows no text
 };
 
 }  // namespace
