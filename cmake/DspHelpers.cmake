@@ -8,11 +8,9 @@ function(dsp_library name)
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   endif()
-  # Only clang reads a precompiled header cheaply: GCC's are over 100 MB per
-  # library and loading one costs about what it saves.
-  if(DSP_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LibraryPch.h)
-  endif()
+  # Its precompiled header is chosen once every library is known
+  # (dsp_share_library_pchs).
+  set_property(GLOBAL APPEND PROPERTY DSP_PCH_LIBRARIES ${name})
   # Most of a source's compile time is the headers it reads: a few sources
   # per compiler run read them once. Names a source keeps to itself must then
   # differ within its folder (scripts/unity-names checks that).
@@ -20,6 +18,66 @@ function(dsp_library name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${DSP_UNITY_LIB_BATCH})
   endif()
   set_property(GLOBAL APPEND PROPERTY DSP_UNITY_TARGETS ${name})
+endfunction()
+
+# The options a target's sources are compiled with, as far as a precompiled
+# header depends on them: its own and those its link dependencies hand on,
+# all the way down (unevaluated, which is as good for telling alike apart).
+function(dsp_compile_signature target out)
+  set(seen)
+  set(todo ${target})
+  set(parts)
+  foreach(property COMPILE_OPTIONS COMPILE_DEFINITIONS POSITION_INDEPENDENT_CODE)
+    get_target_property(value ${target} ${property})
+    if(value)
+      list(APPEND parts "${property}=${value}")
+    endif()
+  endforeach()
+  while(todo)
+    list(POP_FRONT todo current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    foreach(property INTERFACE_COMPILE_OPTIONS INTERFACE_COMPILE_DEFINITIONS INTERFACE_POSITION_INDEPENDENT_CODE)
+      get_target_property(value ${current} ${property})
+      if(value)
+        list(APPEND parts "${property}=${value}")
+      endif()
+    endforeach()
+    get_target_property(deps ${current} INTERFACE_LINK_LIBRARIES)
+    if(current STREQUAL target)
+      get_target_property(deps ${current} LINK_LIBRARIES)
+    endif()
+    if(deps)
+      list(APPEND todo ${deps})
+    endif()
+  endwhile()
+  list(REMOVE_DUPLICATES parts)
+  list(SORT parts)
+  string(MD5 signature "${parts}")
+  set(${out} ${signature} PARENT_SCOPE)
+endfunction()
+
+# Libraries compiled alike read one precompiled header (cmake/LibraryPch.h),
+# built by the first of them: the compiler takes a header only with the
+# options it was built with. Called once every library and what the tests
+# add to them are known. Only with clang: GCC 12 reads the libraries' code
+# after a precompiled header differently enough to warn of bounds that hold.
+function(dsp_share_library_pchs)
+  if(NOT DSP_PCH OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  get_property(libraries GLOBAL PROPERTY DSP_PCH_LIBRARIES)
+  foreach(library IN LISTS libraries)
+    dsp_compile_signature(${library} signature)
+    if(DEFINED donor_${signature})
+      target_precompile_headers(${library} REUSE_FROM ${donor_${signature}})
+    else()
+      set(donor_${signature} ${library})
+      target_precompile_headers(${library} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/LibraryPch.h)
+    endif()
+  endforeach()
 endfunction()
 
 # Test programs spend their build time parsing the headers of the code they

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <iterator>
 #include <netinet/in.h>
 #include <poll.h>
@@ -119,12 +120,11 @@ constexpr const char* kQE305NetworkKey = "Software\\DSP QE305.exe\\Network";
 // However loaded the machine, an editor SIGTERM reaches ends within this
 // (it takes well under a second).
 constexpr int kFaultEndLimitMs = 10000;
-// An editor started the launcher's way runs in a session of its own. On a
-// machine whose cores are all taken, its last steps (the system tearing down
-// a sanitizer build's large address space) have waited 10 s and more for a
-// core while the editor had long finished its own end; the limit still
-// tells a hang.
-constexpr int kLaunchedFaultEndLimitMs = 30000;
+// Once an editor has made its exit, the system takes down its memory. In a
+// sanitizer build on a machine whose cores are all taken, that has taken
+// half a minute for an editor in a session of its own (the launcher's way):
+// it is waited for this long, not timed.
+constexpr int kTeardownLimitMs = 120000;
 constexpr const char* kW740NetworkKey = "Software\\W740_2.exe\\Network";
 
 CEditorHome& Home()
@@ -236,6 +236,26 @@ bool ReadUntil(const SChild& c, const std::string& text, int timeoutMs, std::str
         line.clear();
     }
     return false;
+}
+
+// The status a process gave its exit (as waitpid reports it), once it has
+// made it, though the system may still be taking it down; -1 before.
+int ExitMade(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return -1;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size())
+        return -1;
+    // From the state on: the flags are the 7th field, the exit status the 50th.
+    std::istringstream rest(line.substr(close + 2));
+    const std::vector<std::string> f{std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
+    constexpr unsigned long kExiting = 0x4;
+    if (f.size() < 50 || !(std::stoul(f[6]) & kExiting))
+        return -1;
+    return std::stoi(f[49]);
 }
 
 // Whether a process has ended (a zombie not yet reaped, or gone).
@@ -803,20 +823,30 @@ TEST_P(EditorFaultEndTest, SigtermDuringEachFaultEndsItWithZero)
         ASSERT_TRUE(StillRunning(editor));
         const auto sent = std::chrono::steady_clock::now();
         kill(editor.pid, SIGTERM);
-        // Looked at often, so the time printed is close to the end's.
+        // Looked at often, so the time printed is close to the end's. The
+        // editor's end is its exit; the status checked is the one it is
+        // reaped with.
         int status = -1;
-        const int limitMs = c.launched ? kLaunchedFaultEndLimitMs : kFaultEndLimitMs;
-        while (std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(limitMs)) {
+        bool made = false;
+        while (std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(kFaultEndLimitMs)) {
             if (waitpid(editor.pid, &status, WNOHANG) == editor.pid)
                 break;
             status = -1;
+            if ((made = ExitMade(editor.pid) != -1))
+                break;
             usleep(1000);
         }
         const auto took =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent).count();
+        for (int waited = 0; made && waited < kTeardownLimitMs; waited += 10) {
+            if (waitpid(editor.pid, &status, WNOHANG) == editor.pid)
+                break;
+            status = -1;
+            usleep(10 * 1000);
+        }
         // Still running: where it stands says whether it hung or was only slow.
         EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "status " << status << " after " << took << " ms\n"
+            << "status " << status << " after " << took << " ms" << (made ? " (exit made, not reaped)" : "") << "\n"
             << (status == -1 ? testsupport::DescribeProcess(editor.pid, c.name) + testsupport::DescribeProcess(sim.pid, "dspsim")
                              : std::string());
         if (editor.out >= 0)
