@@ -120,10 +120,14 @@ constexpr const char* kQE305NetworkKey = "Software\\DSP QE305.exe\\Network";
 // However loaded the machine, an editor SIGTERM reaches ends within this
 // (it takes well under a second).
 constexpr int kFaultEndLimitMs = 10000;
-// Once an editor has made its exit, the system takes down its memory. In a
-// sanitizer build on a machine whose cores are all taken, that has taken
-// half a minute for an editor in a session of its own (the launcher's way):
-// it is waited for this long, not timed.
+// An editor started the launcher's way runs in a session of its own. In a
+// sanitizer build on a two-core machine whose cores the test run keeps busy,
+// such a session has waited 10 to 30 s for a core at a time, before its exit
+// and after it, where the editor in the test's own session ended within a
+// second: its limit still tells a hang from a wait.
+constexpr int kLaunchedFaultEndLimitMs = 60000;
+// Once an editor has made its exit the system takes down its memory, which
+// is waited for this long, not timed.
 constexpr int kTeardownLimitMs = 120000;
 constexpr const char* kW740NetworkKey = "Software\\W740_2.exe\\Network";
 
@@ -828,7 +832,8 @@ TEST_P(EditorFaultEndTest, SigtermDuringEachFaultEndsItWithZero)
         // reaped with.
         int status = -1;
         bool made = false;
-        while (std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(kFaultEndLimitMs)) {
+        const int limitMs = c.launched ? kLaunchedFaultEndLimitMs : kFaultEndLimitMs;
+        while (std::chrono::steady_clock::now() - sent < std::chrono::milliseconds(limitMs)) {
             if (waitpid(editor.pid, &status, WNOHANG) == editor.pid)
                 break;
             status = -1;
