@@ -242,35 +242,34 @@ bool ReadUntil(const SChild& c, const std::string& text, int timeoutMs, std::str
     return false;
 }
 
-// The status a process gave its exit (as waitpid reports it), once it has
-// made it, though the system may still be taking it down; -1 before.
-int ExitMade(pid_t pid)
+// The fields of a process's /proc stat line from its state on (after its
+// name, which may hold blanks); none once it is gone.
+std::vector<std::string> StatFields(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
-    if (!std::getline(stat, line))
-        return -1;
+    std::getline(stat, line);
     const std::size_t close = line.rfind(')');
     if (close == std::string::npos || close + 2 >= line.size())
-        return -1;
-    // From the state on: the flags are the 7th field, the exit status the 50th.
+        return {};
     std::istringstream rest(line.substr(close + 2));
-    const std::vector<std::string> f{std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
+    return {std::istream_iterator<std::string>(rest), std::istream_iterator<std::string>()};
+}
+
+// Whether a process has made its exit, though the system may still be
+// taking it down (its flags, the 7th field, say it is exiting).
+bool ExitMade(pid_t pid)
+{
+    const std::vector<std::string> f = StatFields(pid);
     constexpr unsigned long kExiting = 0x4;
-    if (f.size() < 50 || !(std::stoul(f[6]) & kExiting))
-        return -1;
-    return std::stoi(f[49]);
+    return f.size() > 6 && (std::stoul(f[6]) & kExiting) != 0;
 }
 
 // Whether a process has ended (a zombie not yet reaped, or gone).
 bool Ended(pid_t pid)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return true;
-    const std::size_t close = line.rfind(')');
-    return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z' || line[close + 2] == 'X';
+    const std::vector<std::string> f = StatFields(pid);
+    return f.empty() || f[0] == "Z" || f[0] == "X";
 }
 
 // A running process the given one started (from any of its threads), by its
@@ -837,7 +836,7 @@ TEST_P(EditorFaultEndTest, SigtermDuringEachFaultEndsItWithZero)
             if (waitpid(editor.pid, &status, WNOHANG) == editor.pid)
                 break;
             status = -1;
-            if ((made = ExitMade(editor.pid) != -1))
+            if ((made = ExitMade(editor.pid)))
                 break;
             usleep(1000);
         }

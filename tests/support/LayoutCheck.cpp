@@ -379,10 +379,6 @@ private:
         return fault;
     }
 
-    // The code whose text is the widest the field's range gives (by its
-    // font), INT_MIN for a field whose kind shows no text. Texts alike but
-    // for their digits are as wide (the digits share one width), so each
-    // shape is measured once.
     // A window's fields share their ranges (each channel's, each band's):
     // the shapes of a range are found once per window, by all that its texts
     // depend on. Formatting every code of every field was most of a walk's
@@ -415,6 +411,10 @@ private:
         return &*shapes;
     }
 
+    // The code whose text is the widest the field's range gives (by its
+    // font), INT_MIN for a field whose kind shows no text. Texts alike but
+    // for their digits are as wide (the digits share one width), so each
+    // shape is measured once.
     int LongestCode(CNumEdit& field)
     {
         const SNumField f = field.GetField();
